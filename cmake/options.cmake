@@ -1,0 +1,19 @@
+# Warnings and sanitizers shared by every target of the project, through one interface target.
+add_library(marlwick_options INTERFACE)
+target_compile_options(marlwick_options INTERFACE -Wall -Wextra)
+target_include_directories(marlwick_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+if(MARLWICK_SANITIZE AND MARLWICK_TSAN)
+    message(FATAL_ERROR "MARLWICK_SANITIZE and MARLWICK_TSAN exclude each other; use two build directories")
+endif()
+
+set(MARLWICK_SANITIZER_FLAGS "")
+if(MARLWICK_SANITIZE)
+    set(MARLWICK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(MARLWICK_TSAN)
+    set(MARLWICK_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(MARLWICK_SANITIZER_FLAGS)
+    target_compile_options(marlwick_options INTERFACE ${MARLWICK_SANITIZER_FLAGS})
+    target_link_options(marlwick_options INTERFACE ${MARLWICK_SANITIZER_FLAGS})
+endif()

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages marlwick builds and tests with. Safe to run again: it only installs what
+# is missing, and it refreshes the package lists once, only when something must be installed.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  # libraries
+  libluajit-5.1-dev libssl-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev libfmt-dev
+  libphysfs-dev zlib1g-dev libminizip-dev liblzma-dev libpng-dev libogg-dev libvorbis-dev
+  libfreetype-dev libglew-dev libopenal-dev libprotobuf-dev protobuf-compiler libabsl-dev
+  libinih-dev libutfcpp-dev libqrcodegencpp-dev libmsgsl-dev
+  libx11-dev libxcursor-dev libxrandr-dev libxi-dev libvulkan-dev mesa-vulkan-drivers
+  libsodium-dev uuid-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "install-deps: all ${#packages[@]} packages are present"
+  exit 0
+fi
+
+if ((EUID == 0)); then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  as_root=(sudo)
+elif command -v sudo >/dev/null 2>&1 && [[ -t 0 ]]; then
+  as_root=(sudo)
+else
+  echo "install-deps: these packages are missing: ${missing[*]}" >&2
+  echo "install-deps: run this script as root or give this user sudo rights, or install them yourself:" >&2
+  echo "  apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Digests and the game's cryptographic helpers (`g_crypt`).
+class Crypt
+{
+public:
+    // zlib's CRC-32 in hexadecimal without leading zeros.
+    std::string crc32(std::string_view data, bool upperCase) const;
+    // 64 lower-case hexadecimal digits; empty when the digest cannot be computed.
+    std::string sha256(std::string_view data) const;
+};
+
+extern Crypt g_crypt;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <concepts>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "framework/geometry/point.h"
+#include "framework/geometry/rect.h"
+#include "framework/geometry/size.h"
+#include "framework/stdext/exception.h"
+
+// Conversions between texts and values in three forms: `cast` reports success and never throws,
+// `cast_or_throw` raises `cast_exception`, `cast_or` logs to standard error and returns a default.
+namespace stdext {
+
+bool cast(std::string_view text, int& out);
+bool cast(std::string_view text, bool& out);
+// Digits with an optional leading minus and at most one inner point; no exponent. Empty reads as 0.
+bool cast(std::string_view text, double& out);
+bool cast(std::string_view text, float& out);
+inline bool cast(std::string_view text, std::string& out)
+{
+    out = text;
+    return true;
+}
+
+template<std::integral T>
+    requires(!std::same_as<T, bool>)
+bool cast(T value, std::string& out)
+{
+    out = std::to_string(value);
+    return true;
+}
+
+template<typename T>
+bool cast(const TPoint<T>& point, std::string& out)
+{
+    std::ostringstream stream;
+    stream << point;
+    out = stream.str();
+    return true;
+}
+
+// Stream extraction that must use up the whole text (trailing white space included); the unsigned
+// integers and the geometric types read this way.
+template<typename R>
+bool cast_by_stream(std::string_view text, R& out)
+{
+    std::istringstream stream{std::string(text)};
+    R value = out;
+    if (!(stream >> value) || !stream.eof()) return false;
+    out = value;
+    return true;
+}
+
+inline bool cast(std::string_view text, unsigned& out) { return cast_by_stream(text, out); }
+template<typename T>
+bool cast(std::string_view text, TPoint<T>& out)
+{
+    return cast_by_stream(text, out);
+}
+template<typename T>
+bool cast(std::string_view text, TSize<T>& out)
+{
+    return cast_by_stream(text, out);
+}
+template<typename T>
+bool cast(std::string_view text, TRect<T>& out)
+{
+    return cast_by_stream(text, out);
+}
+
+template<typename R, typename T>
+    requires requires(const T& in, R& out) { cast(in, out); }
+R cast_or_throw(const T& in)
+{
+    R out{};
+    if (!cast(in, out)) throw cast_exception();
+    return out;
+}
+
+template<typename R, typename T>
+R cast_or(const T& in, const R& fallback)
+{
+    try {
+        return cast_or_throw<R>(in);
+    } catch (const exception& e) {
+        std::cerr << "CAST ERROR: " << e.what() << std::endl;
+        return fallback;
+    }
+}
+
+} // namespace stdext

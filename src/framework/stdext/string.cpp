@@ -1,0 +1,104 @@
+#include "framework/stdext/string.h"
+
+#include <ctime>
+
+#include "framework/stdext/exception.h"
+
+namespace stdext {
+
+namespace {
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+char toLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
+
+void trim(std::string& text)
+{
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    const size_t last = text.find_last_not_of(kWhiteSpace);
+    text.erase(last + 1);
+    text.erase(0, first);
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separators)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of(separators, start);
+        const size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start) pieces.emplace_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return pieces;
+}
+
+std::string unquote(std::string text)
+{
+    if (text.size() >= 2) {
+        const char first = text.front();
+        if ((first == '"' || first == '\'') && text.back() == first) return text.substr(1, text.size() - 2);
+    }
+    return text;
+}
+
+void replace_all(std::string& text, std::string_view search, std::string_view replacement)
+{
+    if (search.empty()) return;
+    size_t position = 0;
+    while ((position = text.find(search, position)) != std::string::npos) {
+        text.replace(position, search.size(), replacement);
+        position += replacement.size();
+    }
+}
+
+std::string join(const std::vector<std::string>& texts, std::string_view separator)
+{
+    if (texts.empty()) return {};
+    size_t size = separator.size() * (texts.size() - 1);
+    for (const auto& text : texts) size += text.size();
+
+    std::string result;
+    result.reserve(size);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) result += separator;
+        result += texts[i];
+    }
+    return result;
+}
+
+std::string resolve_path(const std::string& filePath, std::string_view sourcePath)
+{
+    if (!filePath.empty() && filePath.front() == '/') return filePath;
+
+    const size_t slash = sourcePath.rfind('/');
+    if (slash == std::string_view::npos)
+        throw string_error("Invalid source path '" + std::string(sourcePath) + "' for file '" + filePath + "'");
+    return std::string(sourcePath.substr(0, slash + 1)) + filePath;
+}
+
+std::string date_time_string(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+
+    char buffer[128];
+    const size_t length = std::strftime(buffer, sizeof(buffer), format, &local);
+    if (length == 0) throw string_error("Failed to format date-time string");
+    return std::string(buffer, length);
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (toLower(text[i]) != toLower(prefix[i])) return false;
+    return true;
+}
+
+} // namespace stdext

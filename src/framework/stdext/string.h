@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stdext {
+
+// Removes white space (space, \t, \n, \v, \f, \r) from both ends.
+void trim(std::string& text);
+
+// Cuts at every separator character; empty pieces are dropped.
+std::vector<std::string> split(std::string_view text, std::string_view separators);
+
+// Removes one pair of matching outer quotes (double or single).
+std::string unquote(std::string text);
+
+void replace_all(std::string& text, std::string_view search, std::string_view replacement);
+
+std::string join(const std::vector<std::string>& texts, std::string_view separator);
+
+// Resolves a file named inside a document relative to the directory of `sourcePath`; a name that starts
+// with "/" is already a virtual path.
+std::string resolve_path(const std::string& filePath, std::string_view sourcePath);
+
+// The local time formatted with a strftime pattern (at most 127 characters).
+std::string date_time_string(const char* format);
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+
+} // namespace stdext

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "framework/net/crypt.h"
+
+namespace {
+
+TEST(Crypt, Crc32IsHexWithoutLeadingZeros)
+{
+    struct Case { std::string data; bool upper; std::string expected; };
+    for (const auto& [data, upper, expected] : std::vector<Case>{
+             {"abc", false, "352441c2"}, {"abc", true, "352441C2"}, {"", false, "0"},
+             // CRC-32 of "a" is e8b7be43; of "12345" 0xcbf53a1c; "hello" 0x3610a686
+             {"a", false, "e8b7be43"}, {"hello", false, "3610a686"}, {"The quick brown fox jumps over the lazy dog", false, "414fa339"},
+             // 0x0b... : leading zero dropped
+             {"message digest", false, "20159d7f"}}) {
+        EXPECT_EQ(g_crypt.crc32(data, upper), expected) << data;
+    }
+}
+
+TEST(Crypt, Sha256)
+{
+    EXPECT_EQ(g_crypt.sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(g_crypt.sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(g_crypt.sha256(std::string("\0\xff", 2)).size(), 64u);
+}
+
+} // namespace

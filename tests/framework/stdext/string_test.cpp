@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "framework/stdext/exception.h"
+#include "framework/stdext/string.h"
+
+namespace {
+
+TEST(StringUtilities, TrimRemovesEveryKindOfWhiteSpaceFromBothEnds)
+{
+    struct Case { std::string input, expected; };
+    for (const auto& [input, expected] : std::vector<Case>{
+             {" \t\r", ""}, {"", ""}, {"  a b \n", "a b"}, {"\v\fx", "x"}, {"x", "x"}}) {
+        std::string text = input;
+        stdext::trim(text);
+        EXPECT_EQ(text, expected) << '"' << input << '"';
+    }
+}
+
+TEST(StringUtilities, SplitDropsEmptyPieces)
+{
+    using Pieces = std::vector<std::string>;
+    struct Case { std::string text, separators; Pieces expected; };
+    for (const auto& [text, separators, expected] : std::vector<Case>{
+             {"a,,b", ",", {"a", "b"}},
+             {",a,", ",", {"a"}},
+             {"", ",", {}},
+             {",,,", ",", {}},
+             {"a b;c", " ;", {"a", "b", "c"}},
+             {"abc", ",", {"abc"}}}) {
+        EXPECT_EQ(stdext::split(text, separators), expected) << text;
+    }
+}
+
+TEST(StringUtilities, UnquoteRemovesOnlyAMatchingPair)
+{
+    struct Case { std::string input, expected; };
+    for (const auto& [input, expected] : std::vector<Case>{{"\"", "\""},
+                                                          {"\"a'", "\"a'"},
+                                                          {"\"a\"", "a"},
+                                                          {"'a'", "a"},
+                                                          {"\"\"", ""},
+                                                          {"a", "a"},
+                                                          {"\"a\"b\"", "a\"b"}}) {
+        EXPECT_EQ(stdext::unquote(input), expected) << input;
+    }
+}
+
+TEST(StringUtilities, ReplaceAllContinuesAfterEachReplacement)
+{
+    std::string text = "aaa";
+    stdext::replace_all(text, "a", "aa");
+    EXPECT_EQ(text, "aaaaaa");
+
+    text = "x--y--";
+    stdext::replace_all(text, "--", "-");
+    EXPECT_EQ(text, "x-y-");
+
+    text = "abc";
+    stdext::replace_all(text, "", "z");
+    EXPECT_EQ(text, "abc");
+}
+
+TEST(StringUtilities, JoinPutsTheSeparatorOnlyBetweenNeighbours)
+{
+    EXPECT_EQ(stdext::join({}, ", "), "");
+    EXPECT_EQ(stdext::join({"one"}, ", "), "one");
+    EXPECT_EQ(stdext::join({"a", "", "c"}, "/"), "a//c");
+}
+
+TEST(StringUtilities, ResolvePathIsRelativeToTheSourceDirectory)
+{
+    EXPECT_EQ(stdext::resolve_path("images/bg.png", "/modules/game/game.mwui:12"), "/modules/game/images/bg.png");
+    EXPECT_EQ(stdext::resolve_path("/images/bg.png", "/modules/game/game.mwui:12"), "/images/bg.png");
+    EXPECT_EQ(stdext::resolve_path("", "/a/b"), "/a/");
+    try {
+        stdext::resolve_path("bg.png", "nowhere");
+        FAIL() << "expected an exception";
+    } catch (const stdext::string_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid source path 'nowhere' for file 'bg.png'");
+    }
+}
+
+class DateTimeString : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_savedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_savedZone) setenv("TZ", m_savedZone->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_savedZone;
+};
+
+TEST_F(DateTimeString, FormatsTheLocalTime)
+{
+    const std::time_t before = std::time(nullptr);
+    const std::string text = stdext::date_time_string("%Y-%m-%d %H:%M:%S %Z");
+    std::tm parsed{};
+    ASSERT_NE(strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parsed), nullptr) << text;
+    EXPECT_NEAR(static_cast<double>(timegm(&parsed)), static_cast<double>(before), 2.0);
+    EXPECT_NE(text.find("UTC"), std::string::npos) << text;
+}
+
+TEST_F(DateTimeString, NothingToFormatOrTooLongThrows)
+{
+    const std::string tooLong(200, 'x');
+    for (const char* format : {"", tooLong.c_str()}) {
+        try {
+            stdext::date_time_string(format);
+            FAIL() << "expected an exception for '" << format << "'";
+        } catch (const stdext::string_error& e) {
+            EXPECT_STREQ(e.what(), "Failed to format date-time string");
+        }
+    }
+    EXPECT_EQ(stdext::date_time_string(std::string(127, 'y').c_str()).size(), 127u);
+}
+
+} // namespace
