@@ -4,6 +4,7 @@ find_package(fmt REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(utf8cpp REQUIRED)
+find_package(absl REQUIRED)
 
 if(MARLWICK_TESTS OR MARLWICK_TSAN)
     find_package(GTest REQUIRED)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/luaengine/luaobject.h"
+
+// A named callback that a dispatcher runs once on the thread that polls it. Not thread-safe: it is
+// executed, cancelled and read on that thread only.
+class Event : public LuaObject
+{
+public:
+    using Callback = std::function<void()>;
+
+    Event() : Event("Event", nullptr) {}
+    Event(std::string name, Callback callback) : m_name(std::move(name)), m_callback(std::move(callback)) {}
+
+    virtual void execute();
+    // Releases the callback at once, so whatever it captured is freed now.
+    void cancel();
+
+    const std::string& getName() const { return m_name; }
+    bool isCanceled() const { return m_canceled; }
+    bool isExecuted() const { return m_executed; }
+
+protected:
+    std::string m_name;
+    Callback m_callback;
+    bool m_canceled{false};
+    bool m_executed{false};
+};
+
+using EventPtr = std::shared_ptr<Event>;

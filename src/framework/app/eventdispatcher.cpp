@@ -1,0 +1,176 @@
+#include "framework/app/eventdispatcher.h"
+
+#include <mutex>
+
+#include "framework/core/threadpool.h"
+#include "framework/stdext/thread.h"
+
+EventDispatcher g_dispatcher;
+EventDispatcher g_textDispatcher;
+EventDispatcher g_mainDispatcher;
+
+namespace {
+constexpr size_t kReservedEvents = 2000;
+}
+
+EventDispatcher::ThreadContext::ThreadContext()
+{
+    events.reserve(kReservedEvents);
+    scheduled.reserve(kReservedEvents);
+}
+
+EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::init()
+{
+    if (m_contexts.empty()) {
+        const size_t count = std::max<size_t>(g_asyncPool.threadCount(), 1);
+        for (size_t i = 0; i < count; ++i) m_contexts.push_back(std::make_unique<ThreadContext>());
+    }
+    m_state.store(State::Running, std::memory_order_release);
+}
+
+EventDispatcher::ThreadContext& EventDispatcher::getThreadContext()
+{
+    return *m_contexts[stdext::getThreadId() % m_contexts.size()];
+}
+
+EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
+{
+    if (!accepting()) return std::make_shared<Event>();
+
+    if (this == &g_mainDispatcher && stdext::getThreadId() == g_mainThreadId) {
+        callback(); // an empty callback throws std::bad_function_call, as calling it anywhere would
+        return std::make_shared<Event>();
+    }
+
+    auto event = std::make_shared<Event>(std::move(name), std::move(callback));
+    auto& context = getThreadContext();
+    std::lock_guard lock(context.lock);
+    context.events.push_back(event);
+    return event;
+}
+
+ScheduledEventPtr EventDispatcher::postScheduled(std::string name, Event::Callback callback, int32_t delay,
+                                                 int32_t maxCycles)
+{
+    if (!accepting()) return std::make_shared<ScheduledEvent>(std::move(name), nullptr, delay, maxCycles);
+
+    auto event = std::make_shared<ScheduledEvent>(std::move(name), std::move(callback), delay, maxCycles);
+    auto& context = getThreadContext();
+    std::lock_guard lock(context.lock);
+    context.scheduled.push_back(event);
+    return event;
+}
+
+ScheduledEventPtr EventDispatcher::scheduleEventEx(std::string name, Event::Callback callback, int32_t delay)
+{
+    return postScheduled(std::move(name), std::move(callback), delay, 1);
+}
+
+ScheduledEventPtr EventDispatcher::cycleEventEx(std::string name, Event::Callback callback, int32_t delay)
+{
+    return postScheduled(std::move(name), std::move(callback), delay, 0);
+}
+
+void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
+{
+    if (!accepting()) return;
+    auto& context = getThreadContext();
+    std::lock_guard lock(context.lock);
+    context.deferred.emplace_back(std::move(name), std::move(callback));
+}
+
+template<typename T>
+void EventDispatcher::gather(std::vector<T>& into, std::vector<T>& from)
+{
+    if (from.empty()) return;
+    // Keep the larger buffer in use instead of copying into the smaller one.
+    if (into.size() < from.size()) into.swap(from);
+    into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
+void EventDispatcher::mergeEvents()
+{
+    for (auto& context : m_contexts) {
+        std::lock_guard lock(context->lock);
+        gather(m_events, context->events);
+        for (auto& event : context->scheduled) m_scheduled.insert(m_scheduled.end(), std::move(event));
+        context->scheduled.clear();
+    }
+}
+
+void EventDispatcher::executeEvents()
+{
+    if (m_events.empty()) return;
+    for (auto& event : m_events) event->execute();
+    m_events.clear();
+}
+
+void EventDispatcher::executeScheduledEvents()
+{
+    auto& context = getThreadContext();
+    auto it = m_scheduled.begin();
+    // Visited entries leave the schedule even when a callback throws: a cycle already re-queued in the
+    // context must not stay here too.
+    struct EraseVisited
+    {
+        decltype(m_scheduled)& schedule;
+        decltype(m_scheduled)::iterator& end;
+        ~EraseVisited() { schedule.erase(schedule.begin(), end); }
+    } eraseVisited{m_scheduled, it};
+
+    for (; it != m_scheduled.end(); ++it) {
+        const auto& event = *it;
+        if (event->remainingTicks() > 0) break;
+        event->execute();
+        if (event->nextCycle()) {
+            std::lock_guard lock(context.lock);
+            context.scheduled.push_back(event);
+        }
+    }
+}
+
+void EventDispatcher::executeDeferEvents()
+{
+    do {
+        for (auto& event : m_deferred) event.execute();
+        m_deferred.clear();
+        for (auto& context : m_contexts) {
+            std::lock_guard lock(context->lock);
+            gather(m_deferred, context->deferred);
+        }
+    } while (!m_deferred.empty());
+}
+
+void EventDispatcher::poll()
+{
+    if (m_contexts.empty()) return;
+    mergeEvents();
+    executeEvents();
+    executeScheduledEvents();
+    executeDeferEvents();
+}
+
+void EventDispatcher::shutdown()
+{
+    if (m_contexts.empty()) {
+        m_state.store(State::ShutDown, std::memory_order_release);
+        return;
+    }
+    do {
+        executeEvents();
+        mergeEvents();
+    } while (!m_events.empty());
+
+    m_scheduled.clear();
+    m_state.store(State::ShutDown, std::memory_order_release);
+    m_deferred.clear();
+    for (auto& context : m_contexts) {
+        std::lock_guard lock(context->lock);
+        context->events.clear();
+        context->deferred.clear();
+        context->scheduled.clear();
+    }
+}

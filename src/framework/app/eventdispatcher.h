@@ -1,0 +1,86 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <absl/container/btree_set.h>
+
+#include "framework/app/event.h"
+#include "framework/app/scheduledevent.h"
+#include "framework/app/spinlock.h"
+
+// Runs callbacks posted from any thread on the one thread that polls it. Posting takes only the lock of
+// the poster's own insertion context (one per pool worker, chosen by thread id), so threads with different
+// contexts never contend; the poll gathers the contexts and runs the work with no lock held.
+class EventDispatcher
+{
+public:
+    ~EventDispatcher();
+
+    // One insertion context per worker of `g_asyncPool`. Posts before `init` and after `shutdown` are
+    // dropped (immediate and scheduled posts still return an event, which never runs).
+    void init();
+    // Runs the immediate work to its end, drops the scheduled and deferred work.
+    void shutdown();
+    void poll();
+
+    EventPtr addEvent(Event::Callback callback) { return addEventEx("Event", std::move(callback)); }
+    EventPtr addEventEx(std::string name, Event::Callback callback);
+    ScheduledEventPtr scheduleEvent(Event::Callback callback, int32_t delay)
+    {
+        return scheduleEventEx("ScheduledEvent", std::move(callback), delay);
+    }
+    ScheduledEventPtr scheduleEventEx(std::string name, Event::Callback callback, int32_t delay);
+    ScheduledEventPtr cycleEvent(Event::Callback callback, int32_t delay)
+    {
+        return cycleEventEx("CycleEvent", std::move(callback), delay);
+    }
+    ScheduledEventPtr cycleEventEx(std::string name, Event::Callback callback, int32_t delay);
+    // Runs at the end of the next poll, after everything else; cannot be cancelled.
+    void deferEvent(Event::Callback callback) { deferEventEx("DeferEvent", std::move(callback)); }
+    void deferEventEx(std::string name, Event::Callback callback);
+
+private:
+    struct alignas(64) ThreadContext
+    {
+        ThreadContext();
+        std::vector<EventPtr> events;
+        std::vector<Event> deferred;
+        std::vector<ScheduledEventPtr> scheduled;
+        alignas(64) SpinLock lock;
+    };
+
+    struct DueFirst
+    {
+        bool operator()(const ScheduledEventPtr& a, const ScheduledEventPtr& b) const { return a->ticks() < b->ticks(); }
+    };
+
+    enum class State : uint8_t { Idle, Running, ShutDown };
+
+    bool accepting() const { return m_state.load(std::memory_order_acquire) == State::Running; }
+    ThreadContext& getThreadContext();
+    ScheduledEventPtr postScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
+    void mergeEvents();
+    void executeEvents();
+    void executeScheduledEvents();
+    void executeDeferEvents();
+    template<typename T>
+    static void gather(std::vector<T>& into, std::vector<T>& from);
+
+    std::atomic<State> m_state{State::Idle};
+    // Contexts are never freed before the dispatcher itself: a poster that saw the dispatcher running may
+    // still be appending while it shuts down.
+    std::vector<std::unique_ptr<ThreadContext>> m_contexts;
+    std::vector<EventPtr> m_events;
+    std::vector<Event> m_deferred;
+    absl::btree_multiset<ScheduledEventPtr, DueFirst> m_scheduled;
+};
+
+// Runs on the logic thread: everything that touches scripts or game state.
+extern EventDispatcher g_dispatcher;
+// Runs where the texts are recorded: animated and static texts.
+extern EventDispatcher g_textDispatcher;
+// Runs on the main thread once per frame: work that needs the window or the OpenGL context.
+extern EventDispatcher g_mainDispatcher;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string_view>
+
+// The fatal box: the message on standard error, and a window with an OK button once a display is open.
+// Returns when the user has closed it.
+void displayFatalError(std::string_view message);
