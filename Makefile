@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
 XVFB = $(if $(DISPLAY),,xvfb-run -a)
 
-.PHONY: run test setup fuzz bench
+.PHONY: run test setup fuzz fuzz-build bench
 
 setup:
 	@bash scripts/install-deps.sh
@@ -20,8 +20,19 @@ test: setup
 	@$(CMAKE_CONFIGURE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 		-DMARLWICK_TSAN=ON >/dev/null
 	@cmake --build build/tsan -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-build
 	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --timeout 300
+	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+FUZZ_SECONDS ?= 5
+
+fuzz: setup fuzz-build
+
+fuzz-build:
+	@CC=clang CXX=clang++ $(CMAKE_CONFIGURE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+		-DMARLWICK_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz -j $(JOBS)
 
 bench: setup
 	@$(CMAKE_CONFIGURE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMARLWICK_BENCHMARKS=ON >/dev/null

@@ -8,7 +8,10 @@ if(MARLWICK_SANITIZE AND MARLWICK_TSAN)
 endif()
 
 set(MARLWICK_SANITIZER_FLAGS "")
-if(MARLWICK_SANITIZE)
+if(MARLWICK_FUZZ)
+    set(MARLWICK_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                                 -fno-omit-frame-pointer)
+elseif(MARLWICK_SANITIZE)
     set(MARLWICK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 elseif(MARLWICK_TSAN)
     set(MARLWICK_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)

@@ -1,6 +1,7 @@
 #include "framework/platform/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
@@ -20,6 +21,19 @@ constexpr std::pair<OperatingSystem, std::string_view> kOsNames[] = {
 
 constexpr int kDeferredOpenDelayMs = 50;
 constexpr const char* kOpener = "xdg-open";
+
+// "javascript:...", "mailto:..." and the like: a scheme of its own, which must not become a host name
+// behind "http://". A digit after the colon reads as a port ("localhost:8080").
+bool namesAnotherScheme(std::string_view url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    const bool schemeLike = std::all_of(url.begin(), url.begin() + colon, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+    return schemeLike && (colon + 1 == url.size() || !std::isdigit(static_cast<unsigned char>(url[colon + 1])));
+}
 
 // URLs come from chat and from servers: only web addresses, and nothing that a program could take apart
 // into more than one argument.
@@ -86,7 +100,8 @@ bool Platform::runOrDefer(std::function<bool()> work, bool now)
 
 bool Platform::openUrl(std::string url, bool now)
 {
-    if (url.find("http://") == std::string::npos && url.find("https://") == std::string::npos)
+    if (url.find("http://") == std::string::npos && url.find("https://") == std::string::npos &&
+        !namesAnotherScheme(url))
         url.insert(0, "http://");
     if (!isOpenableUrl(url)) {
         g_logger.warning("Refused to open '{}': only http:// and https:// addresses without spaces or control "
