@@ -2,6 +2,9 @@
 JOBS ?= $(shell nproc)
 CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
 XVFB = $(if $(DISPLAY),,xvfb-run -a)
+# Let clones in other directories share the compiler cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: run test setup fuzz fuzz-build bench
 
