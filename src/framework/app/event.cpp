@@ -3,7 +3,7 @@
 void Event::execute()
 {
     if (!m_canceled && !m_executed && m_callback) {
-        m_callback();
+        runCallback();
         m_executed = true;
     }
     m_callback = nullptr;
@@ -13,4 +13,19 @@ void Event::cancel()
 {
     m_canceled = true;
     m_callback = nullptr;
+}
+
+Event::Callback Event::runCallback()
+{
+    // The callback may cancel its own event, which releases the callback; it is held here until it returns so
+    // that it does not free itself while it runs. A callback that throws stays in place, as if never run.
+    Callback running = std::move(m_callback);
+    m_callback = nullptr;
+    try {
+        running();
+    } catch (...) {
+        if (!m_canceled) m_callback = std::move(running);
+        throw;
+    }
+    return running;
 }

@@ -25,6 +25,9 @@ public:
     bool isExecuted() const { return m_executed; }
 
 protected:
+    // Calls the callback and hands it back (the event holds none while it runs).
+    Callback runCallback();
+
     std::string m_name;
     Callback m_callback;
     bool m_canceled{false};

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/app/eventallocator.h"
 #include "framework/core/threadpool.h"
 #include "framework/stdext/thread.h"
 
@@ -30,6 +31,13 @@ void EventDispatcher::init()
     m_state.store(State::Running, std::memory_order_release);
 }
 
+bool EventDispatcher::accepting() const
+{
+    const State state = m_state.load(std::memory_order_acquire);
+    if (state == State::Running) return true;
+    return state == State::Draining && stdext::getThreadId() == m_drainingThread.load(std::memory_order_relaxed);
+}
+
 EventDispatcher::ThreadContext& EventDispatcher::getThreadContext()
 {
     return *m_contexts[stdext::getThreadId() % m_contexts.size()];
@@ -44,7 +52,7 @@ EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
         return std::make_shared<Event>();
     }
 
-    auto event = std::make_shared<Event>(std::move(name), std::move(callback));
+    auto event = std::allocate_shared<Event>(EventAllocator<Event>(), std::move(name), std::move(callback));
     auto& context = getThreadContext();
     std::lock_guard lock(context.lock);
     context.events.push_back(event);
@@ -56,7 +64,8 @@ ScheduledEventPtr EventDispatcher::postScheduled(std::string name, Event::Callba
 {
     if (!accepting()) return std::make_shared<ScheduledEvent>(std::move(name), nullptr, delay, maxCycles);
 
-    auto event = std::make_shared<ScheduledEvent>(std::move(name), std::move(callback), delay, maxCycles);
+    auto event = std::allocate_shared<ScheduledEvent>(EventAllocator<ScheduledEvent>(), std::move(name),
+                                                      std::move(callback), delay, maxCycles);
     auto& context = getThreadContext();
     std::lock_guard lock(context.lock);
     context.scheduled.push_back(event);
@@ -159,18 +168,24 @@ void EventDispatcher::shutdown()
         m_state.store(State::ShutDown, std::memory_order_release);
         return;
     }
+    m_drainingThread.store(stdext::getThreadId(), std::memory_order_relaxed);
+    m_state.store(State::Draining, std::memory_order_release);
     do {
         executeEvents();
         mergeEvents();
     } while (!m_events.empty());
 
-    m_scheduled.clear();
     m_state.store(State::ShutDown, std::memory_order_release);
+    m_scheduled.clear();
     m_deferred.clear();
     for (auto& context : m_contexts) {
+        // Dropped callbacks are destroyed outside the lock: what they captured may post or log when freed.
+        std::vector<EventPtr> events;
+        std::vector<Event> deferred;
+        std::vector<ScheduledEventPtr> scheduled;
         std::lock_guard lock(context->lock);
-        context->events.clear();
-        context->deferred.clear();
-        context->scheduled.clear();
+        events.swap(context->events);
+        deferred.swap(context->deferred);
+        scheduled.swap(context->scheduled);
     }
 }

@@ -22,7 +22,8 @@ public:
     // One insertion context per worker of `g_asyncPool`. Posts before `init` and after `shutdown` are
     // dropped (immediate and scheduled posts still return an event, which never runs).
     void init();
-    // Runs the immediate work to its end, drops the scheduled and deferred work.
+    // Runs the immediate work to its end, drops the scheduled and deferred work. While it drains, posts from
+    // other threads are already dropped, so threads that keep posting cannot keep it from ending.
     void shutdown();
     void poll();
 
@@ -57,9 +58,10 @@ private:
         bool operator()(const ScheduledEventPtr& a, const ScheduledEventPtr& b) const { return a->ticks() < b->ticks(); }
     };
 
-    enum class State : uint8_t { Idle, Running, ShutDown };
+    // Draining: shutdown runs the immediate work to its end; only that work may still post.
+    enum class State : uint8_t { Idle, Running, Draining, ShutDown };
 
-    bool accepting() const { return m_state.load(std::memory_order_acquire) == State::Running; }
+    bool accepting() const;
     ThreadContext& getThreadContext();
     ScheduledEventPtr postScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
     void mergeEvents();
@@ -70,6 +72,7 @@ private:
     static void gather(std::vector<T>& into, std::vector<T>& from);
 
     std::atomic<State> m_state{State::Idle};
+    std::atomic<uint16_t> m_drainingThread{0};
     // Contexts are never freed before the dispatcher itself: a poster that saw the dispatcher running may
     // still be appending while it shuts down.
     std::vector<std::unique_ptr<ThreadContext>> m_contexts;

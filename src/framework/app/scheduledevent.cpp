@@ -10,9 +10,11 @@ ScheduledEvent::ScheduledEvent(std::string name, Callback callback, int32_t dela
 void ScheduledEvent::execute()
 {
     if (!m_canceled && m_callback && hasCyclesLeft()) {
-        m_callback();
+        Callback ran = runCallback();
         ++m_cyclesExecuted;
         m_executed = true;
+        // Kept for the later cycles, unless the run cancelled its own event.
+        if (!m_canceled) m_callback = std::move(ran);
         return;
     }
     m_callback = nullptr;

@@ -41,6 +41,12 @@ std::string_view functionName(std::string_view function)
 }
 } // namespace
 
+[[noreturn]] void Logger::endProcess()
+{
+    std::fflush(nullptr);
+    std::_Exit(-1);
+}
+
 bool Logger::mustForward() const
 {
     const uint16_t eventThread = g_eventThreadId;
@@ -64,7 +70,7 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
 
     std::lock_guard lock(m_mutex);
     std::cout << line << std::endl;
-    if (m_outFile.good()) m_outFile << line << std::endl;
+    if (fileWritable()) m_outFile << line << std::endl;
 
     m_history.push_back({level, line, when});
     if (m_history.size() > kMaxHistory) m_history.pop_front();
@@ -84,18 +90,21 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
 void Logger::fatal(std::string_view message)
 {
     // Callers rely on a fatal message never returning, so it ends the process on any thread and at any
-    // set level. A second fatal message waits for the first to end the process.
+    // set level. A fatal message from another thread waits for the first one to end the process; one raised
+    // while this thread shows the box (the box itself failing) ends it at once instead of waiting forever.
+    thread_local bool handlingFatal = false;
+    if (handlingFatal) endProcess();
+    handlingFatal = true;
     if (m_stopped.exchange(true)) {
         while (true) std::this_thread::sleep_for(std::chrono::hours(1));
     }
     {
         std::lock_guard lock(m_mutex);
         std::cout << prefixOf(Fw::LogFatal) << message << std::endl;
-        if (m_outFile.good()) m_outFile << prefixOf(Fw::LogFatal) << message << std::endl;
+        if (fileWritable()) m_outFile << prefixOf(Fw::LogFatal) << message << std::endl;
     }
     displayFatalError(message);
-    std::fflush(nullptr);
-    std::_Exit(-1);
+    endProcess();
 }
 
 void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_view function)
@@ -124,7 +133,9 @@ void Logger::setLogFile(std::string_view file)
         std::lock_guard lock(m_mutex);
         if (m_outFile.is_open()) m_outFile.close();
         m_outFile.clear();
-        m_outFile.open(stdext::utf8_to_latin1(file), std::ios::out | std::ios::app);
+        // The Latin-1 step drops what a log file name may not hold (control characters, code points above
+        // 255); the name is then opened in UTF-8, the encoding of Linux file names.
+        m_outFile.open(stdext::latin1_to_utf8(stdext::utf8_to_latin1(file)), std::ios::out | std::ios::app);
         opened = m_outFile.is_open() && m_outFile.good();
         if (opened) m_outFile.flush();
     }

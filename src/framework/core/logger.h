@@ -100,6 +100,9 @@ private:
     // Whether a message of this level would be written; nothing is formatted otherwise.
     bool accepts(Fw::LogLevel level) const { return level >= Fw::LogInfo && level >= m_level && !m_stopped; }
     bool mustForward() const;
+    // A stream that was never opened reports good too; writing to it would only set its error state.
+    bool fileWritable() const { return m_outFile.is_open() && m_outFile.good(); }
+    [[noreturn]] static void endProcess();
 
     template<typename... Args>
     void logFormatted(Fw::LogLevel level, fmt::format_string<Args...> format, Args&&... args)

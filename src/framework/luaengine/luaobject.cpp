@@ -4,6 +4,7 @@
 #include <shared_mutex>
 #include <typeindex>
 
+#include "framework/luaengine/luainterface.h"
 #include "framework/stdext/demangle.h"
 
 namespace {
@@ -16,6 +17,13 @@ struct ClassNameCache
 ClassNameCache& classNameCache()
 {
     static ClassNameCache cache;
+    return cache;
+}
+
+// Registry references of the class metatables; Lua thread only, so no lock.
+absl::flat_hash_map<std::type_index, int>& metatableCache()
+{
+    static absl::flat_hash_map<std::type_index, int> cache;
     return cache;
 }
 } // namespace
@@ -41,8 +49,71 @@ int LuaObject::getUseCount() const
     return self ? static_cast<int>(self.use_count()) - 1 : 0;
 }
 
+bool LuaObject::hasLuaField(const std::string& key) const
+{
+    if (m_fieldsTableRef == kNoRef) return false;
+    g_lua.getRef(m_fieldsTableRef);
+    g_lua.getField(key, -1);
+    const bool present = !g_lua.isNil(-1);
+    g_lua.pop(2);
+    return present;
+}
+
+void LuaObject::luaGetField(const std::string& key) const
+{
+    if (m_fieldsTableRef == kNoRef) {
+        g_lua.pushNil();
+        return;
+    }
+    g_lua.getRef(m_fieldsTableRef);
+    g_lua.getField(key, -1);
+    g_lua.remove(-2);
+}
+
+void LuaObject::luaSetField(const std::string& key)
+{
+    if (m_fieldsTableRef == kNoRef) {
+        g_lua.newTable();
+        m_fieldsTableRef = g_lua.ref();
+        m_fieldsTableGeneration = g_lua.getStateGeneration();
+    }
+    g_lua.getRef(m_fieldsTableRef);
+    g_lua.insert(-2);
+    g_lua.setField(key, -2);
+    g_lua.pop(1);
+}
+
+void LuaObject::clearLuaField(const std::string& key)
+{
+    g_lua.pushNil();
+    luaSetField(key);
+}
+
+void LuaObject::luaGetFieldsTable() const
+{
+    if (m_fieldsTableRef == kNoRef)
+        g_lua.pushNil();
+    else
+        g_lua.getRef(m_fieldsTableRef);
+}
+
 void LuaObject::releaseLuaFieldsTable()
 {
-    // The fields table lives in the Lua registry; until scripts can create one there is nothing to free.
+    if (m_fieldsTableRef == kNoRef) return;
+    if (g_lua.hasState() && m_fieldsTableGeneration == g_lua.getStateGeneration()) g_lua.unref(m_fieldsTableRef);
     m_fieldsTableRef = kNoRef;
 }
+
+void LuaObject::luaGetMetatable() const
+{
+    auto& cache = metatableCache();
+    const std::type_index type(typeid(*this));
+    auto it = cache.find(type);
+    if (it == cache.end()) {
+        g_lua.getGlobal(getClassName() + "_mt");
+        it = cache.emplace(type, g_lua.ref()).first;
+    }
+    g_lua.getRef(it->second);
+}
+
+void LuaObject::resetMetatableCache() { metatableCache().clear(); }

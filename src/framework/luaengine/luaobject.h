@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <absl/container/flat_hash_map.h>
 
-class LuaObject;
-using LuaObjectPtr = std::shared_ptr<LuaObject>;
+#include "framework/luaengine/declarations.h"
 
 // Base of every class that scripts can see: shared ownership of itself, a table of script fields kept in
 // the Lua registry (made on first use) and a cache of which named Lua fields exist, so that firing an event
@@ -33,10 +34,51 @@ public:
     // Owners at the moment of the call; 0 while nobody owns the object.
     int getUseCount() const;
 
-    int getFieldsTableRef() const { return m_fieldsTableRef; }
+    // ---- the object's script fields (Lua thread) ----
+    bool hasLuaField(const std::string& key) const;
+    // Pushes the field's value, nil without a fields table; never creates one.
+    void luaGetField(const std::string& key) const;
+    // Pops the value on top into the field, creating the fields table first when there is none.
+    void luaSetField(const std::string& key);
+    // Defined in luacallfield.h, beside the value conversions it needs.
+    template<typename T>
+    void setLuaField(const std::string& key, const T& value);
+    void clearLuaField(const std::string& key);
+    // Pushes the fields table, or nil; never creates it.
+    void luaGetFieldsTable() const;
     void releaseLuaFieldsTable();
+    int getFieldsTableRef() const { return m_fieldsTableRef; }
+
+    // Pushes the metatable of the dynamic class (nil when its "_mt" global did not exist at the first push).
+    void luaGetMetatable() const;
+    // Forgets the cached metatable references; they belong to a state that is closed.
+    static void resetMetatableCache();
+
+    // A script assigned a field of this name on the object: the next event call of the name goes to Lua.
+    void markLuaFieldPresent(const std::string& key) { m_luaFieldCache[key] = true; }
+
+    // ---- calls into the object's Lua fields (luacallfield.h) ----
+    // Pushes the field and calls it with the object first; the results stay. 0 when refused for the
+    // thread, -1 when the field is nil or the object has no owner yet.
+    template<typename... T>
+    int luaCallLuaField(const std::string& field, const T&... args);
+    // The event call (void, through the field cache) and the boolean and text calls (no cache).
+    template<typename R = void, typename... T>
+    R callLuaField(const std::string& field, const T&... args);
+    // The event call without the field cache.
+    template<typename... T>
+    void callLuaFieldUncached(const std::string& field, const T&... args);
+
+    template<class T = LuaObject>
+    std::shared_ptr<T> static_self_cast()
+    {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
 protected:
     int m_fieldsTableRef{kNoRef};
+    // The state that m_fieldsTableRef belongs to: a reference into a closed state is never released into
+    // the next one.
+    uint32_t m_fieldsTableGeneration{0};
     absl::flat_hash_map<std::string, bool> m_luaFieldCache;
 };

@@ -101,4 +101,13 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
     return true;
 }
 
+void ucwords(std::string& text)
+{
+    bool wordStart = true;
+    for (char& c : text) {
+        if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        wordStart = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+}
+
 } // namespace stdext

@@ -28,4 +28,7 @@ std::string date_time_string(const char* format);
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
+// Upper-cases the first character of every word: at the start and after each white-space character.
+void ucwords(std::string& text);
+
 } // namespace stdext

@@ -1,0 +1,62 @@
+// Pushing values to Lua: a Rect through its conversion against the raw calls that build the same table,
+// in the same run.
+#include <benchmark/benchmark.h>
+
+#include "framework/luaengine/luavaluecasts.h"
+
+namespace {
+constexpr int kPushes = 1000;
+
+lua_State* g_state = nullptr;
+
+// The conversions work on g_lua's state; the anchor reaches the same state through a native call.
+lua_State* currentState()
+{
+    g_lua.pushCFunction([](lua_State* state) {
+        g_state = state;
+        return 0;
+    });
+    g_lua.call(0, 0);
+    return g_state;
+}
+
+void BM_RawTable(benchmark::State& state)
+{
+    g_lua.init();
+    lua_State* L = currentState();
+    const Rect rect(10, 20, 30, 40);
+    for (auto _ : state) {
+        for (int i = 0; i < kPushes; ++i) {
+            lua_createtable(L, 0, 4);
+            lua_pushinteger(L, rect.x1);
+            lua_setfield(L, -2, "x");
+            lua_pushinteger(L, rect.y1);
+            lua_setfield(L, -2, "y");
+            lua_pushinteger(L, rect.width());
+            lua_setfield(L, -2, "width");
+            lua_pushinteger(L, rect.height());
+            lua_setfield(L, -2, "height");
+            lua_settop(L, 0);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPushes);
+    g_lua.terminate();
+}
+
+void BM_PushRect(benchmark::State& state)
+{
+    g_lua.init();
+    const Rect rect(10, 20, 30, 40);
+    for (auto _ : state) {
+        for (int i = 0; i < kPushes; ++i) {
+            luavalue_push(rect);
+            g_lua.pop();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPushes);
+    g_lua.terminate();
+}
+} // namespace
+
+BENCHMARK(BM_RawTable)->MinTime(1);
+BENCHMARK(BM_PushRect)->MinTime(1);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// A place on the game map: x and y on a floor z. (65535, 65535, 255) is the invalid position.
+struct Position
+{
+    uint16_t x{65535};
+    uint16_t y{65535};
+    uint8_t z{255};
+
+    constexpr bool isValid() const { return !(x == 65535 && y == 65535 && z == 255); }
+    constexpr bool operator==(const Position&) const = default;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "framework/core/logger.h"
+#include "framework/luaengine/luavaluecasts.h"
+
+// Calls from native code into Lua fields of script objects and of global tables. A field may hold a function,
+// a table of handler functions (called until one returns true) or nothing; a script error is logged and the
+// caller gets the result type's default. Only the Lua thread gets through; the stack is as high afterwards
+// as before.
+
+template<typename T>
+void LuaObject::setLuaField(const std::string& key, const T& value)
+{
+    luavalue_push(value);
+    luaSetField(key);
+}
+
+template<typename... T>
+int LuaObject::luaCallLuaField(const std::string& field, const T&... args)
+{
+    if (!LuaInterface::isOnLuaThread()) {
+        g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
+        return 0;
+    }
+    const LuaObjectPtr self = weak_from_this().lock();
+    if (!self) {
+        g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.", getClassName());
+        return -1;
+    }
+    g_lua.pushObject(self);
+    g_lua.getField(field, -1);
+    if (g_lua.isNil(-1)) {
+        g_lua.pop(2);
+        return -1;
+    }
+    g_lua.insert(-2);
+    const int numArgs = luavalue_push_all(args...);
+    return g_lua.callHandlerValue(numArgs + 1);
+}
+
+template<typename R, typename... T>
+R LuaObject::callLuaField(const std::string& field, const T&... args)
+{
+    if constexpr (std::is_void_v<R>) {
+        if (!LuaInterface::isOnLuaThread()) {
+            g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
+            return;
+        }
+        const auto cached = m_luaFieldCache.find(field);
+        const bool tried = cached != m_luaFieldCache.end();
+        if (tried && !cached->second) return;
+        // Kept alive until the cache is written, even when a handler drops every other owner.
+        const LuaObjectPtr self = weak_from_this().lock();
+        const int results = luaCallLuaField(field, args...);
+        if (results > 0) g_lua.pop(results);
+        if (!tried) m_luaFieldCache.try_emplace(field, results >= 0);
+    } else {
+        const int results = luaCallLuaField(field, args...);
+        if (results < 1) return R();
+        R value = g_lua.checkedCast<R>(-1);
+        g_lua.pop(results);
+        return value;
+    }
+}
+
+template<typename... T>
+void LuaObject::callLuaFieldUncached(const std::string& field, const T&... args)
+{
+    const int results = luaCallLuaField(field, args...);
+    if (results > 0) g_lua.pop(results);
+}
+
+template<typename... T>
+int LuaInterface::luaCallGlobalField(std::string_view global, std::string_view field, const T&... args)
+{
+    getGlobalField(std::string(global), std::string(field));
+    if (isNil(-1)) {
+        pop(1);
+        return 0;
+    }
+    const int numArgs = luavalue_push_all(args...);
+    return callHandlerValue(numArgs);
+}
+
+template<typename R, typename... T>
+R LuaInterface::callGlobalField(std::string_view global, std::string_view field, const T&... args)
+{
+    if (!isOnLuaThread()) {
+        g_logger.warning("callGlobalField({}, {}) is being called outside the context of the lua call.", global, field);
+        return R();
+    }
+    const int results = luaCallGlobalField(global, field, args...);
+    if constexpr (std::is_void_v<R>) {
+        if (results > 0) pop(results);
+    } else {
+        if (results < 1) return R();
+        try {
+            R value = checkedCast<R>(-1);
+            pop(results);
+            return value;
+        } catch (...) {
+            pop(results);
+            throw;
+        }
+    }
+}

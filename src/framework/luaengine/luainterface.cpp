@@ -1,0 +1,157 @@
+#include "framework/luaengine/luainterface.h"
+
+#include "framework/core/logger.h"
+#include "framework/core/resourcemanager.h"
+#include "framework/luaengine/luaobject.h"
+#include "framework/luaengine/luastateswitch.h"
+#include "framework/stdext/thread.h"
+
+LuaInterface g_lua;
+
+namespace {
+// Keys of the weak-value table; the numbering wraps before the largest signed 32-bit value.
+int g_weakRefCounter = 0;
+bool g_collecting = false;
+} // namespace
+
+bool LuaInterface::isOnLuaThread()
+{
+    const uint16_t luaThread = g_luaThreadId.load(std::memory_order_relaxed);
+    const uint16_t allowed = luaThread == stdext::kNoThreadId ? g_mainThreadId : luaThread;
+    return stdext::getThreadId() == allowed;
+}
+
+void LuaInterface::init()
+{
+    createLuaState();
+
+    pushThread();
+    getEnv(-1);
+    m_globalEnv = ref();
+    pop(1);
+
+    registerLuaObjectClass();
+
+    // Relative names in the virtual file system are taken from the directory of the running script.
+    ResourceManager::Hooks hooks;
+    hooks.currentSourcePath = [] { return g_lua.getCurrentSourcePath(0); };
+    g_resources.setHooks(std::move(hooks));
+
+    g_logger.setLuaTraceback([] {
+        // Only the Lua thread may read its own stack, and only while a native call from Lua is running.
+        if (!g_lua.hasState() || g_lua.getNativeCallDepth() == 0 || !isOnLuaThread()) return std::string();
+        return g_lua.traceback("", 1);
+    });
+}
+
+void LuaInterface::terminate()
+{
+    g_logger.setLuaTraceback(nullptr);
+    closeLuaState();
+}
+
+void LuaInterface::createLuaState()
+{
+    L = luaL_newstate();
+    if (!L) g_logger.fatal("Unable to create lua state");
+    ++m_stateGeneration;
+    LuaObject::resetMetatableCache();
+
+    luaL_openlibs(L);
+
+    newTable();
+    newTable();
+    pushString("v");
+    setField("__mode", -2);
+    setMetatable(-2);
+    m_weakTableRef = ref();
+
+    getGlobal("package");
+    getField("loaders", -1);
+    pushCFunction(&LuaInterface::luaScriptLoader);
+    rawSeti(5, -2);
+    pop(2);
+
+    pushCFunction(&LuaInterface::luaScriptDofile);
+    setGlobal("dofile");
+    pushCFunction(&LuaInterface::luaScriptDofiles);
+    setGlobal("dofiles");
+    pushCFunction(&LuaInterface::luaScriptLoadfile);
+    setGlobal("loadfile");
+}
+
+void LuaInterface::closeLuaState()
+{
+    if (!L) return;
+    lua_close(L);
+    L = nullptr;
+    // References of the closed state mean nothing in the next one.
+    LuaObject::resetMetatableCache();
+}
+
+void LuaInterface::collectGarbage()
+{
+    if (g_collecting || !L) return;
+    g_collecting = true;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    g_collecting = false;
+}
+
+int LuaInterface::getMemoryUsage()
+{
+    const int kilobytes = L ? lua_gc(L, LUA_GCCOUNT, 0) : 0;
+    return kilobytes > 0 ? kilobytes : 0;
+}
+
+int LuaInterface::weakRef()
+{
+    if (++g_weakRefCounter == 2147483647) g_weakRefCounter = 0;
+    getRef(m_weakTableRef);
+    insert(-2);
+    rawSeti(g_weakRefCounter, -2);
+    pop(1);
+    return g_weakRefCounter;
+}
+
+void LuaInterface::getWeakRef(int weakRef)
+{
+    getRef(m_weakTableRef);
+    rawGeti(weakRef, -1);
+    remove(-2);
+}
+
+void LuaInterface::getGlobalField(const std::string& global, const std::string& key)
+{
+    getGlobal(global);
+    if (!isNil(-1)) {
+        getField(key, -1);
+        remove(-2);
+    }
+}
+
+void LuaInterface::pushNativeFunction(const LuaNativeFunction& function)
+{
+    auto** block = static_cast<LuaNativeFunction**>(newUserdata(sizeof(LuaNativeFunction*)));
+    *block = new LuaNativeFunction(function);
+    ++m_totalFuncRefs;
+
+    newTable();
+    pushCFunction(&LuaInterface::luaCollectNativeFunction);
+    setField("__gc", -2);
+    setMetatable(-2);
+
+    pushCFunction(&LuaInterface::nativeFunctionCallback, 1);
+}
+
+int LuaInterface::luaCollectNativeFunction(lua_State* state)
+{
+    const LuaStateSwitch current(state);
+    auto** block = static_cast<LuaNativeFunction**>(g_lua.popUserdata());
+    if (block) {
+        delete *block;
+        *block = nullptr;
+    }
+    --g_lua.m_totalFuncRefs;
+    return 0;
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <lua.hpp>
+
+#include "framework/luaengine/declarations.h"
+
+// The one wrapper of the Lua state (`g_lua`): its life cycle, the stack operations every other part of the
+// Lua interface is written in, references, script loading, protected calls, the native-function entry and
+// class registration. Everything runs on the Lua thread; nothing here locks.
+class LuaInterface
+{
+public:
+    // ---- life cycle (luainterface.cpp) ----
+    void init();
+    void terminate();
+    // Two full collections; a call made while one runs (from a finaliser) returns at once.
+    void collectGarbage();
+    // The Lua heap in KiB.
+    int getMemoryUsage();
+    int getNativeCallDepth() const { return m_nativeCallDepth; }
+    int getTotalObjectRefs() const { return m_totalObjRefs; }
+    int getTotalFunctionRefs() const { return m_totalFuncRefs; }
+    bool hasState() const { return L != nullptr; }
+    // Counts the states made so far, so that a reference can tell which state it belongs to.
+    uint32_t getStateGeneration() const { return m_stateGeneration; }
+
+    // The thread that may touch the state: the logic loop's while it runs, the main thread otherwise.
+    static bool isOnLuaThread();
+
+    // ---- class registration and objects (luaclasses.cpp) ----
+    void registerSingleton(std::string_view name);
+    void registerClass(std::string_view className, std::string_view baseClass);
+    void registerStaticFunction(std::string_view className, std::string_view functionName,
+                                const LuaNativeFunction& function);
+    void registerMemberFunction(std::string_view className, std::string_view functionName,
+                                const LuaNativeFunction& function);
+    void registerMemberField(std::string_view className, std::string_view field, const LuaNativeFunction& getter,
+                             const LuaNativeFunction& setter);
+    void registerGlobal(std::string_view functionName, const LuaNativeFunction& function);
+    // `object` must not be empty.
+    void pushObject(const LuaObjectPtr& object);
+
+    // ---- binding templates (luabinder.h) ----
+    template<class C, class B = LuaObject>
+    void registerClass();
+    template<class C>
+    void registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function);
+    template<typename F>
+    void bindGlobal(std::string_view functionName, const F& function);
+    template<class C, typename F>
+    void bindStaticFunction(std::string_view functionName, const F& function);
+    template<class C, typename F>
+    void bindMemberFunction(std::string_view functionName, F function);
+    template<typename F, class C>
+    void bindSingletonMember(std::string_view global, std::string_view functionName, F function, C* instance);
+    template<typename F>
+    void bindSingletonMember(std::string_view global, std::string_view functionName, const F& function);
+
+    // ---- script loading (luascripts.cpp) ----
+    // Pushes the compiled chunk of a file of the virtual file system; a relative name is taken from the
+    // directory of the running script.
+    void loadScript(const std::string& fileName);
+    // Source text only: precompiled chunks are refused.
+    void loadBuffer(std::string_view buffer, std::string_view source);
+    void loadFunction(std::string_view buffer, std::string_view source = "lua function buffer");
+    void evaluateExpression(std::string_view expression, std::string_view source = "lua expression");
+    int runScript(const std::string& fileName);
+    int runBuffer(std::string_view buffer, std::string_view source);
+    bool runScriptSafely(const std::string& fileName);
+    void loadFiles(const std::string& directory, bool recursive = false, const std::string& contains = "");
+    int newSandboxEnv();
+    void setGlobalEnvironment(int env);
+    void resetGlobalEnvironment() { setGlobalEnvironment(m_globalEnv); }
+    // Removes every key of the table at a negative index, without metamethods.
+    void clearTable(int index);
+
+    // ---- protected calls (luacalls.cpp) ----
+    // Calls the function below the arguments; a Lua error is logged and thrown as LuaException.
+    int safeCall(int numArgs = 0, int numRets = -1);
+    // Calls a function, a table of handler functions (until one returns true) or nothing; failures are
+    // logged and swallowed.
+    int callHandlerValue(int numArgs = 0, int numRets = -1);
+    std::string traceback(std::string_view message = "", int level = 0);
+    // A Lua error inside a native call, a native exception outside one.
+    [[noreturn]] void throwError(std::string_view message);
+
+    // ---- calls from native code into Lua (luacallfield.h) ----
+    template<typename... T>
+    int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
+    template<typename R = void, typename... T>
+    R callGlobalField(std::string_view global, std::string_view field, const T&... args);
+
+    // ---- value conversions (luavaluecasts.h) ----
+    template<class T>
+    T checkedCast(int index);
+    template<class T>
+    T popAs();
+
+    // ---- stack operations ----
+    int getTop() { return lua_gettop(L); }
+    void pop(int n = 1)
+    {
+        if (n > 0) lua_settop(L, -n - 1);
+    }
+    void clearStack() { pop(getTop()); }
+    void insert(int index) { lua_insert(L, index); }
+    void remove(int index) { lua_remove(L, index); }
+    void pushValue(int index) { lua_pushvalue(L, index); }
+    void pushNil() { lua_pushnil(L); }
+    void pushBoolean(bool value) { lua_pushboolean(L, value ? 1 : 0); }
+    void pushInteger(int32_t value) { lua_pushinteger(L, value); }
+    void pushNumber(double value) { lua_pushnumber(L, value); }
+    void pushString(std::string_view text) { lua_pushlstring(L, text.data(), text.size()); }
+    void pushCFunction(lua_CFunction function, int upvalues = 0) { lua_pushcclosure(L, function, upvalues); }
+    void pushLightUserdata(void* pointer) { lua_pushlightuserdata(L, pointer); }
+    void pushThread() { lua_pushthread(L); }
+    void pushNativeFunction(const LuaNativeFunction& function);
+    void newTable() { lua_createtable(L, 0, 0); }
+    void createTable(int narr, int nrec) { lua_createtable(L, narr, nrec); }
+    void* newUserdata(size_t size) { return lua_newuserdata(L, size); }
+    void getTable(int index) { lua_gettable(L, index); }
+    void setTable(int index) { lua_settable(L, index); }
+    void getField(const char* key, int index) { lua_getfield(L, index, key); }
+    void getField(const std::string& key, int index) { lua_getfield(L, index, key.c_str()); }
+    void setField(const char* key, int index) { lua_setfield(L, index, key); }
+    void setField(const std::string& key, int index) { lua_setfield(L, index, key.c_str()); }
+    void rawGet(int index) { lua_rawget(L, index); }
+    void rawSet(int index) { lua_rawset(L, index); }
+    void rawGeti(int n, int index) { lua_rawgeti(L, index, n); }
+    void rawSeti(int n, int index) { lua_rawseti(L, index, n); }
+    void getMetatable(int index) { lua_getmetatable(L, index); }
+    void setMetatable(int index) { lua_setmetatable(L, index); }
+    void getEnv(int index) { lua_getfenv(L, index); }
+    void setEnv(int index) { lua_setfenv(L, index); }
+    bool next(int index) { return lua_next(L, index) != 0; }
+    // Unprotected: a Lua error unwinds past the caller.
+    void call(int numArgs, int numRets) { lua_call(L, numArgs, numRets); }
+    int pcall(int numArgs, int numRets, int handler) { return lua_pcall(L, numArgs, numRets, handler); }
+    // Raises the top value. Callers keep no object with a destructor alive in their frame.
+    [[noreturn]] void error()
+    {
+        lua_error(L);
+        __builtin_unreachable();
+    }
+
+    bool isNil(int index) { return lua_type(L, index) == LUA_TNIL; }
+    bool isBoolean(int index) { return lua_type(L, index) == LUA_TBOOLEAN; }
+    bool isTable(int index) { return lua_type(L, index) == LUA_TTABLE; }
+    bool isFunction(int index) { return lua_type(L, index) == LUA_TFUNCTION; }
+    bool isNumber(int index) { return lua_isnumber(L, index) != 0; }
+    bool isString(int index) { return lua_isstring(L, index) != 0; }
+    bool isCFunction(int index) { return lua_iscfunction(L, index) != 0; }
+    bool isUserdata(int index) { return lua_isuserdata(L, index) != 0; }
+    bool isLuaFunction(int index) { return isFunction(index) && !isCFunction(index); }
+
+    bool toBoolean(int index) { return lua_toboolean(L, index) != 0; }
+    // Lua's truncation toward zero, with the low 32 bits kept; NaN and infinities read as 0.
+    int32_t toInteger(int index);
+    double toNumber(int index) { return lua_tonumber(L, index); }
+    std::string toString(int index);
+    std::string_view toStringView(int index);
+    void* toUserdata(int index) { return lua_touserdata(L, index); }
+    // Only a userdata made by pushObject holds an object; any other value reads as empty.
+    LuaObjectPtr toObject(int index);
+    LuaObject* toRawObject(int index);
+    const char* typeName(int index) { return lua_typename(L, lua_type(L, index)); }
+
+    bool popBoolean();
+    int32_t popInteger();
+    double popNumber();
+    std::string popString();
+    LuaObjectPtr popObject();
+    void* popUserdata();
+    void* getUpvalueUserdata() { return lua_touserdata(L, lua_upvalueindex(1)); }
+
+    // ---- references and globals ----
+    int ref() { return luaL_ref(L, LUA_REGISTRYINDEX); }
+    void unref(int ref)
+    {
+        if (ref >= 0 && L) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
+    void getRef(int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
+    int weakRef();
+    void getWeakRef(int weakRef);
+    void getGlobal(const char* key) { lua_getfield(L, LUA_GLOBALSINDEX, key); }
+    void getGlobal(const std::string& key) { getGlobal(key.c_str()); }
+    void setGlobal(const char* key) { lua_setfield(L, LUA_GLOBALSINDEX, key); }
+    void setGlobal(const std::string& key) { setGlobal(key.c_str()); }
+    // Pushes global[key], or nil when the global is nil: always one value.
+    void getGlobalField(const std::string& global, const std::string& key);
+    int getGlobalEnvironment() const { return m_globalEnv; }
+
+    // ---- which script runs ----
+    void getStackFunction(int level = 0);
+    // Pops the function on top and gives the directory of the file it came from.
+    std::string sourcePathOfFunction();
+    std::string getCurrentSourcePath(int level = 0);
+    std::string getSource(int level);
+
+private:
+    friend class LuaStateSwitch;
+
+    void createLuaState();
+    void closeLuaState();
+    void registerLuaObjectClass();
+    // The body of the native-function entry: returns the result count, or -1 with the error text on top.
+    int callNativeFunction(lua_State* state);
+    // Pops the file name on top of the calling state, loads it and leaves the chunk; false with the error
+    // text on top instead.
+    bool loadScriptFromTop(lua_State* state);
+    // The work of loadFiles; false with the load error on top of the stack.
+    bool runFiles(const std::string& directory, bool recursive, const std::string& contains);
+    bool runFilesFromArguments(lua_State* state);
+
+    static int nativeFunctionCallback(lua_State* state);
+    static int luaCollectNativeFunction(lua_State* state);
+    static int scriptErrorHandler(lua_State* state);
+    static int luaScriptLoader(lua_State* state);
+    static int luaScriptDofile(lua_State* state);
+    static int luaScriptDofiles(lua_State* state);
+    static int luaScriptLoadfile(lua_State* state);
+
+    static int objectIndexEvent(LuaInterface* lua);
+    static int objectNewIndexEvent(LuaInterface* lua);
+    static int objectEqualEvent(LuaInterface* lua);
+    static int objectCollectEvent(LuaInterface* lua);
+    // The block of the object userdata at the index, or null for any other value.
+    LuaObjectPtr* toObjectBlock(int index);
+    // Every class metatable holds this key's address as a light userdata key, so object blocks can be told
+    // from other userdata.
+    static inline char s_classMetatableKey = 0;
+
+    lua_State* L{nullptr};
+    int m_weakTableRef{0};
+    int m_nativeCallDepth{0};
+    int m_totalObjRefs{0};
+    int m_totalFuncRefs{0};
+    int m_globalEnv{0};
+    uint32_t m_stateGeneration{0};
+};
+
+extern LuaInterface g_lua;

@@ -1,0 +1,116 @@
+#include <fmt/format.h>
+
+#include "framework/core/logger.h"
+#include "framework/core/resourcemanager.h"
+#include "framework/luaengine/luaexception.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luastateswitch.h"
+
+void LuaInterface::loadScript(const std::string& fileName)
+{
+    std::string filePath = fileName;
+    if (fileName.empty() || fileName.front() != '/') filePath = getCurrentSourcePath(0) + "/" + fileName;
+    filePath = g_resources.guessFilePath(filePath, "lua");
+    const std::string buffer = g_resources.readFileContents(filePath);
+    loadBuffer(buffer, "@" + filePath);
+}
+
+int LuaInterface::runScript(const std::string& fileName)
+{
+    loadScript(fileName);
+    safeCall(0, 0);
+    return 0;
+}
+
+bool LuaInterface::runScriptSafely(const std::string& fileName)
+{
+    try {
+        runScript(fileName);
+        return true;
+    } catch (const stdext::exception& e) {
+        g_logger.error("Failed to load script '{}': {}", fileName, e.what());
+        return false;
+    }
+}
+
+void LuaInterface::loadFiles(const std::string& directory, bool recursive, const std::string& contains)
+{
+    if (!runFiles(directory, recursive, contains)) error();
+}
+
+bool LuaInterface::runFiles(const std::string& directory, bool recursive, const std::string& contains)
+{
+    // A script's own error unwinds through here unchanged, and LuaJIT's unwinder runs these destructors on
+    // its way; a load failure is left on the stack for the caller to raise once its frame holds nothing.
+    for (const std::string& name : g_resources.listDirectoryFiles(directory, false, false, false)) {
+        const std::string fullPath = directory + "/" + name;
+        if (recursive && g_resources.directoryExists(fullPath)) {
+            if (!runFiles(fullPath, true, contains)) return false;
+            continue;
+        }
+        if (!g_resources.isFileType(name, "lua")) continue;
+        if (!contains.empty() && name.find(contains) == std::string::npos) continue;
+        try {
+            loadScript(fullPath);
+        } catch (const stdext::exception& e) {
+            pushString(e.what());
+            return false;
+        }
+        call(0, 0);
+    }
+    return true;
+}
+
+bool LuaInterface::loadScriptFromTop(lua_State* state)
+{
+    const LuaStateSwitch current(state);
+    const std::string fileName = getTop() > 0 ? popString() : std::string();
+    try {
+        loadScript(fileName);
+        return true;
+    } catch (const stdext::exception& e) {
+        pushString(e.what());
+        return false;
+    }
+}
+
+// The Lua entries below keep no native object alive in their own frames, so the Lua errors they raise or
+// let through unwind past no destructor of theirs.
+int LuaInterface::luaScriptDofile(lua_State* state)
+{
+    if (!g_lua.loadScriptFromTop(state)) return lua_error(state);
+    lua_call(state, 0, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+int LuaInterface::luaScriptLoadfile(lua_State* state)
+{
+    if (!g_lua.loadScriptFromTop(state)) return lua_error(state);
+    return 1;
+}
+
+int LuaInterface::luaScriptLoader(lua_State* state)
+{
+    if (!g_lua.loadScriptFromTop(state)) {
+        const LuaStateSwitch current(state);
+        g_lua.pushString("\n\t" + g_lua.popString());
+    }
+    return 1;
+}
+
+int LuaInterface::luaScriptDofiles(lua_State* state)
+{
+    if (!g_lua.runFilesFromArguments(state)) return lua_error(state);
+    return 0;
+}
+
+bool LuaInterface::runFilesFromArguments(lua_State* state)
+{
+    const LuaStateSwitch current(state);
+    std::string contains;
+    bool recursive = false;
+    if (getTop() > 2) contains = popString();
+    if (getTop() >= 2) recursive = popBoolean();
+    const std::string directory = getTop() > 0 ? popString() : std::string();
+    return runFiles(directory, recursive, contains);
+}

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "framework/app/eventdispatcher.h"
+#include "framework/core/logger.h"
+#include "framework/stdext/thread.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Counts how often fmt formats it, to show that dropped messages are never formatted.
+struct Counted
+{
+    int* formatted;
+};
+
+} // namespace
+
+template<>
+struct fmt::formatter<Counted> : fmt::formatter<int>
+{
+    auto format(const Counted& counted, fmt::format_context& context) const
+    {
+        return fmt::formatter<int>::format(++*counted.formatted, context);
+    }
+};
+
+namespace {
+
+struct CallbackCall
+{
+    Fw::LogLevel level;
+    std::string line;
+    int64_t when;
+};
+
+int64_t nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string capturingStdout(const std::function<void()>& work)
+{
+    testing::internal::CaptureStdout();
+    work();
+    return testing::internal::GetCapturedStdout();
+}
+
+// Plays the running logic loop: the given thread is the event thread until the scope ends.
+struct EventThreadScope
+{
+    explicit EventThreadScope(uint16_t id) { g_eventThreadId = id; }
+    ~EventThreadScope() { g_eventThreadId = stdext::kNoThreadId; }
+};
+
+// A fresh logger per test; the callback tasks it posts to g_dispatcher are run (or dropped) before the logger
+// goes away, since they point at it.
+class LoggerTest : public testing::Test
+{
+protected:
+    void SetUp() override { g_dispatcher.init(); }
+    void TearDown() override { g_dispatcher.poll(); }
+
+    void collectCallbacks()
+    {
+        logger.setOnLog([this](Fw::LogLevel level, std::string_view line, int64_t when) {
+            calls.push_back({level, std::string(line), when});
+        });
+    }
+
+    // The history, as fireOldMessages hands it out.
+    std::vector<Logger::LogEntry> history()
+    {
+        std::vector<Logger::LogEntry> entries;
+        logger.setOnLog([&entries](Fw::LogLevel level, std::string_view line, int64_t when) {
+            entries.push_back({level, std::string(line), when});
+        });
+        logger.fireOldMessages();
+        logger.setOnLog(nullptr);
+        return entries;
+    }
+
+    Logger logger;
+    std::vector<CallbackCall> calls;
+};
+
+struct LevelCase
+{
+    Fw::LogLevel setLevel;
+    Fw::LogLevel level;
+    std::optional<std::string> line; // nullopt: dropped
+};
+
+TEST_F(LoggerTest, WritesOnlyAcceptedLevelsWithTheirPrefix)
+{
+    const std::vector<LevelCase> cases = {
+        {Fw::LogFine, Fw::LogFine, std::nullopt},
+        {Fw::LogFine, Fw::LogDebug, std::nullopt},
+        {Fw::LogDebug, Fw::LogDebug, std::nullopt},
+        {Fw::LogDebug, Fw::LogInfo, "text"},
+        {Fw::LogDebug, Fw::LogWarning, "WARNING: text"},
+        {Fw::LogDebug, Fw::LogError, "ERROR: text"},
+        {Fw::LogError, Fw::LogWarning, std::nullopt},
+        {Fw::LogError, Fw::LogError, "ERROR: text"},
+        {static_cast<Fw::LogLevel>(6), Fw::LogError, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set level " << int(c.setLevel) << ", level " << int(c.level));
+        Logger fresh;
+        fresh.setLevel(c.setLevel);
+        std::vector<CallbackCall> seen;
+        fresh.setOnLog([&seen](Fw::LogLevel level, std::string_view line, int64_t when) {
+            seen.push_back({level, std::string(line), when});
+        });
+
+        const std::string out = capturingStdout([&] { fresh.log(c.level, "text"); });
+        g_dispatcher.poll();
+
+        std::vector<Logger::LogEntry> entries;
+        fresh.setOnLog([&entries](Fw::LogLevel level, std::string_view line, int64_t when) {
+            entries.push_back({level, std::string(line), when});
+        });
+        fresh.fireOldMessages();
+
+        if (!c.line) {
+            EXPECT_EQ(out, "");
+            EXPECT_TRUE(entries.empty());
+            EXPECT_TRUE(seen.empty());
+            continue;
+        }
+        EXPECT_EQ(out, *c.line + "\n");
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].level, c.level);
+        EXPECT_EQ(entries[0].message, *c.line);
+        EXPECT_NEAR(entries[0].when, nowSeconds(), 5);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].level, c.level);
+        EXPECT_EQ(seen[0].line, *c.line);
+        EXPECT_EQ(seen[0].when, entries[0].when);
+    }
+}
+
+TEST_F(LoggerTest, DroppedMessagesAreNeverFormatted)
+{
+    int formatted = 0;
+    logger.setLevel(Fw::LogError);
+    const std::string out = capturingStdout([&] {
+        logger.debug("{}", Counted{&formatted});
+        logger.info("{}", Counted{&formatted});
+        logger.warning("{}", Counted{&formatted});
+        logger.traceDebug("{}", Counted{&formatted});
+        logger.traceWarning("{}", Counted{&formatted});
+    });
+    EXPECT_EQ(formatted, 0);
+    EXPECT_EQ(out, "");
+
+    const std::string written = capturingStdout([&] { logger.error("value {}", Counted{&formatted}); });
+    EXPECT_EQ(formatted, 1);
+    EXPECT_EQ(written, "ERROR: value 1\n");
+}
+
+TEST_F(LoggerTest, HistoryKeepsTheLastThousandLinesInOrder)
+{
+    capturingStdout([&] {
+        for (int i = 0; i <= 1000; ++i) logger.info("line {}", i);
+    });
+    const auto entries = history();
+    ASSERT_EQ(entries.size(), 1000u);
+    for (size_t i = 0; i < entries.size(); ++i) ASSERT_EQ(entries[i].message, fmt::format("line {}", i + 1));
+}
+
+TEST_F(LoggerTest, CallbackRunsOnlyAsADispatcherTaskWithTheCallbackSetThen)
+{
+    collectCallbacks();
+    {
+        // Even on the event thread itself, the callback never runs inside log.
+        EventThreadScope loop(stdext::getThreadId());
+        capturingStdout([&] {
+            logger.warning("first");
+            logger.info("second");
+        });
+        EXPECT_TRUE(calls.empty());
+        g_dispatcher.poll();
+    }
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].level, Fw::LogWarning);
+    EXPECT_EQ(calls[0].line, "WARNING: first");
+    EXPECT_EQ(calls[1].line, "second");
+
+    // The task calls whatever callback is set when it runs.
+    std::vector<std::string> replaced;
+    capturingStdout([&] { logger.info("third"); });
+    logger.setOnLog([&replaced](Fw::LogLevel, std::string_view line, int64_t) { replaced.emplace_back(line); });
+    g_dispatcher.poll();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(replaced, std::vector<std::string>{"third"});
+
+    capturingStdout([&] { logger.info("fourth"); });
+    logger.setOnLog(nullptr);
+    g_dispatcher.poll();
+    EXPECT_EQ(replaced.size(), 1u);
+}
+
+TEST_F(LoggerTest, FireOldMessagesCallsTheCallbackAtOnceOldestFirst)
+{
+    logger.fireOldMessages(); // no callback: nothing happens
+    capturingStdout([&] {
+        logger.info("a");
+        logger.error("b");
+    });
+    collectCallbacks();
+    logger.fireOldMessages();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].line, "a");
+    EXPECT_EQ(calls[1].level, Fw::LogError);
+    EXPECT_EQ(calls[1].line, "ERROR: b");
+}
+
+struct FunctionCase
+{
+    std::string function;
+    std::string appended;
+};
+
+TEST_F(LoggerTest, LogFuncNamesTheFunctionCutFromItsSignature)
+{
+    const std::vector<FunctionCase> cases = {
+        {"", ""},
+        {"int main(int, char**)", "\nat:\n\t[C++]: main"},
+        {"void Module::load(const std::string& name)", "\nat:\n\t[C++]: Module::load"},
+        {"static std::string stdext::format(std::string_view)", "\nat:\n\t[C++]: stdext::format"},
+        {"Logger::traceError", "\nat:\n\t[C++]: Logger::traceError"},
+        {"unsigned int count", "\nat:\n\t[C++]: count"},
+        {"(lambda)", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        const std::string out = capturingStdout([&] { logger.logFunc(Fw::LogInfo, "message", c.function); });
+        EXPECT_EQ(out, "message" + c.appended + "\n");
+    }
+}
+
+TEST_F(LoggerTest, TracingVariantsNameThemselvesAfterTheLuaTraceback)
+{
+    std::string out = capturingStdout([&] {
+        logger.traceError("failed {}", 3);
+        logger.traceWarning("odd");
+        logger.traceDebug("hidden");
+    });
+    EXPECT_EQ(out, "ERROR: failed 3\nat:\n\t[C++]: Logger::traceError\n"
+                   "WARNING: odd\nat:\n\t[C++]: Logger::traceWarning\n");
+
+    logger.setLuaTraceback([] { return std::string("\nstack traceback:\n\t[string \"x\"]:1"); });
+    out = capturingStdout([&] { logger.traceError("in lua"); });
+    EXPECT_EQ(out, "ERROR: in lua\nstack traceback:\n\t[string \"x\"]:1\nat:\n\t[C++]: Logger::traceError\n");
+}
+
+TEST_F(LoggerTest, LogFileGetsEachAcceptedLineAppended)
+{
+    TempDir dir;
+    const auto file = dir.write("client.log", "earlier run\n");
+    capturingStdout([&] {
+        logger.setLogFile(file.string());
+        logger.info("started");
+        logger.debug("not kept");
+        logger.warning("careful");
+    });
+    EXPECT_EQ(readWholeFile(file), "earlier run\nstarted\nWARNING: careful\n");
+}
+
+TEST_F(LoggerTest, LogFileThatCannotBeOpenedIsReportedAndOutputGoesOn)
+{
+    TempDir dir;
+    const std::string name = (dir / "missing" / "client.log").string();
+    collectCallbacks();
+    const std::string out = capturingStdout([&] {
+        logger.setLogFile(name);
+        logger.info("still here");
+    });
+    const std::string report = "ERROR: Unable to save log to '" + name + "'";
+    EXPECT_EQ(out, report + "\nstill here\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    g_dispatcher.poll();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].line, report);
+}
+
+struct FileNameCase
+{
+    std::string given;
+    std::string created;
+};
+
+TEST_F(LoggerTest, LogFileNameKeepsOnlyLatin1Characters)
+{
+    const std::vector<FileNameCase> cases = {
+        {"journée.log", "journée.log"},
+        {"日誌-é.log", "-é.log"},
+        {"tab\tand\x01" "bell.log", "tab\tandbell.log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        TempDir dir;
+        Logger fresh;
+        capturingStdout([&] {
+            fresh.setLogFile(dir.path().string() + "/" + c.given);
+            fresh.info("line");
+        });
+        EXPECT_EQ(readWholeFile(dir / c.created), "line\n");
+    }
+}
+
+class LoggerDeathTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The process already runs the pool's workers.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_F(LoggerDeathTest, FatalEndsTheProcessWithStatus255)
+{
+    EXPECT_EXIT(g_logger.fatal("cannot go on: {}", 7), testing::ExitedWithCode(255), "FATAL ERROR\ncannot go on: 7");
+    EXPECT_EXIT(g_logger.log(Fw::LogFatal, "through log"), testing::ExitedWithCode(255), "through log");
+    EXPECT_EXIT(g_logger.logFunc(Fw::LogFatal, "through logFunc", "void f()"), testing::ExitedWithCode(255),
+                "through logFunc\nat:\n\t\\[C\\+\\+\\]: f");
+}
+
+TEST_F(LoggerDeathTest, FatalEndsTheProcessAtAnySetLevel)
+{
+    EXPECT_EXIT(
+        {
+            g_logger.setLevel(static_cast<Fw::LogLevel>(6));
+            g_logger.fatal("above every level");
+        },
+        testing::ExitedWithCode(255), "above every level");
+}
+
+TEST_F(LoggerDeathTest, FatalFromAWorkerEndsTheProcessWhileTheLoopRuns)
+{
+    EXPECT_EXIT(
+        {
+            g_dispatcher.init();
+            g_eventThreadId = stdext::getThreadId();
+            std::thread([] { g_logger.fatal("worker gave up"); }).join();
+            std::_Exit(0); // the fatal message was forwarded instead of ending the process
+        },
+        testing::ExitedWithCode(255), "worker gave up");
+}
+
+} // namespace

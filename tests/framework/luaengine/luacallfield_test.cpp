@@ -1,0 +1,182 @@
+#include <thread>
+
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luacallfield.h"
+#include "framework/stdext/thread.h"
+#include "luatestclasses.h"
+#include "luatesting.h"
+
+// Fires an event from its constructor, where nobody owns it yet.
+class Eager : public LuaObject
+{
+public:
+    Eager() { callLuaField("onBorn"); }
+};
+
+namespace {
+
+class CallsIntoLua : public LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        registerTestClasses();
+        g_lua.registerClass("Eager", "LuaObject");
+        luavalue_push(LuaObjectPtr(m_dog));
+        g_lua.setGlobal("dog");
+        run("calls = ''");
+        g_lua.pushString("sentinel"); // every call must leave it where it is
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(g_lua.getTop(), 1);
+        EXPECT_EQ(g_lua.toString(1), "sentinel");
+        LuaTest::TearDown();
+    }
+
+    std::shared_ptr<Dog> m_dog = std::make_shared<Dog>();
+};
+
+TEST_F(CallsIntoLua, FieldValues)
+{
+    run(R"(
+        function dog.onFunction(self, a, b) calls = calls .. self:getClassName() .. a .. b; return 'text' end
+        dog.onHandlers = { function(self, a) calls = calls .. '1' .. a; return true end,
+                           function() calls = calls .. '2'; return true end }
+        dog.onSilent = { function() calls = calls .. 's' end }
+        function dog.onZero() return 0 end
+        function dog.onTwo() return true, false end
+        function dog.onBroken() error('handler broke') end
+        dog.onNumber = 5
+    )");
+    struct Case
+    {
+        const char* field;
+        bool asBool;
+        const char* asText;
+        const char* calls;
+        const char* log;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"onFunction", true,  "text",  "Dog12", ""},
+        {"onHandlers", true,  "",      "11",    ""},
+        {"onSilent",   false, "",      "s",     ""},
+        {"onZero",     true,  "0",     "",      ""},
+        {"onTwo",      false, "",      "",      ""},
+        {"onMissing",  false, "",      "",      ""},
+        {"onBroken",   false, "",      "",      "ERROR: protected lua call failed: LUA ERROR:\ntest:8: handler broke"},
+        {"onNumber",   false, "",      "",      "ERROR: protected lua call failed: LUA ERROR: attempt to call a non function value"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        run("calls = ''");
+        std::string log = capturingLog([&] { EXPECT_EQ(m_dog->callLuaField<bool>(c.field, 1, 2), c.asBool) << c.field; });
+        EXPECT_EQ(eval("calls"), c.calls) << c.field;
+        log += capturingLog([&] { EXPECT_EQ(m_dog->callLuaField<std::string>(c.field, 1, 2), c.asText) << c.field; });
+        if (*c.log) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << c.field << "\n" << log;
+        } else {
+            EXPECT_EQ(log, "") << c.field;
+        }
+        m_dog->callLuaField(c.field, 1, 2); // the event form drops whatever comes back
+        m_dog->callLuaFieldUncached(c.field, 1, 2);
+        EXPECT_EQ(g_lua.getTop(), 1) << c.field;
+    }
+}
+
+TEST_F(CallsIntoLua, TheFieldCacheSkipsWhatWasMissing)
+{
+    m_dog->callLuaField("onFoo", 1); // absent: recorded
+    m_dog->callLuaField("setPixelsScroll", true);
+    // A handler put straight into the fields table does not revive a recorded miss.
+    run("dog.kept = true"); // makes the table
+    run("dog:getFieldsTable().onFoo = function() calls = calls .. 'direct' end");
+    run("dog:getFieldsTable().setPixelsScroll = function() calls = calls .. 'scroll' end");
+    m_dog->callLuaField("onFoo", 1);
+    m_dog->callLuaField("setPixelsScroll", true);
+    EXPECT_EQ(eval("calls"), "");
+    // A script's assignment of an "on" field does.
+    run("dog.onFoo = function(self, a) calls = calls .. 'assigned' .. a end");
+    run("dog.setPixelsScroll = function() calls = calls .. 'scroll' end");
+    m_dog->callLuaField("onFoo", 7);
+    m_dog->callLuaField("setPixelsScroll", true);
+    EXPECT_EQ(eval("calls"), "assigned7");
+    // Value calls do not use the cache.
+    EXPECT_FALSE(m_dog->callLuaField<bool>("setPixelsScroll"));
+    EXPECT_EQ(eval("calls"), "assigned7scroll");
+    // A present field whose value goes away costs a lookup and no error.
+    run("dog.onFoo = nil");
+    m_dog->callLuaField("onFoo", 8);
+}
+
+TEST_F(CallsIntoLua, EventsFromAConstructorAreRefused)
+{
+    std::shared_ptr<Eager> eager;
+    const std::string log = capturingLog([&] { eager = std::make_shared<Eager>(); });
+    EXPECT_EQ(log, "WARNING: (Eager):luaCallLuaField: Calling lua during object construction is not allowed.\n");
+    luavalue_push(LuaObjectPtr(eager));
+    g_lua.setGlobal("eager");
+    run("eager:getFieldsTable()"); // nothing; the object has no table yet
+    run("function onBornHandler() calls = calls .. 'born' end");
+    g_lua.getGlobal("onBornHandler");
+    eager->luaSetField("onBorn");
+    eager->callLuaField("onBorn");
+    EXPECT_EQ(eval("calls"), "") << "the miss from the constructor is kept";
+}
+
+TEST_F(CallsIntoLua, ForeignThreadsAreRefused)
+{
+    run("function dog.onBark() calls = calls .. 'bark' end");
+    run("g_events = { onTick = function() calls = calls .. 'tick' end }");
+    std::string log = capturingLog([&] {
+        std::thread([&] {
+            m_dog->callLuaField("onBark");
+            EXPECT_FALSE(m_dog->callLuaField<bool>("onBark"));
+            g_lua.callGlobalField("g_events", "onTick");
+        }).join();
+    });
+    EXPECT_EQ(eval("calls"), "");
+    EXPECT_NE(log.find("WARNING: luaCallLuaField(onBark) is being called outside the context of the lua call."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("WARNING: callGlobalField(g_events, onTick) is being called outside the context of the lua call."),
+              std::string::npos)
+        << log;
+    // The refused call did not touch the cache: the main thread (no logic loop runs) goes through.
+    m_dog->callLuaField("onBark");
+    g_lua.callGlobalField("g_events", "onTick");
+    EXPECT_EQ(eval("calls"), "barktick");
+
+    // While a logic loop holds the Lua thread, the main thread is a foreign thread too.
+    g_luaThreadId = static_cast<uint16_t>(stdext::getThreadId() + 1000);
+    log = capturingLog([&] { m_dog->callLuaField("onBark"); });
+    g_luaThreadId = stdext::kNoThreadId;
+    EXPECT_EQ(eval("calls"), "barktick");
+    EXPECT_NE(log.find("outside the context of the lua call."), std::string::npos) << log;
+}
+
+TEST_F(CallsIntoLua, GlobalFields)
+{
+    run(R"(
+        g_app = { onClose = function(a) calls = calls .. 'close' .. a; return true end, onNumber = 1 }
+        UIThing = { create = function() return dog end, createStone = function() return stone end,
+                    createNumber = function() return 5 end }
+    )");
+    luavalue_push(LuaObjectPtr(std::make_shared<Stone>()));
+    g_lua.setGlobal("stone");
+    EXPECT_TRUE(g_lua.callGlobalField<bool>("g_app", "onClose", 3));
+    EXPECT_EQ(eval("calls"), "close3");
+    EXPECT_FALSE(g_lua.callGlobalField<bool>("g_nothing", "onClose"));
+    EXPECT_FALSE(g_lua.callGlobalField<bool>("g_app", "onMissing"));
+    const std::string log = capturingLog([] { g_lua.callGlobalField("g_app", "onNumber"); });
+    EXPECT_NE(log.find("protected lua call failed: LUA ERROR: attempt to call a non function value"), std::string::npos)
+        << log;
+
+    EXPECT_EQ((g_lua.callGlobalField<std::shared_ptr<Animal>>("UIThing", "create")), m_dog);
+    EXPECT_EQ((g_lua.callGlobalField<std::shared_ptr<Animal>>("UIThing", "createStone")), nullptr);
+    EXPECT_THROW((g_lua.callGlobalField<std::shared_ptr<Animal>>("UIThing", "createNumber")), LuaBadValueCastException);
+}
+
+} // namespace

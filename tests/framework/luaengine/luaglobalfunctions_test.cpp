@@ -1,0 +1,134 @@
+#include <chrono>
+
+#include "framework/luafunctions.h"
+#include "luatesting.h"
+
+namespace {
+
+class GlobalFunctions : public LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        registerGlobalLuaFunctions();
+        run(R"(
+            function flat(t)
+                local parts = {}
+                for i, v in ipairs(t) do parts[i] = type(v) == 'table' and '{' .. flat(v) .. '}' or tostring(v) end
+                return table.concat(parts, ',')
+            end
+        )");
+    }
+
+    // The value of the expression and what went to standard error meanwhile.
+    std::pair<std::string, std::string> withErrors(const std::string& expression)
+    {
+        testing::internal::CaptureStderr();
+        std::string value = eval(expression);
+        return {value, testing::internal::GetCapturedStderr()};
+    }
+};
+
+TEST_F(GlobalFunctions, TextsToValuesAndBack)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* value;
+        bool castError;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"recttostring(torect('10 20 30 40'))",   "10 20 30 40", false},
+        {"torect('10 20 30 40').width",            "30",          false},
+        {"recttostring(torect('abc'))",            "0 0 0 0",     true},
+        {"recttostring(torect('1 2 3 4 '))",       "0 0 0 0",     true},
+        {"pointtostring(topoint('3 4'))",          "3 4",         false},
+        {"pointtostring(topoint(''))",             "0 0",         true},
+        {"sizetostring(tosize('5'))",              "-1 -1",       true},
+        {"sizetostring(tosize('5 6'))",            "5 6",         false},
+        {"colortostring(tocolor('red'))",          "#ff0000ff",   false},
+        {"colortostring(tocolor('nonsense'))",     "#ffffffff",   true},
+        {"colortostring({r = 255, a = 255})",      "#ff0000ff",   false},
+        {"recttostring('1 2 3 4')",                "1 2 3 4",     false},
+    };
+    // clang-format on
+    for (const auto& [expression, value, castError] : cases) {
+        const auto [result, errors] = withErrors(expression);
+        EXPECT_EQ(result, value) << expression;
+        EXPECT_EQ(errors, castError ? "CAST ERROR: failed to cast value\n" : "") << expression;
+    }
+    run("ok, err = pcall(recttostring, true)");
+    EXPECT_TRUE(eval("err").starts_with("C++ call failed: LUA ERROR: attempt to cast a 'boolean' lua value to 'TRect<int>'"))
+        << eval("err");
+}
+
+TEST_F(GlobalFunctions, Addresses)
+{
+    EXPECT_EQ(eval("iptostring(stringtoip('10.0.0.1'))"), "10.0.0.1");
+    EXPECT_EQ(eval("stringtoip('1.0.0.0')"), "1"); // the first octet in the lowest byte
+    EXPECT_EQ(eval("stringtoip('0.0.0.1')"), "16777216");
+    run("ok, err = pcall(stringtoip, 'not an address')");
+    EXPECT_EQ(eval("ok"), "false");
+    EXPECT_TRUE(eval("err").starts_with("C++ std::exception: Invalid argument")) << eval("err");
+
+    struct Case
+    {
+        const char* call;
+        const char* result;
+    };
+    for (const auto& [call, result] : std::vector<Case>{
+             {"#listSubnetAddresses(stringtoip('192.168.1.77'), 30)", "4"},
+             {"iptostring(listSubnetAddresses(stringtoip('192.168.1.77'), 30)[1])", "192.168.1.76"},
+             {"iptostring(listSubnetAddresses(stringtoip('192.168.1.77'), 30)[4])", "192.168.1.79"},
+             {"#listSubnetAddresses(stringtoip('192.168.1.77'), 24)", "254"},
+             {"iptostring(listSubnetAddresses(stringtoip('192.168.1.77'), 24)[1])", "192.168.1.1"},
+             {"iptostring(listSubnetAddresses(stringtoip('192.168.1.77'), 24)[254])", "192.168.1.254"},
+             {"iptostring(listSubnetAddresses(stringtoip('192.168.1.77'), 32)[1])", "192.168.1.77"},
+             {"#listSubnetAddresses(stringtoip('192.168.1.77'), 40)", "1"},
+             {"#listSubnetAddresses(stringtoip('10.1.2.3'), 16)", "65024"},
+         }) {
+        EXPECT_EQ(eval(call), result) << call;
+    }
+    for (const char* prefix : {"15", "8", "0"}) {
+        run(std::string("ok, err = pcall(listSubnetAddresses, stringtoip('10.0.0.1'), ") + prefix + ")");
+        EXPECT_EQ(eval("ok"), "false") << prefix;
+        EXPECT_NE(eval("err").find("more than the limit of 65536"), std::string::npos) << eval("err");
+    }
+}
+
+TEST_F(GlobalFunctions, Words)
+{
+    EXPECT_EQ(eval("ucwords('hello big  world')"), "Hello Big  World");
+    EXPECT_EQ(eval("ucwords('')"), "");
+    EXPECT_EQ(eval("ucwords('a\\tb\\nc 1d')"), "A\tB\nC 1d");
+}
+
+TEST_F(GlobalFunctions, RegexMatch)
+{
+    struct Case
+    {
+        const char* call;
+        const char* result;
+    };
+    for (const auto& [call, result] : std::vector<Case>{
+             {"flat(regexMatch('a1b22', '(\\\\d+)'))", "{1,1},{22,22}"},
+             {"flat(regexMatch('ab', '(x)?(a)'))", "{a,,a}"},
+             {"flat(regexMatch('a1b22', '('))", ""},
+             {"flat(regexMatch('', 'a'))", ""},
+             {"flat(regexMatch('abc', ''))", ""},
+             {"flat(regexMatch('aaa', '^a'))", "{a},{a},{a}"}, // each remainder starts anew
+             {"#regexMatch('abc', 'x*')", "10000"},
+             {"#regexMatch('abab', '(a)\\\\1')", "0"}, // back-references need backtracking: refused
+         }) {
+        EXPECT_EQ(eval(call), result) << call;
+    }
+    // A pattern that backtracking engines take exponential time over returns quickly, without a result.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(eval("#regexMatch(string.rep('a', 5000) .. 'c', '(a+)+b')"), "0");
+    EXPECT_EQ(eval("#regexMatch(string.rep('ab', 50000), '(a|b)*c')"), "0");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+} // namespace

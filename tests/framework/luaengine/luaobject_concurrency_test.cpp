@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "framework/luaengine/luaobject.h"
+
+namespace {
+
+class Maple : public LuaObject
+{
+};
+class Birch : public LuaObject
+{
+};
+
+} // namespace
+
+namespace {
+
+TEST(LuaObjectConcurrency, ClassNamesUnderSeveralThreads)
+{
+    const std::vector<LuaObjectPtr> objects = {std::make_shared<Maple>(), std::make_shared<Birch>(),
+                                               std::make_shared<LuaObject>()};
+    std::vector<std::string> expected;
+    for (const auto& object : objects) expected.push_back(object->getClassName());
+    EXPECT_EQ(expected[2], "LuaObject");
+
+    std::atomic<bool> start{false};
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            while (!start) std::this_thread::yield();
+            for (int i = 0; i < 2000; ++i) {
+                const size_t k = static_cast<size_t>(i + t) % objects.size();
+                if (objects[k]->getClassName() != expected[k]) ++mismatches;
+            }
+        });
+    }
+    start = true;
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, 0);
+}
+
+} // namespace
