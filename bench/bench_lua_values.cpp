@@ -1,8 +1,8 @@
 // Pushing values to Lua: a Rect through its conversion against the raw calls that build the same table,
 // in the same run.
-#include <benchmark/benchmark.h>
-
 #include "framework/luaengine/luavaluecasts.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kPushes = 1000;

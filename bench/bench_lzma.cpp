@@ -1,23 +1,21 @@
 // decompressLzma against the xz command decoding the same .xz file to /dev/null, in the same run. The
 // "vs_xz" counter of the decoder's row is its fastest iteration over the command's fastest (the fastest
 // runs are the least disturbed by other load on the machine).
-#include <benchmark/benchmark.h>
+#include "framework/core/lzma.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <lzma.h>
 #include <random>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
-
-#include <fcntl.h>
-#include <lzma.h>
-#include <spawn.h>
 #include <sys/wait.h>
-
-#include "framework/core/lzma.h"
 
 extern char** environ;
 
@@ -34,11 +32,18 @@ std::string makeData()
     const std::string phrases[] = {"<item id=\"", "\" name=\"", "sprite", "\"/>\n", "0000", "ffffff"};
     while (data.size() < kOutputSize) {
         switch (random() % 4) {
-        case 0: data.append(4 + random() % 60, static_cast<char>(random())); break;
-        case 1: data += phrases[random() % std::size(phrases)]; break;
-        case 2: data += std::to_string(random() % 100000); break;
+        case 0:
+            data.append(4 + random() % 60, static_cast<char>(random()));
+            break;
+        case 1:
+            data += phrases[random() % std::size(phrases)];
+            break;
+        case 2:
+            data += std::to_string(random() % 100000);
+            break;
         default:
-            for (int i = 0, n = 1 + random() % 6; i < n; ++i) data += static_cast<char>(random());
+            for (int i = 0, n = 1 + random() % 6; i < n; ++i)
+                data += static_cast<char>(random());
         }
     }
     data.resize(kOutputSize);

@@ -2,6 +2,8 @@
 // does), and parse time as a node's sibling count grows, which the merge rule of addChild must keep linear.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -12,6 +14,15 @@
 #include "framework/core/mwmldocument.h"
 
 namespace {
+
+// Memory that one run frees is kept for the next, as in a running client, so that the figures compare the
+// work of parsing rather than the first touch of fresh pages (which costs more than the parse itself on a
+// virtual machine). The warm-up runs make those pages.
+const int kKeepFreedMemory = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    return 0;
+}();
 
 // About 10 MB in the shapes layouts and data documents have: nested widgets, key-value lines, quoted texts,
 // lists, comments and blocks.
@@ -53,7 +64,8 @@ size_t readLines(const std::string& text)
     std::istringstream stream(text);
     std::string line;
     size_t lines = 0;
-    while (std::getline(stream, line)) lines += line.size() > 0 ? 1 : 0;
+    while (std::getline(stream, line))
+        lines += line.size() > 0 ? 1 : 0;
     return lines;
 }
 
@@ -67,29 +79,34 @@ double secondsOf(auto&& work)
 void BM_GetlineAnchor(benchmark::State& state)
 {
     const std::string& text = generatedMarkup();
-    for (auto _ : state) benchmark::DoNotOptimize(readLines(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLines(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_GetlineAnchor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetlineAnchor)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
-// Reports the ratio to the anchor measured in the same process as the counter "x_getline".
+// The parse alone (the document is destroyed outside the measure); reports the ratio to the anchor measured
+// in the same process as the counter "x_getline".
 void BM_ParseMarkup(benchmark::State& state)
 {
     const std::string& text = generatedMarkup();
     double anchor = 1e9;
-    for (int i = 0; i < 3; ++i) anchor = std::min(anchor, secondsOf([&] { benchmark::DoNotOptimize(readLines(text)); }));
+    for (int i = 0; i < 5; ++i)
+        anchor = std::min(anchor, secondsOf([&] { benchmark::DoNotOptimize(readLines(text)); }));
 
-    double parsing = 0;
+    double total = 0;
     for (auto _ : state) {
-        parsing += secondsOf([&] {
-            std::istringstream stream(text);
-            benchmark::DoNotOptimize(MWMLDocument::parse(stream, "/bench.mwml"));
-        });
+        std::istringstream stream(text);
+        MWMLDocumentPtr doc;
+        const double seconds = secondsOf([&] { doc = MWMLDocument::parse(stream, "/bench.mwml"); });
+        state.SetIterationTime(seconds);
+        total += seconds;
+        benchmark::DoNotOptimize(doc);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["x_getline"] = parsing / static_cast<double>(state.iterations()) / anchor;
+    state.counters["x_getline"] = total / static_cast<double>(state.iterations()) / anchor;
 }
-BENCHMARK(BM_ParseMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseMarkup)->MinWarmUpTime(2)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void parseSiblings(benchmark::State& state, const std::string& text)
 {
@@ -104,7 +121,8 @@ void parseSiblings(benchmark::State& state, const std::string& text)
 void BM_ParseUniqueSiblings(benchmark::State& state)
 {
     std::string text;
-    for (int64_t i = 0; i < state.range(0); ++i) text += fmt::format("key{}: value {}\n", i, i);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += fmt::format("key{}: value {}\n", i, i);
     parseSiblings(state, text);
 }
 BENCHMARK(BM_ParseUniqueSiblings)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
@@ -113,8 +131,10 @@ BENCHMARK(BM_ParseUniqueSiblings)->Arg(1000)->Arg(10000)->Complexity()->Unit(ben
 void BM_ParseReplacedSiblings(benchmark::State& state)
 {
     std::string text;
-    for (int64_t i = 0; i < state.range(0); ++i) text += fmt::format("key{}: value\n", i);
-    for (int64_t i = 0; i < state.range(0); ++i) text += fmt::format("key{}: again {}\n", state.range(0) - 1, i);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += fmt::format("key{}: value\n", i);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += fmt::format("key{}: again {}\n", state.range(0) - 1, i);
     parseSiblings(state, text);
 }
 BENCHMARK(BM_ParseReplacedSiblings)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);
@@ -123,7 +143,8 @@ BENCHMARK(BM_ParseReplacedSiblings)->Arg(1000)->Arg(10000)->Complexity()->Unit(b
 void BM_ParseRepeatedSiblings(benchmark::State& state)
 {
     std::string text;
-    for (int64_t i = 0; i < state.range(0); ++i) text += "Label\n  text: x\n";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "Label\n  text: x\n";
     parseSiblings(state, text);
 }
 BENCHMARK(BM_ParseRepeatedSiblings)->Arg(1000)->Arg(10000)->Complexity()->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,12 @@
 // Decodes arbitrary bytes as an .xz or .lzma download: any input must end in a logged failure or an output
 // within the limit, never in a crash, a hang or unbounded memory.
+#include "framework/core/logger.h"
+#include "framework/core/lzma.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "framework/core/logger.h"
-#include "framework/core/lzma.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const MWMLDocumentPtr expected = MWMLDocument::create();
     addInDocumentOrder(*expected, *doc);
     if (describe(*again) != describe(*expected) || again->emit() != expected->emit()) {
-        const std::string report =
-            "emitted text reads back differently\n" + emitted + "\n--- expected:\n" + describe(*expected) +
-            "\n--- read back:\n" + describe(*again) + "\n--- emitted again:\n" + again->emit() + "\n";
+        const std::string report = "emitted text reads back differently\n" + emitted + "\n--- expected:\n" +
+                                   describe(*expected) + "\n--- read back:\n" + describe(*again) +
+                                   "\n--- emitted again:\n" + again->emit() + "\n";
         std::fwrite(report.data(), 1, report.size(), stderr);
         std::abort();
     }

@@ -1,12 +1,12 @@
 // Extracts arbitrary bytes as a downloaded ZIP archive, entry targets placed by the download rules: any
 // input must end in a logged failure or a bounded result, never in a crash, a hang or unbounded memory.
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-
 #include "framework/core/logger.h"
 #include "framework/core/resourcemanager.h"
 #include "framework/core/ziparchive.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,10 +1,9 @@
 #include "support/signingkey.h"
 
-#include <stdexcept>
+#include "framework/stdext/hex.h"
 
 #include <openssl/evp.h>
-
-#include "framework/stdext/hex.h"
+#include <stdexcept>
 
 struct SigningKey::Key
 {

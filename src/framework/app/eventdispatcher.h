@@ -55,7 +55,10 @@ private:
 
     struct DueFirst
     {
-        bool operator()(const ScheduledEventPtr& a, const ScheduledEventPtr& b) const { return a->ticks() < b->ticks(); }
+        bool operator()(const ScheduledEventPtr& a, const ScheduledEventPtr& b) const
+        {
+            return a->ticks() < b->ticks();
+        }
     };
 
     // Draining: shutdown runs the immediate work to its end; only that work may still post.

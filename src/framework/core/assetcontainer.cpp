@@ -1,22 +1,20 @@
 #include "framework/core/assetcontainer.h"
 
+#include "framework/core/obfuscatedtext.h"
+#include "framework/stdext/exception.h"
+
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <memory>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sodium.h>
 
-#include "framework/core/obfuscatedtext.h"
-#include "framework/stdext/exception.h"
-
 namespace {
 constexpr ObfuscatedText<25, 0x3C6EF372FE94F82BULL> kMarker("MWK-ASSET-CONTAINER:1");
-constexpr ObfuscatedText<101, 0xA54FF53A5F1D36F1ULL> kPassphrase(
-    "qezn/marlwick assets: 5c1f9e2b7a4d8036 e9b2c47f01d3a85e 62f0b9c4d7e1a358");
+constexpr ObfuscatedText<101, 0xA54FF53A5F1D36F1ULL>
+    kPassphrase("qezn/marlwick assets: 5c1f9e2b7a4d8036 e9b2c47f01d3a85e 62f0b9c4d7e1a358");
 
 constexpr size_t kCipherNonceSize = 12;
 constexpr size_t kSubkeyNonceInput = 16;
@@ -33,8 +31,7 @@ struct CipherContextFree
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 // Key material that is wiped when it goes out of scope.
-template<size_t N>
-struct Secret
+template <size_t N> struct Secret
 {
     std::array<uint8_t, N> bytes{};
     ~Secret() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
@@ -47,23 +44,31 @@ uint32_t loadLittleEndian(const uint8_t* bytes)
 
 void storeLittleEndian(uint32_t word, uint8_t* bytes)
 {
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(word >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
 void quarterRound(std::array<uint32_t, 16>& s, int a, int b, int c, int d)
 {
-    s[a] += s[b]; s[d] ^= s[a]; s[d] = std::rotl(s[d], 16);
-    s[c] += s[d]; s[b] ^= s[c]; s[b] = std::rotl(s[b], 12);
-    s[a] += s[b]; s[d] ^= s[a]; s[d] = std::rotl(s[d], 8);
-    s[c] += s[d]; s[b] ^= s[c]; s[b] = std::rotl(s[b], 7);
+    s[a] += s[b];
+    s[d] ^= s[a];
+    s[d] = std::rotl(s[d], 16);
+    s[c] += s[d];
+    s[b] ^= s[c];
+    s[b] = std::rotl(s[b], 12);
+    s[a] += s[b];
+    s[d] ^= s[a];
+    s[d] = std::rotl(s[d], 8);
+    s[c] += s[d];
+    s[b] ^= s[c];
+    s[b] = std::rotl(s[b], 7);
 }
 
 // The subkey and the 12-byte cipher nonce (4 zero bytes, then nonce bytes 16-23) of a container nonce.
 void containerKeys(const AssetContainer::Key& key, const uint8_t* nonce, Secret<32>& subkey,
                    std::array<uint8_t, kCipherNonceSize>& cipherNonce)
 {
-    AssetContainer::hchacha20(key, std::span<const uint8_t, kSubkeyNonceInput>(nonce, kSubkeyNonceInput),
-                              subkey.bytes);
+    AssetContainer::hchacha20(key, std::span<const uint8_t, kSubkeyNonceInput>(nonce, kSubkeyNonceInput), subkey.bytes);
     cipherNonce.fill(0);
     std::copy(nonce + kSubkeyNonceInput, nonce + AssetContainer::kNonceSize, cipherNonce.begin() + 4);
 }
@@ -110,8 +115,10 @@ void AssetContainer::hchacha20(std::span<const uint8_t, 32> key, std::span<const
                                std::span<uint8_t, 32> output)
 {
     std::array<uint32_t, 16> state{0x61707865, 0x3320646e, 0x79622d32, 0x6b206574}; // "expand 32-byte k"
-    for (int i = 0; i < 8; ++i) state[4 + i] = loadLittleEndian(key.data() + 4 * i);
-    for (int i = 0; i < 4; ++i) state[12 + i] = loadLittleEndian(input.data() + 4 * i);
+    for (int i = 0; i < 8; ++i)
+        state[4 + i] = loadLittleEndian(key.data() + 4 * i);
+    for (int i = 0; i < 4; ++i)
+        state[12 + i] = loadLittleEndian(input.data() + 4 * i);
     for (int round = 0; round < 10; ++round) {
         quarterRound(state, 0, 4, 8, 12);
         quarterRound(state, 1, 5, 9, 13);
@@ -187,9 +194,15 @@ std::string AssetContainer::readAsset(std::string_view fileContent, std::string_
     return decrypt(fileContent.substr(marker().size()), passphrase);
 }
 
-std::string_view AssetContainer::marker() { return restoredText<kMarker>(); }
+std::string_view AssetContainer::marker()
+{
+    return restoredText<kMarker>();
+}
 
-bool AssetContainer::carriesMarker(std::string_view fileContent) { return fileContent.starts_with(marker()); }
+bool AssetContainer::carriesMarker(std::string_view fileContent)
+{
+    return fileContent.starts_with(marker());
+}
 
 const std::string& AssetContainer::builtInPassphrase()
 {

@@ -1,4 +1,8 @@
 // The offline tool of AssetContainer: encrypts the asset files of a directory tree in place.
+#include "framework/core/assetcontainer.h"
+#include "framework/core/atomicfilewrite.h"
+#include "framework/stdext/exception.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -6,19 +10,13 @@
 #include <fstream>
 #include <sstream>
 #include <string_view>
-#include <vector>
-
 #include <sys/stat.h>
-
-#include "framework/core/assetcontainer.h"
-#include "framework/core/atomicfilewrite.h"
-#include "framework/stdext/exception.h"
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::array<std::string_view, 7> kSkippedExtensions = {".rar", ".ogg", ".xml", ".dll",
-                                                                ".exe", ".log", ".mwb"};
+constexpr std::array<std::string_view, 7> kSkippedExtensions = {".rar", ".ogg", ".xml", ".dll", ".exe", ".log", ".mwb"};
 
 bool isSkipped(const fs::path& file)
 {

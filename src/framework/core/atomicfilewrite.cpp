@@ -1,14 +1,13 @@
 #include "framework/core/atomicfilewrite.h"
 
+#include "framework/stdext/exception.h"
+
 #include <cerrno>
 #include <cstring>
-#include <string>
-
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "framework/stdext/exception.h"
 
 namespace {
 bool writeAll(int fd, std::string_view data)
@@ -35,7 +34,8 @@ void writeFileAtomically(const std::filesystem::path& target, std::initializer_l
         throw stdext::exception("unable to create a temporary file beside '{}': {}", target.string(),
                                 std::strerror(errno));
     bool done = ::fchmod(fd, mode) == 0;
-    for (const std::string_view part : parts) done = done && writeAll(fd, part);
+    for (const std::string_view part : parts)
+        done = done && writeAll(fd, part);
     done = done && ::fsync(fd) == 0;
     int error = done ? 0 : errno;
     if (::close(fd) != 0 && done) {

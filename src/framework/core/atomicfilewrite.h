@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
-
 #include <sys/types.h>
 
 // Replaces (or creates) a file so that readers only ever see the old or the new content whole: the parts

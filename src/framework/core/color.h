@@ -34,16 +34,29 @@ public:
     constexpr uint32_t rgba() const { return m_rgba; }
 
     // Each takes a byte value; only its low eight bits count.
-    constexpr void setRed(int red) { m_r = toChannel(red); update(); }
-    constexpr void setGreen(int green) { m_g = toChannel(green); update(); }
-    constexpr void setBlue(int blue) { m_b = toChannel(blue); update(); }
-    constexpr void setAlpha(int alpha) { m_a = toChannel(alpha); update(); }
+    constexpr void setRed(int red)
+    {
+        m_r = toChannel(red);
+        update();
+    }
+    constexpr void setGreen(int green)
+    {
+        m_g = toChannel(green);
+        update();
+    }
+    constexpr void setBlue(int blue)
+    {
+        m_b = toChannel(blue);
+        update();
+    }
+    constexpr void setAlpha(int alpha)
+    {
+        m_a = toChannel(alpha);
+        update();
+    }
 
     // Recomputes the packed value: each byte is its channel times 255, truncated, low eight bits.
-    constexpr void update()
-    {
-        m_rgba = toByte(m_r) | toByte(m_g) << 8 | toByte(m_b) << 16 | toByte(m_a) << 24;
-    }
+    constexpr void update() { m_rgba = toByte(m_r) | toByte(m_g) << 8 | toByte(m_b) << 16 | toByte(m_a) << 24; }
 
     constexpr bool operator==(const Color& other) const { return m_rgba == other.m_rgba; }
 

@@ -22,18 +22,24 @@ struct FixedName
 };
 
 const std::array<FixedName, 19> kFixedNames{{
-    {"alpha", Color::alpha},         {"white", Color::white},       {"black", Color::black},
-    {"red", Color::red},             {"darkRed", Color::darkRed},   {"green", Color::green},
-    {"darkGreen", Color::darkGreen}, {"blue", Color::blue},         {"darkBlue", Color::darkBlue},
-    {"pink", Color::pink},           {"darkPink", Color::darkPink}, {"yellow", Color::yellow},
-    {"darkYellow", Color::darkYellow}, {"teal", Color::teal},       {"darkTeal", Color::darkTeal},
-    {"gray", Color::gray},           {"darkGray", Color::darkGray}, {"lightGray", Color::lightGray},
+    {"alpha", Color::alpha},           {"white", Color::white},
+    {"black", Color::black},           {"red", Color::red},
+    {"darkRed", Color::darkRed},       {"green", Color::green},
+    {"darkGreen", Color::darkGreen},   {"blue", Color::blue},
+    {"darkBlue", Color::darkBlue},     {"pink", Color::pink},
+    {"darkPink", Color::darkPink},     {"yellow", Color::yellow},
+    {"darkYellow", Color::darkYellow}, {"teal", Color::teal},
+    {"darkTeal", Color::darkTeal},     {"gray", Color::gray},
+    {"darkGray", Color::darkGray},     {"lightGray", Color::lightGray},
     {"orange", Color::orange},
 }};
 
 constexpr std::array<std::string_view, 4> kFunctionalPrefixes{"rgb(", "rgba(", "hsl(", "hsla("};
 
-bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 int hexDigitValue(char c)
 {
@@ -68,7 +74,8 @@ void readHexColor(std::istream& in, Color& color)
     in >> word;
     if (word.size() == 3 || word.size() == 4) {
         std::string expanded;
-        for (const char c : word) expanded.append(2, c);
+        for (const char c : word)
+            expanded.append(2, c);
         word = expanded;
     }
     if (word.size() != 6 && word.size() != 8) {
@@ -112,7 +119,8 @@ int readChannelByte(const std::string& piece)
 int readAlphaByte(const std::string& piece)
 {
     if (piece.ends_with('%')) return readChannelByte(piece);
-    if (piece.find_first_of(".eE") != std::string::npos) return roundToByte(std::clamp(std::stod(piece), 0.0, 1.0) * 255.0);
+    if (piece.find_first_of(".eE") != std::string::npos)
+        return roundToByte(std::clamp(std::stod(piece), 0.0, 1.0) * 255.0);
     return std::clamp(std::stoi(piece), 0, 255);
 }
 
@@ -161,7 +169,8 @@ std::optional<std::vector<std::string>> functionalArguments(std::string_view tex
     size_t start = 0;
     while (true) {
         const size_t comma = inner.find(',', start);
-        pieces.emplace_back(inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        pieces.emplace_back(
+            inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

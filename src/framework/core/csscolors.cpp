@@ -171,8 +171,9 @@ static_assert(std::is_sorted(kCssColors.begin(), kCssColors.end(),
 
 std::optional<Color> findCssColor(std::string_view lowerCaseName)
 {
-    const auto found = std::lower_bound(kCssColors.begin(), kCssColors.end(), lowerCaseName,
-                                        [](const NamedColor& entry, std::string_view name) { return entry.name < name; });
+    const auto found =
+        std::lower_bound(kCssColors.begin(), kCssColors.end(), lowerCaseName,
+                         [](const NamedColor& entry, std::string_view name) { return entry.name < name; });
     if (found == kCssColors.end() || found->name != lowerCaseName) return std::nullopt;
     return Color(found->red, found->green, found->blue, 0xFF);
 }

@@ -1,16 +1,15 @@
 #include "framework/core/executablerelaunch.h"
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <sstream>
-
-#include <fmt/format.h>
-#include <sys/stat.h>
-
 #include "framework/core/atomicfilewrite.h"
 #include "framework/core/logger.h"
 #include "framework/core/updatesignature.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 

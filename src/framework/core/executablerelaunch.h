@@ -24,8 +24,7 @@ public:
 
     // Writes the signature, then the executable (mode 0755), each through a temporary file and a rename, so
     // a copy is never seen half-written. Throws stdext::exception on failure.
-    static void install(const std::filesystem::path& target, std::string_view executable,
-                        std::string_view signature);
+    static void install(const std::filesystem::path& target, std::string_view executable, std::string_view signature);
 
     // The relaunch check. Among the copies in binaryPath's directory (same family key and extension, not
     // directories), the newest by last-write time that is newer than binaryPath and whose signature

@@ -1,13 +1,12 @@
 #include "framework/core/lzma.h"
 
+#include "framework/core/logger.h"
+
 #include <array>
 #include <cstdint>
-#include <optional>
-
 #include <lzma.h>
+#include <optional>
 #include <sys/mman.h>
-
-#include "framework/core/logger.h"
 
 namespace {
 constexpr size_t kOutputChunk = 8192;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "framework/core/resourcesettings.h"
+
 #include <string>
 #include <string_view>
-
-#include "framework/core/resourcesettings.h"
 
 // Decodes a whole .xz or .lzma stream held in memory (liblzma's automatic format detection) into output,
 // within the output and memory bounds of the limits. Failures are logged; output then holds no result.

@@ -18,7 +18,10 @@ MWMLDocumentPtr MWMLDocument::parse(std::istream& in, const std::string& source)
     return document;
 }
 
-std::string MWMLDocument::emit() const { return MWMLEmitter::emitNode(*this, -1) + "\n"; }
+std::string MWMLDocument::emit() const
+{
+    return MWMLEmitter::emitNode(*this, -1) + "\n";
+}
 
 MWMLDocument::Variables& MWMLDocument::sharedVariables()
 {

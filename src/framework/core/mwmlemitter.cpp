@@ -4,13 +4,17 @@
 #include <string_view>
 
 #include "framework/core/mwmlnode.h"
+#include "framework/core/mwmltext.h"
 #include "framework/core/mwmlvaluecast.h"
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+using mwml::isBlank;
 
-bool isAllBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
+bool isAllBlank(std::string_view text)
+{
+    return mwml::trimmed(text).empty();
+}
 
 // Which value texts the parser would read back as something else: a trimmed, special or variable value,
 // or one that the text cast would unquote.
@@ -23,7 +27,10 @@ bool changesWhenRead(std::string_view text)
     return text.front() == '"' && text.back() == '"';
 }
 
-bool readsBackPlain(std::string_view text) { return text.find('\n') == std::string_view::npos && !changesWhenRead(text); }
+bool readsBackPlain(std::string_view text)
+{
+    return text.find('\n') == std::string_view::npos && !changesWhenRead(text);
+}
 
 // A block swallows the lines that follow it at a deeper indentation, reads a line of blanks as an empty line,
 // and the form that keeps final blank lines gains one at the end of a document; such texts are quoted. The
@@ -31,8 +38,7 @@ bool readsBackPlain(std::string_view text) { return text.find('\n') == std::stri
 bool readsBackAsBlock(std::string_view text, bool hasChildren)
 {
     if (hasChildren || text.ends_with("\n\n")) return false;
-    const size_t first = text.find_first_not_of(" \t\n\v\f\r");
-    if (first == std::string_view::npos || text[first] == '$') return false;
+    if (const std::string_view content = mwml::trimmed(text); content.empty() || content.front() == '$') return false;
     if ((text.front() == '[' && text.back() == ']') || (text.front() == '"' && text.back() == '"')) return false;
     size_t start = 0;
     while (start < text.size()) {
@@ -52,7 +58,10 @@ bool readsBackAsTag(std::string_view tag)
            !tag.starts_with("//");
 }
 
-void writeIndent(std::string& out, int depth) { out.append(static_cast<size_t>(depth) * 2, ' '); }
+void writeIndent(std::string& out, int depth)
+{
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+}
 
 void writeBlock(std::string& out, std::string_view text, int depth)
 {

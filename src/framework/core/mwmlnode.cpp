@@ -5,10 +5,14 @@
 #include <fmt/format.h>
 
 #include "framework/core/mwmlemitter.h"
+#include "framework/core/mwmltagindex.h"
+
+MWMLNode::MWMLNode(Passkey) {}
 
 MWMLNode::~MWMLNode()
 {
-    for (const auto& child : m_children) --child->m_parentCount;
+    for (const auto& child : m_children)
+        --child->m_parentCount;
 }
 
 MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
@@ -26,9 +30,35 @@ MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
     return node;
 }
 
+std::string MWMLNode::source() const
+{
+    std::string text = m_source.name ? *m_source.name : std::string();
+    if (m_source.line >= 0) {
+        text += ':';
+        text += std::to_string(m_source.line);
+    }
+    return text;
+}
+
+void MWMLNode::setSource(std::string source)
+{
+    m_source.name = source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source));
+    m_source.line = -1;
+}
+
 bool MWMLNode::hasChildren() const
 {
     return std::any_of(m_children.begin(), m_children.end(), [](const MWMLNodePtr& child) { return !child->m_null; });
+}
+
+bool MWMLNode::indexIsCurrent() const
+{
+    return m_tagIndex && m_tagIndex->isCurrent();
+}
+
+void MWMLNode::dropIndex()
+{
+    if (m_tagIndex) m_tagIndex->reset();
 }
 
 void MWMLNode::noteIndexedFieldChanged()
@@ -66,7 +96,8 @@ MWMLNodePtr MWMLNode::at(const std::string& tag) const
 
 MWMLNodePtr MWMLNode::at(int index) const
 {
-    if (index < 0 || index >= size()) throw MWMLException(*this, fmt::format("child node with index '{}' not found", index));
+    if (index < 0 || index >= size())
+        throw MWMLException(*this, fmt::format("child node with index '{}' not found", index));
     return m_children[static_cast<size_t>(index)];
 }
 
@@ -82,20 +113,31 @@ std::vector<MWMLNodePtr> MWMLNode::children() const
 void MWMLNode::addChild(const MWMLNodePtr& node)
 {
     if (!node) return;
-    const size_t target = node->m_tag.empty() ? MWMLTagIndex::npos : mergeTargetOf(*node);
+    if (node->m_tag.empty()) {
+        appendChild(node);
+        return;
+    }
+    if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
+        if (!m_tagIndex) m_tagIndex = std::make_unique<MWMLTagIndex>();
+        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children);
+        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children, node.get());
+        if (m_tagIndex->isCurrent()) {
+            if (target == MWMLTagIndex::npos)
+                pushChild(node);
+            else
+                replaceByMerge(target, node);
+            return;
+        }
+    }
+    const size_t target = walkForMergeTarget(*node);
     if (target == MWMLTagIndex::npos)
         appendChild(node);
     else
         replaceByMerge(target, node);
 }
 
-size_t MWMLNode::mergeTargetOf(const MWMLNode& node)
+size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
 {
-    if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
-        if (!m_tagIndex.isCurrent()) m_tagIndex.rebuild(m_children);
-        const size_t position = m_tagIndex.findMergeTarget(m_children, node.m_tag, node.m_unique);
-        if (m_tagIndex.isCurrent()) return position;
-    }
     for (size_t i = 0; i < m_children.size(); ++i) {
         const MWMLNode& child = *m_children[i];
         if (child.m_tag == node.m_tag && (child.m_unique || node.m_unique)) return i;
@@ -103,11 +145,18 @@ size_t MWMLNode::mergeTargetOf(const MWMLNode& node)
     return MWMLTagIndex::npos;
 }
 
-void MWMLNode::appendChild(const MWMLNodePtr& node)
+void MWMLNode::pushChild(const MWMLNodePtr& node)
 {
+    // Most nodes that have children have several; starting at four saves the smallest reallocations.
+    if (m_children.empty()) m_children.reserve(4);
     m_children.push_back(node);
     ++node->m_parentCount;
-    if (m_tagIndex.isCurrent()) m_tagIndex.noteAppended(node.get(), m_children.size() - 1);
+}
+
+void MWMLNode::appendChild(const MWMLNodePtr& node)
+{
+    pushChild(node);
+    if (indexIsCurrent()) m_tagIndex->noteAppended(node.get(), m_children.size() - 1);
 }
 
 void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
@@ -128,8 +177,8 @@ void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
 void MWMLNode::removeOthersTagged(size_t position)
 {
     MWMLNode* const kept = m_children[position].get();
-    if (m_tagIndex.isCurrent() && m_tagIndex.count(kept->m_tag) == 1) {
-        m_tagIndex.noteSoleChild(kept, position);
+    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag) == 1) {
+        m_tagIndex->noteSoleChild(kept, position);
         return;
     }
     size_t next = 0;
@@ -143,7 +192,7 @@ void MWMLNode::removeOthersTagged(size_t position)
         ++next;
     }
     m_children.resize(next);
-    m_tagIndex.reset();
+    dropIndex();
 }
 
 bool MWMLNode::removeChild(const MWMLNodePtr& node)
@@ -152,7 +201,7 @@ bool MWMLNode::removeChild(const MWMLNodePtr& node)
     if (found == m_children.end()) return false;
     --node->m_parentCount;
     m_children.erase(found);
-    m_tagIndex.reset();
+    dropIndex();
     return true;
 }
 
@@ -163,15 +212,16 @@ bool MWMLNode::replaceChild(const MWMLNodePtr& oldNode, const MWMLNodePtr& newNo
     --oldNode->m_parentCount;
     *found = newNode;
     ++newNode->m_parentCount;
-    m_tagIndex.reset();
+    dropIndex();
     return true;
 }
 
 void MWMLNode::clear()
 {
-    for (const auto& child : m_children) --child->m_parentCount;
+    for (const auto& child : m_children)
+        --child->m_parentCount;
     m_children.clear();
-    m_tagIndex.reset();
+    dropIndex();
 }
 
 MWMLNodePtr MWMLNode::clone() const
@@ -180,7 +230,8 @@ MWMLNodePtr MWMLNode::clone() const
     copy->m_value = m_value;
     copy->m_null = m_null;
     copy->m_source = m_source;
-    for (const auto& child : m_children) copy->addChild(child->clone());
+    for (const auto& child : m_children)
+        copy->addChild(child->clone());
     return copy;
 }
 
@@ -195,7 +246,8 @@ void MWMLNode::copy(const MWMLNode& other)
     m_null = other.m_null;
     m_source = other.m_source;
     clear();
-    for (const auto& child : children) addChild(child->clone());
+    for (const auto& child : children)
+        addChild(child->clone());
 }
 
 void MWMLNode::merge(const MWMLNode& other)
@@ -203,8 +255,9 @@ void MWMLNode::merge(const MWMLNode& other)
     // Taken first: merging a node into itself must not walk a list that grows under it.
     const std::vector<MWMLNodePtr> children = other.m_children;
     std::string tag = other.m_tag;
-    std::string source = other.m_source;
-    for (const auto& child : children) addChild(child->clone());
+    Source source = other.m_source;
+    for (const auto& child : children)
+        addChild(child->clone());
     setTag(std::move(tag));
     m_source = std::move(source);
 }
@@ -214,4 +267,7 @@ void MWMLNode::throwCastError(const std::string& typeName) const
     throw MWMLException(*this, fmt::format("failed to cast node value '{}' to type '{}'", m_value, typeName));
 }
 
-std::string MWMLNode::emit() const { return MWMLEmitter::emitNode(*this, 0); }
+std::string MWMLNode::emit() const
+{
+    return MWMLEmitter::emitNode(*this, 0);
+}

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "framework/core/mwmlexception.h"
-#include "framework/core/mwmltagindex.h"
 #include "framework/core/mwmlvaluecast.h"
 #include "framework/stdext/demangle.h"
 
 class MWMLNode;
 class MWMLDocument;
+class MWMLTagIndex;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 using MWMLDocumentPtr = std::shared_ptr<MWMLDocument>;
 
@@ -29,7 +29,7 @@ protected:
     };
 
 public:
-    explicit MWMLNode(Passkey) {}
+    explicit MWMLNode(Passkey);
     virtual ~MWMLNode();
     MWMLNode(const MWMLNode&) = delete;
     MWMLNode& operator=(const MWMLNode&) = delete;
@@ -40,7 +40,7 @@ public:
     static MWMLNodePtr create(std::string tag, const char* value) { return create(std::move(tag), std::string(value)); }
 
     std::string tag() const { return m_tag; }
-    std::string source() const { return m_source; }
+    std::string source() const;
     // The value as written: quotes and escapes stay in it.
     std::string rawValue() const { return m_value; }
     // Null children included.
@@ -55,7 +55,7 @@ public:
     void setValue(std::string value) { m_value = std::move(value); }
     void setUnique(bool unique);
     void setNull(bool null) { m_null = null; }
-    void setSource(std::string source) { m_source = std::move(source); }
+    void setSource(std::string source);
     template<typename T>
     void write(const T& value)
     {
@@ -130,24 +130,38 @@ public:
 
 private:
     friend class MWMLTagIndex;
+    friend class MWMLParser;
+
+    // A parsed node's source is its document's name and its line; the nodes share the name, so a large
+    // document holds one copy of it rather than one per node.
+    struct Source
+    {
+        std::shared_ptr<const std::string> name;
+        int line{-1};
+    };
 
     [[noreturn]] void throwCastError(const std::string& typeName) const;
-    size_t mergeTargetOf(const MWMLNode& node);
+    size_t walkForMergeTarget(const MWMLNode& node) const;
+    // Appends without telling the tag index; appendChild tells it.
+    void pushChild(const MWMLNodePtr& node);
     void appendChild(const MWMLNodePtr& node);
     void replaceByMerge(size_t position, const MWMLNodePtr& node);
     void removeOthersTagged(size_t position);
     // A change that parents' tag indexes must learn about.
     void noteIndexedFieldChanged();
+    bool indexIsCurrent() const;
+    void dropIndex();
 
     std::vector<MWMLNodePtr> m_children;
     std::string m_tag;
     std::string m_value;
-    std::string m_source;
+    Source m_source;
     bool m_unique{false};
     bool m_null{false};
     // How many child lists hold this node.
     uint32_t m_parentCount{0};
-    MWMLTagIndex m_tagIndex;
+    // Made once the node has enough children to need it.
+    std::unique_ptr<MWMLTagIndex> m_tagIndex;
 };
 
 // The text cast: quotes removed and escapes resolved for a double-quoted value; never fails.

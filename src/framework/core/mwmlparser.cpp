@@ -2,19 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "framework/core/mwmltext.h"
 #include "framework/core/mwmlvariables.h"
 #include "framework/stdext/string.h"
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
+using mwml::trimmed;
 
 // The end of a double-quoted tag that starts the line (the position of its closing quote), skipping escaped
 // characters; npos when the quote is not closed.
@@ -29,12 +23,30 @@ size_t closingQuote(std::string_view line)
     return std::string_view::npos;
 }
 
-bool isUrlLine(std::string_view line) { return line.starts_with("http://") || line.starts_with("https://"); }
+bool isUrlLine(std::string_view line)
+{
+    return line.starts_with("http://") || line.starts_with("https://");
+}
+
+std::string readAll(std::istream& in)
+{
+    std::string text;
+    // One allocation when the stream can tell its size.
+    if (const auto start = in.tellg(); start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const auto end = in.tellg();
+        in.seekg(start);
+        if (end > start) text.reserve(static_cast<size_t>(end - start));
+    }
+    in.clear(in.rdstate() & std::ios::badbit);
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0)
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    return text;
+}
 
 } // namespace
 
-MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in)
-    : m_doc(std::move(doc)), m_sourcePrefix(m_doc->source() + ":"), m_in(in)
+MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in) : m_doc(std::move(doc)), m_in(in)
 {
     m_parents.push_back(m_doc);
 }
@@ -42,37 +54,41 @@ MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in)
 void MWMLParser::parse()
 {
     if (!m_in.good()) throw MWMLException(m_doc.get(), "cannot read from input stream");
-    std::string line;
-    while (hasMoreLines()) {
-        getNextLine(line);
-        parseLine(line);
-    }
-    MWMLVariables(m_quotedTagNodes).resolveDocument(*m_doc);
+    m_text = readAll(m_in);
+    while (hasMoreLines())
+        parseLine(getNextLine());
+    // Without a definition or a reference the pass would change nothing and log nothing.
+    if (m_usesVariables) MWMLVariables(m_quotedTagNodes).resolveDocument(*m_doc);
 }
 
-void MWMLParser::getNextLine(std::string& line)
+std::string_view MWMLParser::getNextLine()
 {
     ++m_currentLine;
-    if (m_putBack) {
-        line = std::move(*m_putBack);
-        m_putBack.reset();
-        return;
-    }
-    std::getline(m_in, line);
+    m_lineStart = m_position;
+    if (m_position > m_text.size()) return {};
+    const size_t end = std::min(m_text.find('\n', m_position), m_text.size());
+    const std::string_view line = std::string_view(m_text).substr(m_position, end - m_position);
+    m_position = end + 1;
+    return line;
 }
 
-void MWMLParser::putBack(std::string line)
+void MWMLParser::putBack()
 {
-    m_putBack = std::move(line);
+    m_position = m_lineStart;
     --m_currentLine;
 }
 
-void MWMLParser::fail(std::string_view text) const { throw MWMLException(m_doc.get(), text, m_currentLine); }
+void MWMLParser::fail(std::string_view text) const
+{
+    throw MWMLException(m_doc.get(), text, m_currentLine);
+}
 
 int MWMLParser::getLineDepth(std::string_view line, bool readingBlock) const
 {
-    if (trimmed(line).empty()) return 0;
-    const size_t spaces = std::min(line.find_first_not_of(' '), line.size());
+    size_t spaces = 0;
+    while (spaces < line.size() && line[spaces] == ' ')
+        ++spaces;
+    if (trimmed(line.substr(spaces)).empty()) return 0;
     const int depth = static_cast<int>(spaces / 2);
     if (!readingBlock || depth <= m_currentDepth) {
         if (line[spaces] == '\t') fail("indentation with tabs are not allowed");
@@ -153,16 +169,19 @@ void MWMLParser::parseNode(std::string_view line)
     std::string text = std::move(split.value);
     if (text == "|" || text == "|-" || text == "|+") text = readBlock(text);
 
-    const MWMLNodePtr node = MWMLNode::create(std::move(split.tag), split.unique);
-    node->setSource(m_sourcePrefix + std::to_string(nodeLine));
+    if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
+    MWMLNodePtr node = MWMLNode::create(std::move(split.tag), split.unique);
+    node->m_source = {m_doc->m_source.name, nodeLine};
     if (text == "~") {
         node->setNull(true);
     } else if (text.starts_with('[') && text.ends_with(']')) {
         for (std::string item : stdext::split(std::string_view(text).substr(1, text.size() - 2), ",")) {
             stdext::trim(item);
+            if (item.starts_with('$')) m_usesVariables = true;
             node->writeIn(item);
         }
     } else {
+        if (trimmed(text).starts_with('$')) m_usesVariables = true;
         node->setValue(std::move(text));
     }
 
@@ -170,29 +189,29 @@ void MWMLParser::parseNode(std::string_view line)
     if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->tag()));
     parent->addChild(node);
     if (split.quotedTag && node->tag().starts_with('&')) m_quotedTagNodes.insert(node);
-    m_previousNode = node;
+    m_previousNode = std::move(node);
 }
 
 std::string MWMLParser::readBlock(std::string_view indicator)
 {
     std::string text;
-    std::string line;
     const size_t indentation = static_cast<size_t>(m_currentDepth + 1) * 2;
     do {
-        getNextLine(line);
+        const std::string_view line = getNextLine();
         const int depth = getLineDepth(line, true);
         if (depth > m_currentDepth) {
-            text.append(line, indentation).append(1, '\n');
+            text.append(line.substr(indentation)).append(1, '\n');
         } else if (trimmed(line).empty()) {
             text += '\n';
         } else {
-            putBack(std::move(line));
+            putBack();
             break;
         }
-    } while (m_in.good());
+    } while (hasMoreLines());
 
     if (indicator != "|+") {
-        while (!text.empty() && text.back() == '\n') text.pop_back();
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
         if (indicator == "|") text += '\n';
     }
     return text;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <istream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -30,11 +29,12 @@ private:
         bool quotedTag{false};
     };
 
-    // Reads the next line (without its newline) and counts it.
-    void getNextLine(std::string& line);
-    // Hands the line to the next getNextLine again.
-    void putBack(std::string line);
-    bool hasMoreLines() const { return m_putBack.has_value() || m_in.good(); }
+    // The next line, without its newline, counted; an empty line once the text is used up (as a stream's
+    // line reading gives at its end).
+    std::string_view getNextLine();
+    // Hands the line last read to the next getNextLine again.
+    void putBack();
+    bool hasMoreLines() const { return m_position <= m_text.size(); }
     int getLineDepth(std::string_view line, bool readingBlock) const;
     void parseLine(std::string_view line);
     static NodeLine splitNodeLine(std::string_view line);
@@ -45,13 +45,17 @@ private:
     int m_currentDepth{0};
     int m_currentLine{0};
     MWMLDocumentPtr m_doc;
-    // The document's source and a colon: each node's source is this and its line number.
-    std::string m_sourcePrefix;
     // The parent of each depth from the document down; the last one receives new nodes. Empty when a line
     // went one level deeper with no node before it.
     std::vector<MWMLNodePtr> m_parents;
     MWMLNodePtr m_previousNode;
     std::istream& m_in;
-    std::optional<std::string> m_putBack;
+    // The whole text, read at once; lines are views into it.
+    std::string m_text;
+    // Where the next line starts, past the end once the last line was read; and where the last one started.
+    size_t m_position{0};
+    size_t m_lineStart{0};
     std::unordered_set<MWMLNodePtr> m_quotedTagNodes;
+    // Whether any node defines a variable or any value refers to one.
+    bool m_usesVariables{false};
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include <absl/hash/hash.h>
+
 #include "framework/core/mwmlnode.h"
 
 namespace {
@@ -20,22 +22,37 @@ size_t locate(const std::vector<MWMLNodePtr>& children, const MWMLNode* child, s
 }
 } // namespace
 
-void MWMLTagIndex::noteAttachedNodeChanged() { g_changeEpoch.fetch_add(1, std::memory_order_relaxed); }
+MWMLTagIndex::KeyView MWMLTagIndex::keyOf(const std::string& tag)
+{
+    return {tag, absl::Hash<std::string_view>{}(tag)};
+}
 
-bool MWMLTagIndex::isCurrent() const { return m_built && m_epoch == g_changeEpoch.load(std::memory_order_relaxed); }
+void MWMLTagIndex::noteAttachedNodeChanged()
+{
+    g_changeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool MWMLTagIndex::isCurrent() const
+{
+    return m_built && m_epoch == g_changeEpoch.load(std::memory_order_relaxed);
+}
 
 void MWMLTagIndex::rebuild(const std::vector<MWMLNodePtr>& children)
 {
     m_epoch = g_changeEpoch.load(std::memory_order_relaxed);
     m_entries.clear();
     m_built = true;
-    for (size_t i = 0; i < children.size(); ++i) noteAppended(children[i].get(), i);
+    for (size_t i = 0; i < children.size(); ++i)
+        noteAppended(children[i].get(), i);
 }
 
 void MWMLTagIndex::noteAppended(MWMLNode* child, size_t position)
 {
-    if (child->m_tag.empty()) return;
-    Entry& entry = m_entries[child->m_tag];
+    if (!child->m_tag.empty()) note(entryOf(child->m_tag), child, position);
+}
+
+void MWMLTagIndex::note(Entry& entry, MWMLNode* child, size_t position)
+{
     if (entry.count++ == 0) {
         entry.first = child;
         entry.firstPosition = position;
@@ -46,14 +63,17 @@ void MWMLTagIndex::noteAppended(MWMLNode* child, size_t position)
     }
 }
 
-size_t MWMLTagIndex::findMergeTarget(const std::vector<MWMLNodePtr>& children, const std::string& tag, bool unique)
+size_t MWMLTagIndex::mergeTargetOrNoteAppend(const std::vector<MWMLNodePtr>& children, MWMLNode* node)
 {
-    const auto found = m_entries.find(tag);
-    if (found == m_entries.end()) return npos;
+    // One lookup serves both outcomes, which matters for a node of many differently tagged children.
+    const auto [found, added] = m_entries.try_emplace(keyOf(node->m_tag));
     Entry& entry = found->second;
-    MWMLNode* const target = unique ? entry.first : entry.firstUnique;
-    if (!target) return npos;
-    const size_t position = locate(children, target, unique ? entry.firstPosition : entry.firstUniquePosition);
+    MWMLNode* const target = added ? nullptr : node->m_unique ? entry.first : entry.firstUnique;
+    if (!target) {
+        note(entry, node, children.size());
+        return npos;
+    }
+    const size_t position = locate(children, target, node->m_unique ? entry.firstPosition : entry.firstUniquePosition);
     // A child the index knows but the list no longer holds: the list changed behind the index's back.
     if (position == npos) m_built = false;
     return position;
@@ -61,12 +81,11 @@ size_t MWMLTagIndex::findMergeTarget(const std::vector<MWMLNodePtr>& children, c
 
 size_t MWMLTagIndex::count(const std::string& tag) const
 {
-    const auto found = m_entries.find(tag);
+    const auto found = m_entries.find(keyOf(tag));
     return found == m_entries.end() ? 0 : found->second.count;
 }
 
 void MWMLTagIndex::noteSoleChild(MWMLNode* child, size_t position)
 {
-    Entry& entry = m_entries[child->m_tag];
-    entry = Entry{child, position, child->m_unique ? child : nullptr, position, 1};
+    entryOf(child->m_tag) = Entry{child, position, child->m_unique ? child : nullptr, position, 1};
 }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 class MWMLNode;
 
@@ -28,10 +30,9 @@ public:
     void reset() { m_built = false; }
 
     void noteAppended(MWMLNode* child, size_t position);
-    // The position of the child that a node of that tag and unique flag replaces; npos when it is appended,
-    // or when the index turns out stale (isCurrent() then says so).
-    size_t findMergeTarget(const std::vector<std::shared_ptr<MWMLNode>>& children, const std::string& tag,
-                           bool unique);
+    // The position of the child that the tagged node replaces. Otherwise npos, and the index already counts
+    // the node as appended at the end. npos also when the index turns out stale (isCurrent() then says so).
+    size_t mergeTargetOrNoteAppend(const std::vector<std::shared_ptr<MWMLNode>>& children, MWMLNode* node);
     // How many children have that tag.
     size_t count(const std::string& tag) const;
     // The child at `position` is now the only child of its tag.
@@ -47,7 +48,39 @@ private:
         size_t count{0};
     };
 
-    std::unordered_map<std::string, Entry> m_entries;
+    // A tag with its hash, kept so that growing the table never reads the tags again.
+    struct KeyView
+    {
+        std::string_view tag;
+        size_t hash;
+    };
+    struct Key
+    {
+        explicit Key(const KeyView& view) : tag(view.tag), hash(view.hash) {}
+        std::string tag;
+        size_t hash;
+    };
+    struct KeyHash
+    {
+        using is_transparent = void;
+        size_t operator()(const Key& key) const { return key.hash; }
+        size_t operator()(const KeyView& key) const { return key.hash; }
+    };
+    struct KeyEqual
+    {
+        using is_transparent = void;
+        template<typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return a.hash == b.hash && a.tag == b.tag;
+        }
+    };
+
+    static KeyView keyOf(const std::string& tag);
+    Entry& entryOf(const std::string& tag) { return m_entries.try_emplace(keyOf(tag)).first->second; }
+    static void note(Entry& entry, MWMLNode* child, size_t position);
+
+    absl::flat_hash_map<Key, Entry, KeyHash, KeyEqual> m_entries;
     uint64_t m_epoch{0};
     bool m_built{false};
 };

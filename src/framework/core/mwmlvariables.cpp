@@ -1,21 +1,18 @@
 #include "framework/core/mwmlvariables.h"
 
 #include "framework/core/logger.h"
+#include "framework/core/mwmltext.h"
 #include "framework/stdext/string.h"
 
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
+using mwml::trimmed;
 
 // A stored or defined value: trimmed, one pair of matching quotes removed.
-std::string unquotedValue(std::string_view text) { return stdext::unquote(std::string(trimmed(text))); }
+std::string unquotedValue(std::string_view text)
+{
+    return stdext::unquote(std::string(trimmed(text)));
+}
 
 // The name in a reference: the text after "$", one leading "&" removed, trimmed.
 std::string referencedName(std::string_view reference)

@@ -15,7 +15,8 @@ class MWMLVariables
 {
 public:
     // Nodes whose "&" tag was written in the quoted form: they are plain nodes, not definitions.
-    explicit MWMLVariables(const std::unordered_set<MWMLNodePtr>& literalTagNodes) : m_literalTagNodes(literalTagNodes) {}
+    explicit MWMLVariables(const std::unordered_set<MWMLNodePtr>& literalTagNodes) : m_literalTagNodes(literalTagNodes)
+    {}
 
     void resolveDocument(MWMLDocument& document);
 

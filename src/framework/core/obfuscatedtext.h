@@ -16,15 +16,14 @@ constexpr void deobfuscateText(char* buffer, size_t length, uint64_t constant)
 // A built-in text that the executable holds only in obfuscated form, in a fixed buffer of `Size` bytes
 // (the text, its terminating zero and zero padding, all obfuscated). Declare one as a constexpr object
 // and read it through restoredText.
-template<size_t Size, uint64_t Constant>
-class ObfuscatedText
+template <size_t Size, uint64_t Constant> class ObfuscatedText
 {
 public:
-    template<size_t Length>
-    consteval ObfuscatedText(const char (&plain)[Length])
+    template <size_t Length> consteval ObfuscatedText(const char (&plain)[Length])
     {
         static_assert(Length <= Size, "the text and its terminating zero must fit the buffer");
-        for (size_t i = 0; i < Length; ++i) m_stored[i] = plain[i];
+        for (size_t i = 0; i < Length; ++i)
+            m_stored[i] = plain[i];
         deobfuscateText(m_stored.data(), Size, Constant);
     }
 
@@ -38,8 +37,7 @@ private:
 
 // The plain form of a built-in text. Each thread keeps its own buffer: the stored bytes are copied in on
 // the thread's first use, restored in place by the first reader, and wiped when the thread ends.
-template<const auto& Text>
-std::string_view restoredText()
+template <const auto& Text> std::string_view restoredText()
 {
     struct Buffer
     {
@@ -48,7 +46,8 @@ std::string_view restoredText()
         ~Buffer()
         {
             volatile char* wipe = bytes.data();
-            for (size_t i = 0; i < bytes.size(); ++i) wipe[i] = 0;
+            for (size_t i = 0; i < bytes.size(); ++i)
+                wipe[i] = 0;
         }
     };
     thread_local Buffer buffer;

@@ -1,16 +1,15 @@
 // Downloads and archives of ResourceManager: downloaded files written into the write or work directory,
 // LZMA-decoded on request, and downloaded ZIP archives extracted there.
-#include <algorithm>
-#include <filesystem>
-
-#include <physfs.h>
-
 #include "framework/core/logger.h"
 #include "framework/core/lzma.h"
 #include "framework/core/resourcemanager.h"
 #include "framework/core/ziparchive.h"
 #include "framework/http/http.h"
 #include "framework/stdext/string.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <physfs.h>
 
 namespace {
 constexpr uint64_t kMaxZipArchiveSize = 1ULL << 32;
@@ -63,8 +62,7 @@ bool ResourceManager::decompressLzma(std::string_view input, std::string& output
     return decodeLzma(input, output, m_archiveLimits);
 }
 
-bool ResourceManager::writeDownloadedFile(const std::string& downloadName, const std::string& destPath,
-                                          bool decompress)
+bool ResourceManager::writeDownloadedFile(const std::string& downloadName, const std::string& destPath, bool decompress)
 {
     const HttpResultPtr record = getDownloadRecord(downloadName);
     if (!record) {
@@ -93,7 +91,8 @@ std::string ResourceManager::zipEntryTarget(std::string entryName, std::string a
     if (refusedByPathRules(entryName)) return {};
     if (!archivePrefix.empty() && sanitizeRelativePath(archivePrefix).empty()) return {};
 
-    while (entryName.starts_with("./")) entryName.erase(0, 2);
+    while (entryName.starts_with("./"))
+        entryName.erase(0, 2);
     archivePrefix = withoutLeadingSlashes(std::move(archivePrefix));
     // A prefix whose last component has no extension names a directory.
     if (!archivePrefix.empty() && !std::filesystem::path(archivePrefix).filename().has_extension() &&

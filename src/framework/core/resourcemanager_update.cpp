@@ -1,8 +1,5 @@
 // Self-update of ResourceManager: signed executables written beside the program as versioned copies, the
 // relaunch check at start-up, and downloaded data files written over the work directory.
-#include <chrono>
-#include <optional>
-
 #include "framework/core/executablerelaunch.h"
 #include "framework/core/logger.h"
 #include "framework/core/resourcemanager.h"
@@ -10,6 +7,9 @@
 #include "framework/http/http.h"
 #include "framework/platform/platform.h"
 #include "framework/stdext/exception.h"
+
+#include <chrono>
+#include <optional>
 
 namespace {
 const char* const kKeyHint = "set the update public key in config.ini or build with MARLWICK_UPDATE_PUBLIC_KEY";
@@ -42,11 +42,10 @@ bool ResourceManager::launchNewestExecutable(const std::vector<std::string>& arg
 {
     const std::optional<UpdateVerifier> verifier = makeVerifier(m_updateSettings);
     if (!verifier) return false;
-    return ExecutableRelaunch::launchNewest(
-        m_binaryPath, args, *verifier,
-        [](const std::string& program, const std::vector<std::string>& arguments) {
-            return g_platform.spawnProcess(program, arguments);
-        });
+    return ExecutableRelaunch::launchNewest(m_binaryPath, args, *verifier,
+                                            [](const std::string& program, const std::vector<std::string>& arguments) {
+                                                return g_platform.spawnProcess(program, arguments);
+                                            });
 }
 
 void ResourceManager::updateExecutable(std::string fileName)
@@ -60,8 +59,7 @@ void ResourceManager::updateExecutable(std::string fileName)
     const std::optional<UpdateVerifier> verifier = makeVerifier(m_updateSettings);
     if (!verifier) return;
     if (!verifier->hasKey()) {
-        g_logger.error("Cannot update the executable {}: no update public key is configured ({})", fileName,
-                       kKeyHint);
+        g_logger.error("Cannot update the executable {}: no update public key is configured ({})", fileName, kKeyHint);
         return;
     }
     const HttpResultPtr signature = g_http.getFile(UpdateVerifier::signatureName(fileName));

@@ -8,8 +8,8 @@ void registerResourcesLuaFunctions()
     auto* const resources = &g_resources;
     g_lua.registerSingleton("g_resources");
     g_lua.bindSingletonMember("g_resources", "fileExistsInWorkDir", &ResourceManager::fileExistsInWorkDir, resources);
-    g_lua.bindSingletonMember("g_resources", "readFileContentsFromWorkDir", &ResourceManager::readFileContentsFromWorkDir,
-                              resources);
+    g_lua.bindSingletonMember("g_resources", "readFileContentsFromWorkDir",
+                              &ResourceManager::readFileContentsFromWorkDir, resources);
     g_lua.bindSingletonMember("g_resources", "fileSha256", &ResourceManager::fileSha256, resources);
     g_lua.bindSingletonMember("g_resources", "fileSha256InWorkDir", &ResourceManager::fileSha256InWorkDir, resources);
     g_lua.bindSingletonMember("g_resources", "writeFileContentsToWorkDir", &ResourceManager::writeFileContentsToWorkDir,

@@ -4,4 +4,7 @@
 #define MARLWICK_UPDATE_PUBLIC_KEY ""
 #endif
 
-std::string UpdateSettings::builtInPublicKey() { return MARLWICK_UPDATE_PUBLIC_KEY; }
+std::string UpdateSettings::builtInPublicKey()
+{
+    return MARLWICK_UPDATE_PUBLIC_KEY;
+}

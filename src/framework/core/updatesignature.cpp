@@ -1,13 +1,15 @@
 #include "framework/core/updatesignature.h"
 
-#include <array>
+#include "framework/stdext/exception.h"
 
+#include <array>
 #include <openssl/evp.h>
 #include <sodium.h>
 
-#include "framework/stdext/exception.h"
-
-void UpdateVerifier::KeyFree::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+void UpdateVerifier::KeyFree::operator()(EVP_PKEY* key) const
+{
+    EVP_PKEY_free(key);
+}
 
 UpdateVerifier::UpdateVerifier(std::string_view publicKeyHex)
 {

@@ -1,13 +1,12 @@
 #include "framework/core/ziparchive.h"
 
+#include "framework/core/logger.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
-
 #include <minizip/unzip.h>
-
-#include "framework/core/logger.h"
 
 namespace {
 constexpr size_t kNameBufferSize = 1024;
@@ -36,27 +35,46 @@ uLong ZCALLBACK readMemory(voidpf /*opaque*/, voidpf stream, void* buffer, uLong
     return count;
 }
 
-uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
 
-ZPOS64_T ZCALLBACK tellMemory(voidpf /*opaque*/, voidpf stream) { return static_cast<MemoryFile*>(stream)->position; }
+ZPOS64_T ZCALLBACK tellMemory(voidpf /*opaque*/, voidpf stream)
+{
+    return static_cast<MemoryFile*>(stream)->position;
+}
 
 long ZCALLBACK seekMemory(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto* file = static_cast<MemoryFile*>(stream);
     uint64_t base = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = file->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = file->bytes.size(); break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = file->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = file->bytes.size();
+        break;
+    default:
+        return -1;
     }
     if (offset > file->bytes.size() || base > file->bytes.size() - offset) return -1;
     file->position = base + offset;
     return 0;
 }
 
-int ZCALLBACK closeMemory(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorMemory(voidpf, voidpf) { return 0; }
+int ZCALLBACK closeMemory(voidpf, voidpf)
+{
+    return 0;
+}
+int ZCALLBACK errorMemory(voidpf, voidpf)
+{
+    return 0;
+}
 
 struct ZipCloser
 {
@@ -64,15 +82,18 @@ struct ZipCloser
 };
 using ZipHandle = std::unique_ptr<std::remove_pointer_t<unzFile>, ZipCloser>;
 
-bool isDirectoryName(std::string_view name) { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+bool isDirectoryName(std::string_view name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
 
 // Reads the entry that minizip stands on; false (logged) when it is broken or too large.
 bool readEntry(unzFile zip, const std::string& name, uint64_t declaredSize, uint64_t& total, std::string& content,
                std::string_view archiveName, const ArchiveLimits& limits)
 {
     if (declaredSize > limits.maxZipEntrySize) {
-        g_logger.error("Zip entry '{}' of '{}' unpacks to {} bytes, more than the {} bytes allowed", name,
-                       archiveName, declaredSize, limits.maxZipEntrySize);
+        g_logger.error("Zip entry '{}' of '{}' unpacks to {} bytes, more than the {} bytes allowed", name, archiveName,
+                       declaredSize, limits.maxZipEntrySize);
         return false;
     }
     if (declaredSize > limits.maxZipTotalSize - total) {
@@ -115,8 +136,8 @@ bool extractZip(std::string_view archive, std::string_view archiveName, const Ar
                 const ZipEntrySink& sink)
 {
     MemoryFile file{archive};
-    zlib_filefunc64_def io{openMemory, readMemory, writeMemory, tellMemory, seekMemory, closeMemory, errorMemory,
-                           &file};
+    zlib_filefunc64_def io{openMemory, readMemory,  writeMemory, tellMemory,
+                           seekMemory, closeMemory, errorMemory, &file};
     ZipHandle zip(unzOpen2_64("memory", &io));
     if (!zip) {
         g_logger.error("Unable to open downloaded zip archive '{}'. Non-zip archives require libarchive support.",
@@ -135,8 +156,8 @@ bool extractZip(std::string_view archive, std::string_view archiveName, const Ar
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         unz_file_info64 entry;
         std::array<char, kNameBufferSize> nameBuffer{};
-        if (unzGetCurrentFileInfo64(zip.get(), &entry, nameBuffer.data(), nameBuffer.size(), nullptr, 0, nullptr,
-                                    0) != UNZ_OK) {
+        if (unzGetCurrentFileInfo64(zip.get(), &entry, nameBuffer.data(), nameBuffer.size(), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
             g_logger.error("Unable to read zip entry info from '{}'", archiveName);
             return false;
         }
@@ -146,8 +167,8 @@ bool extractZip(std::string_view archive, std::string_view archiveName, const Ar
         const bool last = index + 1 == info.number_entry;
 
         if (entry.size_filename >= nameBuffer.size()) {
-            g_logger.warning("Skipping zip entry '{}...' of '{}': its name is longer than {} bytes",
-                             name.substr(0, 64), archiveName, nameBuffer.size() - 1);
+            g_logger.warning("Skipping zip entry '{}...' of '{}': its name is longer than {} bytes", name.substr(0, 64),
+                             archiveName, nameBuffer.size() - 1);
         } else if (!isDirectoryName(name)) {
             if (const std::string target = sink.targetOf(name); !target.empty()) {
                 if (!readEntry(zip.get(), name, entry.uncompressed_size, total, content, archiveName, limits))

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/core/resourcesettings.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "framework/core/resourcesettings.h"
 
 // Where the files of an archive go: `targetOf` names the destination of an entry (empty skips it) and
 // `store` writes an entry's bytes there, returning false when it could not.

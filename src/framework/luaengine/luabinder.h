@@ -1,5 +1,9 @@
 #pragma once
 
+#include "framework/core/logger.h"
+#include "framework/luaengine/luavaluecasts.h"
+#include "framework/stdext/demangle.h"
+
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -7,56 +11,49 @@
 #include <typeinfo>
 #include <utility>
 
-#include "framework/core/logger.h"
-#include "framework/luaengine/luavaluecasts.h"
-#include "framework/stdext/demangle.h"
-
 // Templates that turn native callables (free functions, function objects, closures, member functions of
 // script classes and of singletons) into LuaNativeFunctions. Everything that depends on the types is settled
 // when a binding is compiled; a call does the fixed steps of its instance and nothing else.
 namespace luabinder {
 
-template<typename T>
-using value_type = std::remove_cvref_t<T>;
+template <typename T> using value_type = std::remove_cvref_t<T>;
 
-template<typename T>
-struct is_tuple : std::false_type
+template <typename T> struct is_tuple : std::false_type
 {
 };
-template<typename... T>
-struct is_tuple<std::tuple<T...>> : std::true_type
+template <typename... T> struct is_tuple<std::tuple<T...>> : std::true_type
 {
 };
-template<typename A, typename B>
-struct is_tuple<std::pair<A, B>> : std::true_type
+template <typename A, typename B> struct is_tuple<std::pair<A, B>> : std::true_type
 {
 };
 
 // Forces the stack to N values: surplus arguments go from the end, missing ones read as nil.
-template<int N>
-void force_arguments(LuaInterface* lua)
+template <int N> void force_arguments(LuaInterface* lua)
 {
     const int top = lua->getTop();
     if (top > N)
         lua->pop(top - N);
     else
-        for (int i = top; i < N; ++i) lua->pushNil();
+        for (int i = top; i < N; ++i)
+            lua->pushNil();
 }
 
 // Reads Lua argument k into element k, the last one first, so that when several are wrong the error names the
 // last. The values stay on the stack until the bound function returns: a text view points into them.
-template<int N, typename Tuple>
-void pop_arguments(Tuple& args, LuaInterface* lua)
+template <int N, typename Tuple> void pop_arguments(Tuple& args, LuaInterface* lua)
 {
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        ((std::get<N - 1 - I>(args) = lua->checkedCast<std::tuple_element_t<N - 1 - I, Tuple>>(N - static_cast<int>(I))),
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        ((std::get<N - 1 - I>(args) =
+              lua->checkedCast<std::tuple_element_t<N - 1 - I, Tuple>>(N - static_cast<int>(I))),
          ...);
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
 }
 
 // Pushes a result: a tuple or pair as one value per element, anything else with its own conversion.
-template<typename Ret>
-int push_result(const Ret& result)
+template <typename Ret> int push_result(const Ret& result)
 {
     if constexpr (is_tuple<Ret>::value)
         return std::apply([](const auto&... elements) { return luavalue_push_all(elements...); }, result);
@@ -64,8 +61,7 @@ int push_result(const Ret& result)
         return luavalue_push(result);
 }
 
-template<typename Ret, typename F, typename Tuple>
-int invoke_and_push(const F& function, LuaInterface*, Tuple& args)
+template <typename Ret, typename F, typename Tuple> int invoke_and_push(const F& function, LuaInterface*, Tuple& args)
 {
     if constexpr (std::is_void_v<Ret>) {
         std::apply(function, args);
@@ -77,8 +73,7 @@ int invoke_and_push(const F& function, LuaInterface*, Tuple& args)
 }
 
 // The LuaNativeFunction that owns a copy of the callable.
-template<typename Ret, typename F, typename Tuple>
-LuaNativeFunction bind_fun_specializer(const F& function)
+template <typename Ret, typename F, typename Tuple> LuaNativeFunction bind_fun_specializer(const F& function)
 {
     return [function](LuaInterface* lua) -> int {
         constexpr int N = static_cast<int>(std::tuple_size_v<Tuple>);
@@ -90,18 +85,15 @@ LuaNativeFunction bind_fun_specializer(const F& function)
 }
 
 // The signature of a closure's call operator.
-template<typename F>
-struct closure_traits : closure_traits<decltype(&F::operator())>
+template <typename F> struct closure_traits : closure_traits<decltype(&F::operator())>
 {
 };
-template<typename C, typename Ret, typename... Args>
-struct closure_traits<Ret (C::*)(Args...) const>
+template <typename C, typename Ret, typename... Args> struct closure_traits<Ret (C::*)(Args...) const>
 {
     using result = value_type<Ret>;
     using arguments = std::tuple<value_type<Args>...>;
 };
-template<typename C, typename Ret, typename... Args>
-struct closure_traits<Ret (C::*)(Args...)>
+template <typename C, typename Ret, typename... Args> struct closure_traits<Ret (C::*)(Args...)>
 {
     using result = value_type<Ret>;
     using arguments = std::tuple<value_type<Args>...>;
@@ -109,8 +101,7 @@ struct closure_traits<Ret (C::*)(Args...)>
 
 // A member of a script class as a callable of (object, arguments): a nil object, or one of another class,
 // skips the call with a warning and gives the result type's default.
-template<typename Ret, class C, typename M, typename... Args>
-class MemberFunction
+template <typename Ret, class C, typename M, typename... Args> class MemberFunction
 {
 public:
     explicit MemberFunction(M member) : m_member(member) {}
@@ -133,20 +124,17 @@ private:
     M m_member;
 };
 
-template<typename Ret, class C, typename... Args>
-auto make_mem_func(Ret (C::*member)(Args...))
+template <typename Ret, class C, typename... Args> auto make_mem_func(Ret (C::*member)(Args...))
 {
     return MemberFunction<Ret, C, Ret (C::*)(Args...), value_type<Args>...>(member);
 }
-template<typename Ret, class C, typename... Args>
-auto make_mem_func(Ret (C::*member)(Args...) const)
+template <typename Ret, class C, typename... Args> auto make_mem_func(Ret (C::*member)(Args...) const)
 {
     return MemberFunction<Ret, C, Ret (C::*)(Args...) const, value_type<Args>...>(member);
 }
 
 // A member of a singleton with its instance, a callable of the arguments.
-template<typename Ret, class C, typename M, typename... Args>
-class SingletonMemberFunction
+template <typename Ret, class C, typename M, typename... Args> class SingletonMemberFunction
 {
 public:
     SingletonMemberFunction(M member, C* instance) : m_member(member), m_instance(instance) {}
@@ -158,44 +146,42 @@ private:
     C* m_instance;
 };
 
-template<typename Ret, class C, typename... Args>
-auto make_mem_func_singleton(Ret (C::*member)(Args...), C* instance)
+template <typename Ret, class C, typename... Args> auto make_mem_func_singleton(Ret (C::*member)(Args...), C* instance)
 {
     return SingletonMemberFunction<Ret, C, Ret (C::*)(Args...), value_type<Args>...>(member, instance);
 }
-template<typename Ret, class C, typename... Args>
+template <typename Ret, class C, typename... Args>
 auto make_mem_func_singleton(Ret (C::*member)(Args...) const, C* instance)
 {
     return SingletonMemberFunction<Ret, C, Ret (C::*)(Args...) const, value_type<Args>...>(member, instance);
 }
 
-template<typename Ret, typename... Args>
-LuaNativeFunction bind_fun(const std::function<Ret(Args...)>& function)
+template <typename Ret, typename... Args> LuaNativeFunction bind_fun(const std::function<Ret(Args...)>& function)
 {
     return bind_fun_specializer<value_type<Ret>, std::function<Ret(Args...)>, std::tuple<value_type<Args>...>>(
         function);
 }
 
-template<typename Ret, typename... Args>
-LuaNativeFunction bind_fun(Ret (*function)(Args...))
+template <typename Ret, typename... Args> LuaNativeFunction bind_fun(Ret (*function)(Args...))
 {
     return bind_fun(std::function<Ret(Args...)>(function));
 }
 
-template<typename Ret, class C, typename... Args>
-LuaNativeFunction bind_fun(Ret (C::*member)(Args...))
+template <typename Ret, class C, typename... Args> LuaNativeFunction bind_fun(Ret (C::*member)(Args...))
 {
     return bind_fun(make_mem_func(member));
 }
-template<typename Ret, class C, typename... Args>
-LuaNativeFunction bind_fun(Ret (C::*member)(Args...) const)
+template <typename Ret, class C, typename... Args> LuaNativeFunction bind_fun(Ret (C::*member)(Args...) const)
 {
     return bind_fun(make_mem_func(member));
 }
 
 // Closures and the member wrappers above: called directly, without a type-erased wrapper in between.
-template<typename F>
-    requires requires { &F::operator(); }
+template <typename F>
+requires requires
+{
+    &F::operator();
+}
 LuaNativeFunction bind_fun(const F& function)
 {
     using traits = closure_traits<F>;
@@ -204,8 +190,7 @@ LuaNativeFunction bind_fun(const F& function)
 
 // A member that works on the stack itself: the object is argument 1 and is removed before the call; the
 // other arguments stay as the script passed them.
-template<class C>
-LuaNativeFunction bind_mem_fun(int (C::*member)(LuaInterface*))
+template <class C> LuaNativeFunction bind_mem_fun(int (C::*member)(LuaInterface*))
 {
     return [member](LuaInterface* lua) -> int {
         const std::shared_ptr<C> object = lua->checkedCast<std::shared_ptr<C>>(1);
@@ -220,44 +205,40 @@ LuaNativeFunction bind_mem_fun(int (C::*member)(LuaInterface*))
 
 } // namespace luabinder
 
-template<class C, class B>
-void LuaInterface::registerClass()
+template <class C, class B> void LuaInterface::registerClass()
 {
     registerClass(stdext::undecorated_class_name<C>(), stdext::undecorated_class_name<B>());
 }
 
-template<class C>
+template <class C>
 void LuaInterface::registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function)
 {
     registerMemberFunction(stdext::undecorated_class_name<C>(), functionName, function);
 }
 
-template<typename F>
-void LuaInterface::bindGlobal(std::string_view functionName, const F& function)
+template <typename F> void LuaInterface::bindGlobal(std::string_view functionName, const F& function)
 {
     registerGlobal(functionName, luabinder::bind_fun(function));
 }
 
-template<class C, typename F>
-void LuaInterface::bindStaticFunction(std::string_view functionName, const F& function)
+template <class C, typename F> void LuaInterface::bindStaticFunction(std::string_view functionName, const F& function)
 {
     registerStaticFunction(stdext::undecorated_class_name<C>(), functionName, luabinder::bind_fun(function));
 }
 
-template<class C, typename F>
-void LuaInterface::bindMemberFunction(std::string_view functionName, F function)
+template <class C, typename F> void LuaInterface::bindMemberFunction(std::string_view functionName, F function)
 {
     registerMemberFunction<C>(functionName, luabinder::bind_fun(function));
 }
 
-template<typename F, class C>
-void LuaInterface::bindSingletonMember(std::string_view global, std::string_view functionName, F function,
-                                       C* instance)
+template <typename F, class C>
+void LuaInterface::bindSingletonMember(std::string_view global, std::string_view functionName, F function, C* instance)
 {
-    registerStaticFunction(global, functionName, luabinder::bind_fun(luabinder::make_mem_func_singleton(function, instance)));
+    registerStaticFunction(global, functionName,
+                           luabinder::bind_fun(luabinder::make_mem_func_singleton(function, instance)));
 }
 
-template<typename F>
+template <typename F>
 void LuaInterface::bindSingletonMember(std::string_view global, std::string_view functionName, const F& function)
 {
     registerStaticFunction(global, functionName, luabinder::bind_fun(function));

@@ -1,26 +1,24 @@
 #pragma once
 
+#include "framework/core/logger.h"
+#include "framework/luaengine/luavaluecasts.h"
+
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "framework/core/logger.h"
-#include "framework/luaengine/luavaluecasts.h"
 
 // Calls from native code into Lua fields of script objects and of global tables. A field may hold a function,
 // a table of handler functions (called until one returns true) or nothing; a script error is logged and the
 // caller gets the result type's default. Only the Lua thread gets through; the stack is as high afterwards
 // as before.
 
-template<typename T>
-void LuaObject::setLuaField(const std::string& key, const T& value)
+template <typename T> void LuaObject::setLuaField(const std::string& key, const T& value)
 {
     luavalue_push(value);
     luaSetField(key);
 }
 
-template<typename... T>
-int LuaObject::luaCallLuaField(const std::string& field, const T&... args)
+template <typename... T> int LuaObject::luaCallLuaField(const std::string& field, const T&... args)
 {
     if (!LuaInterface::isOnLuaThread()) {
         g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
@@ -28,7 +26,8 @@ int LuaObject::luaCallLuaField(const std::string& field, const T&... args)
     }
     const LuaObjectPtr self = weak_from_this().lock();
     if (!self) {
-        g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.", getClassName());
+        g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.",
+                         getClassName());
         return -1;
     }
     g_lua.pushObject(self);
@@ -42,8 +41,7 @@ int LuaObject::luaCallLuaField(const std::string& field, const T&... args)
     return g_lua.callHandlerValue(numArgs + 1);
 }
 
-template<typename R, typename... T>
-R LuaObject::callLuaField(const std::string& field, const T&... args)
+template <typename R, typename... T> R LuaObject::callLuaField(const std::string& field, const T&... args)
 {
     if constexpr (std::is_void_v<R>) {
         if (!LuaInterface::isOnLuaThread()) {
@@ -67,14 +65,13 @@ R LuaObject::callLuaField(const std::string& field, const T&... args)
     }
 }
 
-template<typename... T>
-void LuaObject::callLuaFieldUncached(const std::string& field, const T&... args)
+template <typename... T> void LuaObject::callLuaFieldUncached(const std::string& field, const T&... args)
 {
     const int results = luaCallLuaField(field, args...);
     if (results > 0) g_lua.pop(results);
 }
 
-template<typename... T>
+template <typename... T>
 int LuaInterface::luaCallGlobalField(std::string_view global, std::string_view field, const T&... args)
 {
     getGlobalField(std::string(global), std::string(field));
@@ -86,7 +83,7 @@ int LuaInterface::luaCallGlobalField(std::string_view global, std::string_view f
     return callHandlerValue(numArgs);
 }
 
-template<typename R, typename... T>
+template <typename R, typename... T>
 R LuaInterface::callGlobalField(std::string_view global, std::string_view field, const T&... args)
 {
     if (!isOnLuaThread()) {

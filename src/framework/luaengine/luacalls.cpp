@@ -1,9 +1,9 @@
-#include <exception>
-
 #include "framework/core/logger.h"
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luastateswitch.h"
+
+#include <exception>
 
 namespace {
 // What throwError raises inside a native call: the native-function entry turns it into a Lua error with
@@ -21,7 +21,7 @@ int LuaInterface::safeCall(int numArgs, int numRets)
 {
     const int previousStackSize = getTop();
     const int errorIndex = previousStackSize - numArgs;
-    pushCFunction(&LuaInterface::scriptErrorHandler);
+    getRef(m_errorHandlerRef);
     insert(errorIndex);
 
     const int status = pcall(numArgs, LUA_MULTRET, errorIndex);
@@ -34,8 +34,10 @@ int LuaInterface::safeCall(int numArgs, int numRets)
 
     int rets = getTop() + numArgs + 1 - previousStackSize;
     if (numRets != -1) {
-        for (; rets < numRets; ++rets) pushNil();
-        for (; rets > numRets; --rets) pop();
+        for (; rets < numRets; ++rets)
+            pushNil();
+        for (; rets > numRets; --rets)
+            pop();
     }
     return rets;
 }
@@ -53,7 +55,8 @@ int LuaInterface::callHandlerValue(int numArgs, int numRets)
             pushNil();
             while (next(-numArgs - 2)) {
                 if (!isFunction(-1)) throw LuaException("attempt to call a non function", 0, LuaException::KeepStack{});
-                for (int i = 0; i < numArgs; ++i) pushValue(-numArgs - 2);
+                for (int i = 0; i < numArgs; ++i)
+                    pushValue(-numArgs - 2);
                 const int results = safeCall(numArgs);
                 if (results == 1) {
                     if (popBoolean()) {
@@ -82,7 +85,8 @@ int LuaInterface::callHandlerValue(int numArgs, int numRets)
         g_logger.error("protected lua call failed: {}", e.what());
     }
     if (numRets != -1)
-        for (; rets < numRets; ++rets) pushNil();
+        for (; rets < numRets; ++rets)
+            pushNil();
     return rets;
 }
 
@@ -154,7 +158,8 @@ int LuaInterface::callNativeFunction(lua_State* state)
         }
         error = traceback("Unknown C++ exception", 0);
     }
-    while (getTop() > 0) pop();
+    while (getTop() > 0)
+        pop();
     pushString(error);
     L = previous;
     return -1;

@@ -1,7 +1,7 @@
-#include <fmt/format.h>
-
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
+
+#include <fmt/format.h>
 
 void LuaInterface::loadBuffer(std::string_view buffer, std::string_view source)
 {
@@ -10,7 +10,8 @@ void LuaInterface::loadBuffer(std::string_view buffer, std::string_view source)
     if (luaL_loadbufferx(L, buffer.data(), buffer.size(), sourceName.c_str(), "t") != 0) {
         std::string error = popString();
         if (!buffer.empty() && buffer.front() == LUA_SIGNATURE[0]) {
-            const std::string_view name = source.starts_with('@') || source.starts_with('=') ? source.substr(1) : source;
+            const std::string_view name =
+                source.starts_with('@') || source.starts_with('=') ? source.substr(1) : source;
             error = fmt::format("{}: precompiled chunks are refused; load the script's source text instead", name);
         }
         throw LuaException(error, 0, LuaException::KeepStack{});

@@ -1,11 +1,10 @@
-#include <new>
-
-#include <fmt/format.h>
-
 #include "framework/core/logger.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luaobject.h"
+
+#include <fmt/format.h>
+#include <new>
 
 namespace {
 // The "get_" / "set_" keys of property lookups, reused so that a lookup allocates nothing once grown.
@@ -60,9 +59,9 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     setField("methods", metatable);
     pushValue(fieldMethods);
     setField("fieldmethods", metatable);
-    pushLightUserdata(&s_classMetatableKey);
-    pushBoolean(true);
-    rawSet(metatable);
+    m_classMetatables.insert(lua_topointer(L, metatable));
+    pushValue(metatable);
+    ref();
 
     if (!name.empty() && name != "LuaObject") {
         const auto inherit = [&](int slot, const std::string& baseGlobal) {
@@ -120,7 +119,8 @@ void LuaInterface::pushObject(const LuaObjectPtr& object)
     new (newUserdata(sizeof(LuaObjectPtr))) LuaObjectPtr(object);
     ++m_totalObjRefs;
     object->luaGetMetatable();
-    if (isNil(-1)) g_logger.fatal("metatable for class '{}' not found, did you bind the C++ class?", object->getClassName());
+    if (isNil(-1))
+        g_logger.fatal("metatable for class '{}' not found, did you bind the C++ class?", object->getClassName());
     setMetatable(-2);
 }
 

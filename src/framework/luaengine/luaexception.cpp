@@ -1,8 +1,8 @@
 #include "framework/luaengine/luaexception.h"
 
-#include <fmt/format.h>
-
 #include "framework/luaengine/luainterface.h"
+
+#include <fmt/format.h>
 
 LuaException::LuaException(std::string_view error, int traceLevel)
 {
@@ -10,7 +10,10 @@ LuaException::LuaException(std::string_view error, int traceLevel)
     buildErrorMessage(error, traceLevel);
 }
 
-LuaException::LuaException(std::string_view error, int traceLevel, KeepStack) { buildErrorMessage(error, traceLevel); }
+LuaException::LuaException(std::string_view error, int traceLevel, KeepStack)
+{
+    buildErrorMessage(error, traceLevel);
+}
 
 void LuaException::buildErrorMessage(std::string_view error, int traceLevel)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "framework/stdext/exception.h"
+
 #include <string>
 #include <string_view>
-
-#include "framework/stdext/exception.h"
 
 // A failure between native code and Lua, with the "LUA ERROR" text that ends up in the log.
 class LuaException : public stdext::exception

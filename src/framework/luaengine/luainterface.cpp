@@ -59,6 +59,9 @@ void LuaInterface::createLuaState()
 
     luaL_openlibs(L);
 
+    pushCFunction(&LuaInterface::scriptErrorHandler);
+    m_errorHandlerRef = ref();
+
     newTable();
     newTable();
     pushString("v");
@@ -85,6 +88,8 @@ void LuaInterface::closeLuaState()
     if (!L) return;
     lua_close(L);
     L = nullptr;
+    m_classMetatables.clear();
+    m_lastClassMetatable = nullptr;
     // References of the closed state mean nothing in the next one.
     LuaObject::resetMetatableCache();
 }

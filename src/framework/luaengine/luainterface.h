@@ -1,12 +1,12 @@
 #pragma once
 
+#include "framework/luaengine/declarations.h"
+
+#include <absl/container/flat_hash_set.h>
 #include <cstdint>
+#include <lua.hpp>
 #include <string>
 #include <string_view>
-
-#include <lua.hpp>
-
-#include "framework/luaengine/declarations.h"
 
 // The one wrapper of the Lua state (`g_lua`): its life cycle, the stack operations every other part of the
 // Lua interface is written in, references, script loading, protected calls, the native-function entry and
@@ -45,19 +45,14 @@ public:
     void pushObject(const LuaObjectPtr& object);
 
     // ---- binding templates (luabinder.h) ----
-    template<class C, class B = LuaObject>
-    void registerClass();
-    template<class C>
-    void registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function);
-    template<typename F>
-    void bindGlobal(std::string_view functionName, const F& function);
-    template<class C, typename F>
-    void bindStaticFunction(std::string_view functionName, const F& function);
-    template<class C, typename F>
-    void bindMemberFunction(std::string_view functionName, F function);
-    template<typename F, class C>
+    template <class C, class B = LuaObject> void registerClass();
+    template <class C> void registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function);
+    template <typename F> void bindGlobal(std::string_view functionName, const F& function);
+    template <class C, typename F> void bindStaticFunction(std::string_view functionName, const F& function);
+    template <class C, typename F> void bindMemberFunction(std::string_view functionName, F function);
+    template <typename F, class C>
     void bindSingletonMember(std::string_view global, std::string_view functionName, F function, C* instance);
-    template<typename F>
+    template <typename F>
     void bindSingletonMember(std::string_view global, std::string_view functionName, const F& function);
 
     // ---- script loading (luascripts.cpp) ----
@@ -89,16 +84,13 @@ public:
     [[noreturn]] void throwError(std::string_view message);
 
     // ---- calls from native code into Lua (luacallfield.h) ----
-    template<typename... T>
-    int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
-    template<typename R = void, typename... T>
+    template <typename... T> int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
+    template <typename R = void, typename... T>
     R callGlobalField(std::string_view global, std::string_view field, const T&... args);
 
     // ---- value conversions (luavaluecasts.h) ----
-    template<class T>
-    T checkedCast(int index);
-    template<class T>
-    T popAs();
+    template <class T> T checkedCast(int index);
+    template <class T> T popAs();
 
     // ---- stack operations ----
     int getTop() { return lua_gettop(L); }
@@ -159,7 +151,12 @@ public:
 
     bool toBoolean(int index) { return lua_toboolean(L, index) != 0; }
     // Lua's truncation toward zero, with the low 32 bits kept; NaN and infinities read as 0.
-    int32_t toInteger(int index);
+    int32_t toInteger(int index)
+    {
+        const double value = lua_tonumber(L, index);
+        if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
+        return wrapToInt32(value);
+    }
     double toNumber(int index) { return lua_tonumber(L, index); }
     std::string toString(int index);
     std::string_view toStringView(int index);
@@ -168,6 +165,7 @@ public:
     LuaObjectPtr toObject(int index);
     LuaObject* toRawObject(int index);
     const char* typeName(int index) { return lua_typename(L, lua_type(L, index)); }
+    int typeOf(int index) { return lua_type(L, index); }
 
     bool popBoolean();
     int32_t popInteger();
@@ -204,6 +202,9 @@ public:
 private:
     friend class LuaStateSwitch;
 
+    // The wrap of toInteger for values beyond the 32-bit range.
+    static int32_t wrapToInt32(double value);
+
     void createLuaState();
     void closeLuaState();
     void registerLuaObjectClass();
@@ -230,9 +231,12 @@ private:
     static int objectCollectEvent(LuaInterface* lua);
     // The block of the object userdata at the index, or null for any other value.
     LuaObjectPtr* toObjectBlock(int index);
-    // Every class metatable holds this key's address as a light userdata key, so object blocks can be told
-    // from other userdata.
-    static inline char s_classMetatableKey = 0;
+    // The class metatables of this state, so that object blocks can be told from other userdata; each is
+    // pinned in the registry, so its address cannot pass to another table.
+    absl::flat_hash_set<const void*> m_classMetatables;
+    const void* m_lastClassMetatable{nullptr};
+    // The message handler of protected calls, made once rather than at every call.
+    int m_errorHandlerRef{-1};
 
     lua_State* L{nullptr};
     int m_weakTableRef{0};

@@ -1,11 +1,11 @@
 #include "framework/luaengine/luaobject.h"
 
+#include "framework/luaengine/luainterface.h"
+#include "framework/stdext/demangle.h"
+
 #include <mutex>
 #include <shared_mutex>
 #include <typeindex>
-
-#include "framework/luaengine/luainterface.h"
-#include "framework/stdext/demangle.h"
 
 namespace {
 struct ClassNameCache
@@ -28,7 +28,10 @@ absl::flat_hash_map<std::type_index, int>& metatableCache()
 }
 } // namespace
 
-LuaObject::~LuaObject() { releaseLuaFieldsTable(); }
+LuaObject::~LuaObject()
+{
+    releaseLuaFieldsTable();
+}
 
 std::string LuaObject::getClassName() const
 {
@@ -116,4 +119,7 @@ void LuaObject::luaGetMetatable() const
     g_lua.getRef(it->second);
 }
 
-void LuaObject::resetMetatableCache() { metatableCache().clear(); }
+void LuaObject::resetMetatableCache()
+{
+    metatableCache().clear();
+}

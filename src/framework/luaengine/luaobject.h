@@ -1,13 +1,12 @@
 #pragma once
 
+#include "framework/luaengine/declarations.h"
+
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <absl/container/flat_hash_map.h>
-
-#include "framework/luaengine/declarations.h"
 
 // Base of every class that scripts can see: shared ownership of itself, a table of script fields kept in
 // the Lua registry (made on first use) and a cache of which named Lua fields exist, so that firing an event
@@ -20,7 +19,9 @@ public:
     LuaObject() = default;
     // A copy is a new object: no owner yet and no fields table (the source keeps its own), but the same
     // knowledge of which fields exist.
-    LuaObject(const LuaObject& other) : std::enable_shared_from_this<LuaObject>(), m_luaFieldCache(other.m_luaFieldCache) {}
+    LuaObject(const LuaObject& other)
+        : std::enable_shared_from_this<LuaObject>(), m_luaFieldCache(other.m_luaFieldCache)
+    {}
     LuaObject& operator=(const LuaObject& other)
     {
         if (this != &other) m_luaFieldCache = other.m_luaFieldCache;
@@ -41,8 +42,7 @@ public:
     // Pops the value on top into the field, creating the fields table first when there is none.
     void luaSetField(const std::string& key);
     // Defined in luacallfield.h, beside the value conversions it needs.
-    template<typename T>
-    void setLuaField(const std::string& key, const T& value);
+    template <typename T> void setLuaField(const std::string& key, const T& value);
     void clearLuaField(const std::string& key);
     // Pushes the fields table, or nil; never creates it.
     void luaGetFieldsTable() const;
@@ -60,17 +60,13 @@ public:
     // ---- calls into the object's Lua fields (luacallfield.h) ----
     // Pushes the field and calls it with the object first; the results stay. 0 when refused for the
     // thread, -1 when the field is nil or the object has no owner yet.
-    template<typename... T>
-    int luaCallLuaField(const std::string& field, const T&... args);
+    template <typename... T> int luaCallLuaField(const std::string& field, const T&... args);
     // The event call (void, through the field cache) and the boolean and text calls (no cache).
-    template<typename R = void, typename... T>
-    R callLuaField(const std::string& field, const T&... args);
+    template <typename R = void, typename... T> R callLuaField(const std::string& field, const T&... args);
     // The event call without the field cache.
-    template<typename... T>
-    void callLuaFieldUncached(const std::string& field, const T&... args);
+    template <typename... T> void callLuaFieldUncached(const std::string& field, const T&... args);
 
-    template<class T = LuaObject>
-    std::shared_ptr<T> static_self_cast()
+    template <class T = LuaObject> std::shared_ptr<T> static_self_cast()
     {
         return std::static_pointer_cast<T>(shared_from_this());
     }

@@ -1,10 +1,10 @@
-#include <fmt/format.h>
-
 #include "framework/core/logger.h"
 #include "framework/core/resourcemanager.h"
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luastateswitch.h"
+
+#include <fmt/format.h>
 
 void LuaInterface::loadScript(const std::string& fileName)
 {

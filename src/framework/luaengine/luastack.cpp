@@ -1,13 +1,12 @@
-#include <cmath>
-
 #include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luaobject.h"
 
-namespace {
+#include <cmath>
+
 // Truncation toward zero with the low 32 bits kept, for every double: the wrap that the narrowing of an
 // integer conversion gives, without the undefined behaviour of converting an out-of-range double.
-int32_t wrapToInt32(double value)
+int32_t LuaInterface::wrapToInt32(double value)
 {
     if (value > -2147483649.0 && value < 2147483648.0) return static_cast<int32_t>(value);
     if (!std::isfinite(value)) return 0;
@@ -15,9 +14,6 @@ int32_t wrapToInt32(double value)
     if (low < 0) low += 4294967296.0;
     return static_cast<int32_t>(static_cast<uint32_t>(low));
 }
-} // namespace
-
-int32_t LuaInterface::toInteger(int index) { return wrapToInt32(lua_tonumber(L, index)); }
 
 std::string LuaInterface::toString(int index)
 {
@@ -36,11 +32,13 @@ LuaObjectPtr* LuaInterface::toObjectBlock(int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaObjectPtr)) return nullptr;
     if (!lua_getmetatable(L, index)) return nullptr;
-    lua_pushlightuserdata(L, &s_classMetatableKey);
-    lua_rawget(L, -2);
-    const bool ours = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
-    return ours ? static_cast<LuaObjectPtr*>(lua_touserdata(L, index)) : nullptr;
+    const void* const metatable = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    if (metatable != m_lastClassMetatable) {
+        if (!m_classMetatables.contains(metatable)) return nullptr;
+        m_lastClassMetatable = metatable;
+    }
+    return static_cast<LuaObjectPtr*>(lua_touserdata(L, index));
 }
 
 LuaObjectPtr LuaInterface::toObject(int index)

@@ -1,9 +1,9 @@
 #include "framework/luaengine/luavaluecasts.h"
 
+#include "framework/stdext/cast.h"
+
 #include <cfloat>
 #include <cmath>
-
-#include "framework/stdext/cast.h"
 
 namespace {
 // The value of a double modulo 2^64 after truncation toward zero, as the bits of a 64-bit integer: the
@@ -40,8 +40,7 @@ void setIntegerField(const char* key, int32_t value)
 }
 
 // The text form of a value: the whole text must be read.
-template<typename T>
-bool castText(int index, T& out)
+template <typename T> bool castText(int index, T& out)
 {
     return stdext::cast_by_stream(g_lua.toString(index), out);
 }
@@ -53,13 +52,10 @@ bool luavalue_cast(int index, bool& out)
     return true;
 }
 
-bool luavalue_cast(int index, int32_t& out)
+bool luavalue_cast(int index, double& out)
 {
-    out = g_lua.toInteger(index);
-    return out != 0 || g_lua.isNumber(index) || g_lua.isNil(index);
+    return readNumber(index, out);
 }
-
-bool luavalue_cast(int index, double& out) { return readNumber(index, out); }
 
 bool luavalue_cast(int index, float& out)
 {
@@ -257,11 +253,13 @@ int luavalue_push(const LuaNativeFunction& function)
 
 bool luavalue_cast(int index, LuaObjectPtr& out)
 {
-    if (g_lua.isUserdata(index)) {
+    // Any userdata is accepted, but only an object block gives an object; nil gives none.
+    const int type = g_lua.typeOf(index);
+    if (type == LUA_TUSERDATA) {
         out = g_lua.toObject(index);
         return true;
     }
-    if (g_lua.isNil(index)) {
+    if (type == LUA_TLIGHTUSERDATA || type == LUA_TNIL) {
         out = nullptr;
         return true;
     }

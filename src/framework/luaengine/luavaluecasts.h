@@ -1,13 +1,5 @@
 #pragma once
 
-#include <concepts>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <type_traits>
-#include <typeinfo>
-
 #include "framework/core/color.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
@@ -18,12 +10,19 @@
 #include "framework/platform/device.h"
 #include "framework/stdext/demangle.h"
 
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
 // The two overload sets that carry one native value to and from Lua: `luavalue_push` leaves exactly one
 // value and returns 1; `luavalue_cast` reads the value at a stack index without removing it and reports
 // success. Markup nodes, containers, tuples and Lua functions are in luavaluecasts_containers.h.
 
-template<typename... T>
-int luavalue_push_all(const T&... values);
+template <typename... T> int luavalue_push_all(const T&... values);
 
 // ---- numbers and booleans ----
 inline int luavalue_push(bool value)
@@ -34,9 +33,8 @@ inline int luavalue_push(bool value)
 
 // Integers of up to 32 signed bits become Lua integers; the wider ones and unsigned 32 bits travel as numbers
 // with their value (exact up to 2^53), never clamped.
-template<std::integral T>
-    requires(!std::same_as<T, bool>)
-int luavalue_push(T value)
+template <std::integral T>
+requires(!std::same_as<T, bool>) int luavalue_push(T value)
 {
     if constexpr (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>))
         g_lua.pushInteger(static_cast<int32_t>(value));
@@ -45,22 +43,25 @@ int luavalue_push(T value)
     return 1;
 }
 
-template<std::floating_point T>
-int luavalue_push(T value)
+template <std::floating_point T> int luavalue_push(T value)
 {
     g_lua.pushNumber(static_cast<double>(value));
     return 1;
 }
 
-template<typename T>
-    requires std::is_enum_v<T>
+template <typename T>
+requires std::is_enum_v<T>
 int luavalue_push(T value)
 {
     return luavalue_push(static_cast<std::underlying_type_t<T>>(value));
 }
 
 bool luavalue_cast(int index, bool& out);
-bool luavalue_cast(int index, int32_t& out);
+inline bool luavalue_cast(int index, int32_t& out)
+{
+    out = g_lua.toInteger(index);
+    return out != 0 || g_lua.isNumber(index) || g_lua.isNil(index);
+}
 bool luavalue_cast(int index, double& out);
 bool luavalue_cast(int index, float& out);
 // Through the double cast, with the wrap of a conversion to 64 bits; no value gives undefined behaviour.
@@ -69,9 +70,8 @@ bool luavalue_cast(int index, int64_t& out);
 bool luavalue_cast(int index, uint64_t& out);
 
 // 8- and 16-bit integers: the 32-bit cast with the low bits kept.
-template<std::integral T>
-    requires(sizeof(T) < 4 && !std::same_as<T, bool>)
-bool luavalue_cast(int index, T& out)
+template <std::integral T>
+requires(sizeof(T) < 4 && !std::same_as<T, bool>) bool luavalue_cast(int index, T& out)
 {
     int32_t value = 0;
     const bool ok = luavalue_cast(index, value);
@@ -80,8 +80,8 @@ bool luavalue_cast(int index, T& out)
 }
 
 // Enumerations read through the integer cast; on failure the output keeps its value. No range check.
-template<typename T>
-    requires std::is_enum_v<T>
+template <typename T>
+requires std::is_enum_v<T>
 bool luavalue_cast(int index, T& out)
 {
     int32_t value = 0;
@@ -92,8 +92,14 @@ bool luavalue_cast(int index, T& out)
 
 // ---- texts ----
 int luavalue_push(std::string_view text);
-inline int luavalue_push(const std::string& text) { return luavalue_push(std::string_view(text)); }
-inline int luavalue_push(const char* text) { return luavalue_push(std::string_view(text)); }
+inline int luavalue_push(const std::string& text)
+{
+    return luavalue_push(std::string_view(text));
+}
+inline int luavalue_push(const char* text)
+{
+    return luavalue_push(std::string_view(text));
+}
 // Never fail: a number gives its text, any other value the empty text.
 bool luavalue_cast(int index, std::string& out);
 // A view of the Lua string up to its first zero byte; it lives as long as the value stays on the stack.
@@ -116,17 +122,17 @@ int luavalue_push(const LuaObjectPtr& object);
 int luavalue_push(const LuaNativeFunction& function);
 bool luavalue_cast(int index, LuaObjectPtr& out);
 
-template<class T>
-    requires(std::derived_from<T, LuaObject> && !std::same_as<T, LuaObject>)
-int luavalue_push(const std::shared_ptr<T>& object)
+template <class T>
+requires(std::derived_from<T, LuaObject> &&
+         !std::same_as<T, LuaObject>) int luavalue_push(const std::shared_ptr<T>& object)
 {
     return luavalue_push(LuaObjectPtr(object));
 }
 
 // An object of another class arrives as an empty pointer, not as a failure.
-template<class T>
-    requires(std::derived_from<T, LuaObject> && !std::same_as<T, LuaObject>)
-bool luavalue_cast(int index, std::shared_ptr<T>& out)
+template <class T>
+requires(std::derived_from<T, LuaObject> && !std::same_as<T, LuaObject>) bool luavalue_cast(int index,
+                                                                                            std::shared_ptr<T>& out)
 {
     LuaObjectPtr object;
     if (!luavalue_cast(index, object)) return false;
@@ -141,24 +147,22 @@ bool luavalue_cast(int index, std::shared_ptr<T>& out)
 #include "framework/luaengine/luavaluecasts_containers.h"
 
 // ---- the templates built on the two sets ----
-template<class T>
-T LuaInterface::checkedCast(int index)
+template <class T> T LuaInterface::checkedCast(int index)
 {
     T value = T();
-    if (!luavalue_cast(index, value)) throw LuaBadValueCastException(typeName(index), stdext::undecorated_type_name<T>());
+    if (!luavalue_cast(index, value))
+        throw LuaBadValueCastException(typeName(index), stdext::undecorated_type_name<T>());
     return value;
 }
 
-template<class T>
-T LuaInterface::popAs()
+template <class T> T LuaInterface::popAs()
 {
     T value = checkedCast<T>(-1);
     pop();
     return value;
 }
 
-template<typename... T>
-int luavalue_push_all(const T&... values)
+template <typename... T> int luavalue_push_all(const T&... values)
 {
     return (0 + ... + luavalue_push(values));
 }

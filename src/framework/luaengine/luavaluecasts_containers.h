@@ -2,6 +2,8 @@
 
 // Part of luavaluecasts.h, which includes it after the plain conversions; include that header instead.
 
+#include "framework/luaengine/luafunctionref.h"
+
 #include <concepts>
 #include <functional>
 #include <map>
@@ -12,25 +14,26 @@
 #include <utility>
 #include <vector>
 
-#include "framework/luaengine/luafunctionref.h"
-
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 
 namespace luavalue_detail {
-template<typename C>
-concept Associative = requires {
+template <typename C>
+concept Associative = requires
+{
     typename C::key_type;
     typename C::mapped_type;
     typename C::const_iterator;
 };
-template<typename C>
-concept Sequence = requires(const C& c) {
+template <typename C>
+concept Sequence = requires(const C& c)
+{
     typename C::value_type;
     c.begin();
     c.end();
     c.size();
-} && !Associative<C> && !std::convertible_to<const C&, std::string_view>;
+}
+&&!Associative<C> && !std::convertible_to<const C&, std::string_view>;
 } // namespace luavalue_detail
 
 // ---- markup nodes: nested tables ----
@@ -39,27 +42,19 @@ int luavalue_push(const MWMLNodePtr& node);
 bool luavalue_cast(int index, MWMLNodePtr& out);
 
 // ---- containers and tuples, pushed ----
-template<luavalue_detail::Sequence C>
-int luavalue_push(const C& sequence);
-template<luavalue_detail::Associative M>
-int luavalue_push(const M& map);
-template<typename... T>
-int luavalue_push(const std::tuple<T...>& tuple);
+template <luavalue_detail::Sequence C> int luavalue_push(const C& sequence);
+template <luavalue_detail::Associative M> int luavalue_push(const M& map);
+template <typename... T> int luavalue_push(const std::tuple<T...>& tuple);
 
 // ---- containers, read: entries that do not convert are skipped ----
-template<typename T>
-bool luavalue_cast(int index, std::vector<T>& out);
-template<typename T>
-bool luavalue_cast(int index, std::set<T>& out);
-template<luavalue_detail::Associative M>
-bool luavalue_cast(int index, M& out);
+template <typename T> bool luavalue_cast(int index, std::vector<T>& out);
+template <typename T> bool luavalue_cast(int index, std::set<T>& out);
+template <luavalue_detail::Associative M> bool luavalue_cast(int index, M& out);
 
 // ---- a Lua function as a native callable; nil gives the empty callable ----
-template<typename... A>
-bool luavalue_cast(int index, std::function<void(A...)>& out);
+template <typename... A> bool luavalue_cast(int index, std::function<void(A...)>& out);
 
-template<luavalue_detail::Sequence C>
-int luavalue_push(const C& sequence)
+template <luavalue_detail::Sequence C> int luavalue_push(const C& sequence)
 {
     g_lua.createTable(static_cast<int>(sequence.size()), 0);
     int position = 1;
@@ -70,8 +65,7 @@ int luavalue_push(const C& sequence)
     return 1;
 }
 
-template<luavalue_detail::Associative M>
-int luavalue_push(const M& map)
+template <luavalue_detail::Associative M> int luavalue_push(const M& map)
 {
     g_lua.newTable();
     for (const auto& [key, value] : map) {
@@ -82,23 +76,22 @@ int luavalue_push(const M& map)
     return 1;
 }
 
-template<typename... T>
-int luavalue_push(const std::tuple<T...>& tuple)
+template <typename... T> int luavalue_push(const std::tuple<T...>& tuple)
 {
     g_lua.newTable();
     // The last element first, as stored; element i always lands at index i.
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        ((luavalue_push(std::get<sizeof...(T) - 1 - I>(tuple)),
-          g_lua.rawSeti(static_cast<int>(sizeof...(T) - I), -2)),
+    [&]<size_t... I>(std::index_sequence<I...>)
+    {
+        ((luavalue_push(std::get<sizeof...(T) - 1 - I>(tuple)), g_lua.rawSeti(static_cast<int>(sizeof...(T) - I), -2)),
          ...);
-    }(std::index_sequence_for<T...>{});
+    }
+    (std::index_sequence_for<T...>{});
     return 1;
 }
 
 namespace luavalue_detail {
 // Walks the table at `index` and hands each entry (key at -2, value at -1) to `take`.
-template<typename F>
-bool forEachEntry(int index, F&& take)
+template <typename F> bool forEachEntry(int index, F&& take)
 {
     if (!g_lua.isTable(index)) return false;
     const int table = index < 0 ? index - 1 : index;
@@ -111,8 +104,7 @@ bool forEachEntry(int index, F&& take)
 }
 } // namespace luavalue_detail
 
-template<typename T>
-bool luavalue_cast(int index, std::vector<T>& out)
+template <typename T> bool luavalue_cast(int index, std::vector<T>& out)
 {
     return luavalue_detail::forEachEntry(index, [&] {
         T element{};
@@ -120,8 +112,7 @@ bool luavalue_cast(int index, std::vector<T>& out)
     });
 }
 
-template<typename T>
-bool luavalue_cast(int index, std::set<T>& out)
+template <typename T> bool luavalue_cast(int index, std::set<T>& out)
 {
     return luavalue_detail::forEachEntry(index, [&] {
         T element{};
@@ -129,8 +120,7 @@ bool luavalue_cast(int index, std::set<T>& out)
     });
 }
 
-template<luavalue_detail::Associative M>
-bool luavalue_cast(int index, M& out)
+template <luavalue_detail::Associative M> bool luavalue_cast(int index, M& out)
 {
     return luavalue_detail::forEachEntry(index, [&] {
         typename M::mapped_type value{};
@@ -144,8 +134,7 @@ bool luavalue_cast(int index, M& out)
     });
 }
 
-template<typename... A>
-bool luavalue_cast(int index, std::function<void(A...)>& out)
+template <typename... A> bool luavalue_cast(int index, std::function<void(A...)>& out)
 {
     if (g_lua.isFunction(index)) {
         g_lua.pushValue(index);

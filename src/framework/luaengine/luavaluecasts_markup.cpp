@@ -1,8 +1,8 @@
-#include <cstdlib>
-
 #include "framework/core/mwmlnode.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/stdext/cast.h"
+
+#include <cstdlib>
 
 namespace {
 // Digits with at most a leading minus: the values that read as integers.
@@ -116,7 +116,8 @@ bool luavalue_cast(int index, MWMLNodePtr& out)
                 child->setUnique(false);
             out->addChild(child);
         } else {
-            const std::string value = g_lua.isBoolean(-1) ? (g_lua.toBoolean(-1) ? "true" : "false") : g_lua.toString(-1);
+            const std::string value =
+                g_lua.isBoolean(-1) ? (g_lua.toBoolean(-1) ? "true" : "false") : g_lua.toString(-1);
             if (!key.empty())
                 out->writeAt(key, value);
             else

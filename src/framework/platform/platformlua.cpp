@@ -18,8 +18,7 @@ void registerPlatformLuaFunctions()
     g_lua.bindSingletonMember("g_platform", "getTotalSystemMemory", &Platform::getTotalSystemMemory, &g_platform);
     g_lua.bindSingletonMember("g_platform", "getMemoryUsage", &Platform::getMemoryUsage, &g_platform);
     g_lua.bindSingletonMember("g_platform", "getOSName", &Platform::getOSName, &g_platform);
-    g_lua.bindSingletonMember("g_platform", "getFileModificationTime", &Platform::getFileModificationTime,
-                              &g_platform);
+    g_lua.bindSingletonMember("g_platform", "getFileModificationTime", &Platform::getFileModificationTime, &g_platform);
     g_lua.bindSingletonMember("g_platform", "getDevice", &Platform::getDevice, &g_platform);
     g_lua.bindSingletonMember("g_platform", "getDeviceShortName", &Platform::getDeviceShortName, &g_platform);
     g_lua.bindSingletonMember("g_platform", "getOsShortName", &Platform::getOsShortName, &g_platform);

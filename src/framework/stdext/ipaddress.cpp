@@ -1,11 +1,10 @@
 #include "framework/stdext/ipaddress.h"
 
-#include <cerrno>
-#include <system_error>
+#include "framework/stdext/exception.h"
 
 #include <arpa/inet.h>
-
-#include "framework/stdext/exception.h"
+#include <cerrno>
+#include <system_error>
 
 namespace stdext {
 

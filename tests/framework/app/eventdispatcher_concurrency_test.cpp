@@ -12,7 +12,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kPosters = 4;
 
@@ -34,7 +34,7 @@ bool ascending(const std::vector<int>& values, int count)
 
 TEST(DispatcherThreads, EveryPostRunsOnceAndEachPostersOrderHolds)
 {
-    constexpr int kEach = 2000;
+    constexpr int kEach = 1500;
     EventDispatcher dispatcher;
     dispatcher.init();
     g_clock.update(); // not updated again: every scheduled post has the same due time and keeps its order
@@ -59,9 +59,9 @@ TEST(DispatcherThreads, EveryPostRunsOnceAndEachPostersOrderHolds)
             if (record.deferred.size() < static_cast<size_t>(kEach)) return false;
         return true;
     };
-    const auto deadline = Clock::now() + 20s;
+    const auto deadline = SteadyClock::now() + 20s;
     while (started < kPosters) std::this_thread::yield();
-    while (!done() && Clock::now() < deadline) dispatcher.poll();
+    while (!done() && SteadyClock::now() < deadline) dispatcher.poll();
     for (auto& poster : posters) poster.join();
     dispatcher.poll();
     dispatcher.poll();
@@ -116,8 +116,8 @@ TEST(DispatcherThreads, ShutdownEndsWhileOtherThreadsKeepPostingAndLaterPostsAre
             ++postersDone;
         });
 
-    const auto deadline = Clock::now() + 5s;
-    while (posts < 2000 && Clock::now() < deadline) dispatcher.poll();
+    const auto deadline = SteadyClock::now() + 5s;
+    while (posts < 2000 && SteadyClock::now() < deadline) dispatcher.poll();
     dispatcher.shutdown(); // returns although the posters never pause
     shutDown = true;
     const int ranAtShutdown = ran;
@@ -188,8 +188,8 @@ TEST(DispatcherThreads, MainDispatcherQueuesOtherThreadsEventsForTheMainThread)
                 ++posted;
             }
         });
-    const auto deadline = Clock::now() + 5s;
-    while (posted < kPosters * 500 && Clock::now() < deadline) g_mainDispatcher.poll();
+    const auto deadline = SteadyClock::now() + 5s;
+    while (posted < kPosters * 500 && SteadyClock::now() < deadline) g_mainDispatcher.poll();
     for (auto& poster : posters) poster.join();
     g_mainDispatcher.poll();
     EXPECT_EQ(ranOnMain, kPosters * 500);

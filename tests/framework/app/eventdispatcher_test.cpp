@@ -195,6 +195,32 @@ TEST_F(DispatcherTest, CallbacksQueueWorkForTheRightPoll)
     EXPECT_TRUE(poll().empty());
 }
 
+// Counts the copies of a callback's capture.
+struct CopyCounter
+{
+    explicit CopyCounter(int* copies) : copies(copies) {}
+    CopyCounter(const CopyCounter& other) : copies(other.copies) { ++*copies; }
+    CopyCounter(CopyCounter&&) = default;
+    int* copies;
+};
+
+TEST_F(DispatcherTest, DeferredEventsAreMovedNotCopiedWhenTheirListsGrow)
+{
+    // A copy would run the capture's copy and, for the old copy, its destructor under the context's lock,
+    // where a destructor that posts to this dispatcher would wait for that lock forever.
+    int copies = 0;
+    int runs = 0;
+    for (int i = 0; i < 300; ++i) {
+        Event::Callback callback = [counter = CopyCounter(&copies), &runs] { ++runs; };
+        copies = 0; // the copy into the callable itself does not count
+        dispatcher.deferEvent(std::move(callback));
+        ASSERT_EQ(copies, 0) << "at post " << i;
+    }
+    dispatcher.poll();
+    EXPECT_EQ(runs, 300);
+    EXPECT_EQ(copies, 0);
+}
+
 TEST_F(DispatcherTest, ThrowingCallbackLeavesThePollAndTheRestRunsLater)
 {
     int throws = 1;

@@ -1,17 +1,15 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include <sodium.h>
-#include <sys/stat.h>
-
 #include "framework/core/assetcontainer.h"
 #include "framework/core/obfuscatedtext.h"
 #include "framework/core/resourcemanager.h"
 #include "framework/stdext/exception.h"
 #include "framework/stdext/hex.h"
 #include "support/tempdir.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,11 +41,11 @@ TEST(AssetContainer, KeyIsBlake2b256OfThePassphrase)
         const char* passphrase;
         const char* digest;
     };
-    for (const auto& [passphrase, digest] : std::vector<Case>{
-             {"", "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8"},
-             {"abc", "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319"},
-             {"The quick brown fox jumps over the lazy dog",
-              "01718cec35cd3d796dd00020e0bfecb473ad23457d063b75eff29c0ffa2e58a9"}})
+    for (const auto& [passphrase, digest] :
+         std::vector<Case>{{"", "0e5751c026e543b2e8ab2eb06099daa1d1e5df47778f7787faab45cdf12fe3a8"},
+                           {"abc", "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319"},
+                           {"The quick brown fox jumps over the lazy dog",
+                            "01718cec35cd3d796dd00020e0bfecb473ad23457d063b75eff29c0ffa2e58a9"}})
         EXPECT_EQ(hex(AssetContainer::deriveAssetKey(passphrase)), digest) << passphrase;
 }
 
@@ -55,7 +53,8 @@ TEST(AssetContainer, HChaCha20MatchesTheXChaChaDraftAndLibsodium)
 {
     // draft-irtf-cfrg-xchacha, section 2.2.1.
     std::array<uint8_t, 32> key;
-    for (int i = 0; i < 32; ++i) key[i] = static_cast<uint8_t>(i);
+    for (int i = 0; i < 32; ++i)
+        key[i] = static_cast<uint8_t>(i);
     const std::array<uint8_t, 16> input{0x00, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00, 0x4a,
                                         0x00, 0x00, 0x00, 0x00, 0x31, 0x41, 0x59, 0x27};
     std::array<uint8_t, 32> output;
@@ -85,8 +84,8 @@ TEST(AssetContainer, ContainersAreXChaCha20Poly1305AsLibsodiumMakesThem)
     std::string opened(plaintext.size(), '\0');
     unsigned long long openedSize = 0;
     ASSERT_EQ(crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(opened.data()), &openedSize,
-                                                         nullptr, bytes + 24, container.size() - 24, nullptr, 0,
-                                                         bytes, key.data()),
+                                                         nullptr, bytes + 24, container.size() - 24, nullptr, 0, bytes,
+                                                         key.data()),
               0);
     EXPECT_EQ(opened, plaintext);
 
@@ -235,7 +234,8 @@ TEST_F(AssetDirectory, EncryptsEveryFileButSkippedOnesInPlace)
     EXPECT_EQ(readWholeFile(music), "ogg data");
     EXPECT_EQ(readWholeFile(xml), "<xml/>");
     EXPECT_EQ(readWholeFile(log), "log");
-    EXPECT_EQ(fs::status(sprites).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(sprites).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // A second run finds every file marked and changes nothing.
     const std::string before = readWholeFile(sprites);
@@ -244,7 +244,8 @@ TEST_F(AssetDirectory, EncryptsEveryFileButSkippedOnesInPlace)
     EXPECT_EQ(marked(nested), std::string(5000, 'i'));
 
     size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) files += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 7u); // no temporary file left behind
 }
 

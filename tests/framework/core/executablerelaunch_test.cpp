@@ -1,15 +1,14 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <thread>
-
 #include "framework/core/executablerelaunch.h"
 #include "framework/core/updatesignature.h"
 #include "framework/platform/platform.h"
 #include "support/signingkey.h"
 #include "support/tempdir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -91,7 +90,7 @@ TEST_F(Relaunch, StartsTheNewestSignedCopyAndCleansUpTheRest)
     addCopy("app-100", 100);
     const fs::path newest = addCopy("app-200", 200);
     addCopy("APP-old", -50);
-    addCopy("app-1.dll", 300);   // another extension: not a copy
+    addCopy("app-1.dll", 300);           // another extension: not a copy
     fs::create_directory(dir / "app-2"); // a directory: not a copy
     dir.write("other-300", "another program");
 
@@ -103,7 +102,8 @@ TEST_F(Relaunch, StartsTheNewestSignedCopyAndCleansUpTheRest)
     EXPECT_TRUE(fs::exists(dir / "app-200.sig"));
     for (const char* gone : {"app-100", "app-100.sig", "APP-old", "APP-old.sig"})
         EXPECT_FALSE(fs::exists(dir / gone)) << gone;
-    for (const char* kept : {"app-1.dll", "app-2", "other-300"}) EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+    for (const char* kept : {"app-1.dll", "app-2", "other-300"})
+        EXPECT_TRUE(fs::exists(dir / kept)) << kept;
 }
 
 TEST_F(Relaunch, UnverifiedCopiesAreNeverStarted)
@@ -180,7 +180,8 @@ TEST_F(Relaunch, RealStartPassesTheSameArguments)
                                                  [](const std::string& program, const std::vector<std::string>& a) {
                                                      return g_platform.spawnProcess(program, a);
                                                  }));
-    for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 200 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(50ms);
     EXPECT_EQ(readWholeFile(out), "two words\n\n--flag\n");
 
     // A signed copy that cannot be executed does not start, and says so.
@@ -202,7 +203,8 @@ TEST(ExecutableInstall, WritesSignatureAndExecutableWhole)
     EXPECT_EQ(readWholeFile(dir / "app-5.sig"), "signature bytes");
     EXPECT_EQ(fs::status(dir / "app-5").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
+        ++entries;
     EXPECT_EQ(entries, 2u); // no temporary file left
 
     EXPECT_THROW(ExecutableRelaunch::install(dir / "missing" / "app-6", "x", "y"), std::exception);

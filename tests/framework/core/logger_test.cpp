@@ -334,9 +334,6 @@ protected:
 TEST_F(LoggerDeathTest, FatalEndsTheProcessWithStatus255)
 {
     EXPECT_EXIT(g_logger.fatal("cannot go on: {}", 7), testing::ExitedWithCode(255), "FATAL ERROR\ncannot go on: 7");
-    EXPECT_EXIT(g_logger.log(Fw::LogFatal, "through log"), testing::ExitedWithCode(255), "through log");
-    EXPECT_EXIT(g_logger.logFunc(Fw::LogFatal, "through logFunc", "void f()"), testing::ExitedWithCode(255),
-                "through logFunc\nat:\n\t\\[C\\+\\+\\]: f");
 }
 
 TEST_F(LoggerDeathTest, FatalEndsTheProcessAtAnySetLevel)
@@ -344,21 +341,22 @@ TEST_F(LoggerDeathTest, FatalEndsTheProcessAtAnySetLevel)
     EXPECT_EXIT(
         {
             g_logger.setLevel(static_cast<Fw::LogLevel>(6));
-            g_logger.fatal("above every level");
+            g_logger.log(Fw::LogFatal, "above every level");
         },
         testing::ExitedWithCode(255), "above every level");
 }
 
 TEST_F(LoggerDeathTest, FatalFromAWorkerEndsTheProcessWhileTheLoopRuns)
 {
+    // Not forwarded to the event thread: the worker's caller relies on the call never returning.
     EXPECT_EXIT(
         {
             g_dispatcher.init();
             g_eventThreadId = stdext::getThreadId();
-            std::thread([] { g_logger.fatal("worker gave up"); }).join();
-            std::_Exit(0); // the fatal message was forwarded instead of ending the process
+            std::thread([] { g_logger.logFunc(Fw::LogFatal, "worker gave up", "void Worker::run()"); }).join();
+            std::_Exit(0);
         },
-        testing::ExitedWithCode(255), "worker gave up");
+        testing::ExitedWithCode(255), "worker gave up\nat:\n\t\\[C\\+\\+\\]: Worker::run");
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
-#include <lzma.h>
-
 #include "framework/core/lzma.h"
 #include "testxz.h"
+
+#include <gtest/gtest.h>
+#include <lzma.h>
 
 namespace {
 

@@ -10,7 +10,10 @@
 
 namespace {
 
-MWMLNodePtr valued(const std::string& tag, const std::string& value) { return MWMLNode::create(tag, value); }
+MWMLNodePtr valued(const std::string& tag, const std::string& value)
+{
+    return MWMLNode::create(tag, value);
+}
 
 MWMLNodePtr nullNode(const std::string& tag)
 {
@@ -164,14 +167,53 @@ public:
     }
 
 private:
-    const std::vector<std::string> kAwkwardValues = {
-        "[a]", "[a, b]", "[]", "~", "$x", "$&x", " $x", "|", "|-", "|+", " lead", "trail ", "\ttab", "\"quoted\"",
-        "\"", "\"\"", "a\\nb", "\\", "\\\\n", "\"\\\\n\"", "multi\nline", "multi\nline\n", "ends\n\n", "\nstarts",
-        "a\n  \nb", "a\n ", "[x\ny]", "\"x\ny\"", "$x\ny", "x: y", "# not a comment", "// nor this", "- dash",
-        "&amp", "\r", "a\r\nb", "a\rb", "\xc3\xa9", "tab\tinside", "  indented\nlines", "\n", "\n\n", "x\n\n\n"};
+    const std::vector<std::string> kAwkwardValues = {"[a]",
+                                                     "[a, b]",
+                                                     "[]",
+                                                     "~",
+                                                     "$x",
+                                                     "$&x",
+                                                     " $x",
+                                                     "|",
+                                                     "|-",
+                                                     "|+",
+                                                     " lead",
+                                                     "trail ",
+                                                     "\ttab",
+                                                     "\"quoted\"",
+                                                     "\"",
+                                                     "\"\"",
+                                                     "a\\nb",
+                                                     "\\",
+                                                     "\\\\n",
+                                                     "\"\\\\n\"",
+                                                     "multi\nline",
+                                                     "multi\nline\n",
+                                                     "ends\n\n",
+                                                     "\nstarts",
+                                                     "a\n  \nb",
+                                                     "a\n ",
+                                                     "[x\ny]",
+                                                     "\"x\ny\"",
+                                                     "$x\ny",
+                                                     "x: y",
+                                                     "# not a comment",
+                                                     "// nor this",
+                                                     "- dash",
+                                                     "&amp",
+                                                     "\r",
+                                                     "a\r\nb",
+                                                     "a\rb",
+                                                     "\xc3\xa9",
+                                                     "tab\tinside",
+                                                     "  indented\nlines",
+                                                     "\n",
+                                                     "\n\n",
+                                                     "x\n\n\n"};
     const std::vector<std::string> kAwkwardTags = {
-        "-x", "#x", "//x", "&x", "a:b", "http://h:1/p", "https://h", "http://h", " lead", "trail ", "\"q\"", "\"",
-        "x\ny", "~", "[a]", "$x", "|", "a b", "a\"b", "\\", "-", "#", ":", "\t", "x\\"};
+        "-x",     "#x",    "//x", "&x",   "a:b", "http://h:1/p", "https://h", "http://h", " lead",
+        "trail ", "\"q\"", "\"",  "x\ny", "~",   "[a]",          "$x",        "|",        "a b",
+        "a\"b",   "\\",    "-",   "#",    ":",   "\t",           "x\\"};
     const std::vector<std::string> kPlainWords = {"width", "height", "Label", "text", "id", "anchors.left", "x"};
     static constexpr std::string_view kCharacters = "ab :-#/&$~|[]\"\\\n\t\r,";
 
@@ -181,7 +223,8 @@ private:
     std::string randomText()
     {
         std::string text;
-        for (size_t length = below(7); length > 0; --length) text += kCharacters[below(kCharacters.size())];
+        for (size_t length = below(7); length > 0; --length)
+            text += kCharacters[below(kCharacters.size())];
         return text;
     }
 
@@ -206,10 +249,14 @@ private:
     {
         const std::string name = tag();
         switch (below(5)) {
-            case 0: return MWMLNode::create(name, false);
-            case 1: return MWMLNode::create(name, true);
-            case 2: return nullNode(name);
-            default: return MWMLNode::create(name, value());
+        case 0:
+            return MWMLNode::create(name, false);
+        case 1:
+            return MWMLNode::create(name, true);
+        case 2:
+            return nullNode(name);
+        default:
+            return MWMLNode::create(name, value());
         }
     }
 
@@ -245,11 +292,12 @@ TEST(MWMLEmitter, EmitThenParseGivesTheSameTree)
 TEST(MWMLEmitter, SettingsKeepEveryKeyAndValue)
 {
     const std::vector<std::pair<std::string, std::string>> settings = {
-        {"hotkeys:Ctrl+A", "say hi"}, {"-1", "minus one"},     {"#channel", "[trade]"},
-        {"&last", "$money"},          {"window", " padded "},   {"motd", "line 1\nline 2\n\n"},
+        {"hotkeys:Ctrl+A", "say hi"}, {"-1", "minus one"},       {"#channel", "[trade]"},
+        {"&last", "$money"},          {"window", " padded "},    {"motd", "line 1\nline 2\n\n"},
         {"path", "C:\\new\\table"},   {"quote", "\"as typed\""}, {"empty", ""}};
     const MWMLDocumentPtr doc = MWMLDocument::create();
-    for (const auto& [key, value] : settings) doc->addChild(MWMLNode::create(key, mwml::quote(value)));
+    for (const auto& [key, value] : settings)
+        doc->addChild(MWMLNode::create(key, mwml::quote(value)));
 
     const MWMLDocumentPtr loaded = parseText(doc->emit());
     ASSERT_EQ(loaded->size(), static_cast<int>(settings.size()));

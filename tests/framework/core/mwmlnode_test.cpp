@@ -9,6 +9,7 @@
 #include "framework/core/color.h"
 #include "framework/core/mwmldocument.h"
 #include "framework/core/mwmlnode.h"
+#include "framework/core/mwmltagindex.h"
 #include "mwmltesthelpers.h"
 
 namespace {
@@ -86,9 +87,12 @@ TEST(MWMLNode, FailedLookupsNameTheNodeSource)
     node->addChild(MWMLNode::create("x"));
     EXPECT_EQ(exceptionText([&] { node->at("y"); }), "MWML error: child node with tag 'y' not found");
     node->setSource("/ui/a.mwui:12");
-    EXPECT_EQ(exceptionText([&] { node->at("y"); }), "MWML error in '/ui/a.mwui:12': child node with tag 'y' not found");
-    EXPECT_EQ(exceptionText([&] { node->at(1); }), "MWML error in '/ui/a.mwui:12': child node with index '1' not found");
-    EXPECT_EQ(exceptionText([&] { node->at(-1); }), "MWML error in '/ui/a.mwui:12': child node with index '-1' not found");
+    EXPECT_EQ(exceptionText([&] { node->at("y"); }),
+              "MWML error in '/ui/a.mwui:12': child node with tag 'y' not found");
+    EXPECT_EQ(exceptionText([&] { node->at(1); }),
+              "MWML error in '/ui/a.mwui:12': child node with index '1' not found");
+    EXPECT_EQ(exceptionText([&] { node->at(-1); }),
+              "MWML error in '/ui/a.mwui:12': child node with index '-1' not found");
     EXPECT_EQ(node->at(0)->tag(), "x");
     EXPECT_EQ(node->at("x")->tag(), "x");
 }
@@ -103,21 +107,27 @@ struct MergeCase
 TEST(MWMLNode, AddChildReplacesAUniqueSiblingInPlace)
 {
     const std::vector<MergeCase> cases = {
-        {"repeated plain tags stay in order", {{"a", false, "1"}, {"b", false, ""}, {"a", false, "2"}},
+        {"repeated plain tags stay in order",
+         {{"a", false, "1"}, {"b", false, ""}, {"a", false, "2"}},
          "a = 1\nb\na = 2\n"},
         {"a unique node takes the first place of its tag and the others go",
-         {{"a", false, "1"}, {"b", false, ""}, {"a", false, "2"}, {"a", true, "3"}}, "a! = 3\nb\n"},
-        {"a plain node replaces a unique sibling and becomes unique", {{"a", true, "1"}, {"b", true, ""}, {"a", false, "2"}},
+         {{"a", false, "1"}, {"b", false, ""}, {"a", false, "2"}, {"a", true, "3"}},
+         "a! = 3\nb\n"},
+        {"a plain node replaces a unique sibling and becomes unique",
+         {{"a", true, "1"}, {"b", true, ""}, {"a", false, "2"}},
          "a! = 2\nb!\n"},
         {"a plain node passes plain siblings before a unique one",
-         {{"a", false, "1"}, {"b", false, ""}, {"a", false, "2"}}, "a = 1\nb\na = 2\n"},
-        {"tagless nodes are always appended", {{"", true, "1"}, {"", true, "2"}, {"", false, "3"}},
+         {{"a", false, "1"}, {"b", false, ""}, {"a", false, "2"}},
+         "a = 1\nb\na = 2\n"},
+        {"tagless nodes are always appended",
+         {{"", true, "1"}, {"", true, "2"}, {"", false, "3"}},
          "-! = 1\n-! = 2\n- = 3\n"},
         {"tags compare exactly", {{"a", true, "1"}, {"A", true, "2"}, {"a ", true, "3"}}, "a! = 1\nA! = 2\na ! = 3\n"},
     };
     for (const auto& [name, added, expected] : cases) {
         const MWMLNodePtr parent = MWMLNode::create("p");
-        for (const auto& child : added) parent->addChild(nodeOf(child));
+        for (const auto& child : added)
+            parent->addChild(nodeOf(child));
         EXPECT_EQ(dumpTree(*parent), expected) << name;
     }
 }
@@ -371,7 +381,8 @@ std::vector<std::string> describe(const std::vector<MWMLNodePtr>& children)
 std::vector<MWMLNodePtr> childList(const MWMLNode& node)
 {
     std::vector<MWMLNodePtr> list;
-    for (int i = 0; i < node.size(); ++i) list.push_back(node.at(i));
+    for (int i = 0; i < node.size(); ++i)
+        list.push_back(node.at(i));
     return list;
 }
 

@@ -26,8 +26,7 @@ TEST(MWMLParser, DocumentsGiveTheirTrees)
         {"only the first colon separates, blanks around are dropped", "a:b:c\n  \t\nname   :   spaced out  \r\n",
          "a! = b:c\nname! = spaced out\n"},
         {"a # inside a value is not a comment", "key: value # note", "key! = value # note\n"},
-        {"comment lines", "// one\n# two\n  # deeper comments need no parent\nkey: 1\n#Style < Base\n",
-         "key! = 1\n"},
+        {"comment lines", "// one\n# two\n  # deeper comments need no parent\nkey: 1\n#Style < Base\n", "key! = 1\n"},
         {"list items", "- item\n- a: b\n-\n", "- = item\n-! = a: b\n-\n"},
         {"null nodes", "a: ~\n- ~\nb: ~ \n", "a! ~\n- ~\nb! ~\n"},
         {"inline list", "list: [a, b,, c ]\nquoted: [\"x, y\"]\nspaced: [a, ,b]\nempty: []\n",
@@ -65,8 +64,8 @@ TEST(MWMLParser, BlockValues)
         {"|- keeps none", "text: |-\n  line one\n  line two\n\nnext: 1\n", "text! = line one\nline two\nnext! = 1\n"},
         {"|+ keeps the blank lines up to the block's end", "text: |+\n  line one\n  line two\n\nnext: 1\n",
          "text! = line one\nline two\n\n\nnext! = 1\n"},
-        {"deeper indentation, blank lines inside and carriage returns stay",
-         "text: |-\n  a\n    b\n\n   c\r\n  d\n", "text! = a\n  b\n\n c\r\nd\n"},
+        {"deeper indentation, blank lines inside and carriage returns stay", "text: |-\n  a\n    b\n\n   c\r\n  d\n",
+         "text! = a\n  b\n\n c\r\nd\n"},
         {"a block of a nested node", "a\n  text: |-\n    x\n    y\n  b: 1\n", "a\n  text! = x\ny\n  b! = 1\n"},
         {"a block header on the last line", "text: |", "text! = \n\n"},
         {"the special values apply to a block's text", "list: |-\n  [a, b]\nnothing: |-\n  ~\n",
@@ -97,7 +96,8 @@ struct ErrorCase
 std::string deeplyNested(int depth)
 {
     std::string text;
-    for (int level = 0; level < depth; ++level) text += std::string(static_cast<size_t>(level) * 2, ' ') + "n\n";
+    for (int level = 0; level < depth; ++level)
+        text += std::string(static_cast<size_t>(level) * 2, ' ') + "n\n";
     return text;
 }
 

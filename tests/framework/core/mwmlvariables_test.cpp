@@ -89,7 +89,8 @@ TEST(MWMLVariables, ProblemsAreLoggedAndLeaveTheValueAsWritten)
 
 TEST(MWMLVariables, QuotedAmpersandTagsDefineNothing)
 {
-    const MWMLDocumentPtr doc = parseText("\"&qtLiteral\": 5\nvalue: $qtLiteral\n\"&qtHolder\": $qtOther\n&qtOther: x\n");
+    const MWMLDocumentPtr doc =
+        parseText("\"&qtLiteral\": 5\nvalue: $qtLiteral\n\"&qtHolder\": $qtOther\n&qtOther: x\n");
     EXPECT_FALSE(doc->variables().contains("qtLiteral"));
     EXPECT_EQ(doc->at("value")->rawValue(), "$qtLiteral");
     EXPECT_EQ(doc->at("&qtHolder")->rawValue(), "x") << "a plain node, whose own value is substituted";
@@ -99,7 +100,8 @@ TEST(MWMLVariables, LongReferenceChainsResolveWithoutRecursion)
 {
     constexpr int kLength = 100000;
     std::string text;
-    for (int i = 0; i < kLength; ++i) text += "&lcV" + std::to_string(i) + ": $lcV" + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < kLength; ++i)
+        text += "&lcV" + std::to_string(i) + ": $lcV" + std::to_string(i + 1) + "\n";
     text += "&lcV" + std::to_string(kLength) + ": end\nvalue: $lcV0\n";
 
     // Every forward reference is undefined when it is read; those messages are not what this test is about.

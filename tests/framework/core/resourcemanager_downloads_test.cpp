@@ -1,13 +1,12 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "framework/core/resourcemanager.h"
 #include "framework/http/http.h"
 #include "resourcefixture.h"
 #include "testxz.h"
 #include "testzip.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,8 +41,8 @@ protected:
 TEST_F(Downloads, RecordsAreFoundByPathLikeNames)
 {
     download("a.bin", "A");
-    for (const char* name : {"/downloads/a.bin", "downloads/a.bin", "a.bin", "\\downloads\\a.bin", "downloads\\a.bin",
-                             "//a.bin"}) {
+    for (const char* name :
+         {"/downloads/a.bin", "downloads/a.bin", "a.bin", "\\downloads\\a.bin", "downloads\\a.bin", "//a.bin"}) {
         const HttpResultPtr record = g_resources.getDownloadRecord(name);
         ASSERT_TRUE(record) << name;
         EXPECT_EQ(record->response, "A") << name;
@@ -107,6 +106,20 @@ TEST_F(Downloads, WorkDirVariantsWriteThereAndRestoreTheWriteDirectory)
     // The write directory is the old one again: plain writes land there.
     EXPECT_TRUE(g_resources.writeDownloadedFile("new.lua", "again.lua", false));
     EXPECT_TRUE(fs::exists(written("again.lua")));
+}
+
+TEST_F(ResourceTest, WorkDirWriteWithoutAWriteDirectoryLeavesNoneSet)
+{
+    mountWorkDir();
+    download("new.lua", "print('new')");
+    std::string log = logOf([] { EXPECT_TRUE(g_resources.writeDownloadedFileToWorkDir("new.lua", "new.lua", false)); });
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(readWholeFile(m_temp / "work" / "new.lua"), "print('new')");
+    EXPECT_EQ(g_resources.getWriteDir(), "");
+    EXPECT_EQ(mountedPaths(), std::vector<std::string>{g_resources.getWorkDir()});
+    // The work directory is not left writable through the plain write operations.
+    log = logOf([] { EXPECT_FALSE(g_resources.writeDownloadedFile("new.lua", "again.lua", false)); });
+    EXPECT_FALSE(fs::exists(m_temp / "work" / "again.lua"));
 }
 
 struct TargetCase

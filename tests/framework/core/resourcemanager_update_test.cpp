@@ -1,14 +1,13 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "framework/core/resourcemanager.h"
 #include "framework/core/updatesignature.h"
 #include "framework/http/http.h"
 #include "framework/stdext/exception.h"
 #include "resourcefixture.h"
 #include "support/signingkey.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 

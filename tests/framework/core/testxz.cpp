@@ -1,8 +1,7 @@
 #include "testxz.h"
 
-#include <stdexcept>
-
 #include <lzma.h>
+#include <stdexcept>
 
 std::string xzBytes(const std::string& data, uint32_t preset)
 {

@@ -1,10 +1,9 @@
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "framework/core/ziparchive.h"
 #include "testzip.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -76,8 +75,7 @@ TEST(ZipArchive, ExtractsFilesOfNestedFoldersInArchiveOrder)
 
 TEST(ZipArchive, ArchivesWithoutFilesToStoreGiveFalseQuietly)
 {
-    for (const auto& entries : std::vector<ZipEntries>{
-             {{"a/", ""}, {"a/b/", ""}}, {{"skip/x.txt", "x"}}}) {
+    for (const auto& entries : std::vector<ZipEntries>{{{"a/", ""}, {"a/b/", ""}}, {{"skip/x.txt", "x"}}}) {
         Collector collector;
         const auto [result, log] = extract(zipBytes(entries), collector);
         EXPECT_FALSE(result);
@@ -148,10 +146,14 @@ TEST(ZipArchive, SizeLimitsRefuseEntriesBeforeReadingThem)
         size_t stored;
     };
     for (const auto& c : std::vector<Case>{
-             {"entry over its limit", {{"small.txt", "s"}, {"huge.bin", std::string((1 << 20) + 1, '\0')}},
-              "Zip entry 'huge.bin' of 'pack.zip' unpacks to 1048577 bytes, more than the 1048576 bytes allowed", 1},
-             {"archive over its limit", {{"a.bin", fits}, {"b.bin", fits}},
-              "Zip archive 'pack.zip' unpacks to more than the 1572864 bytes allowed (at entry 'b.bin')", 1},
+             {"entry over its limit",
+              {{"small.txt", "s"}, {"huge.bin", std::string((1 << 20) + 1, '\0')}},
+              "Zip entry 'huge.bin' of 'pack.zip' unpacks to 1048577 bytes, more than the 1048576 bytes allowed",
+              1},
+             {"archive over its limit",
+              {{"a.bin", fits}, {"b.bin", fits}},
+              "Zip archive 'pack.zip' unpacks to more than the 1572864 bytes allowed (at entry 'b.bin')",
+              1},
          }) {
         Collector collector;
         const auto [result, log] = extract(zipBytes(c.entries), collector, limits);
@@ -167,7 +169,8 @@ TEST(ZipArchive, EntryClaimingGiganticSizeIsRefusedWithoutAllocating)
     // Claim 3 GiB of output in the central directory record (uncompressed size at offset 24).
     const size_t central = offsetOf(archive, "PK\x01\x02");
     const uint32_t claimed = 3U << 30;
-    for (int i = 0; i < 4; ++i) archive[central + 24 + i] = static_cast<char>(claimed >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        archive[central + 24 + i] = static_cast<char>(claimed >> (8 * i));
     Collector collector;
     const auto [result, log] = extract(archive, collector);
     EXPECT_FALSE(result);

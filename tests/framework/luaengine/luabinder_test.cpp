@@ -21,7 +21,10 @@ std::string describeArguments(int number, const std::string& text, bool flag, co
                        point.y);
 }
 
-std::pair<int, std::string> pairResult() { return {7, "seven"}; }
+std::pair<int, std::string> pairResult()
+{
+    return {7, "seven"};
+}
 
 class Binding : public LuaTest
 {
@@ -107,12 +110,16 @@ TEST_F(Binding, ErrorsNameTheLastWrongArgument)
     };
     for (const auto& [call, error] : std::vector<Case>{
              {"pointAndInt(true, 'x')", "C++ call failed: LUA ERROR: attempt to cast a 'string' lua value to 'int'"},
-             {"pointAndInt(true, 1)", "C++ call failed: LUA ERROR: attempt to cast a 'boolean' lua value to 'TPoint<int>'"},
+             {"pointAndInt(true, 1)",
+              "C++ call failed: LUA ERROR: attempt to cast a 'boolean' lua value to 'TPoint<int>'"},
              {"describe({})", "C++ call failed: LUA ERROR: attempt to cast a 'table' lua value to 'int'"},
-             {"dog.add(1, 2)", "C++ call failed: LUA ERROR: attempt to cast a 'number' lua value to 'std::shared_ptr<Animal>'"},
-             {"dog.sound('text')", "C++ call failed: LUA ERROR: attempt to cast a 'string' lua value to 'std::shared_ptr<Animal>'"},
+             {"dog.add(1, 2)",
+              "C++ call failed: LUA ERROR: attempt to cast a 'number' lua value to 'std::shared_ptr<Animal>'"},
+             {"dog.sound('text')",
+              "C++ call failed: LUA ERROR: attempt to cast a 'string' lua value to 'std::shared_ptr<Animal>'"},
              {"Animal.add(nil, 1, {})", "C++ call failed: LUA ERROR: attempt to cast a 'table' lua value to 'int'"},
-             {"Animal.fields()", "C++ call failed: LUA ERROR: attempt to cast a 'no value' lua value to 'std::shared_ptr<Animal>'"},
+             {"Animal.fields()",
+              "C++ call failed: LUA ERROR: attempt to cast a 'no value' lua value to 'std::shared_ptr<Animal>'"},
          }) {
         run(std::string("ok, err = pcall(function() return ") + call + " end)");
         EXPECT_EQ(eval("ok"), "false") << call;

@@ -1,10 +1,10 @@
-#include <thread>
-
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/stdext/thread.h"
 #include "luatestclasses.h"
 #include "luatesting.h"
+
+#include <thread>
 
 // Fires an event from its constructor, where nobody owns it yet.
 class Eager : public LuaObject
@@ -72,7 +72,8 @@ TEST_F(CallsIntoLua, FieldValues)
     // clang-format on
     for (const auto& c : cases) {
         run("calls = ''");
-        std::string log = capturingLog([&] { EXPECT_EQ(m_dog->callLuaField<bool>(c.field, 1, 2), c.asBool) << c.field; });
+        std::string log =
+            capturingLog([&] { EXPECT_EQ(m_dog->callLuaField<bool>(c.field, 1, 2), c.asBool) << c.field; });
         EXPECT_EQ(eval("calls"), c.calls) << c.field;
         log += capturingLog([&] { EXPECT_EQ(m_dog->callLuaField<std::string>(c.field, 1, 2), c.asText) << c.field; });
         if (*c.log) {
@@ -141,8 +142,9 @@ TEST_F(CallsIntoLua, ForeignThreadsAreRefused)
     EXPECT_NE(log.find("WARNING: luaCallLuaField(onBark) is being called outside the context of the lua call."),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("WARNING: callGlobalField(g_events, onTick) is being called outside the context of the lua call."),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING: callGlobalField(g_events, onTick) is being called outside the context of the lua call."),
+        std::string::npos)
         << log;
     // The refused call did not touch the cache: the main thread (no logic loop runs) goes through.
     m_dog->callLuaField("onBark");

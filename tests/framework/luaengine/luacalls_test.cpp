@@ -1,14 +1,17 @@
-#include <stdexcept>
-
 #include "framework/core/logger.h"
 #include "framework/luaengine/luaexception.h"
 #include "luatesting.h"
+
+#include <stdexcept>
 
 namespace {
 
 using ProtectedCalls = LuaTest;
 
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(ProtectedCalls, SafeCallAdjustsTheResultsToTheCountAsked)
 {
@@ -270,9 +273,13 @@ TEST_F(ProtectedCalls, ExceptionTexts)
     }
     // Only the plain exception empties the stack.
     g_lua.pushInteger(1);
-    { LuaBadValueCastException kept("a", "b"); }
+    {
+        LuaBadValueCastException kept("a", "b");
+    }
     EXPECT_EQ(g_lua.getTop(), 1);
-    { LuaException cleared("c"); }
+    {
+        LuaException cleared("c");
+    }
     EXPECT_EQ(g_lua.getTop(), 0);
 }
 

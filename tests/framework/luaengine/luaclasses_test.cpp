@@ -26,17 +26,23 @@ protected:
             lua->pushString("method x");
             return 1;
         });
-        g_lua.registerMemberField("Animal", "legs", [](LuaInterface* lua) {
-            lua->pushInteger(4);
-            return 1;
-        }, nullptr);
-        g_lua.registerMemberField("Animal", "name", [](LuaInterface* lua) {
-            lua->pushString("getter");
-            return 1;
-        }, [this](LuaInterface* lua) {
-            named = lua->toString(-1);
-            return 0;
-        });
+        g_lua.registerMemberField(
+            "Animal", "legs",
+            [](LuaInterface* lua) {
+                lua->pushInteger(4);
+                return 1;
+            },
+            nullptr);
+        g_lua.registerMemberField(
+            "Animal", "name",
+            [](LuaInterface* lua) {
+                lua->pushString("getter");
+                return 1;
+            },
+            [this](LuaInterface* lua) {
+                named = lua->toString(-1);
+                return 0;
+            });
         push("dog", m_dog);
         push("stone", m_stone);
     }
@@ -136,9 +142,10 @@ TEST_F(ScriptClasses, CollectingTheUserdataReleasesTheOwner)
 
 TEST_F(ScriptClasses, MetamethodsCalledWithOtherValuesDoNothing)
 {
-    for (const char* code : {"r = Dog_mt.__index(5, 'describe')", "r = Dog_mt.__index(io.stdout, 'x')",
-                             "r = Dog_mt.__index()", "Dog_mt.__newindex(5, 'x', 1)", "Dog_mt.__newindex(io.stdout, 'x', 1)",
-                             "Dog_mt.__gc(5)", "Dog_mt.__gc(io.stdout)", "Dog_mt.__gc(newproxy(true))"}) {
+    for (const char* code :
+         {"r = Dog_mt.__index(5, 'describe')", "r = Dog_mt.__index(io.stdout, 'x')", "r = Dog_mt.__index()",
+          "Dog_mt.__newindex(5, 'x', 1)", "Dog_mt.__newindex(io.stdout, 'x', 1)", "Dog_mt.__gc(5)",
+          "Dog_mt.__gc(io.stdout)", "Dog_mt.__gc(newproxy(true))"}) {
         run("r = nil");
         run(code);
         EXPECT_EQ(eval("r"), "nil") << code;

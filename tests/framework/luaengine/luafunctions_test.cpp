@@ -1,10 +1,10 @@
-#include <thread>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/luafunctions.h"
 #include "luatesting.h"
+
+#include <thread>
 
 namespace {
 
@@ -45,21 +45,44 @@ TEST_F(ScriptApi, TheNamesOfTheRegistration)
         std::vector<const char*> names;
     };
     const std::vector<Owner> owners = {
-        {"_G", {"torect", "topoint", "tocolor", "tosize", "recttostring", "pointtostring", "colortostring",
-                "sizetostring", "iptostring", "stringtoip", "listSubnetAddresses", "ucwords", "regexMatch"}},
-        {"g_platform", {"spawnProcess", "getProcessId", "isProcessRunning", "copyFile", "fileExists", "removeFile",
-                        "killProcess", "getTempPath", "openUrl", "getCPUName", "getTotalSystemMemory", "getMemoryUsage",
-                        "getOSName", "getFileModificationTime", "getDevice", "getDeviceShortName", "getOsShortName",
-                        "isDesktop", "isMobile", "isBrowser", "isConsole", "openDir"}},
+        {"_G",
+         {"torect", "topoint", "tocolor", "tosize", "recttostring", "pointtostring", "colortostring", "sizetostring",
+          "iptostring", "stringtoip", "listSubnetAddresses", "ucwords", "regexMatch"}},
+        {"g_platform",
+         {"spawnProcess",
+          "getProcessId",
+          "isProcessRunning",
+          "copyFile",
+          "fileExists",
+          "removeFile",
+          "killProcess",
+          "getTempPath",
+          "openUrl",
+          "getCPUName",
+          "getTotalSystemMemory",
+          "getMemoryUsage",
+          "getOSName",
+          "getFileModificationTime",
+          "getDevice",
+          "getDeviceShortName",
+          "getOsShortName",
+          "isDesktop",
+          "isMobile",
+          "isBrowser",
+          "isConsole",
+          "openDir"}},
         {"g_clock", {"micros", "millis", "seconds", "realMillis", "realMicros"}},
-        {"g_logger", {"log", "fireOldMessages", "setLogFile", "setOnLog", "debug", "info", "warning", "error", "fatal",
-                      "setLevel", "getLevel"}},
-        {"g_dispatcher", {"addEvent", "addEventEx", "scheduleEvent", "scheduleEventEx", "cycleEvent", "cycleEventEx",
-                          "deferEvent", "deferEventEx"}},
+        {"g_logger",
+         {"log", "fireOldMessages", "setLogFile", "setOnLog", "debug", "info", "warning", "error", "fatal", "setLevel",
+          "getLevel"}},
+        {"g_dispatcher",
+         {"addEvent", "addEventEx", "scheduleEvent", "scheduleEventEx", "cycleEvent", "cycleEventEx", "deferEvent",
+          "deferEventEx"}},
         {"Event", {"cancel", "execute", "isCanceled", "isExecuted", "getClassName"}},
         {"ScheduledEvent", {"nextCycle", "ticks", "remainingTicks", "delay", "cyclesExecuted", "maxCycles", "cancel"}},
-        {"g_resources", {"fileExists", "readFileContents", "resolvePath", "guessFilePath", "getWorkDir",
-                         "listDirectoryFiles", "fileChecksum", "selfChecksum"}},
+        {"g_resources",
+         {"fileExists", "readFileContents", "resolvePath", "guessFilePath", "getWorkDir", "listDirectoryFiles",
+          "fileChecksum", "selfChecksum"}},
     };
     for (const auto& [table, names] : owners)
         for (const char* name : names)

@@ -1,7 +1,7 @@
-#include <chrono>
-
 #include "framework/luafunctions.h"
 #include "luatesting.h"
+
+#include <chrono>
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST_F(GlobalFunctions, TextsToValuesAndBack)
         EXPECT_EQ(errors, castError ? "CAST ERROR: failed to cast value\n" : "") << expression;
     }
     run("ok, err = pcall(recttostring, true)");
-    EXPECT_TRUE(eval("err").starts_with("C++ call failed: LUA ERROR: attempt to cast a 'boolean' lua value to 'TRect<int>'"))
+    EXPECT_TRUE(
+        eval("err").starts_with("C++ call failed: LUA ERROR: attempt to cast a 'boolean' lua value to 'TRect<int>'"))
         << eval("err");
 }
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "framework/luaengine/luaobject.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "framework/luaengine/luaobject.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ TEST(LuaObjectConcurrency, ClassNamesUnderSeveralThreads)
     const std::vector<LuaObjectPtr> objects = {std::make_shared<Maple>(), std::make_shared<Birch>(),
                                                std::make_shared<LuaObject>()};
     std::vector<std::string> expected;
-    for (const auto& object : objects) expected.push_back(object->getClassName());
+    for (const auto& object : objects)
+        expected.push_back(object->getClassName());
     EXPECT_EQ(expected[2], "LuaObject");
 
     std::atomic<bool> start{false};
@@ -33,7 +33,8 @@ TEST(LuaObjectConcurrency, ClassNamesUnderSeveralThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
-            while (!start) std::this_thread::yield();
+            while (!start)
+                std::this_thread::yield();
             for (int i = 0; i < 2000; ++i) {
                 const size_t k = static_cast<size_t>(i + t) % objects.size();
                 if (objects[k]->getClassName() != expected[k]) ++mismatches;
@@ -41,7 +42,8 @@ TEST(LuaObjectConcurrency, ClassNamesUnderSeveralThreads)
         });
     }
     start = true;
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(mismatches, 0);
 }
 

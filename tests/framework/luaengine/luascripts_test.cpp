@@ -5,7 +5,10 @@
 
 namespace {
 
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 // A work directory of small scripts, mounted as the root of the virtual file system. Each script appends its
 // name (and what it learnt) to the global `trail`.

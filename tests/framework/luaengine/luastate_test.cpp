@@ -1,10 +1,10 @@
-#include <cmath>
-#include <limits>
-#include <thread>
-
 #include "framework/luaengine/luaobject.h"
 #include "framework/stdext/thread.h"
 #include "luatesting.h"
+
+#include <cmath>
+#include <limits>
+#include <thread>
 
 namespace {
 
@@ -32,7 +32,8 @@ TEST_F(LuaState, StackOperations)
         {"pushThread", [] { g_lua.pushThread(); }, 1},
     };
     for (const auto& [name, operation, heightChange] : cases) {
-        for (int i = 1; i <= 3; ++i) g_lua.pushInteger(i);
+        for (int i = 1; i <= 3; ++i)
+            g_lua.pushInteger(i);
         const int before = g_lua.getTop();
         operation();
         EXPECT_EQ(g_lua.getTop(), before + heightChange) << name;
@@ -213,7 +214,7 @@ TEST_F(LuaState, GlobalsAndSandboxes)
 TEST_F(LuaState, ClearTableRemovesEveryKey)
 {
     for (const char* table : {"{}", "(function() local t = {} for i = 1, 1000 do t[i] = i; t['k' .. i] = i end "
-                                     "return t end)()"}) {
+                                    "return t end)()"}) {
         g_lua.pushInteger(42); // below the table, untouched
         g_lua.evaluateExpression(table, "=case");
         g_lua.clearTable(-1);
@@ -303,9 +304,7 @@ TEST_F(LuaState, ForeignThreadsMayNotAskForTheCurrentSource)
 {
     ASSERT_EQ(g_luaThreadId.load(), stdext::kNoThreadId);
     std::string path = "untouched";
-    const std::string log = capturingLog([&] {
-        std::thread([&] { path = g_lua.getCurrentSourcePath(0); }).join();
-    });
+    const std::string log = capturingLog([&] { std::thread([&] { path = g_lua.getCurrentSourcePath(0); }).join(); });
     EXPECT_EQ(path, "");
     EXPECT_NE(log.find("WARNING: getCurrentSourcePath is being called outside the context of the lua call."),
               std::string::npos)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luaobject.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "framework/luaengine/luainterface.h"
-#include "framework/luaengine/luaobject.h"
 
 // A small hierarchy of script classes for the tests: Animal <- Dog, and the unrelated Stone.
 class Animal : public LuaObject

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <string_view>
+#include "framework/luaengine/luainterface.h"
 
 #include <fmt/format.h>
-
-#include "framework/luaengine/luainterface.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
 // A fresh Lua state for each test, closed again afterwards, with helpers to run small scripts and to read
 // what the logger wrote.

@@ -1,19 +1,18 @@
-#include <cmath>
-#include <deque>
-#include <list>
-#include <map>
-#include <optional>
-#include <set>
-#include <unordered_map>
-
-#include <thread>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/loglevel.h"
 #include "framework/core/mwmlnode.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "luatestclasses.h"
 #include "luatesting.h"
+
+#include <cmath>
+#include <deque>
+#include <list>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+#include <unordered_map>
 
 namespace {
 
@@ -46,8 +45,7 @@ protected:
     }
 
     // The native value read from a Lua expression, or nothing when the cast fails; the stack stays as it was.
-    template<typename T>
-    std::optional<T> castOf(const std::string& expression)
+    template <typename T> std::optional<T> castOf(const std::string& expression)
     {
         g_lua.evaluateExpression(expression);
         T value = T();
@@ -58,8 +56,7 @@ protected:
     }
 
     // What Lua sees of a pushed value.
-    template<typename T>
-    std::string pushed(const T& value)
+    template <typename T> std::string pushed(const T& value)
     {
         EXPECT_EQ(luavalue_push(value), 1);
         g_lua.setGlobal("pushedValue");
@@ -72,8 +69,7 @@ protected:
 
 constexpr const char* kFails = "fails";
 
-template<typename T>
-std::string describe(const std::optional<T>& value)
+template <typename T> std::string describe(const std::optional<T>& value)
 {
     if (!value) return kFails;
     if constexpr (std::is_same_v<T, std::string>)
@@ -464,8 +460,9 @@ TEST_F(ValueConversions, LuaFunctionsAsCallables)
     g_lua.pushInteger(1);
     const std::string log = capturingLog([&] { (*failing)(); });
     EXPECT_TRUE(log.starts_with("ERROR: Lua exception: ")) << log;
-    EXPECT_NE(log.find("ERROR: lua function callback failed: LUA ERROR:\n[string \"lua expression\"]:1: callback broke"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("ERROR: lua function callback failed: LUA ERROR:\n[string \"lua expression\"]:1: callback broke"),
+        std::string::npos)
         << log;
     EXPECT_EQ(g_lua.getTop(), 1);
     g_lua.pop();

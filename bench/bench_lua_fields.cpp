@@ -1,0 +1,118 @@
+// Calls from native code into Lua fields of a script object, each against an anchor doing the same work in
+// the same run: event calls of names without a handler against a hash-map lookup of the same names, and
+// event calls of a handler against lua_pcall of the same function from C. "allocs/call" counts native heap
+// allocations per call.
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luacallfield.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <array>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <new>
+
+class Widget : public LuaObject
+{
+};
+
+namespace {
+std::atomic<long> g_allocations{0};
+
+const std::array<std::string, 8> kNames = {"onClick", "onHover", "onFocus", "onDrag",
+                                           "onDrop",  "onKey",   "onText",  "onScroll"};
+
+void reportAllocations(benchmark::State& state, long allocations)
+{
+    state.counters["allocs/call"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+std::shared_ptr<Widget> setUpWidget()
+{
+    g_lua.init();
+    g_lua.registerClass<Widget>();
+    auto widget = std::make_shared<Widget>();
+    for (const auto& name : kNames)
+        widget->callLuaField(name); // each recorded absent
+    return widget;
+}
+
+void BM_HashMapLookup(benchmark::State& state)
+{
+    absl::flat_hash_map<std::string, bool> cache;
+    for (const auto& name : kNames)
+        cache.emplace(name, false);
+    size_t i = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        const auto it = cache.find(kNames[i++ & 7]);
+        benchmark::DoNotOptimize(it != cache.end() && it->second);
+    }
+    reportAllocations(state, g_allocations.load() - before);
+}
+
+void BM_CallLuaFieldMiss(benchmark::State& state)
+{
+    const auto widget = setUpWidget();
+    size_t i = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state)
+        widget->callLuaField(kNames[i++ & 7]);
+    reportAllocations(state, g_allocations.load() - before);
+    g_lua.terminate();
+}
+
+void BM_PcallFromC(benchmark::State& state)
+{
+    const auto widget = setUpWidget();
+    g_lua.pushObject(widget);
+    g_lua.setGlobal("widget");
+    g_lua.runBuffer("handler = function(self) count = (count or 0) + 1 end", "=bench");
+    g_lua.getGlobal("handler");
+    const int handler = g_lua.ref();
+    g_lua.getGlobal("widget");
+    const int object = g_lua.ref();
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        g_lua.getRef(handler);
+        g_lua.getRef(object);
+        if (g_lua.pcall(1, 0, 0) != 0) g_lua.pop();
+    }
+    reportAllocations(state, g_allocations.load() - before);
+    g_lua.terminate();
+}
+
+void BM_CallLuaFieldHit(benchmark::State& state)
+{
+    const auto widget = setUpWidget();
+    g_lua.pushObject(widget);
+    g_lua.setGlobal("widget");
+    g_lua.runBuffer("widget.onClick = function(self) count = (count or 0) + 1 end", "=bench");
+    const long before = g_allocations.load();
+    for (auto _ : state)
+        widget->callLuaField(kNames[0]);
+    reportAllocations(state, g_allocations.load() - before);
+    g_lua.terminate();
+}
+} // namespace
+
+// Kept out of line, so that the compiler pairs the replaced operators with each other and not with malloc.
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+BENCHMARK(BM_HashMapLookup)->Iterations(10'000'000);
+BENCHMARK(BM_CallLuaFieldMiss)->Iterations(10'000'000);
+BENCHMARK(BM_PcallFromC)->Iterations(2'000'000);
+BENCHMARK(BM_CallLuaFieldHit)->Iterations(2'000'000);
