@@ -14,7 +14,7 @@ setup:
 run: setup
 	@$(CMAKE_CONFIGURE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build/release --target marlwick -j $(JOBS)
-	cd data && ../build/release/marlwick
+	cd data && ../build/release/src/marlwick
 
 test: setup
 	@$(CMAKE_CONFIGURE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
