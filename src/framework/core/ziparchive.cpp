@@ -1,6 +1,7 @@
 #include "framework/core/ziparchive.h"
 
 #include "framework/core/logger.h"
+#include "framework/core/zipmemoryio.h"
 
 #include <algorithm>
 #include <array>
@@ -12,69 +13,6 @@ namespace {
 constexpr size_t kNameBufferSize = 1024;
 constexpr size_t kReadChunk = 8192;
 constexpr size_t kMaxUpfrontReservation = 16U << 20; // a header's size claim is not trusted further
-
-// The archive bytes as minizip's file: a read-only cursor over memory.
-struct MemoryFile
-{
-    std::string_view bytes;
-    uint64_t position = 0;
-};
-
-voidpf ZCALLBACK openMemory(voidpf opaque, const void* /*name*/, int mode)
-{
-    return (mode & ZLIB_FILEFUNC_MODE_READ) ? opaque : nullptr;
-}
-
-uLong ZCALLBACK readMemory(voidpf /*opaque*/, voidpf stream, void* buffer, uLong size)
-{
-    auto* file = static_cast<MemoryFile*>(stream);
-    if (file->position >= file->bytes.size()) return 0;
-    const auto count = static_cast<uLong>(std::min<uint64_t>(size, file->bytes.size() - file->position));
-    std::memcpy(buffer, file->bytes.data() + file->position, count);
-    file->position += count;
-    return count;
-}
-
-uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong)
-{
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK tellMemory(voidpf /*opaque*/, voidpf stream)
-{
-    return static_cast<MemoryFile*>(stream)->position;
-}
-
-long ZCALLBACK seekMemory(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin)
-{
-    auto* file = static_cast<MemoryFile*>(stream);
-    uint64_t base = 0;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-        base = 0;
-        break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        base = file->position;
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        base = file->bytes.size();
-        break;
-    default:
-        return -1;
-    }
-    if (offset > file->bytes.size() || base > file->bytes.size() - offset) return -1;
-    file->position = base + offset;
-    return 0;
-}
-
-int ZCALLBACK closeMemory(voidpf, voidpf)
-{
-    return 0;
-}
-int ZCALLBACK errorMemory(voidpf, voidpf)
-{
-    return 0;
-}
 
 struct ZipCloser
 {
@@ -135,10 +73,7 @@ bool readEntry(unzFile zip, const std::string& name, uint64_t declaredSize, uint
 bool extractZip(std::string_view archive, std::string_view archiveName, const ArchiveLimits& limits,
                 const ZipEntrySink& sink)
 {
-    MemoryFile file{archive};
-    zlib_filefunc64_def io{openMemory, readMemory,  writeMemory, tellMemory,
-                           seekMemory, closeMemory, errorMemory, &file};
-    ZipHandle zip(unzOpen2_64("memory", &io));
+    ZipHandle zip(openZipInMemory(archive));
     if (!zip) {
         g_logger.error("Unable to open downloaded zip archive '{}'. Non-zip archives require libarchive support.",
                        archiveName);

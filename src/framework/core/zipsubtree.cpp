@@ -1,6 +1,7 @@
 #include "framework/core/zipsubtree.h"
 
 #include "framework/core/physfsmemory.h"
+#include "framework/core/zipmemoryio.h"
 #include "framework/stdext/string.h"
 
 #include <algorithm>
@@ -11,79 +12,6 @@
 #include <physfs.h>
 
 namespace {
-
-// minizip reads the package in place through these callbacks; the "file name" it opens is the source,
-// whose bytes the cursor copies the address of.
-struct MemoryCursor
-{
-    const unsigned char* data;
-    uint64_t size;
-    uint64_t position = 0;
-};
-
-struct MemorySourceView
-{
-    const unsigned char* data;
-    uint64_t size;
-};
-
-voidpf ZCALLBACK openMemory(voidpf, const void* source, int)
-{
-    const auto* view = static_cast<const MemorySourceView*>(source);
-    return new (std::nothrow) MemoryCursor{view->data, view->size};
-}
-
-uLong ZCALLBACK readMemory(voidpf, voidpf stream, void* buffer, uLong size)
-{
-    auto* cursor = static_cast<MemoryCursor*>(stream);
-    const uint64_t count = std::min<uint64_t>(size, cursor->size - cursor->position);
-    std::memcpy(buffer, cursor->data + cursor->position, count);
-    cursor->position += count;
-    return count;
-}
-
-uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong)
-{
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream)
-{
-    return static_cast<MemoryCursor*>(stream)->position;
-}
-
-long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
-{
-    auto* cursor = static_cast<MemoryCursor*>(stream);
-    uint64_t base = 0;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-        base = 0;
-        break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        base = cursor->position;
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        base = cursor->size;
-        break;
-    default:
-        return -1;
-    }
-    if (offset > cursor->size || base > cursor->size - offset) return -1;
-    cursor->position = base + offset;
-    return 0;
-}
-
-int ZCALLBACK closeMemory(voidpf, voidpf stream)
-{
-    delete static_cast<MemoryCursor*>(stream);
-    return 0;
-}
-
-int ZCALLBACK errorMemory(voidpf, voidpf)
-{
-    return 0;
-}
 
 int64_t toUnixTime(const tm_unz& date)
 {
@@ -285,10 +213,7 @@ const PHYSFS_Archiver kArchiver = {
 std::shared_ptr<ZipSubtree> ZipSubtree::index(const void* package, uint64_t size, std::string_view root)
 {
     std::shared_ptr<ZipSubtree> view(new ZipSubtree());
-    MemorySourceView source{static_cast<const unsigned char*>(package), size};
-    zlib_filefunc64_def functions{openMemory, readMemory,  writeMemory, tellMemory,
-                                  seekMemory, closeMemory, errorMemory, nullptr};
-    view->m_zip = unzOpen2_64(&source, &functions);
+    view->m_zip = openZipInMemory(std::string_view(static_cast<const char*>(package), size));
     if (!view->m_zip) {
         PHYSFS_setErrorCode(PHYSFS_ERR_UNSUPPORTED);
         return nullptr;
