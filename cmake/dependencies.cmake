@@ -11,6 +11,8 @@ pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LIBLZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# inih's C reader and its C++ wrapper, which needs the C one after it when linking.
+pkg_check_modules(INIH REQUIRED IMPORTED_TARGET INIReader inih)
 
 if(MARLWICK_TESTS OR MARLWICK_TSAN)
     find_package(GTest REQUIRED)

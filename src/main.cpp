@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "framework/app/commandline.h"
+#include "framework/core/configmanager.h"
 #include "framework/core/logger.h"
+#include "framework/core/modulemanager.h"
 #include "framework/core/resourcemanager.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
@@ -30,13 +32,19 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // config.ini is read before the Lua state exists: nothing in it depends on scripts.
+    g_configs.init();
     g_lua.init();
     registerFrameworkLuaFunctions();
 
     if (!g_lua.runScriptSafely("init.lua")) g_logger.fatal("Unable to run script init.lua!");
 
+    // The modules' unload code still runs with the Lua state and the file system in place.
+    g_modules.unloadModules();
+    g_modules.clear();
     g_lua.collectGarbage();
     g_lua.terminate();
+    g_configs.terminate();
     g_resources.terminate();
     return 0;
 }

@@ -4,10 +4,14 @@
 // registers its own part in a file beside it; registerFrameworkLuaFunctions keeps their order.
 void registerFrameworkLuaFunctions();
 
-void registerGlobalLuaFunctions();     // luaengine/luaglobalfunctions.cpp
-void registerPlatformLuaFunctions();   // platform/platformlua.cpp
-void registerClockLuaFunctions();      // core/clocklua.cpp
-void registerLoggerLuaFunctions();     // core/loggerlua.cpp
-void registerDispatcherLuaFunctions(); // app/eventdispatcherlua.cpp
-void registerResourcesLuaFunctions();  // core/resourcemanagerlua.cpp
-void registerEventLuaFunctions();      // app/eventlua.cpp
+void registerGlobalLuaFunctions();        // luaengine/luaglobalfunctions.cpp
+void registerPlatformLuaFunctions();      // platform/platformlua.cpp
+void registerClockLuaFunctions();         // core/clocklua.cpp
+void registerConfigManagerLuaFunctions(); // core/configmanagerlua.cpp
+void registerLoggerLuaFunctions();        // core/loggerlua.cpp
+void registerModuleManagerLuaFunctions(); // core/modulemanagerlua.cpp
+void registerDispatcherLuaFunctions();    // app/eventdispatcherlua.cpp
+void registerResourcesLuaFunctions();     // core/resourcemanagerlua.cpp
+void registerConfigLuaFunctions();        // core/configlua.cpp
+void registerModuleLuaFunctions();        // core/modulelua.cpp
+void registerEventLuaFunctions();         // app/eventlua.cpp
