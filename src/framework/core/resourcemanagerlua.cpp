@@ -2,7 +2,7 @@
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"
 
-// The functions of g_resources that exist so far, in their registration order.
+// The functions of g_resources, in their registration order.
 void registerResourcesLuaFunctions()
 {
     auto* const resources = &g_resources;
@@ -12,6 +12,14 @@ void registerResourcesLuaFunctions()
                               &ResourceManager::readFileContentsFromWorkDir, resources);
     g_lua.bindSingletonMember("g_resources", "fileSha256", &ResourceManager::fileSha256, resources);
     g_lua.bindSingletonMember("g_resources", "fileSha256InWorkDir", &ResourceManager::fileSha256InWorkDir, resources);
+    g_lua.bindSingletonMember("g_resources", "writeDownloadedFile", &ResourceManager::writeDownloadedFile, resources);
+    g_lua.bindSingletonMember("g_resources", "writeDownloadedFileToWorkDir",
+                              &ResourceManager::writeDownloadedFileToWorkDir, resources);
+    g_lua.bindSingletonMember("g_resources", "extractDownloadedArchive", &ResourceManager::extractDownloadedArchive,
+                              resources);
+    g_lua.bindSingletonMember("g_resources", "extractDownloadedArchiveToWorkDir",
+                              &ResourceManager::extractDownloadedArchiveToWorkDir, resources);
+    g_lua.bindSingletonMember("g_resources", "extractDownloadedZip", &ResourceManager::extractDownloadedZip, resources);
     g_lua.bindSingletonMember("g_resources", "writeFileContentsToWorkDir", &ResourceManager::writeFileContentsToWorkDir,
                               resources);
     g_lua.bindSingletonMember("g_resources", "addSearchPath", &ResourceManager::addSearchPath, resources);
@@ -41,4 +49,8 @@ void registerResourcesLuaFunctions()
     g_lua.bindSingletonMember("g_resources", "fileChecksum", &ResourceManager::fileChecksum, resources);
     g_lua.bindSingletonMember("g_resources", "filesChecksums", &ResourceManager::filesChecksums, resources);
     g_lua.bindSingletonMember("g_resources", "selfChecksum", &ResourceManager::selfChecksum, resources);
+    g_lua.bindSingletonMember("g_resources", "updateFiles", &ResourceManager::updateFiles, resources);
+    g_lua.bindSingletonMember("g_resources", "updateExecutable", &ResourceManager::updateExecutable, resources);
+    g_lua.bindSingletonMember("g_resources", "createArchive", &ResourceManager::createArchive, resources);
+    g_lua.bindSingletonMember("g_resources", "decompressArchive", &ResourceManager::decompressArchive, resources);
 }
