@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/core/logger.h"
+#include "framework/luaengine/luaobjectloan.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/stdext/demangle.h"
 
@@ -39,14 +40,15 @@ template <int N> void force_arguments(LuaInterface* lua)
             lua->pushNil();
 }
 
-// Reads Lua argument k into element k, the last one first, so that when several are wrong the error names the
-// last. The values stay on the stack until the bound function returns: a text view points into them.
-template <int N, typename Tuple> void pop_arguments(Tuple& args, LuaInterface* lua)
+// Reads the Lua arguments from stack index First on into the elements, the last one first, so that when several
+// are wrong the error names the last. The values stay on the stack until the bound function returns: a text view
+// points into them.
+template <int N, typename Tuple, int First = 1> void pop_arguments(Tuple& args, LuaInterface* lua)
 {
     [&]<size_t... I>(std::index_sequence<I...>)
     {
         ((std::get<N - 1 - I>(args) =
-              lua->checkedCast<std::tuple_element_t<N - 1 - I, Tuple>>(N - static_cast<int>(I))),
+              lua->checkedCast<std::tuple_element_t<N - 1 - I, Tuple>>(First + N - 1 - static_cast<int>(I))),
          ...);
     }
     (std::make_index_sequence<N>{});
@@ -106,7 +108,10 @@ template <typename Ret, class C, typename M, typename... Args> class MemberFunct
 public:
     explicit MemberFunction(M member) : m_member(member) {}
 
-    Ret operator()(const std::shared_ptr<C>& object, const Args&... args) const
+    Ret operator()(const std::shared_ptr<C>& object, const Args&... args) const { return call(object.get(), args...); }
+
+    // The same on a plain pointer, for callers that keep the object alive themselves.
+    Ret call(C* object, const Args&... args) const
     {
         if (!object) {
             g_logger.warning("Lua warning: member function call skipped because the passed object is nil");
@@ -117,12 +122,45 @@ public:
                 return Ret();
             }
         }
-        return ((*object).*m_member)(args...);
+        return (object->*m_member)(args...);
     }
 
 private:
     M m_member;
 };
+
+// An object as a pointer to class C, null when it is none or of another class. The exact class, the common case
+// of a method called on its own class, needs no dynamic cast; comparing the type records by address spares
+// reading their names, and a class whose record is not unique still takes the dynamic cast.
+template <class C> C* object_cast(LuaObject* object)
+{
+    if constexpr (std::is_same_v<C, LuaObject>)
+        return object;
+    else if (object && &typeid(*object) == &typeid(C))
+        return static_cast<C*>(object);
+    else
+        return dynamic_cast<C*>(object);
+}
+
+// A member bound with its object: argument 1 is read as the typed object cast reads it, after the other arguments,
+// but lent from its userdata (LuaObjectLoan) instead of copied into a shared pointer, so a call takes no reference.
+template <typename Ret, class C, typename M, typename... Args>
+LuaNativeFunction bind_fun(const MemberFunction<Ret, C, M, Args...>& function)
+{
+    return [function](LuaInterface* lua) -> int {
+        constexpr int N = static_cast<int>(sizeof...(Args));
+        force_arguments<N + 1>(lua);
+        std::tuple<Args...> args;
+        pop_arguments<N, std::tuple<Args...>, 2>(args, lua);
+        LuaObjectPtr* block = nullptr;
+        if (!lua->toObjectArgument(1, block))
+            throw LuaBadValueCastException(lua->typeName(1), stdext::undecorated_type_name<std::shared_ptr<C>>());
+        const LuaObjectLoan object(*lua, block);
+        C* const self = object_cast<C>(object.get());
+        return invoke_and_push<value_type<Ret>>(
+            [&](const Args&... values) -> Ret { return function.call(self, values...); }, lua, args);
+    };
+}
 
 template <typename Ret, class C, typename... Args> auto make_mem_func(Ret (C::*member)(Args...))
 {

@@ -18,44 +18,41 @@ template <typename T> void LuaObject::setLuaField(const std::string& key, const 
     luaSetField(key);
 }
 
-template <typename... T> int LuaObject::luaCallLuaField(const std::string& field, const T&... args)
+template <typename... T> int LuaObject::luaCallLuaField(std::string_view field, const T&... args)
 {
     if (!LuaInterface::isOnLuaThread()) {
         g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
         return 0;
     }
-    const LuaObjectPtr self = weak_from_this().lock();
-    if (!self) {
-        g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.",
-                         getClassName());
-        return -1;
-    }
-    g_lua.pushObject(self);
-    g_lua.getField(field, -1);
-    if (g_lua.isNil(-1)) {
-        g_lua.pop(2);
-        return -1;
-    }
-    g_lua.insert(-2);
+    return callLuaFieldOnLuaThread(field, args...);
+}
+
+template <typename... T> int LuaObject::callLuaFieldOnLuaThread(std::string_view field, const T&... args)
+{
+    if (!pushLuaFieldForCall(field)) return -1;
     const int numArgs = luavalue_push_all(args...);
     return g_lua.callHandlerValue(numArgs + 1);
 }
 
-template <typename R, typename... T> R LuaObject::callLuaField(const std::string& field, const T&... args)
+template <typename R, typename... T> R LuaObject::callLuaField(std::string_view field, const T&... args)
 {
     if constexpr (std::is_void_v<R>) {
         if (!LuaInterface::isOnLuaThread()) {
             g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
             return;
         }
-        const auto cached = m_luaFieldCache.find(field);
-        const bool tried = cached != m_luaFieldCache.end();
-        if (tried && !cached->second) return;
+        if (const bool* const found = cachedLuaField(field)) {
+            // Nothing touches the object after the call, so a handler may drop its last owner.
+            if (!*found) return;
+            const int results = callLuaFieldOnLuaThread(field, args...);
+            if (results > 0) g_lua.pop(results);
+            return;
+        }
         // Kept alive until the cache is written, even when a handler drops every other owner.
         const LuaObjectPtr self = weak_from_this().lock();
-        const int results = luaCallLuaField(field, args...);
+        const int results = callLuaFieldOnLuaThread(field, args...);
         if (results > 0) g_lua.pop(results);
-        if (!tried) m_luaFieldCache.try_emplace(field, results >= 0);
+        m_luaFieldCache.try_emplace(std::string(field), results >= 0);
     } else {
         const int results = luaCallLuaField(field, args...);
         if (results < 1) return R();
@@ -65,7 +62,7 @@ template <typename R, typename... T> R LuaObject::callLuaField(const std::string
     }
 }
 
-template <typename... T> void LuaObject::callLuaFieldUncached(const std::string& field, const T&... args)
+template <typename... T> void LuaObject::callLuaFieldUncached(std::string_view field, const T&... args)
 {
     const int results = luaCallLuaField(field, args...);
     if (results > 0) g_lua.pop(results);

@@ -2,6 +2,7 @@
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luaobject.h"
+#include "framework/luaengine/luaobjectloan.h"
 
 #include <fmt/format.h>
 #include <new>
@@ -48,6 +49,9 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     const int metatable = publishTable(name + "_mt");
 
     pushNativeFunction(&LuaInterface::objectIndexEvent);
+    const void* const indexEvent = lua_topointer(L, -1);
+    pushValue(-1);
+    ref();
     setField("__index", metatable);
     pushNativeFunction(&LuaInterface::objectNewIndexEvent);
     setField("__newindex", metatable);
@@ -59,7 +63,7 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     setField("methods", metatable);
     pushValue(fieldMethods);
     setField("fieldmethods", metatable);
-    m_classMetatables.insert(lua_topointer(L, metatable));
+    m_classMetatables.insert_or_assign(lua_topointer(L, metatable), indexEvent);
     pushValue(metatable);
     ref();
 
@@ -205,11 +209,24 @@ int LuaInterface::objectCollectEvent(LuaInterface* lua)
 {
     if (LuaObjectPtr* const block = lua->toObjectBlock(1)) {
         // Taken out of the block first: the object may be destroyed now, and its destructor may use Lua.
-        const LuaObjectPtr released = std::move(*block);
+        LuaObjectPtr released = std::move(*block);
         --lua->m_totalObjRefs;
+        lua->passToLoan(block, released);
     }
     lua->clearStack();
     return 0;
+}
+
+void LuaInterface::passToLoan(const LuaObjectPtr* block, LuaObjectPtr& reference)
+{
+    // Nested calls may lend the same block; the outermost ends last.
+    LuaObjectLoan* keeper = nullptr;
+    for (LuaObjectLoan* loan = m_innermostLoan; loan; loan = loan->m_outer) {
+        if (loan->m_block != block) continue;
+        loan->m_block = nullptr;
+        keeper = loan;
+    }
+    if (keeper) keeper->m_kept = std::move(reference);
 }
 
 void LuaInterface::registerLuaObjectClass()

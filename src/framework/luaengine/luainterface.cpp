@@ -56,6 +56,7 @@ void LuaInterface::createLuaState()
     if (!L) g_logger.fatal("Unable to create lua state");
     ++m_stateGeneration;
     LuaObject::resetMetatableCache();
+    m_eventKeys.clear();
 
     luaL_openlibs(L);
 
@@ -68,6 +69,20 @@ void LuaInterface::createLuaState()
     setField("__mode", -2);
     setMetatable(-2);
     m_weakTableRef = ref();
+
+    newTable();
+    newTable();
+    pushString("v");
+    setField("__mode", -2);
+    setMetatable(-2);
+    m_eventObjectsRef = ref();
+
+    pushString("__index");
+    m_indexKeyRef = ref();
+    pushString("fieldmethods");
+    m_fieldMethodsKeyRef = ref();
+    pushString("methods");
+    m_methodsKeyRef = ref();
 
     getGlobal("package");
     getField("loaders", -1);
@@ -90,6 +105,8 @@ void LuaInterface::closeLuaState()
     L = nullptr;
     m_classMetatables.clear();
     m_lastClassMetatable = nullptr;
+    m_lastIndexEvent = nullptr;
+    m_eventKeys.clear();
     // References of the closed state mean nothing in the next one.
     LuaObject::resetMetatableCache();
 }

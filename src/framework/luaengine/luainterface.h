@@ -2,11 +2,13 @@
 
 #include "framework/luaengine/declarations.h"
 
-#include <absl/container/flat_hash_set.h>
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <lua.hpp>
 #include <string>
 #include <string_view>
+
+class LuaObjectLoan;
 
 // The one wrapper of the Lua state (`g_lua`): its life cycle, the stack operations every other part of the
 // Lua interface is written in, references, script loading, protected calls, the native-function entry and
@@ -43,6 +45,9 @@ public:
     void registerGlobal(std::string_view functionName, const LuaNativeFunction& function);
     // `object` must not be empty.
     void pushObject(const LuaObjectPtr& object);
+    // For the member binders: the block of the object userdata at the index, null for nil, a light userdata or a
+    // userdata that holds no object; false for the values that the object cast refuses.
+    bool toObjectArgument(int index, LuaObjectPtr*& block);
 
     // ---- binding templates (luabinder.h) ----
     template <class C, class B = LuaObject> void registerClass();
@@ -87,6 +92,18 @@ public:
     template <typename... T> int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
     template <typename R = void, typename... T>
     R callGlobalField(std::string_view global, std::string_view field, const T&... args);
+    // Pushes the userdata that an earlier event call made for the object, while Lua still holds it, so that
+    // firing events makes no new userdata each time, and then its metatable; gives the metatable's own
+    // "__index" function (see insertObjectField). Null, with nothing pushed, when there is none.
+    const void* pushEventObject(const LuaObject* object);
+    // pushObject and the metatable, keeping the new userdata for the next pushEventObject; gives the metatable's
+    // own "__index" function, null when a script had replaced the class's "_mt" global before its first push.
+    const void* pushNewEventObject(const LuaObjectPtr& object);
+    // With the object's userdata and its metatable on top: leaves the key's value and the userdata, read as a
+    // script's `object.key` reads it (the order of the class's "__index" without a metamethod call while the
+    // metatable's "__index" is still `indexEvent`, else through the metamethod). A nil value is popped with
+    // the rest, and the answer is false.
+    bool insertObjectField(const LuaObject& object, std::string_view key, const void* indexEvent);
 
     // ---- value conversions (luavaluecasts.h) ----
     template <class T> T checkedCast(int index);
@@ -201,6 +218,7 @@ public:
 
 private:
     friend class LuaStateSwitch;
+    friend class LuaObjectLoan;
 
     // The wrap of toInteger for values beyond the 32-bit range.
     static int32_t wrapToInt32(double value);
@@ -231,10 +249,45 @@ private:
     static int objectCollectEvent(LuaInterface* lua);
     // The block of the object userdata at the index, or null for any other value.
     LuaObjectPtr* toObjectBlock(int index);
-    // The class metatables of this state, so that object blocks can be told from other userdata; each is
-    // pinned in the registry, so its address cannot pass to another table.
-    absl::flat_hash_set<const void*> m_classMetatables;
+    // A lent object's userdata lets go of `reference`: the outermost loan of the block keeps it.
+    void passToLoan(const LuaObjectPtr* block, LuaObjectPtr& reference);
+    // The "__index" function that the registration of the class metatable made, null for any other table.
+    const void* ownIndexEvent(const void* metatable)
+    {
+        if (metatable != m_lastClassMetatable) {
+            const auto it = m_classMetatables.find(metatable);
+            if (it == m_classMetatables.end()) return nullptr;
+            m_lastClassMetatable = metatable;
+            m_lastIndexEvent = it->second;
+        }
+        return m_lastIndexEvent;
+    }
+    // The class metatables of this state, so that object blocks can be told from other userdata, each with
+    // the "__index" function its registration made; both are pinned in the registry, so their addresses cannot
+    // pass to other values.
+    absl::flat_hash_map<const void*, const void*> m_classMetatables;
     const void* m_lastClassMetatable{nullptr};
+    const void* m_lastIndexEvent{nullptr};
+    // The loan of the innermost running member call, null when none runs.
+    LuaObjectLoan* m_innermostLoan{nullptr};
+    // Weak-valued: object address -> the userdata of its last event call.
+    int m_eventObjectsRef{-1};
+    // The interned keys of the object lookups, so that a lookup hashes no C text.
+    int m_indexKeyRef{-1};
+    int m_fieldMethodsKeyRef{-1};
+    int m_methodsKeyRef{-1};
+    // Registry references of the Lua strings of an event name and of its "get_" key, so that an event call
+    // neither builds nor hashes them again. Native code fires a fixed set of names; the bound only keeps a caller
+    // that makes names up from filling the registry.
+    struct EventKeys
+    {
+        int name;
+        int getter;
+    };
+    static constexpr size_t kMaxEventKeys = 4096;
+    absl::flat_hash_map<std::string, EventKeys> m_eventKeys;
+    // Pushes the name's string and then its "get_" key.
+    void pushEventKeys(std::string_view name);
     // The message handler of protected calls, made once rather than at every call.
     int m_errorHandlerRef{-1};
 

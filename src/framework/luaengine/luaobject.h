@@ -3,6 +3,7 @@
 #include "framework/luaengine/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,11 +61,11 @@ public:
     // ---- calls into the object's Lua fields (luacallfield.h) ----
     // Pushes the field and calls it with the object first; the results stay. 0 when refused for the
     // thread, -1 when the field is nil or the object has no owner yet.
-    template <typename... T> int luaCallLuaField(const std::string& field, const T&... args);
+    template <typename... T> int luaCallLuaField(std::string_view field, const T&... args);
     // The event call (void, through the field cache) and the boolean and text calls (no cache).
-    template <typename R = void, typename... T> R callLuaField(const std::string& field, const T&... args);
+    template <typename R = void, typename... T> R callLuaField(std::string_view field, const T&... args);
     // The event call without the field cache.
-    template <typename... T> void callLuaFieldUncached(const std::string& field, const T&... args);
+    template <typename... T> void callLuaFieldUncached(std::string_view field, const T&... args);
 
     template <class T = LuaObject> std::shared_ptr<T> static_self_cast()
     {
@@ -72,6 +73,18 @@ public:
     }
 
 protected:
+    // The field cache's entry of the name, null when it has not been tried; the lookup makes no text.
+    const bool* cachedLuaField(std::string_view field) const
+    {
+        const auto it = m_luaFieldCache.find(absl::string_view(field.data(), field.size()));
+        return it == m_luaFieldCache.end() ? nullptr : &it->second;
+    }
+    // luaCallLuaField after its thread check.
+    template <typename... T> int callLuaFieldOnLuaThread(std::string_view field, const T&... args);
+    // Pushes the field's value and then the object, for a call; false, with nothing pushed, when the field is nil
+    // or nobody owns the object yet (logged).
+    bool pushLuaFieldForCall(std::string_view field);
+
     int m_fieldsTableRef{kNoRef};
     // The state that m_fieldsTableRef belongs to: a reference into a closed state is never released into
     // the next one.

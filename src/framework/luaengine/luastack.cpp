@@ -30,15 +30,19 @@ std::string_view LuaInterface::toStringView(int index)
 
 LuaObjectPtr* LuaInterface::toObjectBlock(int index)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaObjectPtr)) return nullptr;
+    // A light userdata has no length, so the size test also tells the two kinds of userdata apart.
+    void* const block = lua_touserdata(L, index);
+    if (!block || lua_objlen(L, index) != sizeof(LuaObjectPtr)) return nullptr;
     if (!lua_getmetatable(L, index)) return nullptr;
-    const void* const metatable = lua_topointer(L, -1);
+    const bool isClassMetatable = ownIndexEvent(lua_topointer(L, -1)) != nullptr;
     lua_pop(L, 1);
-    if (metatable != m_lastClassMetatable) {
-        if (!m_classMetatables.contains(metatable)) return nullptr;
-        m_lastClassMetatable = metatable;
-    }
-    return static_cast<LuaObjectPtr*>(lua_touserdata(L, index));
+    return isClassMetatable ? static_cast<LuaObjectPtr*>(block) : nullptr;
+}
+
+bool LuaInterface::toObjectArgument(int index, LuaObjectPtr*& block)
+{
+    block = toObjectBlock(index);
+    return block || lua_isuserdata(L, index) || lua_isnil(L, index);
 }
 
 LuaObjectPtr LuaInterface::toObject(int index)

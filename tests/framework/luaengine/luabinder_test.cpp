@@ -1,6 +1,22 @@
 #include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luacallfield.h"
 #include "luatestclasses.h"
 #include "luatesting.h"
+
+// Calls back into Lua from a member and reads its own state afterwards, so that a call which outlives its
+// object shows up as a use after free.
+class Haunted : public LuaObject
+{
+public:
+    std::string haunt()
+    {
+        g_lua.callGlobalField("hooks", "onHaunt");
+        return m_word;
+    }
+
+private:
+    std::string m_word = "boo";
+};
 
 namespace {
 
@@ -142,6 +158,7 @@ TEST_F(Binding, MembersOnNilOrUnrelatedObjectsAreSkipped)
              {"Animal.add(nil, 1, 2)", "0"},
              {"Animal.getSize(nil).width", "-1"}, // a closure gets the empty pointer itself
              {"select('#', Animal.fields(nil))", "0"},
+             {"(function() local a = Animal.create(); Animal_mt.__gc(a); return Animal.sound(a) end)()", ""},
          }) {
         const std::string log = capturingLog([&] { EXPECT_EQ(eval(call), result) << call; });
         if (std::string_view(call).find("getSize") == std::string_view::npos) {
@@ -159,6 +176,44 @@ TEST_F(Binding, MembersDispatchToTheOverride)
     EXPECT_EQ(eval("dog:countOf({'a', 'b', 'c'})"), "3");
     EXPECT_EQ(eval("select('#', dog:fields('extra', 'args'))"), "3");
     EXPECT_EQ(eval("select(3, dog:fields('extra', 'args'))"), "args");
+}
+
+// The object of a member call lives until the call returns, also when its only owner, the userdata the call came
+// through, lets go of it during the call (the script calls its "__gc" and drops it); then it goes at once.
+TEST_F(Binding, TheObjectOutlivesTheUserdataThatLetsGoDuringTheCall)
+{
+    g_lua.registerClass("Haunted", "LuaObject");
+    g_lua.bindMemberFunction<Haunted>("haunt", &Haunted::haunt);
+    std::weak_ptr<Haunted> watched;
+    global("alive", [&watched](LuaInterface* lua) {
+        lua->pushBoolean(!watched.expired());
+        return 1;
+    });
+    struct Case
+    {
+        const char* hook;
+        const char* during;
+    };
+    for (const auto& [hook, during] : std::vector<Case>{
+             {"function() Haunted_mt.__gc(ghost); ghost = nil; collectgarbage(); during = tostring(alive()) end",
+              "true"},
+             // The inner call on the same userdata ends first; the object stays until the outer one ends.
+             {"function() if not entered then entered = true; ghost:haunt(); during = tostring(alive()) "
+              "else Haunted_mt.__gc(ghost) end end",
+              "true"},
+         }) {
+        {
+            auto ghost = std::make_shared<Haunted>();
+            watched = ghost;
+            luavalue_push(LuaObjectPtr(ghost));
+            g_lua.setGlobal("ghost");
+        }
+        run(std::string("entered = nil; during = nil; hooks = { onHaunt = ") + hook + " }");
+        run("said = ghost:haunt()");
+        EXPECT_EQ(eval("said"), "boo") << hook;
+        EXPECT_EQ(eval("during"), during) << hook;
+        EXPECT_TRUE(watched.expired()) << hook;
+    }
 }
 
 } // namespace

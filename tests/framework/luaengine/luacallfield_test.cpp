@@ -159,6 +159,66 @@ TEST_F(CallsIntoLua, ForeignThreadsAreRefused)
     EXPECT_NE(log.find("outside the context of the lua call."), std::string::npos) << log;
 }
 
+// An event call reads the field as a script's `dog.field` does: a property getter, then the object's own field,
+// then a method of the class or a base; and through any "__index" a script put on the class instead.
+TEST_F(CallsIntoLua, EventFieldsAreReadAsScriptsReadThem)
+{
+    run(R"(
+        function Animal.onMethod() calls = calls .. 'method;' end
+        function Dog.onShadowed() calls = calls .. 'method;' end
+        function dog.onShadowed() calls = calls .. 'field;' end
+        function dog.onGot() calls = calls .. 'field;' end
+        function Animal_fieldmethods.get_onGot(self) return function() calls = calls .. 'getter;' end end
+    )");
+    struct Case
+    {
+        const char* field;
+        const char* calls;
+    };
+    const std::vector<Case> cases = {
+        {"onMethod", "method;"},
+        {"onShadowed", "field;"},
+        {"onGot", "getter;"},
+    };
+    const auto fire = [&](const Case& c) {
+        run("calls = ''");
+        m_dog->callLuaFieldUncached(c.field);
+        EXPECT_EQ(eval("calls"), c.calls) << c.field;
+        run("calls = ''");
+        run(std::string("dog.") + c.field + "()");
+        EXPECT_EQ(eval("calls"), c.calls) << "a script's read of " << c.field;
+    };
+    for (const auto& c : cases)
+        fire(c);
+    run("Dog_mt.__index = function(self, key) return function() calls = calls .. 'replaced ' .. key end end");
+    fire({"onAnything", "replaced onAnything"});
+}
+
+// Event calls reuse the userdata they made for the object while Lua holds it, instead of making one per call;
+// once it is collected, or a script has emptied it, the next call makes a new one.
+TEST_F(CallsIntoLua, EventCallsReuseTheObjectsUserdata)
+{
+    run("seen = {}; function dog.onSeen(self) seen[#seen + 1] = self; calls = calls .. self:getClassName() end");
+    const int before = g_lua.getTotalObjectRefs();
+    for (int i = 0; i < 3; ++i)
+        m_dog->callLuaField("onSeen");
+    EXPECT_EQ(g_lua.getTotalObjectRefs(), before + 1);
+    EXPECT_EQ(eval("rawequal(seen[1], seen[3]) and seen[1] == dog and not rawequal(seen[1], dog)"), "true");
+    EXPECT_EQ(m_dog->getUseCount(), 3); // the test, the global dog and the reused userdata
+
+    run("seen = {}");
+    g_lua.collectGarbage();
+    EXPECT_EQ(g_lua.getTotalObjectRefs(), before);
+    m_dog->callLuaField("onSeen");
+    EXPECT_EQ(g_lua.getTotalObjectRefs(), before + 1);
+
+    // A script that empties the userdata by hand does not leave the next call with an empty object.
+    run("Dog_mt.__gc(seen[1])");
+    m_dog->callLuaField("onSeen");
+    EXPECT_EQ(eval("calls"), "DogDogDogDogDog");
+    EXPECT_EQ(eval("seen[2] == dog and not rawequal(seen[1], seen[2])"), "true");
+}
+
 TEST_F(CallsIntoLua, GlobalFields)
 {
     run(R"(
