@@ -1,13 +1,11 @@
 // Calls of native functions from a Lua loop, each against a hand-written lua_CFunction doing the same work in
 // the same run: a native function pushed by the Lua interface, and a member function bound through the
 // binding templates. The "allocs/call" counter counts native heap allocations per call.
+#include "allocationcounter.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 
 // The script class of the member benchmark.
 class Adder : public LuaObject
@@ -17,8 +15,6 @@ public:
 };
 
 namespace {
-std::atomic<long> g_allocations{0};
-
 constexpr int kCalls = 10'000'000;
 constexpr const char* kLoop = "local f = f local s = 0 for i = 1, 10000000 do s = f(i) end return s";
 
@@ -105,22 +101,6 @@ void BM_BoundMember(benchmark::State& state)
     g_lua.terminate();
 }
 } // namespace
-
-// Kept out of line, so that the compiler pairs the replaced operators with each other and not with malloc.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 BENCHMARK(BM_HandWrittenCFunction)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BoundNativeFunction)->Unit(benchmark::kMillisecond)->MinTime(2);

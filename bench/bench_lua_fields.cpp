@@ -2,23 +2,19 @@
 // the same run: event calls of names without a handler against a hash-map lookup of the same names, and
 // event calls of a handler against lua_pcall of the same function from C. "allocs/call" counts native heap
 // allocations per call.
+#include "allocationcounter.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luacallfield.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <array>
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 
 class Widget : public LuaObject
 {
 };
 
 namespace {
-std::atomic<long> g_allocations{0};
-
 const std::array<std::string, 8> kNames = {"onClick", "onHover", "onFocus", "onDrag",
                                            "onDrop",  "onKey",   "onText",  "onScroll"};
 
@@ -95,22 +91,6 @@ void BM_CallLuaFieldHit(benchmark::State& state)
     g_lua.terminate();
 }
 } // namespace
-
-// Kept out of line, so that the compiler pairs the replaced operators with each other and not with malloc.
-__attribute__((noinline)) void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 BENCHMARK(BM_HashMapLookup)->Iterations(10'000'000);
 BENCHMARK(BM_CallLuaFieldMiss)->Iterations(10'000'000);

@@ -1,6 +1,7 @@
 #include "resourcefixture.h"
 
 #include "framework/core/resourcemanager.h"
+#include "framework/http/http.h"
 
 #include <cstdlib>
 #include <physfs.h>
@@ -43,6 +44,14 @@ void ResourceTest::mountWorkDir(const std::string& name)
     const std::string work = dir(name);
     m_temp.write(name + "/init.lua", "-- work directory of a test\n");
     ASSERT_TRUE(g_resources.discoverWorkDirAmong({work}, "init.lua"));
+}
+
+void download(const std::string& name, std::string bytes)
+{
+    auto record = std::make_shared<HttpResult>();
+    record->response = std::move(bytes);
+    record->finished = true;
+    g_http.storeDownload(name, record);
 }
 
 std::string logOf(const std::function<void()>& action)

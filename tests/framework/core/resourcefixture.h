@@ -30,6 +30,9 @@ private:
     bool m_hadDataHome = false;
 };
 
+// Keeps the bytes as the finished download of that path, as the HTTP client does.
+void download(const std::string& name, std::string bytes);
+
 // What the logger wrote to standard output while the action ran.
 std::string logOf(const std::function<void()>& action);
 

@@ -1,5 +1,4 @@
 #include "framework/core/resourcemanager.h"
-#include "framework/http/http.h"
 #include "resourcefixture.h"
 #include "testxz.h"
 #include "testzip.h"
@@ -12,14 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-
-void download(const std::string& name, std::string bytes)
-{
-    auto record = std::make_shared<HttpResult>();
-    record->response = std::move(bytes);
-    record->finished = true;
-    g_http.storeDownload(name, record);
-}
 
 class Downloads : public ResourceTest
 {

@@ -1,6 +1,5 @@
 #include "framework/core/resourcemanager.h"
 #include "framework/core/updatesignature.h"
-#include "framework/http/http.h"
 #include "framework/stdext/exception.h"
 #include "resourcefixture.h"
 #include "support/signingkey.h"
@@ -13,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
-
-void download(const std::string& name, std::string bytes)
-{
-    auto record = std::make_shared<HttpResult>();
-    record->response = std::move(bytes);
-    g_http.storeDownload(name, record);
-}
 
 class Update : public ResourceTest
 {

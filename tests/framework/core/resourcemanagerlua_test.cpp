@@ -1,18 +1,10 @@
-#include "framework/http/http.h"
+#include "resourcefixture.h"
 #include "scriptfixture.h"
 #include "testzip.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void download(const std::string& name, std::string bytes)
-{
-    auto record = std::make_shared<HttpResult>();
-    record->response = std::move(bytes);
-    record->finished = true;
-    g_http.storeDownload(name, record);
-}
 
 using ResourcesFromLua = ScriptTest;
 
