@@ -1,7 +1,7 @@
 // decompressLzma against the xz command decoding the same .xz file to /dev/null, in the same run. The
 // "vs_xz" counter of the decoder's row is its fastest iteration over the command's fastest (the fastest
 // runs are the least disturbed by other load on the machine).
-#include "framework/core/lzma.h"
+#include "framework/core/archives/lzma.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

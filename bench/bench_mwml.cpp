@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "framework/core/mwmldocument.h"
+#include "framework/core/markup/mwmldocument.h"
 
 namespace {
 

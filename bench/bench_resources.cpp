@@ -2,8 +2,8 @@
 // std::ifstream reading the same file into a string, in the same run. Both read from the page cache once
 // the first iteration has warmed it. The "vs_ifstream" counter of the resource manager's row is its time
 // over the anchor's.
-#include "framework/core/filestream.h"
-#include "framework/core/resourcemanager.h"
+#include "framework/core/resources/filestream.h"
+#include "framework/core/resources/resourcemanager.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as an asset file, marked and unmarked, and round-trips them through a container:
 // a marked file must decrypt or throw, an unmarked one must come back unchanged, and a container made here
 // must open to its plaintext and refuse any change of one byte.
-#include "framework/core/assetcontainer.h"
+#include "framework/core/assets/assetcontainer.h"
 #include "framework/stdext/exception.h"
 
 #include <cstddef>

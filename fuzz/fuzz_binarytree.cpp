@@ -1,7 +1,7 @@
 // Reads node trees out of arbitrary bytes: every malformed input must end in a stdext::exception, never in
 // a crash, a hang or a stack overflow.
-#include "framework/core/binarytree.h"
-#include "framework/core/filestream.h"
+#include "framework/core/resources/binarytree.h"
+#include "framework/core/resources/filestream.h"
 #include "framework/stdext/exception.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "framework/core/configmanager.h"
+#include "framework/core/config/configmanager.h"
 #include "framework/core/logger.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

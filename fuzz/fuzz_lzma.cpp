@@ -1,7 +1,7 @@
 // Decodes arbitrary bytes as an .xz or .lzma download: any input must end in a logged failure or an output
 // within the limit, never in a crash, a hang or unbounded memory.
 #include "framework/core/logger.h"
-#include "framework/core/lzma.h"
+#include "framework/core/archives/lzma.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "framework/core/color.h"
+#include "framework/geometry/color.h"
 #include "framework/core/logger.h"
-#include "framework/core/mwmldocument.h"
+#include "framework/core/markup/mwmldocument.h"
 
 namespace {
 

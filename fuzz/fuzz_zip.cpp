@@ -1,8 +1,8 @@
 // Extracts arbitrary bytes as a downloaded ZIP archive, entry targets placed by the download rules: any
 // input must end in a logged failure or a bounded result, never in a crash, a hang or unbounded memory.
 #include "framework/core/logger.h"
-#include "framework/core/resourcemanager.h"
-#include "framework/core/ziparchive.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/core/archives/ziparchive.h"
 
 #include <cstddef>
 #include <cstdint>

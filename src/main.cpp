@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "framework/app/commandline.h"
-#include "framework/core/configmanager.h"
+#include "framework/core/config/configmanager.h"
 #include "framework/core/logger.h"
-#include "framework/core/modulemanager.h"
-#include "framework/core/resourcemanager.h"
+#include "framework/core/modules/modulemanager.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
 #include "framework/platform/platform.h"

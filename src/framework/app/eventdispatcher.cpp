@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "framework/app/eventallocator.h"
-#include "framework/core/threadpool.h"
+#include "framework/app/threadpool.h"
 #include "framework/stdext/thread.h"
 
 EventDispatcher g_dispatcher;

@@ -1,7 +1,7 @@
 #include "framework/luaengine/luainterface.h"
 
 #include "framework/core/logger.h"
-#include "framework/core/resourcemanager.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luaobject.h"
 #include "framework/luaengine/luastateswitch.h"
 #include "framework/stdext/thread.h"

@@ -1,5 +1,5 @@
 #include "framework/core/logger.h"
-#include "framework/core/resourcemanager.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luastateswitch.h"

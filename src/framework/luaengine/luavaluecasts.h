@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/core/color.h"
+#include "framework/geometry/color.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
 #include "framework/geometry/size.h"

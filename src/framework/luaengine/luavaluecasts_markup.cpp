@@ -1,4 +1,4 @@
-#include "framework/core/mwmlnode.h"
+#include "framework/core/markup/mwmlnode.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/stdext/cast.h"
 

@@ -9,7 +9,7 @@
 
 #include "framework/app/event.h"
 #include "framework/core/clock.h"
-#include "framework/core/threadpool.h"
+#include "framework/app/threadpool.h"
 #include "framework/stdext/thread.h"
 
 // Helpers for the event and dispatcher tests: watched callbacks, moving the frame clock on, and threads that

@@ -1,4 +1,4 @@
-#include "framework/core/resourcemanager.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luaexception.h"
 #include "luatesting.h"
 #include "support/tempdir.h"

@@ -1,6 +1,6 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/loglevel.h"
-#include "framework/core/mwmlnode.h"
+#include "framework/core/markup/mwmlnode.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "luatestclasses.h"
 #include "luatesting.h"

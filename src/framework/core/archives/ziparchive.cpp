@@ -1,0 +1,122 @@
+#include "framework/core/archives/ziparchive.h"
+
+#include "framework/core/logger.h"
+#include "framework/core/archives/zipmemoryio.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <minizip/unzip.h>
+
+namespace {
+constexpr size_t kNameBufferSize = 1024;
+constexpr size_t kReadChunk = 8192;
+constexpr size_t kMaxUpfrontReservation = 16U << 20; // a header's size claim is not trusted further
+
+struct ZipCloser
+{
+    void operator()(unzFile zip) const { unzClose(zip); }
+};
+using ZipHandle = std::unique_ptr<std::remove_pointer_t<unzFile>, ZipCloser>;
+
+bool isDirectoryName(std::string_view name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+// Reads the entry that minizip stands on; false (logged) when it is broken or too large.
+bool readEntry(unzFile zip, const std::string& name, uint64_t declaredSize, uint64_t& total, std::string& content,
+               std::string_view archiveName, const ArchiveLimits& limits)
+{
+    if (declaredSize > limits.maxZipEntrySize) {
+        g_logger.error("Zip entry '{}' of '{}' unpacks to {} bytes, more than the {} bytes allowed", name, archiveName,
+                       declaredSize, limits.maxZipEntrySize);
+        return false;
+    }
+    if (declaredSize > limits.maxZipTotalSize - total) {
+        g_logger.error("Zip archive '{}' unpacks to more than the {} bytes allowed (at entry '{}')", archiveName,
+                       limits.maxZipTotalSize, name);
+        return false;
+    }
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        g_logger.error("Unable to open zip entry '{}' from '{}'", name, archiveName);
+        return false;
+    }
+    content.clear();
+    content.reserve(std::min<uint64_t>(declaredSize, kMaxUpfrontReservation));
+    std::array<char, kReadChunk> chunk;
+    while (true) {
+        const int read = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
+        if (read == 0) break;
+        if (read < 0) {
+            g_logger.error("Unable to read zip entry '{}' from '{}': {}", name, archiveName, read);
+            return false;
+        }
+        // minizip stops at the declared size; the check keeps the bound even if it did not.
+        if (content.size() + static_cast<size_t>(read) > declaredSize) {
+            g_logger.error("Zip entry '{}' of '{}' unpacks to more than its declared {} bytes", name, archiveName,
+                           declaredSize);
+            return false;
+        }
+        content.append(chunk.data(), static_cast<size_t>(read));
+    }
+    if (unzCloseCurrentFile(zip) != UNZ_OK) {
+        g_logger.error("Unable to close zip entry '{}' from '{}'", name, archiveName);
+        return false;
+    }
+    total += content.size();
+    return true;
+}
+} // namespace
+
+bool extractZip(std::string_view archive, std::string_view archiveName, const ArchiveLimits& limits,
+                const ZipEntrySink& sink)
+{
+    ZipHandle zip(openZipInMemory(archive));
+    if (!zip) {
+        g_logger.error("Unable to open downloaded zip archive '{}'. Non-zip archives require libarchive support.",
+                       archiveName);
+        return false;
+    }
+    unz_global_info64 info;
+    if (unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) {
+        g_logger.error("Unable to read zip archive info for '{}'", archiveName);
+        return false;
+    }
+
+    size_t stored = 0;
+    uint64_t total = 0;
+    std::string content;
+    for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
+        unz_file_info64 entry;
+        std::array<char, kNameBufferSize> nameBuffer{};
+        if (unzGetCurrentFileInfo64(zip.get(), &entry, nameBuffer.data(), nameBuffer.size(), nullptr, 0, nullptr, 0) !=
+            UNZ_OK) {
+            g_logger.error("Unable to read zip entry info from '{}'", archiveName);
+            return false;
+        }
+        // The length comes from the header: a name may hold a NUL byte (refused by the path check), and one
+        // that does not fit the buffer would be cut to another name.
+        const std::string name(nameBuffer.data(), std::min<size_t>(entry.size_filename, nameBuffer.size()));
+        const bool last = index + 1 == info.number_entry;
+
+        if (entry.size_filename >= nameBuffer.size()) {
+            g_logger.warning("Skipping zip entry '{}...' of '{}': its name is longer than {} bytes", name.substr(0, 64),
+                             archiveName, nameBuffer.size() - 1);
+        } else if (!isDirectoryName(name)) {
+            if (const std::string target = sink.targetOf(name); !target.empty()) {
+                if (!readEntry(zip.get(), name, entry.uncompressed_size, total, content, archiveName, limits))
+                    return false;
+                if (!sink.store(target, content)) return false;
+                ++stored;
+            }
+        }
+
+        if (!last && unzGoToNextFile(zip.get()) != UNZ_OK) {
+            g_logger.error("Unable to advance zip archive '{}' to next entry", archiveName);
+            return false;
+        }
+    }
+    return stored > 0;
+}

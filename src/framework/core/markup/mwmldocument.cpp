@@ -1,0 +1,30 @@
+#include "framework/core/markup/mwmldocument.h"
+
+#include "framework/core/markup/mwmlemitter.h"
+#include "framework/core/markup/mwmlparser.h"
+
+MWMLDocumentPtr MWMLDocument::create()
+{
+    auto document = std::make_shared<MWMLDocument>(Passkey{});
+    document->setTag("doc");
+    return document;
+}
+
+MWMLDocumentPtr MWMLDocument::parse(std::istream& in, const std::string& source)
+{
+    const MWMLDocumentPtr document = create();
+    document->setSource(source);
+    MWMLParser(document, in).parse();
+    return document;
+}
+
+std::string MWMLDocument::emit() const
+{
+    return MWMLEmitter::emitNode(*this, -1) + "\n";
+}
+
+MWMLDocument::Variables& MWMLDocument::sharedVariables()
+{
+    static Variables variables;
+    return variables;
+}

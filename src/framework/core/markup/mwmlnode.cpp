@@ -1,0 +1,273 @@
+#include "framework/core/markup/mwmlnode.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "framework/core/markup/mwmlemitter.h"
+#include "framework/core/markup/mwmltagindex.h"
+
+MWMLNode::MWMLNode(Passkey) {}
+
+MWMLNode::~MWMLNode()
+{
+    for (const auto& child : m_children)
+        --child->m_parentCount;
+}
+
+MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
+{
+    const auto node = std::make_shared<MWMLNode>(Passkey{});
+    node->m_tag = std::move(tag);
+    node->m_unique = unique;
+    return node;
+}
+
+MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
+{
+    const auto node = create(std::move(tag), true);
+    node->m_value = std::move(value);
+    return node;
+}
+
+std::string MWMLNode::source() const
+{
+    std::string text = m_source.name ? *m_source.name : std::string();
+    if (m_source.line >= 0) {
+        text += ':';
+        text += std::to_string(m_source.line);
+    }
+    return text;
+}
+
+void MWMLNode::setSource(std::string source)
+{
+    m_source.name = source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source));
+    m_source.line = -1;
+}
+
+bool MWMLNode::hasChildren() const
+{
+    return std::any_of(m_children.begin(), m_children.end(), [](const MWMLNodePtr& child) { return !child->m_null; });
+}
+
+bool MWMLNode::indexIsCurrent() const
+{
+    return m_tagIndex && m_tagIndex->isCurrent();
+}
+
+void MWMLNode::dropIndex()
+{
+    if (m_tagIndex) m_tagIndex->reset();
+}
+
+void MWMLNode::noteIndexedFieldChanged()
+{
+    if (m_parentCount > 0) MWMLTagIndex::noteAttachedNodeChanged();
+}
+
+void MWMLNode::setTag(std::string tag)
+{
+    if (tag == m_tag) return;
+    m_tag = std::move(tag);
+    noteIndexedFieldChanged();
+}
+
+void MWMLNode::setUnique(bool unique)
+{
+    if (unique == m_unique) return;
+    m_unique = unique;
+    noteIndexedFieldChanged();
+}
+
+MWMLNodePtr MWMLNode::get(const std::string& tag) const
+{
+    for (const auto& child : m_children)
+        if (!child->m_null && child->m_tag == tag) return child;
+    return nullptr;
+}
+
+MWMLNodePtr MWMLNode::at(const std::string& tag) const
+{
+    MWMLNodePtr child = get(tag);
+    if (!child) throw MWMLException(*this, fmt::format("child node with tag '{}' not found", tag));
+    return child;
+}
+
+MWMLNodePtr MWMLNode::at(int index) const
+{
+    if (index < 0 || index >= size())
+        throw MWMLException(*this, fmt::format("child node with index '{}' not found", index));
+    return m_children[static_cast<size_t>(index)];
+}
+
+std::vector<MWMLNodePtr> MWMLNode::children() const
+{
+    std::vector<MWMLNodePtr> result;
+    result.reserve(m_children.size());
+    std::copy_if(m_children.begin(), m_children.end(), std::back_inserter(result),
+                 [](const MWMLNodePtr& child) { return !child->m_null; });
+    return result;
+}
+
+void MWMLNode::addChild(const MWMLNodePtr& node)
+{
+    if (!node) return;
+    if (node->m_tag.empty()) {
+        appendChild(node);
+        return;
+    }
+    if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
+        if (!m_tagIndex) m_tagIndex = std::make_unique<MWMLTagIndex>();
+        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children);
+        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children, node.get());
+        if (m_tagIndex->isCurrent()) {
+            if (target == MWMLTagIndex::npos)
+                pushChild(node);
+            else
+                replaceByMerge(target, node);
+            return;
+        }
+    }
+    const size_t target = walkForMergeTarget(*node);
+    if (target == MWMLTagIndex::npos)
+        appendChild(node);
+    else
+        replaceByMerge(target, node);
+}
+
+size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
+{
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        const MWMLNode& child = *m_children[i];
+        if (child.m_tag == node.m_tag && (child.m_unique || node.m_unique)) return i;
+    }
+    return MWMLTagIndex::npos;
+}
+
+void MWMLNode::pushChild(const MWMLNodePtr& node)
+{
+    // Most nodes that have children have several; starting at four saves the smallest reallocations.
+    if (m_children.empty()) m_children.reserve(4);
+    m_children.push_back(node);
+    ++node->m_parentCount;
+}
+
+void MWMLNode::appendChild(const MWMLNodePtr& node)
+{
+    pushChild(node);
+    if (indexIsCurrent()) m_tagIndex->noteAppended(node.get(), m_children.size() - 1);
+}
+
+void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
+{
+    const MWMLNodePtr old = m_children[position];
+    node->setUnique(true);
+    if (old->hasChildren() && node->hasChildren()) {
+        const MWMLNodePtr combined = old->clone();
+        combined->merge(*node);
+        node->copy(*combined);
+    }
+    --old->m_parentCount;
+    m_children[position] = node;
+    ++node->m_parentCount;
+    removeOthersTagged(position);
+}
+
+void MWMLNode::removeOthersTagged(size_t position)
+{
+    MWMLNode* const kept = m_children[position].get();
+    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag) == 1) {
+        m_tagIndex->noteSoleChild(kept, position);
+        return;
+    }
+    size_t next = 0;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        MWMLNodePtr& child = m_children[i];
+        if (child.get() != kept && child->m_tag == kept->m_tag) {
+            --child->m_parentCount;
+            continue;
+        }
+        if (next != i) m_children[next] = std::move(child);
+        ++next;
+    }
+    m_children.resize(next);
+    dropIndex();
+}
+
+bool MWMLNode::removeChild(const MWMLNodePtr& node)
+{
+    const auto found = std::find(m_children.begin(), m_children.end(), node);
+    if (found == m_children.end()) return false;
+    --node->m_parentCount;
+    m_children.erase(found);
+    dropIndex();
+    return true;
+}
+
+bool MWMLNode::replaceChild(const MWMLNodePtr& oldNode, const MWMLNodePtr& newNode)
+{
+    const auto found = std::find(m_children.begin(), m_children.end(), oldNode);
+    if (found == m_children.end() || !newNode) return false;
+    --oldNode->m_parentCount;
+    *found = newNode;
+    ++newNode->m_parentCount;
+    dropIndex();
+    return true;
+}
+
+void MWMLNode::clear()
+{
+    for (const auto& child : m_children)
+        --child->m_parentCount;
+    m_children.clear();
+    dropIndex();
+}
+
+MWMLNodePtr MWMLNode::clone() const
+{
+    const MWMLNodePtr copy = create(m_tag, m_unique);
+    copy->m_value = m_value;
+    copy->m_null = m_null;
+    copy->m_source = m_source;
+    for (const auto& child : m_children)
+        copy->addChild(child->clone());
+    return copy;
+}
+
+void MWMLNode::copy(const MWMLNode& other)
+{
+    // Taken before this node's children go, so copying a node into itself (or into an ancestor of it)
+    // keeps its children.
+    const std::vector<MWMLNodePtr> children = other.m_children;
+    setTag(other.m_tag);
+    m_value = other.m_value;
+    setUnique(other.m_unique);
+    m_null = other.m_null;
+    m_source = other.m_source;
+    clear();
+    for (const auto& child : children)
+        addChild(child->clone());
+}
+
+void MWMLNode::merge(const MWMLNode& other)
+{
+    // Taken first: merging a node into itself must not walk a list that grows under it.
+    const std::vector<MWMLNodePtr> children = other.m_children;
+    std::string tag = other.m_tag;
+    Source source = other.m_source;
+    for (const auto& child : children)
+        addChild(child->clone());
+    setTag(std::move(tag));
+    m_source = std::move(source);
+}
+
+void MWMLNode::throwCastError(const std::string& typeName) const
+{
+    throw MWMLException(*this, fmt::format("failed to cast node value '{}' to type '{}'", m_value, typeName));
+}
+
+std::string MWMLNode::emit() const
+{
+    return MWMLEmitter::emitNode(*this, 0);
+}

@@ -1,0 +1,218 @@
+#include "framework/core/markup/mwmlparser.h"
+
+#include <fmt/format.h>
+
+#include "framework/core/markup/mwmltext.h"
+#include "framework/core/markup/mwmlvariables.h"
+#include "framework/stdext/string.h"
+
+namespace {
+
+using mwml::trimmed;
+
+// The end of a double-quoted tag that starts the line (the position of its closing quote), skipping escaped
+// characters; npos when the quote is not closed.
+size_t closingQuote(std::string_view line)
+{
+    for (size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == '"')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+bool isUrlLine(std::string_view line)
+{
+    return line.starts_with("http://") || line.starts_with("https://");
+}
+
+std::string readAll(std::istream& in)
+{
+    std::string text;
+    // One allocation when the stream can tell its size.
+    if (const auto start = in.tellg(); start != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+        const auto end = in.tellg();
+        in.seekg(start);
+        if (end > start) text.reserve(static_cast<size_t>(end - start));
+    }
+    in.clear(in.rdstate() & std::ios::badbit);
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0)
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+} // namespace
+
+MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in) : m_doc(std::move(doc)), m_in(in)
+{
+    m_parents.push_back(m_doc);
+}
+
+void MWMLParser::parse()
+{
+    if (!m_in.good()) throw MWMLException(m_doc.get(), "cannot read from input stream");
+    m_text = readAll(m_in);
+    while (hasMoreLines())
+        parseLine(getNextLine());
+    // Without a definition or a reference the pass would change nothing and log nothing.
+    if (m_usesVariables) MWMLVariables(m_quotedTagNodes).resolveDocument(*m_doc);
+}
+
+std::string_view MWMLParser::getNextLine()
+{
+    ++m_currentLine;
+    m_lineStart = m_position;
+    if (m_position > m_text.size()) return {};
+    const size_t end = std::min(m_text.find('\n', m_position), m_text.size());
+    const std::string_view line = std::string_view(m_text).substr(m_position, end - m_position);
+    m_position = end + 1;
+    return line;
+}
+
+void MWMLParser::putBack()
+{
+    m_position = m_lineStart;
+    --m_currentLine;
+}
+
+void MWMLParser::fail(std::string_view text) const
+{
+    throw MWMLException(m_doc.get(), text, m_currentLine);
+}
+
+int MWMLParser::getLineDepth(std::string_view line, bool readingBlock) const
+{
+    size_t spaces = 0;
+    while (spaces < line.size() && line[spaces] == ' ')
+        ++spaces;
+    if (trimmed(line.substr(spaces)).empty()) return 0;
+    const int depth = static_cast<int>(spaces / 2);
+    if (!readingBlock || depth <= m_currentDepth) {
+        if (line[spaces] == '\t') fail("indentation with tabs are not allowed");
+        if (spaces % 2 != 0) fail("must indent every 2 spaces");
+    }
+    return depth;
+}
+
+void MWMLParser::parseLine(std::string_view line)
+{
+    const int depth = getLineDepth(line, false);
+    const std::string_view text = trimmed(line);
+    if (text.empty() || text.starts_with("//") || text.starts_with("#")) return;
+
+    if (depth == m_currentDepth + 1) {
+        if (depth > kMaxDepth) fail(fmt::format("nesting deeper than {} levels is not supported", kMaxDepth));
+        m_parents.push_back(m_previousNode);
+    } else if (depth < m_currentDepth) {
+        m_parents.resize(m_parents.size() - static_cast<size_t>(m_currentDepth - depth));
+    } else if (depth > m_currentDepth + 1) {
+        fail("invalid indentation depth, are you indenting correctly?");
+    }
+    m_currentDepth = depth;
+    parseNode(text);
+}
+
+// The item rule first, then the quoted tag, the URL and the separator rules. The tag and value come trimmed.
+MWMLParser::NodeLine MWMLParser::splitNodeLine(std::string_view line)
+{
+    NodeLine split;
+    if (line.starts_with('-')) {
+        split.value = trimmed(line.substr(1));
+        split.unique = line.find(':') != std::string_view::npos;
+        return split;
+    }
+    if (const size_t quoteEnd = line.starts_with('"') ? closingQuote(line) : std::string_view::npos;
+        quoteEnd != std::string_view::npos) {
+        // A tag in the quoted form of the emitter, which may hold any character.
+        const std::string_view rest = trimmed(line.substr(quoteEnd + 1));
+        if (rest.empty() || rest.starts_with(':')) {
+            split.tag = mwml::unescape(line.substr(1, quoteEnd - 1));
+            split.quotedTag = true;
+            split.unique = !rest.empty();
+            if (split.unique) split.value = trimmed(rest.substr(1));
+            return split;
+        }
+    }
+    if (isUrlLine(line)) {
+        const size_t scheme = line.find("://") + 3;
+        size_t separator = line.find(": ", scheme);
+        if (separator == std::string_view::npos) separator = line.find(":\t", scheme);
+        if (separator != std::string_view::npos) {
+            split.tag = trimmed(line.substr(0, separator));
+            split.value = trimmed(line.substr(separator + 2));
+            split.unique = true;
+        } else if (line.ends_with(':')) {
+            split.tag = trimmed(line.substr(0, line.size() - 1));
+            split.unique = true;
+        } else {
+            split.tag = line;
+        }
+        return split;
+    }
+    if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        split.tag = trimmed(line.substr(0, colon));
+        split.value = trimmed(line.substr(colon + 1));
+        split.unique = true;
+        return split;
+    }
+    split.tag = line;
+    return split;
+}
+
+void MWMLParser::parseNode(std::string_view line)
+{
+    const int nodeLine = m_currentLine;
+    NodeLine split = splitNodeLine(line);
+    std::string text = std::move(split.value);
+    if (text == "|" || text == "|-" || text == "|+") text = readBlock(text);
+
+    if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
+    MWMLNodePtr node = MWMLNode::create(std::move(split.tag), split.unique);
+    node->m_source = {m_doc->m_source.name, nodeLine};
+    if (text == "~") {
+        node->setNull(true);
+    } else if (text.starts_with('[') && text.ends_with(']')) {
+        for (std::string item : stdext::split(std::string_view(text).substr(1, text.size() - 2), ",")) {
+            stdext::trim(item);
+            if (item.starts_with('$')) m_usesVariables = true;
+            node->writeIn(item);
+        }
+    } else {
+        if (trimmed(text).starts_with('$')) m_usesVariables = true;
+        node->setValue(std::move(text));
+    }
+
+    const MWMLNodePtr& parent = m_parents.back();
+    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->tag()));
+    parent->addChild(node);
+    if (split.quotedTag && node->tag().starts_with('&')) m_quotedTagNodes.insert(node);
+    m_previousNode = std::move(node);
+}
+
+std::string MWMLParser::readBlock(std::string_view indicator)
+{
+    std::string text;
+    const size_t indentation = static_cast<size_t>(m_currentDepth + 1) * 2;
+    do {
+        const std::string_view line = getNextLine();
+        const int depth = getLineDepth(line, true);
+        if (depth > m_currentDepth) {
+            text.append(line.substr(indentation)).append(1, '\n');
+        } else if (trimmed(line).empty()) {
+            text += '\n';
+        } else {
+            putBack();
+            break;
+        }
+    } while (hasMoreLines());
+
+    if (indicator != "|+") {
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (indicator == "|") text += '\n';
+    }
+    return text;
+}

@@ -1,9 +1,0 @@
-#include "framework/core/physfserror.h"
-
-#include <physfs.h>
-
-std::string physfsLastError()
-{
-    const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
-    return text ? text : "unknown error";
-}

@@ -1,0 +1,246 @@
+// Reading a colour from a text stream: the fixed names, the hexadecimal forms, the functional forms and the
+// CSS names.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/geometry/color.h"
+#include "framework/geometry/csscolors.h"
+#include "framework/stdext/exception.h"
+
+namespace {
+
+struct FixedName
+{
+    std::string_view name;
+    const Color& color;
+};
+
+const std::array<FixedName, 19> kFixedNames{{
+    {"alpha", Color::alpha},           {"white", Color::white},
+    {"black", Color::black},           {"red", Color::red},
+    {"darkRed", Color::darkRed},       {"green", Color::green},
+    {"darkGreen", Color::darkGreen},   {"blue", Color::blue},
+    {"darkBlue", Color::darkBlue},     {"pink", Color::pink},
+    {"darkPink", Color::darkPink},     {"yellow", Color::yellow},
+    {"darkYellow", Color::darkYellow}, {"teal", Color::teal},
+    {"darkTeal", Color::darkTeal},     {"gray", Color::gray},
+    {"darkGray", Color::darkGray},     {"lightGray", Color::lightGray},
+    {"orange", Color::orange},
+}};
+
+constexpr std::array<std::string_view, 4> kFunctionalPrefixes{"rgb(", "rgba(", "hsl(", "hsla("};
+
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+// Digit by digit up to the first character that is not a hexadecimal digit.
+int readHexPair(std::string_view pair)
+{
+    if (!isHexDigit(pair[0])) throw stdext::string_error("Invalid hexadecimal input");
+    int value = 0;
+    for (const char c : pair) {
+        if (!isHexDigit(c)) break;
+        value = value * 16 + hexDigitValue(c);
+    }
+    return value;
+}
+
+// A position the stream can be put back to, whatever end or failure marks the reads left.
+void rewind(std::istream& in, std::istream::pos_type position)
+{
+    in.clear();
+    in.seekg(position);
+}
+
+void readHexColor(std::istream& in, Color& color)
+{
+    const auto start = in.tellg();
+    in.get();
+    std::string word;
+    in >> word;
+    if (word.size() == 3 || word.size() == 4) {
+        std::string expanded;
+        for (const char c : word)
+            expanded.append(2, c);
+        word = expanded;
+    }
+    if (word.size() != 6 && word.size() != 8) {
+        rewind(in, start);
+        return;
+    }
+    const int alpha = word.size() == 8 ? readHexPair(std::string_view(word).substr(6, 2)) : 0xFF;
+    color = Color(readHexPair(std::string_view(word).substr(0, 2)), readHexPair(std::string_view(word).substr(2, 2)),
+                  readHexPair(std::string_view(word).substr(4, 2)), alpha);
+}
+
+bool startsWithFunctionalPrefix(std::string_view word)
+{
+    return std::any_of(kFunctionalPrefixes.begin(), kFunctionalPrefixes.end(),
+                       [word](std::string_view prefix) { return word.starts_with(prefix); });
+}
+
+// Lets a functional form hold spaces: the rest of it up to and including its ")".
+void readRestOfFunctionalForm(std::istream& in, std::string& word)
+{
+    if (in.eof()) return;
+    while (in.peek() != std::istream::traits_type::eof()) {
+        const char c = static_cast<char>(in.get());
+        word += c;
+        if (c == ')') return;
+    }
+}
+
+int roundToByte(double value)
+{
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(std::round(value), 0.0, 255.0));
+}
+
+int readChannelByte(const std::string& piece)
+{
+    if (piece.ends_with('%')) return roundToByte(std::stod(piece) * 255.0 / 100.0);
+    return std::clamp(std::stoi(piece), 0, 255);
+}
+
+int readAlphaByte(const std::string& piece)
+{
+    if (piece.ends_with('%')) return readChannelByte(piece);
+    if (piece.find_first_of(".eE") != std::string::npos)
+        return roundToByte(std::clamp(std::stod(piece), 0.0, 1.0) * 255.0);
+    return std::clamp(std::stoi(piece), 0, 255);
+}
+
+double readFraction(const std::string& piece)
+{
+    double value = std::stod(piece);
+    if (piece.ends_with('%')) value /= 100.0;
+    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+}
+
+double hueToChannel(double p, double q, double t)
+{
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+    if (t < 1.0 / 2) return q;
+    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+    return p;
+}
+
+Color hslToColor(double hue, double saturation, double lightness, int alpha)
+{
+    double h = std::fmod(hue, 360.0);
+    if (h < 0) h += 360.0;
+    h /= 360.0;
+    double red = lightness, green = lightness, blue = lightness;
+    if (saturation != 0) {
+        const double q =
+            lightness < 0.5 ? lightness * (1 + saturation) : lightness + saturation - lightness * saturation;
+        const double p = 2 * lightness - q;
+        red = hueToChannel(p, q, h + 1.0 / 3);
+        green = hueToChannel(p, q, h);
+        blue = hueToChannel(p, q, h - 1.0 / 3);
+    }
+    return Color(roundToByte(red * 255), roundToByte(green * 255), roundToByte(blue * 255), alpha);
+}
+
+// The pieces between the first "(" and the last ")", empty ones kept.
+std::optional<std::vector<std::string>> functionalArguments(std::string_view text)
+{
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) return std::nullopt;
+    std::vector<std::string> pieces;
+    const std::string_view inner = text.substr(open + 1, close - open - 1);
+    size_t start = 0;
+    while (true) {
+        const size_t comma = inner.find(',', start);
+        pieces.emplace_back(
+            inner.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+// `compact` has no white space. Throws the standard conversion errors for a piece that is not a number.
+std::optional<Color> readFunctionalColor(std::string_view compact)
+{
+    const bool rgb = compact.starts_with("rgb(");
+    const bool rgba = compact.starts_with("rgba(");
+    const bool hsl = compact.starts_with("hsl(");
+    const bool hsla = compact.starts_with("hsla(");
+    if (!rgb && !rgba && !hsl && !hsla) return std::nullopt;
+
+    const auto pieces = functionalArguments(compact);
+    const size_t expected = (rgb || hsl) ? 3 : 4;
+    if (!pieces || pieces->size() != expected) return std::nullopt;
+
+    const auto& args = *pieces;
+    const int alpha = expected == 4 ? readAlphaByte(args[3]) : 0xFF;
+    if (rgb || rgba) return Color(readChannelByte(args[0]), readChannelByte(args[1]), readChannelByte(args[2]), alpha);
+    return hslToColor(std::stod(args[0]), readFraction(args[1]), readFraction(args[2]), alpha);
+}
+
+std::string asciiLowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+std::istream& operator>>(std::istream& in, Color& color)
+{
+    if (in.peek() == '#') {
+        readHexColor(in, color);
+        return in;
+    }
+
+    in >> std::ws;
+    const auto start = in.tellg();
+    std::string word;
+    if (!(in >> word)) return in;
+    if (startsWithFunctionalPrefix(word) && word.find(')') == std::string::npos) readRestOfFunctionalForm(in, word);
+
+    for (const auto& fixed : kFixedNames) {
+        if (word == fixed.name) {
+            color = fixed.color;
+            return in;
+        }
+    }
+
+    std::string compact = word;
+    std::erase_if(compact, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    if (const auto functional = readFunctionalColor(compact)) {
+        color = *functional;
+        return in;
+    }
+
+    const std::string lowerCase = asciiLowerCase(word);
+    if (lowerCase == "transparent") {
+        color = Color(0, 0, 0, 0);
+        return in;
+    }
+    if (const auto css = findCssColor(lowerCase)) {
+        color = *css;
+        return in;
+    }
+    rewind(in, start);
+    return in;
+}

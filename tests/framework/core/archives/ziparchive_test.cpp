@@ -1,0 +1,190 @@
+#include "framework/core/archives/ziparchive.h"
+#include "testzip.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using testing::HasSubstr;
+
+// Collects what an extraction stores; every entry goes to its own name unless `skip` says otherwise.
+struct Collector
+{
+    std::map<std::string, std::string> stored;
+    std::vector<std::string> offered;
+    bool failStore = false;
+
+    ZipEntrySink sink()
+    {
+        return {[this](const std::string& name) {
+                    offered.push_back(name);
+                    return name.starts_with("skip/") ? std::string() : "out/" + name;
+                },
+                [this](const std::string& target, std::string_view content) {
+                    if (failStore) return false;
+                    stored[target] = std::string(content);
+                    return true;
+                }};
+    }
+};
+
+struct Extraction
+{
+    bool result;
+    std::string log;
+};
+
+Extraction extract(const std::string& archive, Collector& collector, const ArchiveLimits& limits = {})
+{
+    testing::internal::CaptureStdout();
+    const bool result = extractZip(archive, "pack.zip", limits, collector.sink());
+    return {result, testing::internal::GetCapturedStdout()};
+}
+
+// The offset of the first occurrence of `text` at or after `from`.
+size_t offsetOf(const std::string& archive, const std::string& text, size_t from = 0)
+{
+    const size_t at = archive.find(text, from);
+    EXPECT_NE(at, std::string::npos) << text;
+    return at;
+}
+
+TEST(ZipArchive, ExtractsFilesOfNestedFoldersInArchiveOrder)
+{
+    const std::string big(200000, 'b'); // several read chunks
+    const std::string archive = zipBytes({{"root/", ""},
+                                          {"root/a.txt", "alpha"},
+                                          {"root/sub/", ""},
+                                          {"root/sub/deeper/b.bin", big},
+                                          {"skip/c.txt", "not wanted"},
+                                          {"root/empty.txt", ""}});
+    Collector collector;
+    const auto [result, log] = extract(archive, collector);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(collector.offered,
+              (std::vector<std::string>{"root/a.txt", "root/sub/deeper/b.bin", "skip/c.txt", "root/empty.txt"}));
+    EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{
+                                    {"out/root/a.txt", "alpha"},
+                                    {"out/root/sub/deeper/b.bin", big},
+                                    {"out/root/empty.txt", ""},
+                                }));
+}
+
+TEST(ZipArchive, ArchivesWithoutFilesToStoreGiveFalseQuietly)
+{
+    for (const auto& entries : std::vector<ZipEntries>{{{"a/", ""}, {"a/b/", ""}}, {{"skip/x.txt", "x"}}}) {
+        Collector collector;
+        const auto [result, log] = extract(zipBytes(entries), collector);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(log, "");
+        EXPECT_TRUE(collector.stored.empty());
+    }
+}
+
+TEST(ZipArchive, BrokenArchivesAndEntriesStopTheExtraction)
+{
+    const std::string archive = zipBytes({{"one.txt", std::string(5000, '1')}, {"two.txt", std::string(5000, '2')}});
+    const size_t secondData = offsetOf(archive, "two.txt") + 7; // the entry's data follows its local name
+
+    std::string corruptData = archive;
+    corruptData[secondData + 2] ^= 0x20;
+    std::string corruptCrc = archive;
+    // The CRC of the second entry, in its local header (14 bytes into it) and in the central directory.
+    const size_t secondHeader = secondData - 7 - 30;
+    const size_t secondCentral = offsetOf(archive, "two.txt", secondData) - 46;
+    corruptCrc[secondHeader + 14] ^= 0x01;
+    corruptCrc[secondCentral + 16] ^= 0x01;
+
+    struct Case
+    {
+        const char* what;
+        std::string archive;
+        const char* message;
+        size_t storedBefore;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"not a zip", "just some bytes that are no archive", "Unable to open downloaded zip archive 'pack.zip'",
+              0},
+             {"cut in half", archive.substr(0, archive.size() / 2), "Unable to open downloaded zip archive", 0},
+             {"corrupt data", corruptData, "Unable to ", 1},
+             {"crc mismatch", corruptCrc, "Unable to close zip entry 'two.txt' from 'pack.zip'", 1},
+         }) {
+        Collector collector;
+        const auto [result, log] = extract(c.archive, collector);
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_THAT(log, HasSubstr(c.message)) << c.what;
+        EXPECT_EQ(collector.stored.size(), c.storedBefore) << c.what;
+        if (c.storedBefore) {
+            EXPECT_EQ(collector.stored["out/one.txt"], std::string(5000, '1')) << c.what;
+        }
+    }
+}
+
+TEST(ZipArchive, FailingStoreStopsTheExtraction)
+{
+    Collector collector;
+    collector.failStore = true;
+    const auto [result, log] = extract(zipBytes({{"a.txt", "a"}, {"b.txt", "b"}}), collector);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(collector.offered, std::vector<std::string>{"a.txt"});
+}
+
+TEST(ZipArchive, SizeLimitsRefuseEntriesBeforeReadingThem)
+{
+    ArchiveLimits limits;
+    limits.maxZipEntrySize = 1 << 20;
+    limits.maxZipTotalSize = (3 << 20) / 2;
+    const std::string fits(1 << 20, 'f');
+    struct Case
+    {
+        const char* what;
+        ZipEntries entries;
+        const char* message;
+        size_t stored;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"entry over its limit",
+              {{"small.txt", "s"}, {"huge.bin", std::string((1 << 20) + 1, '\0')}},
+              "Zip entry 'huge.bin' of 'pack.zip' unpacks to 1048577 bytes, more than the 1048576 bytes allowed",
+              1},
+             {"archive over its limit",
+              {{"a.bin", fits}, {"b.bin", fits}},
+              "Zip archive 'pack.zip' unpacks to more than the 1572864 bytes allowed (at entry 'b.bin')",
+              1},
+         }) {
+        Collector collector;
+        const auto [result, log] = extract(zipBytes(c.entries), collector, limits);
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_THAT(log, HasSubstr(c.message)) << c.what;
+        EXPECT_EQ(collector.stored.size(), c.stored) << c.what;
+    }
+}
+
+TEST(ZipArchive, EntryClaimingGiganticSizeIsRefusedWithoutAllocating)
+{
+    std::string archive = zipBytes({{"bomb.bin", std::string(1000, 'x')}});
+    // Claim 3 GiB of output in the central directory record (uncompressed size at offset 24).
+    const size_t central = offsetOf(archive, "PK\x01\x02");
+    const uint32_t claimed = 3U << 30;
+    for (int i = 0; i < 4; ++i)
+        archive[central + 24 + i] = static_cast<char>(claimed >> (8 * i));
+    Collector collector;
+    const auto [result, log] = extract(archive, collector);
+    EXPECT_FALSE(result);
+    EXPECT_THAT(log, HasSubstr("unpacks to 3221225472 bytes, more than the 536870912 bytes allowed"));
+}
+
+TEST(ZipArchive, OverlongNamesAreSkippedNotCut)
+{
+    const std::string longName = std::string(1100, 'n') + ".txt";
+    Collector collector;
+    const auto [result, log] = extract(zipBytes({{longName, "long"}, {"ok.txt", "ok"}}), collector);
+    EXPECT_TRUE(result);
+    EXPECT_THAT(log, HasSubstr("its name is longer than 1023 bytes"));
+    EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{{"out/ok.txt", "ok"}}));
+}
+
+} // namespace

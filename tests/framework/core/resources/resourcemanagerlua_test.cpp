@@ -1,0 +1,32 @@
+#include "support/resourcefixture.h"
+#include "support/scriptfixture.h"
+#include "../archives/testzip.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ResourcesFromLua = ScriptTest;
+
+// Scripts reach the download and update functions with Lua values: texts, booleans and a list of names.
+TEST_F(ResourcesFromLua, DownloadsArchivesAndUpdates)
+{
+    download("note.txt", "hello");
+    EXPECT_EQ(eval("g_resources.writeDownloadedFile('/downloads/note.txt', 'copied.txt', false)"), "true");
+    EXPECT_EQ(written("copied.txt"), "hello");
+    EXPECT_EQ(eval("g_resources.writeDownloadedFile('/downloads/none.txt', 'x.txt', false)"), "false");
+
+    download("pack.zip", zipBytes({{"dir/a.txt", "A"}}));
+    EXPECT_EQ(eval("g_resources.extractDownloadedZip('/downloads/pack.zip', 'out', '', false)"), "true");
+    EXPECT_EQ(written("out/dir/a.txt"), "A");
+
+    // Without an update key data files are taken as downloaded and executables are refused.
+    run("g_resources.updateFiles({'note.txt'})");
+    EXPECT_EQ(readWholeFile(m_temp / "work/note.txt"), "hello");
+    const std::string log = logOf([] { run("g_resources.updateExecutable('note.txt')"); });
+    EXPECT_TRUE(contains(log, "ERROR: ")) << log;
+    EXPECT_EQ(eval("g_resources.createArchive()"), "");
+    EXPECT_EQ(eval("next(g_resources.decompressArchive('data'))"), "nil");
+}
+
+} // namespace
