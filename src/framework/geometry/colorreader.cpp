@@ -124,38 +124,39 @@ int readAlphaByte(const std::string& piece)
     return std::clamp(std::stoi(piece), 0, 255);
 }
 
-double readFraction(const std::string& piece)
+// Saturation and lightness in percent (0 to 100), whether the piece is written as a percentage or as a
+// fraction.
+double readPercent(const std::string& piece)
 {
     double value = std::stod(piece);
-    if (piece.ends_with('%')) value /= 100.0;
-    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    if (!piece.ends_with('%')) value *= 100.0;
+    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 100.0);
 }
 
-double hueToChannel(double p, double q, double t)
-{
-    if (t < 0) t += 1;
-    if (t > 1) t -= 1;
-    if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-    if (t < 1.0 / 2) return q;
-    if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-}
-
+// CSS Color Module Level 3, scaled so that whole degrees and percentages keep every intermediate a whole
+// number: q and p are in units of 1/10000 and a channel in units of 1/600000. The one division at the end is
+// then exact whenever the channel lies exactly halfway between two bytes, so such ties round away from zero
+// as they should instead of falling just below the half.
 Color hslToColor(double hue, double saturation, double lightness, int alpha)
 {
-    double h = std::fmod(hue, 360.0);
-    if (h < 0) h += 360.0;
-    h /= 360.0;
-    double red = lightness, green = lightness, blue = lightness;
-    if (saturation != 0) {
-        const double q =
-            lightness < 0.5 ? lightness * (1 + saturation) : lightness + saturation - lightness * saturation;
-        const double p = 2 * lightness - q;
-        red = hueToChannel(p, q, h + 1.0 / 3);
-        green = hueToChannel(p, q, h);
-        blue = hueToChannel(p, q, h - 1.0 / 3);
-    }
-    return Color(roundToByte(red * 255), roundToByte(green * 255), roundToByte(blue * 255), alpha);
+    double degrees = std::fmod(hue, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    const double q = lightness < 50 ? lightness * (100 + saturation)
+                                    : 100 * (lightness + saturation) - lightness * saturation;
+    const double p = 200 * lightness - q;
+    const auto channel = [p, q](double t) {
+        if (t < 0) t += 360;
+        if (t > 360) t -= 360;
+        double scaled = 60 * p;
+        if (t < 60)
+            scaled = 60 * p + (q - p) * t;
+        else if (t < 180)
+            scaled = 60 * q;
+        else if (t < 240)
+            scaled = 60 * p + (q - p) * (240 - t);
+        return roundToByte(scaled * 255 / 600000);
+    };
+    return Color(channel(degrees + 120), channel(degrees), channel(degrees - 120), alpha);
 }
 
 // The pieces between the first "(" and the last ")", empty ones kept.
@@ -193,7 +194,7 @@ std::optional<Color> readFunctionalColor(std::string_view compact)
     const auto& args = *pieces;
     const int alpha = expected == 4 ? readAlphaByte(args[3]) : 0xFF;
     if (rgb || rgba) return Color(readChannelByte(args[0]), readChannelByte(args[1]), readChannelByte(args[2]), alpha);
-    return hslToColor(std::stod(args[0]), readFraction(args[1]), readFraction(args[2]), alpha);
+    return hslToColor(std::stod(args[0]), readPercent(args[1]), readPercent(args[2]), alpha);
 }
 
 std::string asciiLowerCase(std::string text)

@@ -5,11 +5,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
 #include "framework/geometry/size.h"
 #include "framework/stdext/exception.h"
+#include "framework/stdext/string.h"
 
 // Conversions between texts and values in three forms: `cast` reports success and never throws,
 // `cast_or_throw` raises `cast_exception`, `cast_or` logs to standard error and returns a default.
@@ -44,13 +46,18 @@ bool cast(const TPoint<T>& point, std::string& out)
 }
 
 // Stream extraction that must use up the whole text (trailing white space included); the unsigned
-// integers and the geometric types read this way.
+// integers and the geometric types read this way. A reader that raises its own error (the colour reader
+// does for a malformed number) fails the conversion like any other text that does not read.
 template<typename R>
 bool cast_by_stream(std::string_view text, R& out)
 {
     std::istringstream stream{std::string(text)};
     R value = out;
-    if (!(stream >> value) || !stream.eof()) return false;
+    try {
+        if (!(stream >> value) || !stream.eof()) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
     out = value;
     return true;
 }
@@ -90,6 +97,17 @@ R cast_or(const T& in, const R& fallback)
         std::cerr << "CAST ERROR: " << e.what() << std::endl;
         return fallback;
     }
+}
+
+// The typed form of split (string.h): every piece converted in order by the throwing cast, whose
+// cast_exception ends the split.
+template<typename R>
+std::vector<R> split(std::string_view text, std::string_view separators)
+{
+    std::vector<R> values;
+    for (const std::string& piece : split(text, separators))
+        values.push_back(cast_or_throw<R>(std::string_view(piece)));
+    return values;
 }
 
 } // namespace stdext

@@ -126,6 +126,10 @@ TEST(Color, ReadsEveryNotation)
         {"hsl(0,1,0.5)", {255, 0, 0, 255}},
         {"hsla(240,100%,50%,0.5)", {0, 0, 255, 128}},
         {"hsl(60,200%,75%)", {255, 255, 128, 255}},
+        // Channels exactly halfway between two bytes (127.5) round away from zero.
+        {"hsl(60,100%,25%)", {128, 128, 0, 255}},
+        {"hsl(180,100%,25%)", {0, 128, 128, 255}},
+        {"hsl(300,1,0.25)", {128, 0, 128, 255}},
     };
     for (const auto& [text, expected] : cases) {
         Color color = Color::black;

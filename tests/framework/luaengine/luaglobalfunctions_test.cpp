@@ -50,6 +50,9 @@ TEST_F(GlobalFunctions, TextsToValuesAndBack)
         {"sizetostring(tosize('5 6'))",            "5 6",         false},
         {"colortostring(tocolor('red'))",          "#ff0000ff",   false},
         {"colortostring(tocolor('nonsense'))",     "#ffffffff",   true},
+        // Malformed numbers inside a colour form give the fallback too, never a Lua error.
+        {"colortostring(tocolor('#FA-'))",         "#ffffffff",   true},
+        {"colortostring(tocolor('rgb(a,0,0)'))",   "#ffffffff",   true},
         {"colortostring({r = 255, a = 255})",      "#ff0000ff",   false},
         {"recttostring('1 2 3 4')",                "1 2 3 4",     false},
     };

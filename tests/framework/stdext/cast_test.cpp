@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
 #include "framework/stdext/cast.h"
 
@@ -96,6 +97,28 @@ TEST(Cast, ThrowingAndDefaultForms)
     EXPECT_EQ(stdext::cast_or<Rect>(std::string("1 2"), Rect()), Rect());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "CAST ERROR: failed to cast value\n");
     EXPECT_FALSE(Rect().isValid());
+}
+
+// The colour reader raises its own errors for malformed numbers; through the casts they are one more text
+// that does not convert.
+TEST(Cast, ColoursThatTheReaderRefusesFailWithoutRaising)
+{
+    for (const std::string text : {"#FA-", "#ggg", "rgb(a,0,0)", "rgb(99999999999,0,0)", "hsl(x,1,1)"}) {
+        Color color = Color::darkBlue;
+        EXPECT_FALSE(stdext::cast_by_stream(text, color)) << text;
+        EXPECT_EQ(color, Color::darkBlue) << text;
+    }
+}
+
+TEST(Cast, TypedSplitConvertsEveryPiece)
+{
+    EXPECT_EQ(stdext::split<int>("1, -2,,30", ", "), (std::vector<int>{1, -2, 30}));
+    EXPECT_EQ(stdext::split<unsigned>("", ","), std::vector<unsigned>{});
+    EXPECT_EQ(stdext::split<std::string>(" a  b ", " "), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(stdext::split<bool>("true;false", ";"), (std::vector<bool>{true, false}));
+    // A piece that does not convert ends the split with the throwing cast's error.
+    EXPECT_THROW(stdext::split<int>("1,x,3", ","), stdext::cast_exception);
+    EXPECT_THROW(stdext::split<bool>("true,yes", ","), stdext::cast_exception);
 }
 
 } // namespace

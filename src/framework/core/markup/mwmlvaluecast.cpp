@@ -1,7 +1,5 @@
 #include "framework/core/markup/mwmlvaluecast.h"
 
-#include <exception>
-
 #include "framework/geometry/color.h"
 
 namespace mwml {
@@ -56,13 +54,7 @@ std::string quote(std::string_view text)
 
 bool castValue(std::string_view raw, Color& out)
 {
-    // The reader raises the hexadecimal and number-conversion errors for malformed forms; to a caller
-    // of the markup they are one more value that is not a colour.
-    try {
-        return stdext::cast_by_stream(raw, out);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return stdext::cast_by_stream(raw, out);
 }
 
 } // namespace mwml
