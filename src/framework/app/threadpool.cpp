@@ -24,8 +24,12 @@ ThreadPool::~ThreadPool()
 
 size_t ThreadPool::defaultWorkerCount()
 {
-    const long hardware = static_cast<long>(std::thread::hardware_concurrency());
-    return static_cast<size_t>(std::clamp(hardware - 1, 2L, 12L));
+    return workerCountFor(std::thread::hardware_concurrency());
+}
+
+size_t ThreadPool::workerCountFor(unsigned hardwareThreads)
+{
+    return static_cast<size_t>(std::clamp(static_cast<long>(hardwareThreads) - 1, 2L, 12L));
 }
 
 void ThreadPool::detach(std::function<void()> task)

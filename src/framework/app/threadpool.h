@@ -23,6 +23,8 @@ public:
 
     // Hardware concurrency minus one (the main thread), clamped to 2..12.
     static size_t defaultWorkerCount();
+    // The same for a given number of hardware threads (0 when the system cannot tell).
+    static size_t workerCountFor(unsigned hardwareThreads);
 
     size_t threadCount() const { return m_workers.size(); }
 

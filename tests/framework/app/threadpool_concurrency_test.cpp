@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "framework/app/threadpool.h"
 
@@ -16,8 +17,16 @@ using namespace std::chrono_literals;
 
 TEST(ThreadPool, DefaultSizeIsHardwareMinusOneClamped)
 {
-    const long hardware = static_cast<long>(std::thread::hardware_concurrency());
-    EXPECT_EQ(ThreadPool::defaultWorkerCount(), static_cast<size_t>(std::clamp(hardware - 1, 2L, 12L)));
+    struct Case
+    {
+        unsigned hardwareThreads;
+        size_t workers;
+    };
+    // 0: the system cannot tell.
+    for (const auto& [hardwareThreads, workers] :
+         std::vector<Case>{{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 3}, {8, 7}, {12, 11}, {13, 12}, {14, 12}, {256, 12}})
+        EXPECT_EQ(ThreadPool::workerCountFor(hardwareThreads), workers) << hardwareThreads;
+    EXPECT_EQ(ThreadPool::defaultWorkerCount(), ThreadPool::workerCountFor(std::thread::hardware_concurrency()));
     EXPECT_EQ(g_asyncPool.threadCount(), ThreadPool::defaultWorkerCount());
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
+#include "framework/platform/linux/systeminfo.h"
 #include "framework/platform/platform.h"
 #include "support/tempdir.h"
 
@@ -209,18 +211,59 @@ TEST(PlatformSystem, ReportsTheMachine)
     EXPECT_GT(g_platform.getTotalSystemMemory(), 64.0 * 1024 * 1024);
     EXPECT_GT(g_platform.getMemoryUsage(), 1024.0 * 1024);
     EXPECT_LT(g_platform.getMemoryUsage(), g_platform.getTotalSystemMemory());
-    if (readWholeFile("/proc/cpuinfo").find("model name") != std::string::npos) {
-        EXPECT_FALSE(g_platform.getCPUName().empty());
-    }
-    EXPECT_EQ(g_platform.getCPUName(), g_platform.getCPUName());
+    std::istringstream cpuinfo(readWholeFile("/proc/cpuinfo"));
+    EXPECT_EQ(g_platform.getCPUName(), cpuModelName(cpuinfo));
 
-    const auto addresses = g_platform.getMacAddresses();
-    EXPECT_TRUE(std::is_sorted(addresses.begin(), addresses.end()));
-    for (const auto& address : addresses) {
-        EXPECT_EQ(address.size(), 16u) << address;
-        EXPECT_EQ(address.find_first_not_of("0123456789abcdef"), std::string::npos) << address;
-    }
     EXPECT_EQ(g_platform.traceback("main", 1, 8), "\nat:\n\t[C++]: main");
+}
+
+TEST(PlatformSystem, ProcessorNameIsTheFirstModelName)
+{
+    struct Case
+    {
+        const char* cpuinfo;
+        const char* name;
+    };
+    for (const auto& [text, name] : std::vector<Case>{
+             {"processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7 CPU @ 2.80GHz  \n"
+              "processor\t: 1\nmodel name\t: Second\n",
+              "Intel(R) Core(TM) i7 CPU @ 2.80GHz"},
+             {"model name:x", "x"},
+             // ARM reports no model name.
+             {"processor\t: 0\nBogoMIPS\t: 48.00\nCPU implementer\t: 0x41\n", ""},
+             {"model name without a colon\nmodel name : later\n", ""},
+             {"", ""}}) {
+        std::istringstream in(text);
+        EXPECT_EQ(cpuModelName(in), name) << text;
+    }
+}
+
+// The kernel's own account of the interfaces is the oracle: every one but the loopback, by its address.
+TEST(PlatformSystem, MacAddressesAreThoseOfTheNonLoopbackInterfaces)
+{
+    constexpr unsigned kLoopbackFlag = 0x8;
+    std::vector<std::string> expected;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net")) {
+        const unsigned flags = std::stoul(readWholeFile(entry.path() / "flags"), nullptr, 16);
+        if (flags & kLoopbackFlag) continue;
+        std::vector<unsigned char> bytes;
+        std::istringstream address(readWholeFile(entry.path() / "address"));
+        for (std::string part; std::getline(address, part, ':');)
+            bytes.push_back(static_cast<unsigned char>(std::stoul(part, nullptr, 16)));
+        expected.push_back(hardwareAddressText(bytes.data(), bytes.size()));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(g_platform.getMacAddresses(), expected);
+}
+
+TEST(PlatformSystem, HardwareAddressesAsEightByteFields)
+{
+    const unsigned char ethernet[] = {0x00, 0x1a, 0x2B, 0xff, 0x0c, 0x9e, 0x77, 0x88};
+    EXPECT_EQ(hardwareAddressText(ethernet, 6), "001a2bff0c9e0000");
+    EXPECT_EQ(hardwareAddressText(ethernet, 8), "001a2bff0c9e7788");
+    const unsigned char infiniband[20] = {0xa0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(hardwareAddressText(infiniband, sizeof(infiniband)), "a001020304050607");
+    EXPECT_EQ(hardwareAddressText(ethernet, 0), "0000000000000000");
 }
 
 } // namespace

@@ -2,12 +2,10 @@
 #include "framework/platform/platform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include <fmt/format.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netpacket/packet.h>
@@ -18,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "framework/stdext/string.h"
+#include "framework/platform/linux/systeminfo.h"
 
 extern char** environ;
 
@@ -122,16 +120,7 @@ std::string Platform::getTempPath() const
 std::string Platform::getCPUName() const
 {
     std::ifstream in("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("model name", 0) != 0) continue;
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) break;
-        std::string name = line.substr(colon + 1);
-        stdext::trim(name);
-        return name;
-    }
-    return {};
+    return cpuModelName(in);
 }
 
 double Platform::getTotalSystemMemory() const
@@ -157,11 +146,7 @@ std::vector<std::string> Platform::getMacAddresses() const
     for (const ifaddrs* it = interfaces; it; it = it->ifa_next) {
         if (!it->ifa_addr || it->ifa_addr->sa_family != AF_PACKET || (it->ifa_flags & IFF_LOOPBACK)) continue;
         const auto* link = reinterpret_cast<const sockaddr_ll*>(it->ifa_addr);
-        // Hardware addresses are 6 bytes; the text has the width of an 8-byte field, zero-padded.
-        unsigned char bytes[8] = {};
-        std::memcpy(bytes, link->sll_addr, std::min<size_t>(link->sll_halen, sizeof(bytes)));
-        addresses.push_back(fmt::format("{:02x}{:02x}{:02x}{:02x}{:02x}{:02x}{:02x}{:02x}", bytes[0], bytes[1],
-                                        bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]));
+        addresses.push_back(hardwareAddressText(link->sll_addr, link->sll_halen));
     }
     freeifaddrs(interfaces);
     std::sort(addresses.begin(), addresses.end());
