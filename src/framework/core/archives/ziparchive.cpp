@@ -1,18 +1,16 @@
 #include "framework/core/archives/ziparchive.h"
 
 #include "framework/core/logger.h"
+#include "framework/core/archives/zipentry.h"
 #include "framework/core/archives/zipmemoryio.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <minizip/unzip.h>
 
 namespace {
 constexpr size_t kNameBufferSize = 1024;
-constexpr size_t kReadChunk = 8192;
-constexpr size_t kMaxUpfrontReservation = 16U << 20; // a header's size claim is not trusted further
 
 struct ZipCloser
 {
@@ -26,43 +24,31 @@ bool isDirectoryName(std::string_view name)
 }
 
 // Reads the entry that minizip stands on; false (logged) when it is broken or too large.
-bool readEntry(unzFile zip, const std::string& name, uint64_t declaredSize, uint64_t& total, std::string& content,
-               std::string_view archiveName, const ArchiveLimits& limits)
+bool readEntry(unzFile zip, std::string_view archive, const std::string& name, const unz_file_info64& entry,
+               uint64_t& total, std::string& content, std::string_view archiveName, const ArchiveLimits& limits)
 {
-    if (declaredSize > limits.maxZipEntrySize) {
+    if (entry.uncompressed_size > limits.maxZipEntrySize) {
         g_logger.error("Zip entry '{}' of '{}' unpacks to {} bytes, more than the {} bytes allowed", name, archiveName,
-                       declaredSize, limits.maxZipEntrySize);
+                       entry.uncompressed_size, limits.maxZipEntrySize);
         return false;
     }
-    if (declaredSize > limits.maxZipTotalSize - total) {
+    if (entry.uncompressed_size > limits.maxZipTotalSize - total) {
         g_logger.error("Zip archive '{}' unpacks to more than the {} bytes allowed (at entry '{}')", archiveName,
                        limits.maxZipTotalSize, name);
         return false;
     }
-    if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        g_logger.error("Unable to open zip entry '{}' from '{}'", name, archiveName);
-        return false;
-    }
-    content.clear();
-    content.reserve(std::min<uint64_t>(declaredSize, kMaxUpfrontReservation));
-    std::array<char, kReadChunk> chunk;
-    while (true) {
-        const int read = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
-        if (read == 0) break;
-        if (read < 0) {
-            g_logger.error("Unable to read zip entry '{}' from '{}': {}", name, archiveName, read);
-            return false;
+    if (const auto failure = readZipEntry(zip, archive, entry, content)) {
+        switch (failure->stage) {
+            case ZipEntryFailure::Open:
+                g_logger.error("Unable to open zip entry '{}' from '{}'", name, archiveName);
+                break;
+            case ZipEntryFailure::Read:
+                g_logger.error("Unable to read zip entry '{}' from '{}': {}", name, archiveName, failure->reason);
+                break;
+            case ZipEntryFailure::Check:
+                g_logger.error("Unable to close zip entry '{}' from '{}': {}", name, archiveName, failure->reason);
+                break;
         }
-        // minizip stops at the declared size; the check keeps the bound even if it did not.
-        if (content.size() + static_cast<size_t>(read) > declaredSize) {
-            g_logger.error("Zip entry '{}' of '{}' unpacks to more than its declared {} bytes", name, archiveName,
-                           declaredSize);
-            return false;
-        }
-        content.append(chunk.data(), static_cast<size_t>(read));
-    }
-    if (unzCloseCurrentFile(zip) != UNZ_OK) {
-        g_logger.error("Unable to close zip entry '{}' from '{}'", name, archiveName);
         return false;
     }
     total += content.size();
@@ -91,8 +77,7 @@ bool extractZip(std::string_view archive, std::string_view archiveName, const Ar
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         unz_file_info64 entry;
         std::array<char, kNameBufferSize> nameBuffer{};
-        if (unzGetCurrentFileInfo64(zip.get(), &entry, nameBuffer.data(), nameBuffer.size(), nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
+        if (!currentZipEntry(zip.get(), entry, nameBuffer)) {
             g_logger.error("Unable to read zip entry info from '{}'", archiveName);
             return false;
         }
@@ -105,9 +90,13 @@ bool extractZip(std::string_view archive, std::string_view archiveName, const Ar
             g_logger.warning("Skipping zip entry '{}...' of '{}': its name is longer than {} bytes", name.substr(0, 64),
                              archiveName, nameBuffer.size() - 1);
         } else if (!isDirectoryName(name)) {
-            if (const std::string target = sink.targetOf(name); !target.empty()) {
-                if (!readEntry(zip.get(), name, entry.uncompressed_size, total, content, archiveName, limits))
-                    return false;
+            const std::string target = sink.targetOf(name);
+            if (!target.empty() && !isSupportedZipMethod(entry.compression_method)) {
+                g_logger.warning("Skipping zip entry '{}' of '{}': its compression method {} is not supported (only "
+                                 "stored and deflated entries are)",
+                                 name, archiveName, entry.compression_method);
+            } else if (!target.empty()) {
+                if (!readEntry(zip.get(), archive, name, entry, total, content, archiveName, limits)) return false;
                 if (!sink.store(target, content)) return false;
                 ++stored;
             }

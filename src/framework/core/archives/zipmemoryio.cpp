@@ -40,19 +40,22 @@ uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong) { return 0; }
 
 ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream) { return static_cast<MemoryCursor*>(stream)->position; }
 
+// minizip moves back from the current position by passing a negative offset in the unsigned parameter (as
+// the standard library's seek takes a signed one); relative offsets are therefore read as signed.
 long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto* cursor = static_cast<MemoryCursor*>(stream);
     const uint64_t size = cursor->bytes.size();
-    uint64_t base = 0;
+    uint64_t target = 0;
     switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: base = cursor->position; break;
-        case ZLIB_FILEFUNC_SEEK_END: base = size; break;
+        case ZLIB_FILEFUNC_SEEK_SET: target = offset; break;
+        case ZLIB_FILEFUNC_SEEK_CUR: target = cursor->position + offset; break;
+        case ZLIB_FILEFUNC_SEEK_END: target = size + offset; break;
         default: return -1;
     }
-    if (base > size || offset > size - base) return -1;
-    cursor->position = base + offset;
+    // A relative move before the start wraps around to a huge target, which fails here too.
+    if (target > size) return -1;
+    cursor->position = target;
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #include "framework/core/archives/zipsubtree.h"
 
-#include "framework/core/resources/physfsmemory.h"
+#include "framework/core/archives/zipentry.h"
 #include "framework/core/archives/zipmemoryio.h"
+#include "framework/core/resources/physfsmemory.h"
 #include "framework/stdext/string.h"
 
 #include <algorithm>
@@ -150,7 +151,7 @@ PHYSFS_EnumerateCallbackResult enumerate(void* opaque, const char* dirname, PHYS
 PHYSFS_Io* openRead(void* opaque, const char* name)
 {
     try {
-        auto content = std::make_shared<std::vector<uint8_t>>();
+        auto content = std::make_shared<std::string>();
         if (!viewOf(opaque).extract(name, *content)) return nullptr;
         return createMemoryIo(content->data(), content->size(), content);
     } catch (const std::bad_alloc&) {
@@ -213,7 +214,8 @@ const PHYSFS_Archiver kArchiver = {
 std::shared_ptr<ZipSubtree> ZipSubtree::index(const void* package, uint64_t size, std::string_view root)
 {
     std::shared_ptr<ZipSubtree> view(new ZipSubtree());
-    view->m_zip = openZipInMemory(std::string_view(static_cast<const char*>(package), size));
+    view->m_package = std::string_view(static_cast<const char*>(package), size);
+    view->m_zip = openZipInMemory(view->m_package);
     if (!view->m_zip) {
         PHYSFS_setErrorCode(PHYSFS_ERR_UNSUPPORTED);
         return nullptr;
@@ -229,8 +231,7 @@ std::shared_ptr<ZipSubtree> ZipSubtree::index(const void* package, uint64_t size
     for (int status = unzGoToFirstFile(view->m_zip); status != UNZ_END_OF_LIST_OF_FILE;
          status = unzGoToNextFile(view->m_zip)) {
         unz_file_info64 info{};
-        if (status != UNZ_OK ||
-            unzGetCurrentFileInfo64(view->m_zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (status != UNZ_OK || !currentZipEntry(view->m_zip, info, name)) {
             PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
             return nullptr;
         }
@@ -285,7 +286,7 @@ const ZipSubtree::Node* ZipSubtree::find(const std::string& path) const
     return it == m_nodes.end() ? nullptr : &it->second;
 }
 
-bool ZipSubtree::extract(const std::string& path, std::vector<uint8_t>& content)
+bool ZipSubtree::extract(const std::string& path, std::string& content)
 {
     const Node* node = find(path);
     if (!node || node->directory) {
@@ -299,26 +300,13 @@ bool ZipSubtree::extract(const std::string& path, std::vector<uint8_t>& content)
 
     std::lock_guard lock(m_zipMutex);
     const unz64_file_pos position{node->entryOffset, node->entryNumber};
-    if (unzGoToFilePos64(m_zip, &position) != UNZ_OK || unzOpenCurrentFile(m_zip) != UNZ_OK) {
+    unz_file_info64 info{};
+    if (unzGoToFilePos64(m_zip, &position) != UNZ_OK || !currentZipEntry(m_zip, info, {})) {
         PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
         return false;
     }
-    // The declared size may lie; it is never trusted beyond the bytes that really inflate.
-    content.clear();
-    constexpr unsigned kChunk = 1 << 16;
-    bool failed = false;
-    while (true) {
-        const size_t done = content.size();
-        content.resize(done + kChunk);
-        const int count = unzReadCurrentFile(m_zip, content.data() + done, kChunk);
-        if (count < 0) failed = true;
-        content.resize(done + (count > 0 ? static_cast<size_t>(count) : 0));
-        if (content.size() > node->size) failed = true;
-        if (count <= 0 || failed) break;
-    }
-    const int closed = unzCloseCurrentFile(m_zip); // reports a CRC mismatch once the whole entry is read
-    if (failed || closed != UNZ_OK || content.size() != node->size) {
-        PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
+    if (const auto failure = readZipEntry(m_zip, m_package, info, content)) {
+        PHYSFS_setErrorCode(isSupportedZipMethod(info.compression_method) ? PHYSFS_ERR_CORRUPT : PHYSFS_ERR_UNSUPPORTED);
         return false;
     }
     return true;

@@ -12,7 +12,7 @@
 // 3.0 has no way to mount an archive from one of its sub-directories (it lacks PHYSFS_setRoot), so the
 // embedded package's "/modules", "/mods" and "/data" views are mounted through this archiver instead.
 //
-// The entries under the root are indexed once; a file is inflated (and its CRC checked) when it is opened,
+// The entries under the root are indexed once; a file is inflated (and its size and CRC checked) when it is opened,
 // and read from memory afterwards. The package bytes are not copied: they must outlive the mount.
 class ZipSubtree
 {
@@ -39,7 +39,7 @@ public:
     // "" is the root; paths use "/" and have no leading one.
     const Node* find(const std::string& path) const;
     // The whole content of a file; false, with PhysicsFS's error code set, when it cannot be inflated.
-    bool extract(const std::string& path, std::vector<uint8_t>& content);
+    bool extract(const std::string& path, std::string& content);
 
     // Registers the archiver with PhysicsFS; needed once after every PHYSFS_init.
     static bool registerArchiver();
@@ -51,6 +51,7 @@ private:
 
     void add(const std::string& path, const Node& entry);
 
+    std::string_view m_package;
     void* m_zip = nullptr; // minizip's handle over the package bytes
     std::map<std::string, Node> m_nodes;
     std::mutex m_zipMutex; // minizip's handle keeps a current entry

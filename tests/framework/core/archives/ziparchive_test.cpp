@@ -177,6 +177,62 @@ TEST(ZipArchive, EntryClaimingGiganticSizeIsRefusedWithoutAllocating)
     EXPECT_THAT(log, HasSubstr("unpacks to 3221225472 bytes, more than the 536870912 bytes allowed"));
 }
 
+// Only stored and deflated entries can be unpacked; any other method (BZip2 is 12, LZMA 14) would hand out
+// its compressed bytes as the file.
+TEST(ZipArchive, EntriesOfOtherMethodsAreSkippedWithAWarning)
+{
+    const std::string content = "the text that was compressed";
+    Collector collector;
+    const auto [result, log] = extract(rawZipBytes({{.name = "first.txt", .data = "1"},
+                                                    {.name = "packed.bz2.txt", .data = "BZh91AY&SY", .method = 12,
+                                                     .content = content},
+                                                    {.name = "last.txt", .data = deflated("3"), .method = 8,
+                                                     .content = "3"}}),
+                                       collector);
+    EXPECT_TRUE(result);
+    EXPECT_THAT(log, HasSubstr("WARNING: Skipping zip entry 'packed.bz2.txt' of 'pack.zip': its compression method 12 "
+                               "is not supported (only stored and deflated entries are)"));
+    EXPECT_EQ(collector.stored,
+              (std::map<std::string, std::string>{{"out/first.txt", "1"}, {"out/last.txt", "3"}}));
+}
+
+// The CRC-32 is checked on what the entry unpacked to, for stored entries as for deflated ones.
+TEST(ZipArchive, EntriesWhoseBytesDoNotMatchTheirCrcStopTheExtraction)
+{
+    for (const uint16_t method : {0, 8}) {
+        const std::string data = method == 8 ? deflated("second") : std::string("second");
+        Collector collector;
+        const auto [result, log] =
+            extract(rawZipBytes({{.name = "one.txt", .data = "one"},
+                                 {.name = "two.txt", .data = data, .method = method, .crc = 0x12345678,
+                                  .content = "second"}}),
+                    collector);
+        EXPECT_FALSE(result) << method;
+        EXPECT_THAT(log, HasSubstr("ERROR: Unable to close zip entry 'two.txt' from 'pack.zip': the CRC-32 of its "
+                                       "content is "))
+            << method << log;
+        EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{{"out/one.txt", "one"}})) << method;
+    }
+}
+
+TEST(ZipArchive, Zip64SizesAreRead)
+{
+    // Several read chunks; the stored entry is followed by others, which it must not read into.
+    const std::string deflatedText = std::string(30000, 'd') + "end";
+    Collector collector;
+    const auto [result, log] =
+        extract(rawZipBytes({{.name = "stored.txt", .data = "stored bytes", .zip64 = true},
+                             {.name = "deflated.txt", .data = deflated(deflatedText), .method = 8,
+                              .content = deflatedText, .zip64 = true},
+                             {.name = "plain.txt", .data = "plain"}}),
+                collector);
+    EXPECT_TRUE(result) << log;
+    EXPECT_EQ(collector.stored.size(), 3u);
+    EXPECT_EQ(collector.stored["out/stored.txt"], "stored bytes");
+    EXPECT_TRUE(collector.stored["out/deflated.txt"] == deflatedText);
+    EXPECT_EQ(collector.stored["out/plain.txt"], "plain");
+}
+
 TEST(ZipArchive, OverlongNamesAreSkippedNotCut)
 {
     const std::string longName = std::string(1100, 'n') + ".txt";

@@ -126,6 +126,21 @@ TEST_F(EmbeddedAssets, ACorruptEntryOfAViewFailsToOpenWithTheReason)
     }
 }
 
+TEST_F(EmbeddedAssets, ViewsReadZip64SizesAndRefuseOtherMethods)
+{
+    const std::string package =
+        rawZipBytes({{.name = "data/zip64.txt", .data = "zip64 text", .zip64 = true},
+                     {.name = "data/packed.txt", .data = "BZh91AY&SY", .method = 12, .content = "what it packs"}});
+    ASSERT_TRUE(g_resources.mountEmbeddedAssetsFrom(carrier(package)));
+    EXPECT_EQ(g_resources.readFileContents("/zip64.txt"), "zip64 text");
+    try {
+        g_resources.readFileContents("/packed.txt");
+        FAIL() << "an entry of an unsupported method was read";
+    } catch (const stdext::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "unable to open file '/packed.txt': unsupported");
+    }
+}
+
 TEST(ArchiveViews, SurviveARestartOfTheLibrary)
 {
     // The archiver is registered anew with each start of PhysicsFS.
