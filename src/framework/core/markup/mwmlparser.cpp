@@ -51,6 +51,11 @@ MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in) : m_doc(std::move(
     m_parents.push_back(m_doc);
 }
 
+std::string MWMLParser::tooDeepText()
+{
+    return fmt::format("nesting deeper than {} levels is not supported", kMaxDepth);
+}
+
 void MWMLParser::parse()
 {
     if (!m_in.good()) throw MWMLException(m_doc.get(), "cannot read from input stream");
@@ -104,7 +109,7 @@ void MWMLParser::parseLine(std::string_view line)
     if (text.empty() || text.starts_with("//") || text.starts_with("#")) return;
 
     if (depth == m_currentDepth + 1) {
-        if (depth > kMaxDepth) fail(fmt::format("nesting deeper than {} levels is not supported", kMaxDepth));
+        if (depth > kMaxDepth) fail(tooDeepText());
         m_parents.push_back(m_previousNode);
     } else if (depth < m_currentDepth) {
         m_parents.resize(m_parents.size() - static_cast<size_t>(m_currentDepth - depth));

@@ -15,6 +15,8 @@ class MWMLParser
 public:
     // Deeper nesting is refused, so that no hostile text can exhaust the stack of the tree's recursive walks.
     static constexpr int kMaxDepth = 256;
+    // Why such a text is refused; the writer refuses such a tree in the same words.
+    static std::string tooDeepText();
 
     MWMLParser(MWMLDocumentPtr doc, std::istream& in);
     void parse();

@@ -1,7 +1,9 @@
+#include "framework/core/atomicfilewrite.h"
 #include "framework/core/resources/filestream.h"
 #include "framework/core/logger.h"
 #include "framework/core/assets/obfuscatedtext.h"
 #include "framework/core/resources/physfserror.h"
+#include "framework/core/resources/pathbelowroot.h"
 #include "framework/core/resources/physfsfile.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/http/http.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <istream>
 #include <physfs.h>
+#include <sys/stat.h>
 
 namespace {
 // Names under this directory are served from the completed downloads of g_http, never from the disk.
@@ -93,6 +96,34 @@ bool ResourceManager::writeFile(const std::string& path, const void* data, uint6
     if (!PHYSFS_close(file) && reason.empty()) reason = physfsLastError();
     if (!reason.empty()) {
         g_logger.error("Unable to write file '{}': {}", name, reason);
+        return false;
+    }
+    return true;
+}
+
+bool ResourceManager::replaceFile(const std::string& path, std::string_view data)
+{
+    const std::filesystem::path relative = sanitizeRelativePath(path);
+    if (relative.empty()) {
+        g_logger.error("Invalid write path '{}'", path);
+        return false;
+    }
+    const char* writeDir = PHYSFS_getWriteDir();
+    if (!writeDir) {
+        g_logger.error("Unable to write file '{}': no write directory is set", path);
+        return false;
+    }
+    const auto target = pathBelowRoot(writeDir, relative);
+    if (!target) {
+        g_logger.error("Invalid write path '{}': it passes through a symbolic link", path);
+        return false;
+    }
+    struct stat existing{};
+    const mode_t mode = ::stat(target->c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    try {
+        writeFileAtomically(*target, {data}, mode);
+    } catch (const stdext::exception& e) {
+        g_logger.error("Unable to write file '{}': {}", relative.generic_string(), e.what());
         return false;
     }
     return true;

@@ -92,6 +92,10 @@ public:
     bool writeFileContents(const std::string& path, std::string_view data);
     bool writeFileStream(const std::string& path, std::istream& stream);
     bool writeFile(const std::string& path, const void* data, uint64_t size, bool createDirs);
+    // A file of the write directory that readers, and a crash half-way, only ever see whole: the new content
+    // goes to a temporary file beside it, which then takes its place. Refused through symbolic links, as
+    // PhysicsFS refuses them.
+    bool replaceFile(const std::string& path, std::string_view data);
     bool ensureDirectories(const std::filesystem::path& relativeDir);
     bool fileExists(const std::string& name) const;
     bool directoryExists(const std::string& name) const;

@@ -1,4 +1,5 @@
 #include "framework/core/logger.h"
+#include "framework/core/resources/pathbelowroot.h"
 #include "framework/core/resources/realfile.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/stdext/exception.h"
@@ -10,24 +11,6 @@
 #include <optional>
 
 namespace fs = std::filesystem;
-
-namespace {
-// The real path of a checked relative name below a root, reached without passing through a symbolic link
-// (as PhysicsFS refuses them in the search path), so the name cannot lead outside the root; none when an
-// existing component of it is a link.
-std::optional<fs::path> pathBelowRoot(const fs::path& root, const fs::path& relative)
-{
-    fs::path current = root;
-    for (const auto& component : relative) {
-        current /= component;
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(current, error);
-        if (status.type() == fs::file_type::not_found) break; // nothing below a missing component exists
-        if (status.type() == fs::file_type::symlink) return std::nullopt;
-    }
-    return root / relative;
-}
-} // namespace
 
 std::string ResourceManager::readFileContentsFromWorkDir(const std::string& path) const
 {

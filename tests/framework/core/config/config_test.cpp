@@ -1,8 +1,11 @@
 #include "framework/core/config/config.h"
 #include "framework/core/config/configmanager.h"
+#include "framework/core/markup/mwmldocument.h"
 #include "framework/core/markup/mwmlnode.h"
 #include "support/scriptfixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,6 +197,76 @@ TEST_F(SettingsDocument, AFileThatDoesNotParseIsNeverWrittenOver)
     config.setValue("name", "fixed");
     EXPECT_TRUE(config.save());
     EXPECT_EQ(written("broken.mwml"), "window:\n  width: 800\nname: fixed\n");
+}
+
+// A key whose node holds `levels` nested nodes, the innermost with a value.
+MWMLNodePtr nested(int levels)
+{
+    const MWMLNodePtr top = MWMLNode::create();
+    MWMLNodePtr node = top;
+    for (int level = 1; level < levels; ++level) {
+        const MWMLNodePtr child = MWMLNode::create("n");
+        node->addChild(child);
+        node = child;
+    }
+    node->setValue("deepest");
+    return top;
+}
+
+// The reader refuses nodes deeper than 256 levels below the document; the writer refuses them too, so that
+// no save leaves a file that no later load (and so no later save) accepts.
+TEST_F(SettingsDocument, NestingThatCannotBeReadBackIsNotSaved)
+{
+    writeDirFile("deep.mwml", "kept: as it was\n");
+    Config config;
+    ASSERT_TRUE(config.load("deep.mwml"));
+
+    // The key's node is at depth 0, so 257 levels reach depth 256, the deepest that reads.
+    config.setNode("tree", nested(257));
+    ASSERT_TRUE(config.save());
+    EXPECT_EQ(reloaded("deep.mwml")->getNode("tree")->size(), 1);
+
+    config.setNode("tree", nested(258));
+    const std::string saved = written("deep.mwml");
+    const std::string log = logOf([&] { EXPECT_FALSE(config.save()); });
+    EXPECT_TRUE(contains(log, "ERROR: Unable to save 'deep.mwml': MWML error in 'deep.mwml': nesting deeper than 256 "
+                              "levels is not supported"))
+        << log;
+    EXPECT_EQ(written("deep.mwml"), saved);
+
+    // What the writer refuses is what the reader refuses, with the same words.
+    const auto document = MWMLDocument::create();
+    document->addChild(nested(258));
+    document->at(0)->setTag("tree");
+    writeDirFile("deeper.mwml", document->emit());
+    const std::string readLog = logOf([] { EXPECT_FALSE(Config().load("deeper.mwml")); });
+    EXPECT_TRUE(contains(readLog, "nesting deeper than 256 levels is not supported")) << readLog;
+}
+
+// The file is replaced, never rewritten in place: a save cut short leaves the old file whole. A second name
+// of the old file (a hard link) still shows the old content afterwards.
+TEST_F(SettingsDocument, SavesReplaceTheFileWhole)
+{
+    writeDirFile("settings.mwml", "volume: 1\n");
+    std::filesystem::create_hard_link(m_temp / "write/settings.mwml", m_temp / "write/before.mwml");
+    Config config;
+    ASSERT_TRUE(config.load("settings.mwml"));
+    config.setValue("volume", "2");
+    ASSERT_TRUE(config.save());
+    EXPECT_EQ(written("settings.mwml"), "volume: 2\n");
+    EXPECT_EQ(written("before.mwml"), "volume: 1\n");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_temp / "write"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (Texts{"before.mwml", "settings.mwml"})) << "no temporary file is left";
+
+    // A link inside the write directory is not followed, as PhysicsFS does not follow it either.
+    std::filesystem::create_symlink(m_temp / "outside.mwml", m_temp / "write/linked.mwml");
+    Config linked;
+    linked.setValue("a", "1");
+    EXPECT_FALSE(linked.create("linked.mwml"));
+    EXPECT_FALSE(std::filesystem::exists(m_temp / "outside.mwml"));
 }
 
 TEST_F(SettingsDocument, AnUnloadedDocumentIsInert)
