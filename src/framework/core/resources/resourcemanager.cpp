@@ -8,10 +8,28 @@
 #include "framework/stdext/exception.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <cstdlib>
 #include <physfs.h>
 #include <system_error>
 
 ResourceManager g_resources;
+
+namespace {
+// PhysicsFS reports "not found" when a file stands where one of the directories should be; the file is named
+// instead, as it is what the user has to move.
+std::string reasonDirectoryIsMissing(const std::filesystem::path& directory, const std::string& libraryReason)
+{
+    for (std::filesystem::path path = directory; path.has_relative_path(); path = path.parent_path()) {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (!std::filesystem::exists(status)) continue;
+        if (!std::filesystem::is_directory(status)) return fmt::format("'{}' is not a directory", path.string());
+        break;
+    }
+    return libraryReason;
+}
+} // namespace
 
 ResourceManager::ResourceManager() = default;
 ResourceManager::~ResourceManager() = default;
@@ -82,6 +100,15 @@ std::string ResourceManager::getUserDir()
     return directory ? directory : "";
 }
 
+std::string ResourceManager::preferenceDirFor(const std::string& compactName)
+{
+    // The XDG base directory rule, which PhysicsFS follows on Linux.
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
+        return std::string(dataHome) + "/" + compactName + "/";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "~") + "/.local/share/" + compactName + "/";
+}
+
 std::string ResourceManager::getBaseDir() const
 {
     const char* directory = PHYSFS_getBaseDir();
@@ -106,6 +133,14 @@ bool ResourceManager::setWriteDir(const std::string& path, bool /*create*/)
 bool ResourceManager::setupUserWriteDir(const std::string& appWriteDirName)
 {
     const std::string userDir = getUserDir();
+    if (userDir.empty()) {
+        // Without it the name alone would be a directory relative to wherever the program was started.
+        const std::string reason = physfsLastError();
+        const std::string preferenceDir = preferenceDirFor(m_compactName);
+        g_logger.error("Unable to create write directory '{}': {}", preferenceDir + appWriteDirName,
+                       reasonDirectoryIsMissing(preferenceDir, reason));
+        return false;
+    }
     const std::string writeDir = userDir + appWriteDirName;
     if (PHYSFS_setWriteDir(writeDir.c_str())) return setWriteDir(writeDir);
     if (PHYSFS_setWriteDir(userDir.c_str()) && PHYSFS_mkdir(appWriteDirName.c_str())) return setWriteDir(writeDir);

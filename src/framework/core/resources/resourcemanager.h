@@ -58,6 +58,8 @@ public:
     std::string getWorkDir() const { return m_workDir; }
     std::string getWriteDir() const { return m_writeDir; }
     std::string getUserDir();
+    // Where the per-user directory of that compact name is looked for, whether or not it can be made.
+    static std::string preferenceDirFor(const std::string& compactName);
     std::string getBaseDir() const;
     const std::filesystem::path& getBinaryPath() const { return m_binaryPath; }
 

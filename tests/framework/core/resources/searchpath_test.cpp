@@ -118,6 +118,27 @@ TEST_F(SearchPaths, AUserWriteDirectoryThatCannotBeMadeChangesNothing)
     EXPECT_EQ(std::string(PHYSFS_getWriteDir()), first);
 }
 
+// The per-user directory cannot be made (its parent is a file): the name is not taken relative to the
+// current directory instead.
+TEST_F(SearchPaths, AnUnusablePerUserDirectoryIsReportedAndNothingIsWritten)
+{
+    const std::string first = dir("first");
+    ASSERT_TRUE(g_resources.setWriteDir(first));
+    const std::string dataHome = m_temp.write("data-home", "a file, not a directory").string();
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    std::filesystem::create_directories(m_temp / "cwd/marlwick");
+
+    const std::string log = logOf([] { EXPECT_FALSE(g_resources.setupUserWriteDir("marlwick")); });
+    EXPECT_NE(log.find("ERROR: Unable to create write directory '" + dataHome + "/marlwick/marlwick': '" + dataHome +
+                       "' is not a directory"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(g_resources.getWriteDir(), first);
+    EXPECT_EQ(std::string(PHYSFS_getWriteDir()), first);
+    EXPECT_EQ(g_resources.getSearchPaths(), std::vector<std::string>{first});
+    EXPECT_TRUE(std::filesystem::is_empty(m_temp / "cwd/marlwick"));
+}
+
 TEST_F(SearchPaths, PackagesAreMountedSoThatTheLastNameIsSearchedFirst)
 {
     mountWorkDir();
