@@ -80,10 +80,16 @@ void ConfigManager::setRenderBackend(const std::string& backend)
     }
     m_public.renderBackend = backend;
 
-    // A link keeps pointing at the file it names: the file behind it is the one replaced.
+    // Written by the rule it is read by: the virtual file system does not follow a symbolic link, so a
+    // config.ini that is one was never read and is not written either (nor replaced by a file of its own).
+    const std::filesystem::path& target = m_publicConfigPath;
     std::error_code error;
-    std::filesystem::path target = std::filesystem::canonical(m_publicConfigPath, error);
-    if (error) target = m_publicConfigPath;
+    if (std::filesystem::symlink_status(target, error).type() == std::filesystem::file_type::symlink) {
+        g_logger.warning("[config] cannot open {} to write the backend: '{}' is a symbolic link, which is neither "
+                         "read nor written (put the file itself there)",
+                         "config.ini", target.string());
+        return;
+    }
 
     std::ifstream in(target);
     std::vector<std::string> lines;

@@ -180,14 +180,38 @@ TEST_F(PublicConfigFile, SetRenderBackendFailures)
     EXPECT_EQ(configs->getRenderBackend(), "vulkan");
     EXPECT_FALSE(std::filesystem::exists(ini()));
 
-    // A file that can be read but not replaced (its directory takes no new files, even for root): no success.
-    std::filesystem::create_symlink("/proc/version", ini());
-    const std::string version = readWholeFile("/proc/version");
+    // A link is not written through, as it is not read through: nothing behind it changes.
+    m_temp.write("elsewhere.ini", text);
+    std::filesystem::create_symlink(m_temp / "elsewhere.ini", ini());
     log = logOf([&] { configs->setRenderBackend("gl"); });
+    EXPECT_EQ(log, "WARNING: [config] cannot open config.ini to write the backend: '" + ini().string() +
+                       "' is a symbolic link, which is neither read nor written (put the file itself there)\n");
+    EXPECT_EQ(readWholeFile(m_temp / "elsewhere.ini"), text);
+    EXPECT_TRUE(std::filesystem::is_symlink(ini()));
+    EXPECT_EQ(readConfig()->getRenderBackend(), "gl") << "the link is not read either";
+}
+
+// A file that can be read but not replaced: beside it, the temporary file's name would pass the longest path
+// the system takes (which holds for root too).
+TEST_F(PublicConfigFile, SetRenderBackendReportsAFileThatCannotBeReplaced)
+{
+    // 4095 characters at most: the file's path fits, with ".partial-XXXXXX" after it, it does not.
+    constexpr size_t fileLength = 4090;
+    std::filesystem::path work = m_temp / "long";
+    while (work.string().size() + 1 + 200 + std::string("/config.ini").size() < fileLength)
+        work /= std::string(200, 'd');
+    work /= std::string(fileLength - work.string().size() - 1 - std::string("/config.ini").size(), 'e');
+    const std::string text = "[graphics]\nrenderBackend = gl\n";
+    m_temp.write(std::filesystem::relative(work / "config.ini", m_temp.path()).string(), text);
+    ASSERT_TRUE(g_resources.addSearchPath(work.string(), true));
+
+    const auto configs = readConfig();
+    ASSERT_EQ(configs->getRenderBackend(), "gl");
+    const std::string log = logOf([&] { configs->setRenderBackend("vulkan"); });
     EXPECT_TRUE(contains(log, "WARNING: [config] cannot write config.ini\n")) << log;
-    EXPECT_TRUE(contains(log, "unable to create a temporary file beside '/proc/version'")) << log;
+    EXPECT_TRUE(contains(log, "File name too long")) << log;
     EXPECT_FALSE(contains(log, "render backend set")) << log;
-    EXPECT_EQ(readWholeFile("/proc/version"), version);
+    EXPECT_EQ(readWholeFile(work / "config.ini"), text);
 }
 
 } // namespace
