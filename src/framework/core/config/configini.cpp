@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -14,6 +15,29 @@
 #include "framework/stdext/exception.h"
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kShownLineLength = 80;
+
+// Line `number` (from 1) of the text, without its line end, cut to a length that fits a message.
+std::string lineAt(std::string_view text, size_t number)
+{
+    size_t start = 0;
+    for (size_t line = 1; line < number && start != std::string_view::npos; ++line) {
+        start = text.find('\n', start);
+        if (start != std::string_view::npos) ++start;
+    }
+    if (start == std::string_view::npos) return {};
+    std::string_view line = text.substr(start, text.find('\n', start) - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() <= kShownLineLength) return std::string(line);
+    return std::string(line.substr(0, kShownLineLength)) + "...";
+}
+
+size_t lineNumberAt(std::string_view text, size_t offset)
+{
+    return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
+}
 
 // A size that its field cannot hold is clamped to the field's range, never wrapped into another size.
 template<typename T>
@@ -51,10 +75,22 @@ void ConfigManager::loadPublicConfig(const std::string& file)
 
 void ConfigManager::readPublicConfig(std::string_view text, const std::string& file)
 {
-    const INIReader reader(text.data(), text.size());
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    // The INI reader reads a text up to its first NUL byte.
+    const size_t nul = text.find('\0');
+    const INIReader reader(text.data(), std::min(nul, text.size()));
     if (reader.ParseError() < 0) {
         g_logger.error("Failed to read config mwml '{}''", file);
         return;
+    }
+    if (reader.ParseError() > 0) {
+        const auto number = static_cast<size_t>(reader.ParseError());
+        g_logger.warning("[config] {} line {} is not understood and is ignored (a line is [section], key = value or "
+                         "a ; comment): {}",
+                         file, number, lineAt(text, number));
+    } else if (nul != std::string_view::npos) {
+        g_logger.warning("[config] {} line {} holds a NUL byte: it and the lines after it are ignored", file,
+                         lineNumberAt(text, nul));
     }
     const long maxAtlasSize = reader.GetInteger("graphics", "maxAtlasSize", m_public.maxAtlasSize);
     m_public.maxAtlasSize = clampToField<uint16_t>(std::max(maxAtlasSize, 2048L), "maxAtlasSize");
@@ -96,9 +132,11 @@ void ConfigManager::setRenderBackend(const std::string& backend)
     bool replaced = false;
     for (std::string line; in && std::getline(in, line);) {
         if (line.ends_with('\r')) line.pop_back();
+        // A byte-order mark stays in front of the first line, which is matched without it.
+        const std::string_view mark = lines.empty() && line.starts_with(kByteOrderMark) ? kByteOrderMark : "";
         // Sections are not looked at: every line that starts with the key is the backend's.
-        if (line.starts_with("renderBackend")) {
-            line = "renderBackend = " + backend;
+        if (std::string_view(line).substr(mark.size()).starts_with("renderBackend")) {
+            line = std::string(mark) + "renderBackend = " + backend;
             replaced = true;
         }
         lines.push_back(std::move(line));

@@ -2,6 +2,7 @@
 #include "framework/core/resources/resourcemanager.h"
 #include "support/resourcefixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -66,7 +67,9 @@ TEST_F(PublicConfigFile, KeysDefaultsAndInvalidValues)
         {"[GRAPHICS]\nMAXATLASSIZE = 4096", 4096, 0, 2048, ""},
         {"[font]\nmaxAtlasSize = 4096", 8192, 0, 2048, ""},
         // A line with a syntax error does not stop the others.
-        {"[graphics]\nnot a key\nmaxAtlasSize = 4096", 4096, 0, 2048, ""},
+        {"[graphics]\nnot a key\nmaxAtlasSize = 4096", 4096, 0, 2048,
+         "[config] config.ini line 2 is not understood and is ignored (a line is [section], key = value or a ; "
+         "comment): not a key"},
     };
     for (const Case& c : cases) {
         m_temp.write("work/config.ini", c.text);
@@ -80,6 +83,42 @@ TEST_F(PublicConfigFile, KeysDefaultsAndInvalidValues)
             EXPECT_TRUE(contains(log, std::string("WARNING: ") + c.warning)) << c.text << "\n" << log;
         else
             EXPECT_EQ(log, "") << c.text;
+    }
+}
+
+// One warning, naming the file and the first line that is not read; a byte-order mark is not such a line.
+TEST_F(PublicConfigFile, TextsThatDoNotReadWholeGiveOneWarning)
+{
+    struct Case
+    {
+        std::string text;
+        const char* renderBackend;
+        std::string warning; // empty when none
+    };
+    const std::vector<Case> cases = {
+        {"\xEF\xBB\xBF[graphics]\nrenderBackend = vulkan\n", "vulkan", ""},
+        {"\xEF\xBB\xBFrenderBackend = vulkan\n[graphics]\nrenderBackend = vulkan\n", "vulkan", ""},
+        {"[graphics]\nrenderBackend = vulkan\n[font\nwidget = x\nno equals sign\n", "vulkan",
+         "[config] config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; "
+         "comment): [font\n"},
+        {"[graphics]\r\n\r\n" + std::string(100, 'x') + "\r\n", "gl",
+         "config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; comment): " +
+             std::string(80, 'x') + "...\n"},
+        {std::string("[graphics]\nrenderBackend = vulkan\n\0\0binary", 42) + "\nrenderPath = direct\n", "vulkan",
+         "[config] config.ini line 3 holds a NUL byte: it and the lines after it are ignored\n"},
+    };
+    for (const Case& c : cases) {
+        m_temp.write("work/config.ini", c.text);
+        std::string log;
+        const auto configs = readConfig(&log);
+        EXPECT_EQ(configs->getRenderBackend(), c.renderBackend) << c.text;
+        EXPECT_EQ(configs->getPublicConfig().renderPath, "frame") << c.text;
+        if (!c.warning.empty()) {
+            EXPECT_TRUE(contains(log, c.warning)) << c.text << "\n" << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        } else {
+            EXPECT_EQ(log, "") << c.text;
+        }
     }
 }
 
@@ -136,6 +175,8 @@ TEST_F(PublicConfigFile, SetRenderBackendRewritesTheFileThatWasRead)
         {"[graphics]\nmaxAtlasSize = 4096\n[font]\nwidget = x", "[graphics]\nmaxAtlasSize = 4096\n[font]\nwidget = x\n"
                                                                  "renderBackend = vulkan\n"},
         {"[graphics]\r\nrenderBackend=gl\r\n", "[graphics]\nrenderBackend = vulkan\n"},
+        // A byte-order mark stays where it is and does not hide the key after it.
+        {"\xEF\xBB\xBFrenderBackend = gl\n[font]\n", "\xEF\xBB\xBFrenderBackend = vulkan\n[font]\n"},
         {"", "renderBackend = vulkan\n"},
     };
     // The process's current directory has a config.ini of its own, which is not the one read.
