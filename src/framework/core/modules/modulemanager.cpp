@@ -1,6 +1,7 @@
 #include "framework/core/modules/modulemanager.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
@@ -9,9 +10,32 @@
 
 ModuleManager g_modules;
 
+namespace {
+bool holdsModuleDescriptor(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+        if (entry.path().extension() == ".mwmod") return true;
+    return false;
+}
+
+// A module directory linked into the work directory is invisible to the virtual file system; without a word
+// the module would just be missing.
+void reportLinkedModuleDirectories()
+{
+    for (const std::filesystem::path& link : g_resources.symbolicLinksIn("/")) {
+        if (!holdsModuleDescriptor(link)) continue;
+        g_logger.warning("Skipping module directory '{}': it is a symbolic link, which the virtual file system does "
+                         "not follow (put the directory itself there)",
+                         link.string());
+    }
+}
+} // namespace
+
 void ModuleManager::discoverModules()
 {
     m_autoLoadTable.clear();
+    reportLinkedModuleDirectories();
     for (const std::string& directory : g_resources.listDirectoryFiles("/")) {
         for (const std::string& file : g_resources.listDirectoryFiles("/" + directory)) {
             if (!g_resources.isFileType(file, "mwmod")) continue;

@@ -227,6 +227,21 @@ std::vector<std::string> ResourceManager::listDirectoryFiles(const std::string& 
     return files;
 }
 
+std::vector<std::filesystem::path> ResourceManager::symbolicLinksIn(const std::string& directoryPath) const
+{
+    std::vector<std::filesystem::path> links;
+    const std::filesystem::path relative = std::filesystem::path(resolvePath(directoryPath)).relative_path();
+    char** elements = PHYSFS_getSearchPath();
+    for (char** element = elements; element && *element; ++element) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(*element) / relative, error))
+            if (entry.is_symlink(error)) links.push_back(entry.path());
+    }
+    PHYSFS_freeList(elements);
+    std::sort(links.begin(), links.end());
+    return links;
+}
+
 int64_t ResourceManager::getFileTime(const std::string& name) const
 {
     return g_platform.getFileModificationTime(getRealPath(name));

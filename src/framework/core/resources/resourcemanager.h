@@ -105,6 +105,9 @@ public:
     bool deleteFile(const std::string& name) const;
     std::vector<std::string> listDirectoryFiles(const std::string& directoryPath, bool fullPath = false,
                                                 bool raw = false, bool recursive = false) const;
+    // The symbolic links that the real directories of the search path hold in a virtual directory, by their
+    // real paths: PhysicsFS neither lists nor reads them, so callers can say why something is missing.
+    std::vector<std::filesystem::path> symbolicLinksIn(const std::string& directoryPath) const;
     int64_t getFileTime(const std::string& name) const;
 
     // Files of the real work directory and of real directories on disk.

@@ -1,6 +1,7 @@
 #include "framework/core/modules/modulemanager.h"
 #include "modulefixture.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,22 @@ TEST_F(ModuleDescriptor, BrokenDescriptorsAreReportedAndTheOthersStillFound)
     }
     EXPECT_TRUE(g_modules.getModule("good"));
     EXPECT_EQ(g_modules.getModules().size(), 1u);
+}
+
+TEST_F(ModuleDescriptor, ALinkedModuleDirectoryIsSkippedWithAWarning)
+{
+    traced("present");
+    m_temp.write("elsewhere/linked/linked.mwmod", "Module\n  name: linked\n");
+    m_temp.write("elsewhere/notes/readme.txt", "no module here");
+    std::filesystem::create_directory_symlink(m_temp / "elsewhere/linked", m_temp / "work/linked");
+    std::filesystem::create_directory_symlink(m_temp / "elsewhere/notes", m_temp / "work/notes");
+
+    const std::string log = logOf([] { g_modules.discoverModules(); });
+    EXPECT_EQ(log, "WARNING: Skipping module directory '" + (m_temp / "work/linked").string() +
+                       "': it is a symbolic link, which the virtual file system does not follow (put the directory "
+                       "itself there)\n");
+    EXPECT_TRUE(g_modules.getModule("present"));
+    EXPECT_FALSE(g_modules.getModule("linked"));
 }
 
 TEST_F(ModuleDescriptor, AutoLoadInPriorityBands)
