@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <unistd.h>
 
 #include "framework/app/eventdispatcher.h"
 #include "framework/platform/fatalerror.h"
 #include "framework/platform/platform.h"
+#include "framework/stdext/string.h"
 #include "framework/stdext/thread.h"
 #include "framework/stdext/unicode.h"
 
@@ -29,6 +31,15 @@ int64_t secondsSinceEpoch()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// A line may carry text from outside (a module's name, a file name); at a terminal it must not drive it.
+void writeLine(std::ostream& out, int fd, std::string_view line)
+{
+    if (::isatty(fd))
+        out << stdext::escape_control_characters(line) << std::endl;
+    else
+        out << line << std::endl;
 }
 
 // "void Module::load(int)" -> "Module::load"
@@ -69,7 +80,7 @@ void Logger::log(Fw::LogLevel level, std::string_view message)
     const int64_t when = secondsSinceEpoch();
 
     std::lock_guard lock(m_mutex);
-    std::cout << line << std::endl;
+    writeLine(std::cout, STDOUT_FILENO, line);
     if (fileWritable()) m_outFile << line << std::endl;
 
     m_history.push_back({level, line, when});
@@ -100,7 +111,7 @@ void Logger::fatal(std::string_view message)
     }
     {
         std::lock_guard lock(m_mutex);
-        std::cout << prefixOf(Fw::LogFatal) << message << std::endl;
+        writeLine(std::cout, STDOUT_FILENO, std::string(prefixOf(Fw::LogFatal)).append(message));
         if (fileWritable()) m_outFile << prefixOf(Fw::LogFatal) << message << std::endl;
     }
     displayFatalError(message);

@@ -1,8 +1,26 @@
 #include "framework/platform/fatalerror.h"
 
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "framework/stdext/string.h"
+
+namespace {
+bool sameDestination(int first, int second)
+{
+    struct stat a{};
+    struct stat b{};
+    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+} // namespace
 
 void displayFatalError(std::string_view message)
 {
-    std::cerr << "FATAL ERROR\n" << message << std::endl;
+    // The logger has just written the fatal line to standard output. Where standard error ends up in the same
+    // place (the terminal, or one file for both) the message would stand there twice.
+    if (sameDestination(STDOUT_FILENO, STDERR_FILENO)) return;
+    std::cerr << "FATAL ERROR\n"
+              << (::isatty(STDERR_FILENO) ? stdext::escape_control_characters(message) : std::string(message))
+              << std::endl;
 }

@@ -110,4 +110,30 @@ void ucwords(std::string& text)
     }
 }
 
+std::string escape_control_characters(std::string_view text)
+{
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == '\r') {
+            escaped += "\\r";
+        } else if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+            escaped += "\\x";
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0xf];
+        } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            escaped += "\\u00";
+            escaped += kHex[next >> 4];
+            escaped += kHex[next & 0xf];
+            ++i;
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    return escaped;
+}
+
 } // namespace stdext

@@ -31,4 +31,8 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 // Upper-cases the first character of every word: at the start and after each white-space character.
 void ucwords(std::string& text);
 
+// The text as a terminal shows it rather than acts on it: control characters other than newline and tab
+// become escapes ("\\r", "\\x1b", "\\x7f"), and so do the C1 controls written in UTF-8 ("\\u009b").
+std::string escape_control_characters(std::string_view text);
+
 } // namespace stdext

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/stdext/thread.h"
+#include "support/pseudoterminal.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -321,6 +324,20 @@ TEST_F(LoggerTest, LogFileNameKeepsOnlyLatin1Characters)
     }
 }
 
+// At a terminal a line is shown, not obeyed: text from outside (a module's name) cannot move the cursor or
+// retitle the window. Lines that go elsewhere, and the history, keep their bytes.
+TEST_F(LoggerTest, ControlCharactersAreEscapedAtATerminal)
+{
+    {
+        PseudoTerminal terminal(STDOUT_FILENO);
+        logger.info("module \x1b]0;title\x07 loaded\r");
+        logger.warning("two\n\tlines");
+        EXPECT_EQ(terminal.read(), "module \\x1b]0;title\\x07 loaded\\r\nWARNING: two\n\tlines\n");
+    }
+    EXPECT_EQ(capturingStdout([&] { logger.info("raw \x1b[0m"); }), "raw \x1b[0m\n");
+    EXPECT_EQ(history().front().message, "module \x1b]0;title\x07 loaded\r");
+}
+
 class LoggerDeathTest : public testing::Test
 {
 protected:
@@ -334,6 +351,19 @@ protected:
 TEST_F(LoggerDeathTest, FatalEndsTheProcessWithStatus255)
 {
     EXPECT_EXIT(g_logger.fatal("cannot go on: {}", 7), testing::ExitedWithCode(255), "FATAL ERROR\ncannot go on: 7");
+}
+
+// Where standard error shows what standard output shows (a terminal, or one file for both), the fatal
+// message stands there once.
+TEST_F(LoggerDeathTest, AFatalMessageIsShownOnce)
+{
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            g_logger.fatal("cannot go on");
+        },
+        testing::ExitedWithCode(255), "^FATAL ERROR: cannot go on\n$");
 }
 
 TEST_F(LoggerDeathTest, FatalEndsTheProcessAtAnySetLevel)

@@ -6,11 +6,13 @@
 #include "framework/core/archives/zipsubtree.h"
 #include "framework/platform/platform.h"
 #include "framework/stdext/exception.h"
+#include "framework/stdext/string.h"
 
 #include <algorithm>
 #include <fmt/format.h>
 #include <cstdlib>
 #include <physfs.h>
+#include <filesystem>
 #include <system_error>
 
 ResourceManager g_resources;
@@ -87,6 +89,11 @@ bool ResourceManager::discoverWorkDirAmong(const std::vector<std::string>& candi
         }
         PHYSFS_unmount(candidate.c_str());
     }
+    std::vector<std::string> searched;
+    for (const auto& candidate : candidates)
+        searched.push_back("'" + std::filesystem::path(candidate).lexically_normal().string() + "'");
+    g_logger.error("'{}' was not found in any of the directories searched: {}", existentFile,
+                   stdext::join(searched, ", "));
     return false;
 }
 

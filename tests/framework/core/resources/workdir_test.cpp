@@ -32,7 +32,11 @@ TEST_F(WorkDir, KeepsOnlyTheFirstCandidateThatHoldsTheFile)
 TEST_F(WorkDir, FailsWithNothingMountedWhenNoCandidateHoldsTheFile)
 {
     const auto candidates = ResourceManager::workDirCandidates(dir("empty/cwd"), dir("empty/bin"), "marlwick");
-    EXPECT_FALSE(g_resources.discoverWorkDirAmong(candidates, "init.lua"));
+    const std::string log = logOf([&] { EXPECT_FALSE(g_resources.discoverWorkDirAmong(candidates, "init.lua")); });
+    const std::string empty = (m_temp / "empty").string();
+    EXPECT_EQ(log, "ERROR: 'init.lua' was not found in any of the directories searched: '" + empty + "/cwd/', '" +
+                       empty + "/bin/', '" + empty + "/bin/game_data/', '" + empty + "/', '" + empty +
+                       "/share/marlwick/'\n");
     EXPECT_TRUE(g_resources.getWorkDir().empty());
     EXPECT_TRUE(mountedPaths().empty());
 }
