@@ -46,6 +46,15 @@ void ResourceTest::mountWorkDir(const std::string& name)
     ASSERT_TRUE(g_resources.discoverWorkDirAmong({work}, "init.lua"));
 }
 
+void WorkDirTest::SetUp()
+{
+    ResourceTest::SetUp();
+    mountWorkDir();
+    m_workDir = g_resources.getWorkDir();
+    m_writeDir = dir("write");
+    ASSERT_TRUE(g_resources.setWriteDir(m_writeDir));
+}
+
 void download(const std::string& name, std::string bytes)
 {
     auto record = std::make_shared<HttpResult>();

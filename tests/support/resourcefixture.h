@@ -30,6 +30,18 @@ private:
     bool m_hadDataHome = false;
 };
 
+// The resource fixture with the directory "work" mounted as the work directory and "write" beside it set as
+// the write directory, as the file, download and update tests need.
+class WorkDirTest : public ResourceTest
+{
+protected:
+    void SetUp() override;
+
+    // As mounted and set, each with its trailing "/".
+    std::string m_workDir;
+    std::string m_writeDir;
+};
+
 // Keeps the bytes as the finished download of that path, as the HTTP client does.
 void download(const std::string& name, std::string bytes);
 

@@ -11,9 +11,7 @@
 
 void ScriptTest::SetUp()
 {
-    ResourceTest::SetUp();
-    mountWorkDir();
-    ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+    WorkDirTest::SetUp();
     g_lua.init();
     registerFrameworkLuaFunctions();
     clearTrail();

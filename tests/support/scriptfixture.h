@@ -1,15 +1,15 @@
 #pragma once
 
+#include "support/contains.h"
 #include "support/resourcefixture.h"
 
 #include <string>
 #include <string_view>
 
-// A work directory of the test's own (the resource fixture's) with the write directory "write" beside it,
-// a fresh Lua state with the framework's
-// script API, and helpers that run small scripts. Modules and settings documents made by a test are
+// The work and write directories of the resource fixture, a fresh Lua state with the framework's script API,
+// and helpers that run small scripts. Modules and settings documents made by a test are
 // dropped with the state.
-class ScriptTest : public ResourceTest
+class ScriptTest : public WorkDirTest
 {
 protected:
     void SetUp() override;
@@ -31,8 +31,3 @@ protected:
     static std::string trail() { return eval("table.concat(trail, ' ')"); }
     static void clearTrail() { run("trail = {}"); }
 };
-
-inline bool contains(const std::string& text, std::string_view part)
-{
-    return text.find(part) != std::string::npos;
-}

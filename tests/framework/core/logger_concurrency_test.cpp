@@ -11,16 +11,10 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/stdext/thread.h"
+#include "support/eventthreadscope.h"
 #include "support/tempdir.h"
 
 namespace {
-
-// Plays the running logic loop: the given thread is the event thread until the scope ends.
-struct EventThreadScope
-{
-    explicit EventThreadScope(uint16_t id) { g_eventThreadId = id; }
-    ~EventThreadScope() { g_eventThreadId = stdext::kNoThreadId; }
-};
 
 std::vector<std::string> historyOf(Logger& logger)
 {

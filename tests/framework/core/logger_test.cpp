@@ -17,6 +17,7 @@
 #include "framework/core/logger.h"
 #include "framework/stdext/thread.h"
 #include "support/pseudoterminal.h"
+#include "support/eventthreadscope.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -59,13 +60,6 @@ std::string capturingStdout(const std::function<void()>& work)
     work();
     return testing::internal::GetCapturedStdout();
 }
-
-// Plays the running logic loop: the given thread is the event thread until the scope ends.
-struct EventThreadScope
-{
-    explicit EventThreadScope(uint16_t id) { g_eventThreadId = id; }
-    ~EventThreadScope() { g_eventThreadId = stdext::kNoThreadId; }
-};
 
 // A fresh logger per test; the callback tasks it posts to g_dispatcher are run (or dropped) before the logger
 // goes away, since they point at it.

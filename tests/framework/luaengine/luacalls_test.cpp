@@ -1,17 +1,13 @@
 #include "framework/core/logger.h"
 #include "framework/luaengine/luaexception.h"
 #include "luatesting.h"
+#include "support/contains.h"
 
 #include <stdexcept>
 
 namespace {
 
 using ProtectedCalls = LuaTest;
-
-bool contains(const std::string& text, std::string_view part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 TEST_F(ProtectedCalls, SafeCallAdjustsTheResultsToTheCountAsked)
 {

@@ -1,14 +1,10 @@
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luaexception.h"
 #include "luatesting.h"
+#include "support/contains.h"
 #include "support/tempdir.h"
 
 namespace {
-
-bool contains(const std::string& text, std::string_view part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // A work directory of small scripts, mounted as the root of the virtual file system. Each script appends its
 // name (and what it learnt) to the global `trail`.

@@ -1,6 +1,7 @@
 #include "framework/core/config/configmanager.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "support/resourcefixture.h"
+#include "support/contains.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,11 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool contains(const std::string& text, std::string_view part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 class PublicConfigFile : public ResourceTest
 {

@@ -2,21 +2,12 @@
 #include "framework/core/resources/filestream.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/stdext/exception.h"
+#include "support/errorof.h"
 #include "support/resourcefixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename Action> std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const stdext::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 std::string bytes(std::initializer_list<int> values)
 {

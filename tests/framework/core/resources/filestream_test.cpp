@@ -2,6 +2,7 @@
 #include "framework/core/resources/littleendian.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/stdext/exception.h"
+#include "support/errorof.h"
 #include "support/resourcefixture.h"
 
 #include <array>
@@ -19,16 +20,6 @@ const std::string kTypedBytes = std::string("\x01"
                                             "\xfc\xff\xff\xff\xff\xff\xff\xff"
                                             "\x02\x00hi",
                                             34);
-
-template <typename Action> std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const stdext::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 // Each test runs with the stream read from the file and again with it cached in memory.
 class Streams : public ResourceTest, public testing::WithParamInterface<bool>

@@ -2,6 +2,7 @@
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/http/http.h"
 #include "framework/stdext/exception.h"
+#include "support/errorof.h"
 #include "support/resourcefixture.h"
 #include "../archives/testzip.h"
 
@@ -12,31 +13,7 @@
 
 namespace {
 
-template <typename Action> std::string errorOf(Action action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
-class ResourceFiles : public ResourceTest
-{
-protected:
-    void SetUp() override
-    {
-        ResourceTest::SetUp();
-        mountWorkDir();
-        m_work = g_resources.getWorkDir();
-        m_write = dir("write");
-        ASSERT_TRUE(g_resources.setWriteDir(m_write));
-    }
-
-    std::string m_work;
-    std::string m_write;
-};
+using ResourceFiles = WorkDirTest;
 
 TEST_F(ResourceFiles, ReadsWholeFilesThroughTheSearchPath)
 {
@@ -52,7 +29,7 @@ TEST_F(ResourceFiles, AShortReadIsAnErrorNotPadding)
 {
     // The archive says the entry holds 100 bytes; only 5 inflate.
     m_temp.write("work/short.zip", zipWithOverstatedSize("short.txt", "hello", 100));
-    ASSERT_TRUE(g_resources.addSearchPath(m_work + "short.zip", true));
+    ASSERT_TRUE(g_resources.addSearchPath(m_workDir + "short.zip", true));
     EXPECT_EQ(errorOf([] { g_resources.readFileContents("/short.txt"); }),
               "unable to read file '/short.txt': only 5 of 100 bytes could be read");
     EXPECT_EQ(g_resources.fileChecksum("/short.txt"), "");
@@ -82,15 +59,15 @@ TEST_F(ResourceFiles, ReadsIntoATextStream)
 TEST_F(ResourceFiles, WritesIntoTheWriteDirectoryOnly)
 {
     ASSERT_TRUE(g_resources.writeFileContents("/notes.txt", "one"));
-    EXPECT_EQ(readWholeFile(m_write + "notes.txt"), "one");
+    EXPECT_EQ(readWholeFile(m_writeDir + "notes.txt"), "one");
     EXPECT_EQ(g_resources.readFileContents("/notes.txt"), "one");
 
     const std::string log = logOf([] { EXPECT_FALSE(g_resources.writeFileContents("sub/notes.txt", "two")); });
     EXPECT_NE(log.find("ERROR: Unable to write file 'sub/notes.txt': "), std::string::npos) << log;
-    EXPECT_FALSE(std::filesystem::exists(m_write + "sub"));
+    EXPECT_FALSE(std::filesystem::exists(m_writeDir + "sub"));
 
     ASSERT_TRUE(g_resources.writeFile("deep/er/notes.txt", "three", 5, true));
-    EXPECT_EQ(readWholeFile(m_write + "deep/er/notes.txt"), "three");
+    EXPECT_EQ(readWholeFile(m_writeDir + "deep/er/notes.txt"), "three");
 }
 
 TEST_F(ResourceFiles, RefusedWritePathsTouchNothing)
@@ -112,14 +89,14 @@ TEST_F(ResourceFiles, ADirectoryThatIsAFileIsReported)
     ASSERT_TRUE(g_resources.writeFileContents("blocker", "a file"));
     const std::string log = logOf([] { EXPECT_FALSE(g_resources.writeFile("blocker/x.txt", "x", 1, true)); });
     EXPECT_NE(log.find("ERROR: Unable to create directory 'blocker': path is a file"), std::string::npos) << log;
-    EXPECT_EQ(readWholeFile(m_write + "blocker"), "a file");
+    EXPECT_EQ(readWholeFile(m_writeDir + "blocker"), "a file");
 }
 
 TEST_F(ResourceFiles, ADirectoryOfTheWorkDirectoryIsStillMadeInTheWriteDirectory)
 {
     dir("work/modules");
     ASSERT_TRUE(g_resources.writeFile("modules/saved.txt", "x", 1, true));
-    EXPECT_EQ(readWholeFile(m_write + "modules/saved.txt"), "x");
+    EXPECT_EQ(readWholeFile(m_writeDir + "modules/saved.txt"), "x");
 }
 
 TEST_F(ResourceFiles, WritesAStreamAndLeavesItsPosition)
@@ -127,7 +104,7 @@ TEST_F(ResourceFiles, WritesAStreamAndLeavesItsPosition)
     std::stringstream stream("0123456789");
     stream.seekg(4);
     ASSERT_TRUE(g_resources.writeFileStream("stream.txt", stream));
-    EXPECT_EQ(readWholeFile(m_write + "stream.txt"), "0123456789");
+    EXPECT_EQ(readWholeFile(m_writeDir + "stream.txt"), "0123456789");
     EXPECT_EQ(stream.tellg(), 4);
 }
 
@@ -141,7 +118,7 @@ TEST_F(ResourceFiles, StreamsAreCreatedAndAppendedInTheWriteDirectory)
         const auto stream = g_resources.appendFile("log.bin");
         stream->addU16(2);
     }
-    EXPECT_EQ(readWholeFile(m_write + "log.bin"), std::string("\1\0\0\0\2\0", 6));
+    EXPECT_EQ(readWholeFile(m_writeDir + "log.bin"), std::string("\1\0\0\0\2\0", 6));
 
     PHYSFS_setWriteDir(nullptr);
     EXPECT_EQ(errorOf([] { g_resources.createFile("x"); }), "failed to create file 'x': write directory is not set");
@@ -156,9 +133,9 @@ TEST_F(ResourceFiles, WritesToTheWorkDirectoryLeaveTheSearchPathAlone)
     EXPECT_EQ(readWholeFile(m_temp / "work/saved/deep/config.txt"), "written");
     EXPECT_EQ(g_resources.getSearchPaths(), searchPathsBefore);
     EXPECT_EQ(mountedPaths(), mountedBefore);
-    EXPECT_EQ(mountedPaths().front(), m_work);
-    EXPECT_EQ(g_resources.getWriteDir(), m_write);
-    EXPECT_EQ(std::string(PHYSFS_getWriteDir()), m_write);
+    EXPECT_EQ(mountedPaths().front(), m_workDir);
+    EXPECT_EQ(g_resources.getWriteDir(), m_writeDir);
+    EXPECT_EQ(std::string(PHYSFS_getWriteDir()), m_writeDir);
     EXPECT_EQ(g_resources.readFileContents("/saved/deep/config.txt"), "written");
 
     ASSERT_TRUE(g_resources.writeFileContentsToWorkDir("saved/deep/config.txt", "again"));
@@ -210,7 +187,7 @@ TEST_F(ResourceFiles, ReadsTheRealWorkDirectory)
     EXPECT_EQ(g_resources.readFileContentsFromWorkDir("/a/./b.txt"), "real");
     EXPECT_EQ(errorOf([] { g_resources.readFileContentsFromWorkDir("../init.lua"); }),
               "invalid workdir file path '../init.lua'");
-    const std::string missing = (std::filesystem::path(m_work) / "missing.txt").generic_string();
+    const std::string missing = (std::filesystem::path(m_workDir) / "missing.txt").generic_string();
     EXPECT_EQ(errorOf([] { g_resources.readFileContentsFromWorkDir("missing.txt"); }),
               "unable to open workdir file '" + missing + "'");
     EXPECT_NE(errorOf([] { g_resources.readFileContentsFromWorkDir("folder"); }).find("unable to open workdir file"),
@@ -233,10 +210,10 @@ TEST_F(ResourceFiles, FilesAndDirectoriesAreToldApart)
     EXPECT_FALSE(g_resources.directoryExists("/nothing"));
 
     EXPECT_TRUE(g_resources.makeDir("made"));
-    EXPECT_TRUE(std::filesystem::is_directory(m_write + "made"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_writeDir + "made"));
     ASSERT_TRUE(g_resources.writeFileContents("gone.txt", "x"));
     EXPECT_TRUE(g_resources.deleteFile("gone.txt"));
-    EXPECT_FALSE(std::filesystem::exists(m_write + "gone.txt"));
+    EXPECT_FALSE(std::filesystem::exists(m_writeDir + "gone.txt"));
     EXPECT_FALSE(g_resources.deleteFile("gone.txt"));
     EXPECT_GT(g_resources.getFileTime("/a/x.lua"), 0);
 }
@@ -296,7 +273,7 @@ TEST_F(ResourceFiles, ListingARealDirectoryNeverShadowsWhatIsFound)
 
     EXPECT_EQ(g_resources.readFileContents("/same.txt"), "from the work directory");
     EXPECT_EQ(g_resources.readFileContents("/only.txt"), "only here");
-    EXPECT_EQ(mountedPaths().front(), m_work);
+    EXPECT_EQ(mountedPaths().front(), m_workDir);
     const auto entries = g_resources.getSearchPaths();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), listed), 1) << "listed twice, mounted once";
 

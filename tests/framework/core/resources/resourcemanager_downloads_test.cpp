@@ -12,21 +12,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-class Downloads : public ResourceTest
+class Downloads : public WorkDirTest
 {
 protected:
-    void SetUp() override
-    {
-        ResourceTest::SetUp();
-        mountWorkDir();
-        m_writeDir = dir("write");
-        ASSERT_TRUE(g_resources.setWriteDir(m_writeDir));
-    }
-
     fs::path written(const std::string& name) const { return m_temp / "write" / name; }
     fs::path inWork(const std::string& name) const { return m_temp / "work" / name; }
-
-    std::string m_writeDir;
 };
 
 TEST_F(Downloads, RecordsAreFoundByPathLikeNames)

@@ -13,17 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-class Update : public ResourceTest
+class Update : public WorkDirTest
 {
 protected:
-    void SetUp() override
-    {
-        ResourceTest::SetUp();
-        mountWorkDir();
-        m_writeDir = dir("write");
-        ASSERT_TRUE(g_resources.setWriteDir(m_writeDir));
-    }
-
     void TearDown() override
     {
         g_resources.setUpdateSettings({});
@@ -46,7 +38,6 @@ protected:
     fs::path inWork(const std::string& name) const { return m_temp / "work" / name; }
 
     SigningKey m_key;
-    std::string m_writeDir;
 };
 
 TEST_F(Update, SignedExecutableBecomesAVersionedCopy)
