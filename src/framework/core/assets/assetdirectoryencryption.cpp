@@ -1,14 +1,13 @@
 // The offline tool of AssetContainer: encrypts the asset files of a directory tree in place.
 #include "framework/core/assets/assetcontainer.h"
 #include "framework/core/atomicfilewrite.h"
+#include "framework/core/realfile.h"
 #include "framework/stdext/exception.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <sys/stat.h>
 #include <vector>
@@ -26,12 +25,10 @@ bool isSkipped(const fs::path& file)
 
 std::string readFile(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw stdext::exception("unable to read asset '{}': {}", file.string(), std::strerror(errno));
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw stdext::exception("unable to read asset '{}'", file.string());
-    return std::move(content).str();
+    std::error_code error;
+    auto content = readRealFile(file, error);
+    if (!content) throw stdext::exception("unable to read asset '{}': {}", file.string(), error.message());
+    return std::move(*content);
 }
 } // namespace
 

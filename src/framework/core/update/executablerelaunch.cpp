@@ -2,34 +2,22 @@
 
 #include "framework/core/atomicfilewrite.h"
 #include "framework/core/logger.h"
+#include "framework/core/realfile.h"
 #include "framework/core/update/updatesignature.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-bool readFile(const fs::path& file, std::string& content)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    content = std::move(buffer).str();
-    return !in.bad();
-}
-
 bool isSignedCopy(const fs::path& copy, const UpdateVerifier& verifier)
 {
-    std::string executable;
-    std::string signature;
-    return readFile(copy, executable) && readFile(UpdateVerifier::signatureName(copy.string()), signature) &&
-           verifier.verify(executable, signature);
+    const auto executable = readRealFile(copy);
+    const auto signature = executable ? readRealFile(UpdateVerifier::signatureName(copy.string())) : std::nullopt;
+    return signature && verifier.verify(*executable, *signature);
 }
 
 struct Candidate
