@@ -127,6 +127,9 @@ private:
     void collectDirectoryFiles(const std::filesystem::path& directory, bool filenameOnly, bool recursive,
                                std::vector<std::string>& files);
     bool ensureWorkDirDirectories(const std::filesystem::path& relativeDir) const;
+    // Whether the real directory is, or lies below, a directory of the search path (the work directory and
+    // the write directory among them).
+    bool isWithinSearchPath(const std::filesystem::path& path) const;
 
     std::string m_workDir;
     std::string m_writeDir;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <physfs.h>
 
 namespace fs = std::filesystem;
 
@@ -84,12 +85,36 @@ bool ResourceManager::fileExistsInWorkDir(const std::string& path) const
     return full && fs::symlink_status(*full, error).type() == fs::file_type::regular;
 }
 
+bool ResourceManager::isWithinSearchPath(const fs::path& path) const
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error) return false;
+    char** elements = PHYSFS_getSearchPath();
+    bool within = false;
+    for (char** element = elements; element && *element && !within; ++element) {
+        const fs::path root = fs::canonical(*element, error);
+        if (error || !fs::is_directory(root, error)) continue;
+        within = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end();
+    }
+    PHYSFS_freeList(elements);
+    return within;
+}
+
 std::vector<std::string> ResourceManager::getDirectoryFiles(const std::string& path, bool filenameOnly, bool recursive)
 {
     std::error_code error;
     const bool exists = fs::exists(path, error);
     if (error) throw fs::filesystem_error("exists", path, error);
     if (!exists) return {};
+    // Listing mounts the directory: one outside what the virtual file system already reaches would open
+    // every file below it to the scripts.
+    if (!isWithinSearchPath(path)) {
+        g_logger.error("Unable to list '{}': it lies outside the work directory, the write directory and the "
+                       "search path",
+                       path);
+        return {};
+    }
     std::vector<std::string> files;
     collectDirectoryFiles(path, filenameOnly, recursive, files);
     return files;

@@ -259,10 +259,10 @@ TEST_F(ResourceFiles, ListsVirtualDirectoriesSorted)
 TEST_F(ResourceFiles, ListingARealDirectoryNeverShadowsWhatIsFound)
 {
     m_temp.write("work/same.txt", "from the work directory");
-    m_temp.write("listed/same.txt", "from the listed directory");
-    m_temp.write("listed/only.txt", "only here");
-    m_temp.write("listed/sub/deep.txt", "deep");
-    const std::string listed = (m_temp / "listed").string();
+    m_temp.write("work/listed/same.txt", "from the listed directory");
+    m_temp.write("work/listed/only.txt", "only here");
+    m_temp.write("work/listed/sub/deep.txt", "deep");
+    const std::string listed = (m_temp / "work/listed").string();
 
     auto names = g_resources.getDirectoryFiles(listed, true, false);
     std::sort(names.begin(), names.end());
@@ -278,6 +278,36 @@ TEST_F(ResourceFiles, ListingARealDirectoryNeverShadowsWhatIsFound)
     EXPECT_EQ(std::count(entries.begin(), entries.end(), listed), 1) << "listed twice, mounted once";
 
     EXPECT_TRUE(g_resources.getDirectoryFiles((m_temp / "missing").string(), true, false).empty());
+}
+
+// A directory that the virtual file system does not reach yet is not listed, and so not mounted: listing
+// stays within its roots. Relative paths count from the current directory.
+TEST_F(ResourceFiles, ListingStaysWithinTheSearchPath)
+{
+    m_temp.write("write/saves/a.sav", "a");
+    m_temp.write("outside/secret.txt", "not for scripts");
+    m_temp.write("cwd/local/b.txt", "b");
+    std::filesystem::create_directory_symlink(m_temp / "outside", m_temp / "work/link");
+    const std::string outside = (m_temp / "outside").string();
+    const std::string viaLink = (m_temp / "work/link").string();
+    const std::string dotted = (m_temp / "work/../outside").string();
+
+    EXPECT_EQ(g_resources.getDirectoryFiles((m_temp / "write/saves").string(), true, false),
+              std::vector<std::string>{"a.sav"});
+    for (const std::string& path : {outside, viaLink, dotted, std::string("/"), std::string("local")}) {
+        std::vector<std::string> files;
+        const std::string log = logOf([&] { files = g_resources.getDirectoryFiles(path, true, true); });
+        EXPECT_TRUE(files.empty()) << path;
+        EXPECT_EQ(log, "ERROR: Unable to list '" + path +
+                           "': it lies outside the work directory, the write directory and the search path\n")
+            << path;
+    }
+    EXPECT_FALSE(g_resources.fileExists("/secret.txt"));
+    EXPECT_FALSE(g_resources.fileExists("/b.txt"));
+
+    // Below a directory that a script mounted itself, listing is allowed.
+    ASSERT_TRUE(g_resources.addSearchPath(outside, false));
+    EXPECT_EQ(g_resources.getDirectoryFiles(outside, true, false), std::vector<std::string>{"secret.txt"});
 }
 
 } // namespace
