@@ -3,10 +3,14 @@
 
 // GCC 12 reports a false "may be used uninitialized" inside libstdc++'s regex compiler (its state moves a
 // std::function) when it builds with the sanitizers; the regex code itself is the library's.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"

@@ -137,7 +137,7 @@ requires(std::derived_from<T, LuaObject> && !std::same_as<T, LuaObject>) bool lu
     LuaObjectPtr object;
     if (!luavalue_cast(index, object)) return false;
     // The exact class needs no dynamic cast: the common case of a method called on its own class.
-    if (object && typeid(*object) == typeid(T))
+    if (const LuaObject* held = object.get(); held && typeid(*held) == typeid(T))
         out = std::static_pointer_cast<T>(std::move(object));
     else
         out = std::dynamic_pointer_cast<T>(std::move(object));

@@ -1,6 +1,7 @@
 // Reading a ".mwmod" descriptor into its module.
 #include <algorithm>
 #include <filesystem>
+#include <fmt/format.h>
 
 #include "framework/core/modules/module.h"
 #include "framework/core/markup/mwmlnode.h"
@@ -99,8 +100,9 @@ void Module::discover(const MWMLNodePtr& moduleNode)
     appendNew(m_scripts, readScripts(node, m_scripts));
     appendNew(m_loadLaterModules, listAt(node, "load-later"));
 
+    // The chunk names are formatted: GCC 12 warns falsely (-Wrestrict) on a literal prefixed to a string.
     if (const MWMLNodePtr code = node.get("@onLoad"))
-        m_onLoadFunc = {code->value<std::string>(), "@" + code->source() + ":[" + code->tag() + "]"};
+        m_onLoadFunc = {code->value<std::string>(), fmt::format("@{}:[{}]", code->source(), code->tag())};
     if (const MWMLNodePtr code = node.get("@onUnload"))
-        m_onUnloadFunc = {code->value<std::string>(), "@" + code->source() + ":[" + code->tag() + "]"};
+        m_onUnloadFunc = {code->value<std::string>(), fmt::format("@{}:[{}]", code->source(), code->tag())};
 }

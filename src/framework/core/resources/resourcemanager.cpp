@@ -91,7 +91,7 @@ bool ResourceManager::discoverWorkDirAmong(const std::vector<std::string>& candi
     }
     std::vector<std::string> searched;
     for (const auto& candidate : candidates)
-        searched.push_back("'" + std::filesystem::path(candidate).lexically_normal().string() + "'");
+        searched.push_back(fmt::format("'{}'", std::filesystem::path(candidate).lexically_normal().string()));
     g_logger.error("'{}' was not found in any of the directories searched: {}", existentFile,
                    stdext::join(searched, ", "));
     return false;
