@@ -1,7 +1,12 @@
 # The two entry points: `make run` and `make test`. Each first installs what is missing.
 JOBS ?= $(shell nproc)
-CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
-XVFB = $(if $(DISPLAY),,xvfb-run -a)
+FUZZ_SECONDS ?= 5
+# When this make started, for the wall time in the summary of `make test`.
+START := $(shell date +%s)
+CONFIGURE = bash scripts/configure.sh
+# The sanitizer builds: little optimisation, line tables only (enough for the sanitizers' reports), and each
+# target compiled in batches of files, which halves a full build.
+SANITIZER_BUILD = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMARLWICK_UNITY_BUILD=ON
 # Let clones in other directories share the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
@@ -12,32 +17,25 @@ setup:
 	@bash scripts/install-deps.sh
 
 run: setup
-	@$(CMAKE_CONFIGURE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(CONFIGURE) build/release -DCMAKE_BUILD_TYPE=Release
 	@cmake --build build/release --target marlwick -j $(JOBS)
 	cd data && ../build/release/src/marlwick
 
 test: setup
-	@$(CMAKE_CONFIGURE) -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-		-DMARLWICK_TESTS=ON -DMARLWICK_SANITIZE=ON >/dev/null
+	@$(CONFIGURE) build/test $(SANITIZER_BUILD) -DMARLWICK_TESTS=ON -DMARLWICK_SANITIZE=ON
 	@cmake --build build/test -j $(JOBS)
-	@$(CMAKE_CONFIGURE) -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-		-DMARLWICK_TSAN=ON >/dev/null
-	@cmake --build build/tsan -j $(JOBS)
+	@$(CONFIGURE) build/tsan $(SANITIZER_BUILD) -DMARLWICK_TSAN=ON
+	@cmake --build build/tsan --target test_concurrency_tsan -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build
-	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --timeout 300
-	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
-
-FUZZ_SECONDS ?= 5
+	@bash scripts/run-tests.sh $(START) $(JOBS) $(FUZZ_SECONDS)
 
 fuzz: setup fuzz-build
 
 fuzz-build:
-	@CC=clang CXX=clang++ $(CMAKE_CONFIGURE) -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-		-DMARLWICK_FUZZ=ON >/dev/null
-	@cmake --build build/fuzz -j $(JOBS)
+	@CC=clang CXX=clang++ $(CONFIGURE) build/fuzz $(SANITIZER_BUILD) -DMARLWICK_FUZZ=ON
+	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
 
 bench: setup
-	@$(CMAKE_CONFIGURE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMARLWICK_BENCHMARKS=ON >/dev/null
+	@$(CONFIGURE) build/bench -DCMAKE_BUILD_TYPE=Release -DMARLWICK_BENCHMARKS=ON
 	@cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b; done

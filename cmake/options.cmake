@@ -20,3 +20,10 @@ if(MARLWICK_SANITIZER_FLAGS)
     target_compile_options(marlwick_options INTERFACE ${MARLWICK_SANITIZER_FLAGS})
     target_link_options(marlwick_options INTERFACE ${MARLWICK_SANITIZER_FLAGS})
 endif()
+
+# A batch shares the parsing of the heavy headers (the standard library, fmt, abseil, GoogleTest) and the
+# instantiation of their templates among its files; a change rebuilds its batch of 8.
+if(MARLWICK_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages marlwick builds and tests with. Safe to run again: it only installs what
-# is missing, and it refreshes the package lists once, only when something must be installed.
+# Installs the Debian packages marlwick builds and tests with. Safe to run again: one query finds what is
+# missing, and the package lists are refreshed once, only when something must be installed.
 set -euo pipefail
 
 packages=(
@@ -17,10 +17,16 @@ packages=(
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils
 )
 
+echo "install-deps: checking that the ${#packages[@]} Debian packages of the build and the tests are installed"
+# One query for all of them; packages dpkg has never heard of are missing too (it names them on stderr).
+declare -A installed=()
+while read -r name status; do
+  [[ "$status" == "installed" ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
+
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  [[ -n "${installed[$package]:-}" ]] || missing+=("$package")
 done
 
 if ((${#missing[@]} == 0)); then

@@ -1,20 +1,13 @@
 #include "framework/core/realfile.h"
 
+#include "framework/core/filedescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-struct FileDescriptor
-{
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 std::error_code lastError()
 {
     return {errno, std::system_category()};

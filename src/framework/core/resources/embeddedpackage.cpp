@@ -1,4 +1,5 @@
 #include "framework/core/resources/embeddedpackage.h"
+#include "framework/core/filedescriptor.h"
 
 #include <array>
 #include <cstring>
@@ -8,16 +9,6 @@
 #include <unistd.h>
 
 namespace {
-// Closes the descriptor on every way out of open.
-struct FileDescriptor
-{
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 uint64_t readUint64LittleEndian(const unsigned char* bytes)
 {
     uint64_t value = 0;
