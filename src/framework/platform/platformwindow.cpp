@@ -96,11 +96,17 @@ void PlatformWindow::storeUnmaximizedGeometry()
 
 void PlatformWindow::pressMouseButton(Fw::MouseButton button)
 {
+    m_inputEvent.reset(Fw::MousePressInputEvent);
+    m_inputEvent.mouseButton = button;
     m_mouseButtons.press(button);
+    handOutInputEvent();
 }
 
 void PlatformWindow::releaseMouseButton(Fw::MouseButton button)
 {
+    m_inputEvent.reset(Fw::MouseReleaseInputEvent);
+    m_inputEvent.mouseButton = button;
     const uint32_t press = m_mouseButtons.latestPress(button);
     g_dispatcher.addEvent([this, button, press] { m_mouseButtons.clear(button, press); });
+    handOutInputEvent();
 }

@@ -102,8 +102,10 @@ protected:
     void repeatHeldKeys();
     // Remembers the geometry unless maximized or fullscreen, so that scripts can restore it.
     void storeUnmaximizedGeometry();
+    // A mouse-press event; the button counts as held from now on.
     void pressMouseButton(Fw::MouseButton button);
-    // The button stays held for the events queued to the logic thread before this release.
+    // A mouse-release event. The button stays held for the events queued to the logic thread before it: its
+    // clear is posted to g_dispatcher first, then the event is handed out.
     void releaseMouseButton(Fw::MouseButton button);
 
     // Calls the input handler, when there is one, with the event being filled.

@@ -124,7 +124,9 @@ void SDLWindow::terminate()
 void SDLWindow::move(const Point& position)
 {
     g_mainDispatcher.addEvent([this, position] {
-        if (m_window) SDL_SetWindowPosition(m_window, position.x, position.y);
+        if (!m_window) return;
+        SDL_SetWindowPosition(m_window, position.x, position.y);
+        takeNativeGeometry();
     });
 }
 
@@ -134,6 +136,7 @@ void SDLWindow::resize(const Size& size)
         if (!m_window) return;
         if (size.width() < m_minimumSize.width() || size.height() < m_minimumSize.height()) return;
         SDL_SetWindowSize(m_window, size.width(), size.height());
+        takeNativeGeometry();
     });
 }
 
@@ -221,15 +224,25 @@ void SDLWindow::applyFullscreen(bool fullscreen)
                                (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MAXIMIZED) != 0};
         // Borderless at the display's size, above other windows: the desktop's own fullscreen state.
         SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        return;
+    } else {
+        SDL_SetWindowFullscreen(m_window, 0);
+        if (m_windowedPlacement.maximized) {
+            SDL_MaximizeWindow(m_window);
+        } else {
+            SDL_SetWindowSize(m_window, m_windowedPlacement.size.width(), m_windowedPlacement.size.height());
+            SDL_SetWindowPosition(m_window, m_windowedPlacement.position.x, m_windowedPlacement.position.y);
+        }
     }
-    SDL_SetWindowFullscreen(m_window, 0);
-    if (m_windowedPlacement.maximized) {
-        SDL_MaximizeWindow(m_window);
-        return;
-    }
-    SDL_SetWindowSize(m_window, m_windowedPlacement.size.width(), m_windowedPlacement.size.height());
-    SDL_SetWindowPosition(m_window, m_windowedPlacement.position.x, m_windowedPlacement.position.y);
+    takeNativeGeometry();
+}
+
+void SDLWindow::takeNativeGeometry()
+{
+    // SDL reports no move, and not always a size change, for what the program itself asked of the window.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    m_position = Point(x, y);
+    handleSizeChange(currentSize(), false);
 }
 
 void SDLWindow::setVerticalSync(bool enable)

@@ -62,6 +62,8 @@ private:
     void internalRestoreGLContext();
     void internalDestroyGLContext();
     void applyFullscreen(bool fullscreen);
+    // After the program moved or resized the window itself.
+    void takeNativeGeometry();
 
     // The window procedure: one SDL event (sdlwindowevents.cpp).
     void handleEvent(const SDL_Event& event);

@@ -171,16 +171,10 @@ bool SDLWindow::handleMouseButton(const SDL_MouseButtonEvent& event)
     const Fw::MouseButton button = mouseButtonOf(event.button);
     if (button == Fw::MouseNoButton) return false;
     // SDL captures the mouse while a button is held, so the release comes here even outside the window.
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
-        m_inputEvent.reset(Fw::MousePressInputEvent);
-        m_inputEvent.mouseButton = button;
+    if (event.type == SDL_MOUSEBUTTONDOWN)
         pressMouseButton(button);
-    } else {
-        m_inputEvent.reset(Fw::MouseReleaseInputEvent);
-        m_inputEvent.mouseButton = button;
+    else
         releaseMouseButton(button);
-    }
-    handOutInputEvent();
     return true;
 }
 
