@@ -15,6 +15,7 @@ pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LIBLZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 # inih's C reader and its C++ wrapper, which needs the C one after it when linking.
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET INIReader inih)
 
@@ -24,6 +25,11 @@ if(MARLWICK_TESTS OR MARLWICK_TSAN)
     # Input injected as a user's, through the X server, in the window tests.
     pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst x11)
 endif()
+# libpng and libspng only check our PNG codec (tests) and measure it (benchmarks); the program has its own.
+if(MARLWICK_TESTS OR MARLWICK_BENCHMARKS)
+    find_package(PNG REQUIRED)
+endif()
 if(MARLWICK_BENCHMARKS)
     find_package(benchmark REQUIRED)
+    pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
 endif()
