@@ -17,4 +17,5 @@ void registerFrameworkLuaFunctions()
     registerModuleLuaFunctions();
     registerEventLuaFunctions();
     registerWindowLuaFunctions();
+    registerMouseLuaFunctions();
 }

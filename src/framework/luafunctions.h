@@ -16,3 +16,4 @@ void registerConfigLuaFunctions();        // core/configlua.cpp
 void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
+void registerMouseLuaFunctions();         // graphics/mouselua.cpp
