@@ -27,6 +27,9 @@ void UIManager::terminate()
     m_hoveredWidgets.clear();
     m_pressedWidgets.clear();
     m_hoveredText.clear();
+    // Updates queued before now find no root and never run.
+    m_hoverUpdatePending = false;
+    m_textHoverUpdatePending = false;
 }
 
 void UIManager::updateHoveredWidget(bool now)

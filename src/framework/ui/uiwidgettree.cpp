@@ -61,6 +61,8 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     m_childrenById[child->m_id] = child;
     child->m_childIndex = static_cast<int16_t>(m_children.size());
     child->setParent(self());
+    // Taken from a former parent, the child was numbered out there.
+    if (!m_children.empty() && m_children.back() == child) child->m_childIndex = static_cast<int16_t>(m_children.size());
 
     ensureLayout();
     m_layout->addWidget(child);
@@ -102,6 +104,8 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
     m_childrenById[child->m_id] = child;
     renumberChildren(position, m_children.size());
     child->setParent(self());
+    if (position < m_children.size() && m_children[position] == child)
+        child->m_childIndex = static_cast<int16_t>(position + 1);
 
     ensureLayout();
     m_layout->addWidget(child);

@@ -155,8 +155,11 @@ TEST_F(WidgetLifeCycle, TheReferenceCheckReportsWidgetsThatScriptsStillHold)
     };
     const std::string report = "destroyed but still have 1 reference(s) left";
 
-    destroyHeld("unwatched");
-    EXPECT_FALSE(contains(passMillis(2000), report));
+    // Seen only before the process first switches live reload on.
+    if (!g_modules.isAutoReloadEnabled()) {
+        destroyHeld("unwatched");
+        EXPECT_FALSE(contains(passMillis(2000), report));
+    }
 
     g_modules.enableAutoReload();
     destroyHeld("first");
