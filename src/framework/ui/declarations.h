@@ -1,7 +1,7 @@
 #pragma once
 
-#include <deque>
 #include <memory>
+#include <vector>
 
 // Names of the UI core shared by its files, without their headers.
 class UIWidget;
@@ -19,5 +19,6 @@ using HtmlNodePtr = std::shared_ptr<HtmlNode>;
 using TexturePtr = std::shared_ptr<Texture>;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 
-// Children in drawing order: the last one is drawn on top.
-using UIWidgetList = std::deque<UIWidgetPtr>;
+// Children in drawing order: the last one is drawn on top. A vector, so that walking the tree reads the
+// children of a widget from one block.
+using UIWidgetList = std::vector<UIWidgetPtr>;

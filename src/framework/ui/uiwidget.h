@@ -457,17 +457,21 @@ private:
     // Updates the parent's layout, and a flex parent's item sizes.
     void onMarginChange();
 
+    // What the searches of the tree read of every widget, in one cache line; the other fields follow in the
+    // order of the record.
+    Rect m_rect;
+    uint64_t m_properties{PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle};
+    UIWidgetList m_children;
+
     std::string m_id;
     std::string m_htmlId;
     int32_t m_actionId{0};
     UIWidgetPtr m_parent;
-    UIWidgetList m_children;
     HtmlNodePtr m_htmlNode;
     MWMLNodePtr m_style;
     std::string m_source;
     int16_t m_childIndex{-1};
     uint8_t m_eventListeners{0};
-    Rect m_rect;
     Point m_virtualOffset;
     Size m_minSize{-1, -1};
     Size m_maxSize{-1, -1};
@@ -496,7 +500,6 @@ private:
     Timer m_clickTimer;
     Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
     Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
-    uint64_t m_properties{PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle};
     PainterShaderProgramPtr m_shader;
     uint8_t m_backgroundDrawOrder{0};
     uint8_t m_imageDrawOrder{0};

@@ -151,7 +151,9 @@ UIWidgetPtr UIWidget::recursiveGetChildByPos(const Point& point, bool wantsPhant
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         const UIWidgetPtr& child = *it;
         if (!child->isExplicitlyVisible()) continue;
-        if (UIWidgetPtr found = child->recursiveGetChildByPos(point, wantsPhantom)) return found;
+        // Most widgets are leaves: they are tested here without a call of their own.
+        if (!child->m_children.empty())
+            if (UIWidgetPtr found = child->recursiveGetChildByPos(point, wantsPhantom)) return found;
         // A phantom child lets the point through, but its descendants were searched.
         if (child->m_rect.contains(point) && (wantsPhantom || !child->isPhantom())) return child;
     }

@@ -265,7 +265,7 @@ void UIWidget::lowerChild(const UIWidgetPtr& child)
         return;
     }
     m_children.erase(at(m_children, oldPosition));
-    m_children.push_front(child);
+    m_children.insert(m_children.begin(), child);
     if (m_htmlNode && child->m_htmlNode) {
         m_htmlNode->removeChild(child->m_htmlNode);
         m_htmlNode->prependChild(child->m_htmlNode);
@@ -366,7 +366,7 @@ void UIWidget::destroyChildren()
     m_childrenById.clear();
     while (!m_children.empty()) {
         const UIWidgetPtr child = m_children.front();
-        m_children.pop_front();
+        m_children.erase(m_children.begin());
         child->setParent(nullptr);
         if (layout) layout->removeWidget(child);
         child->destroy();
