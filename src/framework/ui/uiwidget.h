@@ -59,21 +59,22 @@ public:
     bool hasProperty(uint64_t bits) const { return (m_properties & bits) != 0; }
 
     // ---- the tree (uiwidgettree.cpp); indexes count from 1 ----
-    void addChild(const UIWidgetPtr& child);
+    // The child arguments are taken by value: they may live in a list that the operation changes.
+    void addChild(UIWidgetPtr child);
     // 0 appends, a negative index counts from the end (-1 puts the child before the last).
-    void insertChild(int32_t index, const UIWidgetPtr& child);
-    void removeChild(const UIWidgetPtr& child);
+    void insertChild(int32_t index, UIWidgetPtr child);
+    void removeChild(UIWidgetPtr child);
     void removeChildByIndex(int32_t index);
-    void moveChildToIndex(const UIWidgetPtr& child, int32_t index);
+    void moveChildToIndex(UIWidgetPtr child, int32_t index);
     // The list must name every child exactly once.
     void reorderChildren(const std::vector<UIWidgetPtr>& children);
-    void raiseChild(const UIWidgetPtr& child);
-    void lowerChild(const UIWidgetPtr& child);
+    void raiseChild(UIWidgetPtr child);
+    void lowerChild(UIWidgetPtr child);
     void raise();
     void lower();
     // The last locked child is in force: it alone is enabled among its siblings.
-    void lockChild(const UIWidgetPtr& child);
-    void unlockChild(const UIWidgetPtr& child);
+    void lockChild(UIWidgetPtr child);
+    void unlockChild(UIWidgetPtr child);
     bool isChildLocked(const UIWidgetPtr& child) const;
     void lock();
     void unlock();

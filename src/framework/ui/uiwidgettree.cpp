@@ -41,7 +41,7 @@ void UIWidget::mirrorChildNodeAt(const UIWidgetPtr& child, size_t position)
     m_htmlNode->insertChild(child->m_htmlNode, position);
 }
 
-void UIWidget::addChild(const UIWidgetPtr& child)
+void UIWidget::addChild(UIWidgetPtr child)
 {
     if (!child) {
         g_logger.traceWarning("attempt to add a null child into a UIWidget");
@@ -82,7 +82,7 @@ void UIWidget::addChild(const UIWidgetPtr& child)
     g_ui.onWidgetAppear(child);
 }
 
-void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
+void UIWidget::insertChild(int32_t index, UIWidgetPtr child)
 {
     if (!child) {
         g_logger.traceWarning("attempt to insert a null child into a UIWidget");
@@ -120,7 +120,7 @@ void UIWidget::insertChild(int32_t index, const UIWidgetPtr& child)
     g_ui.onWidgetAppear(child);
 }
 
-void UIWidget::removeChild(const UIWidgetPtr& child)
+void UIWidget::removeChild(UIWidgetPtr child)
 {
     if (!hasChild(child)) {
         g_logger.traceError("attempt to remove an unknown child from a UIWidget");
@@ -178,7 +178,7 @@ void UIWidget::setParent(const UIWidgetPtr& parent)
     }
 }
 
-void UIWidget::moveChildToIndex(const UIWidgetPtr& child, int32_t index)
+void UIWidget::moveChildToIndex(UIWidgetPtr child, int32_t index)
 {
     if (isDestroyed() || !child || index == child->m_childIndex) return;
     const auto count = static_cast<int32_t>(m_children.size());
@@ -237,7 +237,7 @@ void UIWidget::reorderChildren(const std::vector<UIWidgetPtr>& children)
     updateLayout();
 }
 
-void UIWidget::raiseChild(const UIWidgetPtr& child)
+void UIWidget::raiseChild(UIWidgetPtr child)
 {
     if (isDestroyed() || !child) return;
     const size_t oldPosition = positionOf(m_children, child);
@@ -256,7 +256,7 @@ void UIWidget::raiseChild(const UIWidgetPtr& child)
     updateChildrenIndexStates();
 }
 
-void UIWidget::lowerChild(const UIWidgetPtr& child)
+void UIWidget::lowerChild(UIWidgetPtr child)
 {
     if (isDestroyed() || !child || (!m_children.empty() && m_children.front() == child)) return;
     const size_t oldPosition = positionOf(m_children, child);
@@ -287,7 +287,7 @@ void UIWidget::lower()
     m_parent->lowerChild(self());
 }
 
-void UIWidget::lockChild(const UIWidgetPtr& child)
+void UIWidget::lockChild(UIWidgetPtr child)
 {
     if (isDestroyed() || !child) return;
     if (!hasChild(child)) {
@@ -303,7 +303,7 @@ void UIWidget::lockChild(const UIWidgetPtr& child)
     if (child->isFocusable()) focusChild(child, Fw::ActiveFocusReason);
 }
 
-void UIWidget::unlockChild(const UIWidgetPtr& child)
+void UIWidget::unlockChild(UIWidgetPtr child)
 {
     if (isDestroyed() || !child) return;
     if (!hasChild(child)) {
