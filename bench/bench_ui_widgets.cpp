@@ -2,11 +2,6 @@
 // 5,000 widgets (a root, 50 panels of 99 children) against the same number of make_shared nodes linked into
 // vectors, and the search for the widget under a point against the same search over bare nodes with the same
 // rectangles. "allocs/tree" counts native heap allocations per tree.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "allocationcounter.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/geometry/rect.h"
@@ -15,13 +10,20 @@
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
 namespace {
 constexpr int kPanels = 50;
 constexpr int kChildrenPerPanel = 99;
 constexpr int kChildSize = 10;
 
 // A panel is a 10 x 10 grid of cells, the panels a 10 x 5 grid of panels.
-Rect panelRect(int panel) { return {(panel % 10) * 100, (panel / 10) * 100, 100, 100}; }
+Rect panelRect(int panel)
+{
+    return {(panel % 10) * 100, (panel / 10) * 100, 100, 100};
+}
 Rect childRect(int panel, int child)
 {
     const Rect area = panelRect(panel);
@@ -67,7 +69,12 @@ const BareNode* bareNodeAt(const BareNode& node, const Point& point)
     return nullptr;
 }
 
-enum class Placement { Unplaced, Placed, PlacedInClippingPanels };
+enum class Placement
+{
+    Unplaced,
+    Placed,
+    PlacedInClippingPanels
+};
 
 UIWidgetPtr buildWidgetTree(Placement placement)
 {
@@ -112,7 +119,8 @@ std::vector<Point> queryPoints()
 {
     std::vector<Point> points;
     for (int p = 0; p < kPanels; p += 7)
-        for (int c = 3; c < kChildrenPerPanel; c += 31) points.push_back(childRect(p, c).center());
+        for (int c = 3; c < kChildrenPerPanel; c += 31)
+            points.push_back(childRect(p, c).center());
     return points;
 }
 
@@ -145,18 +153,19 @@ void BM_BareNodeAtPoint(benchmark::State& state)
     const auto root = buildBareTree(true);
     const auto points = queryPoints();
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(bareNodeAt(*root, points[i++ % points.size()]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareNodeAt(*root, points[i++ % points.size()]));
 }
 
 void BM_RecursiveGetChildByPos(benchmark::State& state)
 {
     const WidgetWorld world;
-    const auto root =
-        buildWidgetTree(state.range(0) != 0 ? Placement::PlacedInClippingPanels : Placement::Placed);
+    const auto root = buildWidgetTree(state.range(0) != 0 ? Placement::PlacedInClippingPanels : Placement::Placed);
     g_dispatcher.poll();
     const auto points = queryPoints();
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(root->recursiveGetChildByPos(points[i++ % points.size()], false));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(root->recursiveGetChildByPos(points[i++ % points.size()], false));
     root->destroy();
 }
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-void HtmlNode::appendChild(const HtmlNodePtr& child) { insertChild(child, m_children.size()); }
+void HtmlNode::appendChild(const HtmlNodePtr& child)
+{
+    insertChild(child, m_children.size());
+}
 
 void HtmlNode::insertChild(const HtmlNodePtr& child, size_t position)
 {
@@ -23,7 +26,8 @@ void HtmlNode::removeChild(const HtmlNodePtr& child)
 
 void HtmlNode::clearChildren()
 {
-    for (const auto& child : m_children) child->m_parent.reset();
+    for (const auto& child : m_children)
+        child->m_parent.reset();
     m_children.clear();
 }
 

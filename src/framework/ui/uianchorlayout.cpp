@@ -1,3 +1,6 @@
 #include "framework/ui/uianchorlayout.h"
 
-bool UIAnchorLayout::hasAnchors(const UIWidget*) const { return false; }
+bool UIAnchorLayout::hasAnchors(const UIWidget*) const
+{
+    return false;
+}

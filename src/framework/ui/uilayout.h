@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "framework/luaengine/luaobject.h"
 #include "framework/ui/declarations.h"
+
+#include <cstdint>
 
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;

@@ -87,8 +87,7 @@ void UIManager::updateHoveredText(bool now)
 void UIManager::changePressedWidget(const UIWidgetPtr& widget, const Point& clickPos, bool fireClicks)
 {
     const UIWidgetPtr old = std::exchange(m_pressedWidget, widget);
-    if (fireClicks && old && !old->hasState(Fw::DisabledState) && old->containsPoint(clickPos))
-        old->onClick(clickPos);
+    if (fireClicks && old && !old->hasState(Fw::DisabledState) && old->containsPoint(clickPos)) old->onClick(clickPos);
     if (widget) widget->updateState(Fw::PressedState);
     if (old) old->updateState(Fw::PressedState);
 }
@@ -125,4 +124,7 @@ void UIManager::onWidgetAppear(const UIWidgetPtr& widget)
     updateHoveredText();
 }
 
-void UIManager::onWidgetDisappear(const UIWidgetPtr& widget) { onWidgetAppear(widget); }
+void UIManager::onWidgetDisappear(const UIWidgetPtr& widget)
+{
+    onWidgetAppear(widget);
+}

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "framework/app/scheduledevent.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
 #include "framework/ui/declarations.h"
+
+#include <functional>
+#include <string>
 
 // The UI core's singleton (`g_ui`): the root of the one widget tree, the widgets that receive the mouse and
 // the keyboard, and the hovered, pressed and dragged widgets with their states. Logic thread only.

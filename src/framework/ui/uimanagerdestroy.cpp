@@ -1,11 +1,11 @@
-#include <algorithm>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/core/modules/modulemanager.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+
+#include <algorithm>
 
 namespace {
 void eraseWidget(UIWidgetList& list, const UIWidgetPtr& widget)

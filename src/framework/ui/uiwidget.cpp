@@ -1,15 +1,15 @@
 #include "framework/ui/uiwidget.h"
 
-#include <array>
-#include <atomic>
-#include <string_view>
-
 #include "framework/core/logger.h"
 #include "framework/html/htmlnode.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/net/stats.h"
 #include "framework/ui/uilayout.h"
 #include "framework/ui/uimanager.h"
+
+#include <array>
+#include <atomic>
+#include <string_view>
 
 namespace {
 std::atomic<uint32_t> g_widgetCounter{0};
@@ -42,15 +42,18 @@ UIWidget::UIWidget()
     m_clickTimer.restart();
     m_clickTimer.stop();
     m_source = creatorSource();
-    for (HtmlSize* offset : {&m_positionOffsets.top, &m_positionOffsets.right, &m_positionOffsets.bottom,
-                             &m_positionOffsets.left})
+    for (HtmlSize* offset :
+         {&m_positionOffsets.top, &m_positionOffsets.right, &m_positionOffsets.bottom, &m_positionOffsets.left})
         offset->unit = SizeUnit::Auto;
     m_borderColor = {Color::black, Color::black, Color::black, Color::black};
     m_id = "widget" + std::to_string(++g_widgetCounter);
     g_stats.addWidget(this);
 }
 
-UIWidget::~UIWidget() { g_stats.removeWidget(this); }
+UIWidget::~UIWidget()
+{
+    g_stats.removeWidget(this);
+}
 
 void UIWidget::destroy()
 {
@@ -76,11 +79,13 @@ void UIWidget::internalDestroy()
     m_childrenById.clear();
 
     const UIWidgetList children = m_children;
-    for (const auto& child : children) child->internalDestroy();
+    for (const auto& child : children)
+        child->internalDestroy();
     m_children.clear();
 
     auto callbacks = std::exchange(m_onDestroyCallbacks, {});
-    for (auto& [name, callback] : callbacks) callback();
+    for (auto& [name, callback] : callbacks)
+        callback();
 
     callLuaField("onDestroy");
     releaseLuaFieldsTable();

@@ -1,12 +1,5 @@
 #pragma once
 
-#include <absl/container/flat_hash_map.h>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "framework/core/timer.h"
 #include "framework/geometry/color.h"
 #include "framework/geometry/point.h"
@@ -19,6 +12,13 @@
 #include "framework/ui/declarations.h"
 #include "framework/ui/htmllayoutstate.h"
 #include "framework/ui/uiconstants.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;

@@ -16,9 +16,15 @@ void UIWidget::onGeometryChange(const Rect& oldRect, const Rect& newRect)
     repaint();
 }
 
-void UIWidget::onLayoutUpdate() { callLuaField("onLayoutUpdate"); }
+void UIWidget::onLayoutUpdate()
+{
+    callLuaField("onLayoutUpdate");
+}
 
-void UIWidget::onFocusChange(bool focused, Fw::FocusReason reason) { callLuaField("onFocusChange", focused, reason); }
+void UIWidget::onFocusChange(bool focused, Fw::FocusReason reason)
+{
+    callLuaField("onFocusChange", focused, reason);
+}
 
 void UIWidget::onChildFocusChange(const UIWidgetPtr& focusedChild, const UIWidgetPtr& unfocusedChild,
                                   Fw::FocusReason reason)
@@ -26,7 +32,10 @@ void UIWidget::onChildFocusChange(const UIWidgetPtr& focusedChild, const UIWidge
     callLuaField("onChildFocusChange", focusedChild, unfocusedChild, reason);
 }
 
-void UIWidget::onHoverChange(bool hovered) { callLuaField("onHoverChange", hovered); }
+void UIWidget::onHoverChange(bool hovered)
+{
+    callLuaField("onHoverChange", hovered);
+}
 
 void UIWidget::onVisibilityChange(bool visible)
 {
@@ -34,7 +43,10 @@ void UIWidget::onVisibilityChange(bool visible)
     callLuaField("onVisibilityChange", visible);
 }
 
-bool UIWidget::onDragEnter(const Point& mousePos) { return callLuaField<bool>("onDragEnter", mousePos); }
+bool UIWidget::onDragEnter(const Point& mousePos)
+{
+    return callLuaField<bool>("onDragEnter", mousePos);
+}
 
 bool UIWidget::onDragLeave(const UIWidgetPtr& droppedWidget, const Point& mousePos)
 {
@@ -51,7 +63,10 @@ bool UIWidget::onDrop(const UIWidgetPtr& draggedWidget, const Point& mousePos)
     return callLuaField<bool>("onDrop", draggedWidget, mousePos);
 }
 
-bool UIWidget::onKeyText(const std::string& keyText) { return callLuaField<bool>("onKeyText", keyText); }
+bool UIWidget::onKeyText(const std::string& keyText)
+{
+    return callLuaField<bool>("onKeyText", keyText);
+}
 
 bool UIWidget::onKeyDown(Fw::Key keyCode, int32_t keyboardModifiers)
 {
@@ -107,7 +122,10 @@ bool UIWidget::onClick(const Point& mousePos)
     return callLuaField<bool>("onClick", mousePos);
 }
 
-bool UIWidget::onDoubleClick(const Point& mousePos) { return callLuaField<bool>("onDoubleClick", mousePos); }
+bool UIWidget::onDoubleClick(const Point& mousePos)
+{
+    return callLuaField<bool>("onDoubleClick", mousePos);
+}
 
 void UIWidget::onTextHoverChange(const std::string& text, bool hovered)
 {

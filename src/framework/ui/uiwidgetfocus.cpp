@@ -1,8 +1,8 @@
-#include <algorithm>
-
 #include "framework/core/logger.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+
+#include <algorithm>
 
 bool UIWidget::canTakeFocus(const UIWidgetPtr& child)
 {

@@ -1,10 +1,10 @@
-#include <algorithm>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/ui/uilayout.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+
+#include <algorithm>
 
 namespace {
 // A negative minimum counts as none, a negative maximum as no limit; the maximum wins.
@@ -37,8 +37,7 @@ bool UIWidget::setRect(const Rect& rect)
 
     // A flex box that only moved takes its laid-out content along.
     const bool inFlexPass = m_inFlexLayout || (m_parent && m_parent->m_inFlexLayout);
-    if (m_htmlNode && !inFlexPass && (m_display == DisplayFlex || m_display == DisplayInlineFlex) && moved &&
-        !resized)
+    if (m_htmlNode && !inFlexPass && (m_display == DisplayFlex || m_display == DisplayInlineFlex) && moved && !resized)
         translateDescendants(newRect.topLeft() - oldRect.topLeft());
 
     // One announcement per burst of changes, comparing with the rect before the first of them.
@@ -66,7 +65,8 @@ void UIWidget::translateDescendants(const Point& offset)
     for (const auto& child : m_children) {
         if (child->isDestroyed()) continue;
         child->m_rect.translate(offset);
-        for (auto& area : child->m_textEventAreas) area.rect.translate(offset);
+        for (auto& area : child->m_textEventAreas)
+            area.rect.translate(offset);
         child->translateDescendants(offset);
     }
 }

@@ -64,12 +64,12 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("isChildLocked", &UIWidget::isChildLocked);
     g_lua.bindMemberFunction<UIWidget>("hasChild", &UIWidget::hasChild);
     // With a widget: its index when this widget is its parent, else -1. With nil: this widget's own index.
-    g_lua.bindMemberFunction<UIWidget>(
-        "getChildIndex", [](const UIWidgetPtr& widget, const UIWidgetPtr& child) -> int32_t {
-            if (!widget) return -1;
-            if (!child) return widget->getChildIndex();
-            return child->getParent() == widget ? child->getChildIndex() : -1;
-        });
+    g_lua.bindMemberFunction<UIWidget>("getChildIndex",
+                                       [](const UIWidgetPtr& widget, const UIWidgetPtr& child) -> int32_t {
+                                           if (!widget) return -1;
+                                           if (!child) return widget->getChildIndex();
+                                           return child->getParent() == widget ? child->getChildIndex() : -1;
+                                       });
     g_lua.bindMemberFunction<UIWidget>("getMarginRect", &UIWidget::getMarginRect);
     g_lua.bindMemberFunction<UIWidget>("getPaddingRect", &UIWidget::getPaddingRect);
     g_lua.bindMemberFunction<UIWidget>("getChildrenRect", &UIWidget::getChildrenRect);
@@ -205,9 +205,8 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getX", &UIWidget::getX);
     g_lua.bindMemberFunction<UIWidget>("getY", &UIWidget::getY);
     g_lua.bindMemberFunction<UIWidget>("getPosition", &UIWidget::getPosition);
-    g_lua.bindMemberFunction<UIWidget>("getCenter", [](const UIWidgetPtr& widget) {
-        return widget ? widget->getRect().center() : Point();
-    });
+    g_lua.bindMemberFunction<UIWidget>(
+        "getCenter", [](const UIWidgetPtr& widget) { return widget ? widget->getRect().center() : Point(); });
     g_lua.bindMemberFunction<UIWidget>("getWidth", &UIWidget::getWidth);
     g_lua.bindMemberFunction<UIWidget>("getHeight", &UIWidget::getHeight);
     g_lua.bindMemberFunction<UIWidget>("getSize", &UIWidget::getSize);

@@ -106,7 +106,10 @@ void UIWidget::disableUpdateTemporarily()
     });
 }
 
-void UIWidget::repaint() { g_ui.hooks().repaintInterface(); }
+void UIWidget::repaint()
+{
+    g_ui.hooks().repaintInterface();
+}
 
 int32_t UIWidget::getImageTextureWidth() const
 {

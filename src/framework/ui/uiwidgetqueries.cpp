@@ -1,8 +1,8 @@
-#include <cmath>
-#include <limits>
-
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+
+#include <cmath>
+#include <limits>
 
 bool UIWidget::listsChild(const UIWidget* child) const
 {
@@ -15,7 +15,10 @@ bool UIWidget::listsChild(const UIWidget* child) const
     return false;
 }
 
-bool UIWidget::hasChild(const UIWidgetPtr& child) const { return child && listsChild(child.get()); }
+bool UIWidget::hasChild(const UIWidgetPtr& child) const
+{
+    return child && listsChild(child.get());
+}
 
 UIWidgetPtr UIWidget::getChildAfter(const UIWidgetPtr& relativeChild) const
 {
@@ -121,7 +124,8 @@ Rect UIWidget::getChildrenRect() const
 UIWidgetPtr UIWidget::getRootParent()
 {
     UIWidgetPtr root = self();
-    while (root->m_parent) root = root->m_parent;
+    while (root->m_parent)
+        root = root->m_parent;
     return root;
 }
 
@@ -172,7 +176,10 @@ UIWidgetPtr UIWidget::recursiveGetChildByState(Fw::WidgetState state, bool wants
 }
 
 namespace {
-void appendAll(UIWidgetList& into, UIWidgetList&& from) { into.insert(into.end(), from.begin(), from.end()); }
+void appendAll(UIWidgetList& into, UIWidgetList&& from)
+{
+    into.insert(into.end(), from.begin(), from.end());
+}
 } // namespace
 
 UIWidgetList UIWidget::recursiveGetChildren() const

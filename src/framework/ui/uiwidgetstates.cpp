@@ -20,43 +20,43 @@ bool UIWidget::computeState(Fw::WidgetState state, bool htmlValue) const
 {
     const auto childCount = [this] { return m_parent ? static_cast<int32_t>(m_parent->m_children.size()) : 0; };
     switch (state) {
-        case Fw::ActiveState:
-            // The root, having no parent, counts as focused.
-            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
-                if (!widget->hasProperty(PropEnabled)) return false;
-                if (widget->m_parent && widget->m_parent->m_focusedChild.get() != widget) return false;
-            }
-            return true;
-        case Fw::FocusState:
-            return m_parent && m_parent->m_focusedChild.get() == this;
-        case Fw::HoverState:
-            if (m_htmlNode) return htmlValue;
-            return g_ui.getHoveredWidget().get() == this && !hasState(Fw::DisabledState);
-        case Fw::PressedState:
-            if (m_htmlNode) return htmlValue;
-            return g_ui.getPressedWidget().get() == this;
-        case Fw::DisabledState:
-            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-                if (!widget->hasProperty(PropEnabled)) return true;
-            return false;
-        case Fw::FirstState:
-            return m_parent && m_childIndex == 1;
-        case Fw::MiddleState:
-            return !m_parent || (m_childIndex != 1 && m_childIndex != childCount());
-        case Fw::LastState:
-            return m_parent && m_childIndex == childCount();
-        case Fw::AlternateState:
-            return m_parent && m_parent->listsChild(this) && m_childIndex % 2 == 1;
-        case Fw::DraggingState:
-            return g_ui.getDraggingWidget().get() == this;
-        case Fw::HiddenState:
-            for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-                if (!widget->hasProperty(PropVisible)) return true;
-            return false;
-        case Fw::MobileState:
-            return g_platform.isMobile();
-        default:
-            return hasState(state);
+    case Fw::ActiveState:
+        // The root, having no parent, counts as focused.
+        for (const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
+            if (!widget->hasProperty(PropEnabled)) return false;
+            if (widget->m_parent && widget->m_parent->m_focusedChild.get() != widget) return false;
+        }
+        return true;
+    case Fw::FocusState:
+        return m_parent && m_parent->m_focusedChild.get() == this;
+    case Fw::HoverState:
+        if (m_htmlNode) return htmlValue;
+        return g_ui.getHoveredWidget().get() == this && !hasState(Fw::DisabledState);
+    case Fw::PressedState:
+        if (m_htmlNode) return htmlValue;
+        return g_ui.getPressedWidget().get() == this;
+    case Fw::DisabledState:
+        for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
+            if (!widget->hasProperty(PropEnabled)) return true;
+        return false;
+    case Fw::FirstState:
+        return m_parent && m_childIndex == 1;
+    case Fw::MiddleState:
+        return !m_parent || (m_childIndex != 1 && m_childIndex != childCount());
+    case Fw::LastState:
+        return m_parent && m_childIndex == childCount();
+    case Fw::AlternateState:
+        return m_parent && m_parent->listsChild(this) && m_childIndex % 2 == 1;
+    case Fw::DraggingState:
+        return g_ui.getDraggingWidget().get() == this;
+    case Fw::HiddenState:
+        for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
+            if (!widget->hasProperty(PropVisible)) return true;
+        return false;
+    case Fw::MobileState:
+        return g_platform.isMobile();
+    default:
+        return hasState(state);
     }
 }
 
@@ -70,7 +70,8 @@ void UIWidget::updateState(Fw::WidgetState state, bool htmlValue)
     const bool spreads = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
     if (spreads && value != hasState(state)) {
         const UIWidgetList children = m_children;
-        for (const auto& child : children) child->updateState(state);
+        for (const auto& child : children)
+            child->updateState(state);
     }
     if (!setState(state, value)) return;
     if (state == Fw::DisabledState && !value && hasState(Fw::HoverState))

@@ -10,4 +10,7 @@ void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr&) {}
 
 void UIWidget::parseCustomStyle(const MWMLNodePtr&) {}
 
-std::string UIWidget::getStyleName() const { return m_style ? m_style->tag() : std::string(); }
+std::string UIWidget::getStyleName() const
+{
+    return m_style ? m_style->tag() : std::string();
+}

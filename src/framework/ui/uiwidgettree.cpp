@@ -1,12 +1,12 @@
-#include <absl/container/flat_hash_set.h>
-#include <algorithm>
-
 #include "framework/core/logger.h"
 #include "framework/html/htmlnode.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/ui/uianchorlayout.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+
+#include <absl/container/flat_hash_set.h>
+#include <algorithm>
 
 namespace {
 // The position of the child in the list; the list's size when it is not there.
@@ -15,13 +15,17 @@ size_t positionOf(const UIWidgetList& list, const UIWidgetPtr& child)
     return static_cast<size_t>(std::find(list.begin(), list.end(), child) - list.begin());
 }
 
-auto at(UIWidgetList& list, size_t position) { return list.begin() + static_cast<std::ptrdiff_t>(position); }
+auto at(UIWidgetList& list, size_t position)
+{
+    return list.begin() + static_cast<std::ptrdiff_t>(position);
+}
 } // namespace
 
 void UIWidget::renumberChildren(size_t from, size_t to)
 {
     to = std::min(to, m_children.size());
-    for (size_t i = from; i < to; ++i) m_children[i]->m_childIndex = static_cast<int16_t>(i + 1);
+    for (size_t i = from; i < to; ++i)
+        m_children[i]->m_childIndex = static_cast<int16_t>(i + 1);
 }
 
 void UIWidget::eraseChildIdEntry(const std::string& childId, const UIWidget* child)
@@ -62,7 +66,8 @@ void UIWidget::addChild(UIWidgetPtr child)
     child->m_childIndex = static_cast<int16_t>(m_children.size());
     child->setParent(self());
     // Taken from a former parent, the child was numbered out there.
-    if (!m_children.empty() && m_children.back() == child) child->m_childIndex = static_cast<int16_t>(m_children.size());
+    if (!m_children.empty() && m_children.back() == child)
+        child->m_childIndex = static_cast<int16_t>(m_children.size());
 
     ensureLayout();
     m_layout->addWidget(child);
@@ -298,7 +303,8 @@ void UIWidget::lockChild(UIWidgetPtr child)
     if (isChildLocked(child)) unlockChild(child);
 
     const UIWidgetList children = m_children;
-    for (const auto& other : children) other->setEnabled(other == child);
+    for (const auto& other : children)
+        other->setEnabled(other == child);
     m_lockedChildren.push_back(child);
     if (child->isFocusable()) focusChild(child, Fw::ActiveFocusReason);
 }
@@ -316,7 +322,8 @@ void UIWidget::unlockChild(UIWidgetPtr child)
 
     const UIWidgetPtr inForce = m_lockedChildren.empty() ? nullptr : m_lockedChildren.back();
     const UIWidgetList children = m_children;
-    for (const auto& other : children) other->setEnabled(!inForce || other == inForce);
+    for (const auto& other : children)
+        other->setEnabled(!inForce || other == inForce);
     if (inForce && inForce->isFocusable()) focusChild(inForce, Fw::ActiveFocusReason);
 }
 
@@ -338,13 +345,15 @@ void UIWidget::unlock()
 void UIWidget::hideChildren()
 {
     const UIWidgetList children = m_children;
-    for (const auto& child : children) child->setVisible(false);
+    for (const auto& child : children)
+        child->setVisible(false);
 }
 
 void UIWidget::showChildren()
 {
     const UIWidgetList children = m_children;
-    for (const auto& child : children) child->setVisible(true);
+    for (const auto& child : children)
+        child->setVisible(true);
 }
 
 void UIWidget::removeChildren()
@@ -353,7 +362,8 @@ void UIWidget::removeChildren()
     if (layout) layout->disableUpdates();
     m_focusedChild = nullptr;
     m_lockedChildren.clear();
-    while (!m_children.empty()) removeChild(m_children.front());
+    while (!m_children.empty())
+        removeChild(m_children.front());
     if (layout) layout->enableUpdates();
 }
 

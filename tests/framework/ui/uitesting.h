@@ -1,13 +1,5 @@
 #pragma once
 
-#include <fmt/format.h>
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/luaengine/luainterface.h"
@@ -15,6 +7,13 @@
 #include "framework/luafunctions.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+
+#include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // A fresh Lua state with the framework's script API, the UI manager with its root, the logic dispatcher and a
 // frame clock that moves only when the test says so. Every widget made through `make` is destroyed at the
@@ -63,14 +62,16 @@ protected:
     std::vector<UIWidgetPtr> makeChildren(const UIWidgetPtr& parent, std::string_view ids)
     {
         std::vector<UIWidgetPtr> children;
-        for (const char id : ids) children.push_back(make(parent, std::string(1, id)));
+        for (const char id : ids)
+            children.push_back(make(parent, std::string(1, id)));
         return children;
     }
     // The letters of the children's ids, in order.
     static std::string idsOf(const UIWidgetList& widgets)
     {
         std::string ids;
-        for (const auto& widget : widgets) ids += widget ? widget->getId() : "-";
+        for (const auto& widget : widgets)
+            ids += widget ? widget->getId() : "-";
         return ids;
     }
 
@@ -127,4 +128,7 @@ private:
     std::vector<UIWidgetPtr> m_made;
 };
 
-inline bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+inline bool contains(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}

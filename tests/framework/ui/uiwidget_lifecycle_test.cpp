@@ -5,7 +5,10 @@ namespace {
 
 using WidgetLifeCycle = UITest;
 
-int idNumber(const UIWidgetPtr& widget) { return std::stoi(widget->getId().substr(std::string("widget").size())); }
+int idNumber(const UIWidgetPtr& widget)
+{
+    return std::stoi(widget->getId().substr(std::string("widget").size()));
+}
 
 TEST_F(WidgetLifeCycle, IdsCountEveryWidgetWhateverIdsWereSetBetween)
 {
@@ -90,8 +93,8 @@ TEST_F(WidgetLifeCycle, ASecondDestroyWarnsAndChangesNothingVisible)
     run("function w.onDestroy() table.insert(trail, 'gone') end");
     widget->destroy();
     const std::string log = capturingLog([&] { widget->destroy(); });
-    EXPECT_TRUE(contains(log, fmt::format("WARNING: attempt to destroy widget 'twice' ({}) two times",
-                                          widget->getSource())))
+    EXPECT_TRUE(
+        contains(log, fmt::format("WARNING: attempt to destroy widget 'twice' ({}) two times", widget->getSource())))
         << log;
     EXPECT_EQ(trail(), "gone");
 }

@@ -20,7 +20,8 @@ TEST_F(WidgetQueries, ChildrenByIndexCountFromBothEnds)
     const std::vector<std::pair<int32_t, const char*>> cases = {
         {1, "a"}, {3, "c"}, {4, "-"}, {0, "-"}, {-1, "c"}, {-3, "a"}, {-4, "-"},
     };
-    for (const auto& [index, id] : cases) EXPECT_EQ(idsOf({parent->getChildByIndex(index)}), id) << index;
+    for (const auto& [index, id] : cases)
+        EXPECT_EQ(idsOf({parent->getChildByIndex(index)}), id) << index;
     EXPECT_EQ(idsOf({parent->getFirstChild(), parent->getLastChild()}), "ac");
     EXPECT_EQ(idsOf({make()->getFirstChild()}), "-");
 }
@@ -216,7 +217,8 @@ TEST_F(WidgetQueries, ScriptsReachTheWidgetRoutines)
         {"p:isEffectivelyVisible()", "true"},
         {"p:getClassName()", "UIWidget"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(c.expression), c.value) << c.expression;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.expression), c.value) << c.expression;
 
     run("w = UIWidget.create(); w:setRect({x = 0, y = 0, width = 10, height = 7}); w:setWidgetId('same')");
     EXPECT_EQ(eval("pointtostring(w:getCenter())"), "4 3");

@@ -88,7 +88,8 @@ TEST_F(WidgetTree, BadRequestsAreRefusedWithTheirMessage)
          "WARNING: attempt to add a destroyed child into a UIWidget"},
         {"insert null", [&] { parent->insertChild(1, nullptr); },
          "WARNING: attempt to insert a null child into a UIWidget"},
-        {"insert again", [&] { parent->insertChild(1, c); }, "WARNING: attempt to insert a child again into a UIWidget"},
+        {"insert again", [&] { parent->insertChild(1, c); },
+         "WARNING: attempt to insert a child again into a UIWidget"},
         {"insert destroyed", [&] { parent->insertChild(1, destroyed); },
          "WARNING: attempt to insert a destroyed child into a UIWidget"},
         {"remove stranger", [&] { parent->removeChild(stranger); },
@@ -101,12 +102,25 @@ TEST_F(WidgetTree, BadRequestsAreRefusedWithTheirMessage)
         {"lock stranger", [&] { parent->lockChild(stranger); }, "ERROR: cannot find child"},
         {"focus stranger", [&] { parent->focusChild(stranger, Fw::MouseFocusReason); },
          "ERROR: attempt to focus an unknown child in a UIWidget"},
-        {"reorder short", [&] { parent->reorderChildren({c, a}); }, "ERROR: Invalid parameter for reorderChildren"},
-        {"reorder stranger", [&] { parent->reorderChildren({c, stranger, a}); },
+        {"reorder short",
+         [&] {
+             parent->reorderChildren({c, a});
+         },
+         "ERROR: Invalid parameter for reorderChildren"},
+        {"reorder stranger",
+         [&] {
+             parent->reorderChildren({c, stranger, a});
+         },
          "WARNING: reorderChildren refused: 's' is not a child of 'p'"},
-        {"reorder twice", [&] { parent->reorderChildren({c, a, a}); },
+        {"reorder twice",
+         [&] {
+             parent->reorderChildren({c, a, a});
+         },
          "WARNING: reorderChildren refused: 'a' is listed twice"},
-        {"reorder nil", [&] { parent->reorderChildren({c, nullptr, a}); },
+        {"reorder nil",
+         [&] {
+             parent->reorderChildren({c, nullptr, a});
+         },
          "WARNING: reorderChildren refused: 'nil' is not a child of 'p'"},
     };
     for (const auto& c : cases) {
@@ -131,7 +145,11 @@ TEST_F(WidgetTree, ReorderMoveRaiseAndLowerKeepTheIndexes)
         const char* order;
     };
     const std::vector<Case> cases = {
-        {"reorder", [&] { parent->reorderChildren({children[3], children[1], children[0], children[2]}); }, "dbac"},
+        {"reorder",
+         [&] {
+             parent->reorderChildren({children[3], children[1], children[0], children[2]});
+         },
+         "dbac"},
         {"move down", [&] { parent->moveChildToIndex(children[3], 3); }, "badc"},
         {"move up", [&] { parent->moveChildToIndex(children[2], 1); }, "cbad"},
         {"move in place", [&] { parent->moveChildToIndex(children[2], 1); }, "cbad"},
@@ -174,7 +192,8 @@ TEST_F(WidgetTree, ChildrenWithACustomIdAppearAsFieldsOfTheirParent)
     const auto button = make(nullptr, "button");
     const auto taken = make(nullptr, "taken");
     const auto plain = make();
-    for (const auto& child : {button, taken, plain}) parent->addChild(child);
+    for (const auto& child : {button, taken, plain})
+        parent->addChild(child);
 
     EXPECT_EQ(eval("parent.button == parent:getChildById('button')"), "true");
     EXPECT_EQ(eval("parent.taken"), "mine");
@@ -337,7 +356,11 @@ TEST_F(WidgetTree, ADocumentWidgetMirrorsItsChildrenInItsNode)
         {"raise", [&] { parent->raiseChild(children[0]); }, "bca"},
         {"lower", [&] { parent->lowerChild(children[2]); }, "cba"},
         {"move", [&] { parent->moveChildToIndex(children[2], 2); }, "bca"},
-        {"reorder", [&] { parent->reorderChildren({children[0], children[1], children[2]}); }, "abc"},
+        {"reorder",
+         [&] {
+             parent->reorderChildren({children[0], children[1], children[2]});
+         },
+         "abc"},
         {"insert", [&] { parent->insertChild(2, d); }, "abc"},
         {"remove", [&] { parent->removeChild(children[1]); }, "ac"},
     };
