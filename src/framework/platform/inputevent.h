@@ -71,7 +71,7 @@ struct InputEvent
     Fw::Key keyCode{Fw::KeyUnknown};
     std::string keyText; // one Latin-1 character, 32-255, for key text events
     int32_t keyboardModifiers{Fw::KeyboardNoModifier};
-    Point mousePos;   // client pixels divided by the display density
-    Point mouseMoved; // move events only
+    Point mousePos;             // client pixels divided by the display density
+    Point mouseMoved;           // move events only
     int32_t autoRepeatTicks{0}; // repeated key presses: milliseconds since the key went down
 };

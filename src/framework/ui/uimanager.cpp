@@ -1,9 +1,15 @@
 #include "framework/ui/uimanager.h"
 
 #include "framework/app/eventdispatcher.h"
+#include "framework/platform/platformwindow.h"
 #include "framework/ui/uiwidget.h"
 
 UIManager g_ui;
+
+Point UIManager::windowMousePosition()
+{
+    return g_window.getMousePosition();
+}
 
 void UIManager::init()
 {

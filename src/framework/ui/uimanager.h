@@ -13,11 +13,14 @@
 class UIManager
 {
 public:
-    // Services of neighbouring subsystems that plug in here; until they do, the defaults below hold.
+    // The window's mouse position as its last input event left it.
+    static Point windowMousePosition();
+
+    // Services of neighbouring subsystems: the window's, and those that plug in here when they arrive (until
+    // then the defaults below hold). Tests replace them.
     struct Hooks
     {
-        // The window's last mouse position.
-        std::function<Point()> mousePosition = [] { return Point(-1, -1); };
+        std::function<Point()> mousePosition = windowMousePosition;
         // A repaint request on the interface draw pool.
         std::function<void()> repaintInterface = [] {};
         // The texture manager's texture of a file, empty when it cannot be loaded, and a texture's size.
