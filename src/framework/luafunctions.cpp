@@ -18,4 +18,5 @@ void registerFrameworkLuaFunctions()
     registerEventLuaFunctions();
     registerWindowLuaFunctions();
     registerMouseLuaFunctions();
+    registerUIWidgetLuaFunctions();
 }

@@ -17,3 +17,4 @@ void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
+void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
