@@ -1,9 +1,11 @@
 #include "framework/platform/fatalerror.h"
 
 #include <iostream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "framework/platform/platformwindow.h"
 #include "framework/stdext/string.h"
 
 namespace {
@@ -16,6 +18,11 @@ bool sameDestination(int first, int second)
 } // namespace
 
 void displayFatalError(std::string_view message)
+{
+    g_window.displayFatalError(std::string(message));
+}
+
+void writeFatalErrorText(std::string_view message)
 {
     // The logger has just written the fatal line to standard output. Where standard error ends up in the same
     // place (the terminal, or one file for both) the message would stand there twice.
