@@ -4,8 +4,7 @@
 #include <string>
 
 // The message of the exception that the action throws, or "no error".
-template<typename Action>
-std::string errorOf(Action action)
+template <typename Action> std::string errorOf(Action action)
 {
     try {
         action();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "framework/stdext/thread.h"
+
+#include <cstdint>
 
 // Plays the running logic loop: the given thread is the event thread until the scope ends.
 struct EventThreadScope

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
-#include <string_view>
 #include <stdlib.h>
+#include <string_view>
 #include <termios.h>
 #include <unistd.h>
 

@@ -1,18 +1,18 @@
 #include "framework/core/logger.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <thread>
-#include <unistd.h>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/platform/fatalerror.h"
 #include "framework/platform/platform.h"
 #include "framework/stdext/string.h"
 #include "framework/stdext/thread.h"
 #include "framework/stdext/unicode.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+#include <unistd.h>
 
 Logger g_logger;
 

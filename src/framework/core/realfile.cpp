@@ -22,7 +22,9 @@ std::optional<std::string> readRealFile(const std::filesystem::path& path, std::
         error = lastError();
         return std::nullopt;
     }
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::fstat(file.fd, &info) != 0) {
         error = lastError();
         return std::nullopt;

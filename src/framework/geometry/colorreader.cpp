@@ -141,8 +141,8 @@ Color hslToColor(double hue, double saturation, double lightness, int alpha)
 {
     double degrees = std::fmod(hue, 360.0);
     if (degrees < 0) degrees += 360.0;
-    const double q = lightness < 50 ? lightness * (100 + saturation)
-                                    : 100 * (lightness + saturation) - lightness * saturation;
+    const double q =
+        lightness < 50 ? lightness * (100 + saturation) : 100 * (lightness + saturation) - lightness * saturation;
     const double p = 200 * lightness - q;
     const auto channel = [p, q](double t) {
         if (t < 0) t += 360;

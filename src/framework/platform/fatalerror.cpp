@@ -1,18 +1,22 @@
 #include "framework/platform/fatalerror.h"
 
+#include "framework/platform/platformwindow.h"
+#include "framework/stdext/string.h"
+
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/platform/platformwindow.h"
-#include "framework/stdext/string.h"
-
 namespace {
 bool sameDestination(int first, int second)
 {
-    struct stat a{};
-    struct stat b{};
+    struct stat a
+    {
+    };
+    struct stat b
+    {
+    };
     return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 } // namespace

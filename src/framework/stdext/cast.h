@@ -1,17 +1,17 @@
 #pragma once
 
+#include "framework/geometry/point.h"
+#include "framework/geometry/rect.h"
+#include "framework/geometry/size.h"
+#include "framework/stdext/exception.h"
+#include "framework/stdext/string.h"
+
 #include <concepts>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/geometry/point.h"
-#include "framework/geometry/rect.h"
-#include "framework/geometry/size.h"
-#include "framework/stdext/exception.h"
-#include "framework/stdext/string.h"
 
 // Conversions between texts and values in three forms: `cast` reports success and never throws,
 // `cast_or_throw` raises `cast_exception`, `cast_or` logs to standard error and returns a default.
@@ -101,8 +101,7 @@ R cast_or(const T& in, const R& fallback)
 
 // The typed form of split (string.h): every piece converted in order by the throwing cast, whose
 // cast_exception ends the split.
-template<typename R>
-std::vector<R> split(std::string_view text, std::string_view separators)
+template <typename R> std::vector<R> split(std::string_view text, std::string_view separators)
 {
     std::vector<R> values;
     for (const std::string& piece : split(text, separators))

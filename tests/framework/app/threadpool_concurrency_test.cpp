@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "framework/app/threadpool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include "framework/app/threadpool.h"
 
 namespace {
 

@@ -1,18 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <fmt/format.h>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/stdext/thread.h"
 #include "support/eventthreadscope.h"
 #include "support/tempdir.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 

@@ -1,24 +1,22 @@
-#include <gtest/gtest.h>
+#include "framework/app/eventdispatcher.h"
+#include "framework/core/logger.h"
+#include "framework/stdext/thread.h"
+#include "support/eventthreadscope.h"
+#include "support/pseudoterminal.h"
+#include "support/tempdir.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
-
-#include <fmt/format.h>
 #include <unistd.h>
-
-#include "framework/app/eventdispatcher.h"
-#include "framework/core/logger.h"
-#include "framework/stdext/thread.h"
-#include "support/pseudoterminal.h"
-#include "support/eventthreadscope.h"
-#include "support/tempdir.h"
+#include <vector>
 
 namespace {
 

@@ -1,19 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <sstream>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/platform/linux/systeminfo.h"
 #include "framework/platform/platform.h"
 #include "support/tempdir.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <climits>
-
 #include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
 #include "framework/stdext/cast.h"
+
+#include <climits>
+#include <gtest/gtest.h>
 
 namespace {
 

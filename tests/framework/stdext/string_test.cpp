@@ -36,17 +36,22 @@ TEST(StringUtilities, SplitDropsEmptyPieces)
 
 TEST(StringUtilities, ControlCharactersAreEscapedForATerminal)
 {
-    struct Case { std::string input, expected; };
-    for (const auto& [input, expected] : std::vector<Case>{
-             {"plain text", "plain text"},
-             {"lines\n\tand tabs stay", "lines\n\tand tabs stay"},
-             {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
-             {"over\rwrite", "over\\rwrite"},
-             {std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
-             {"del\x7f", "del\\x7f"},
-             // C1 controls in UTF-8 (CSI is U+009B); other characters of two bytes stay.
-             {"\xc2\x9b" "31m \xc2\x85 \xc2\xa0 \xc3\xa9", "\\u009b31m \\u0085 \xc2\xa0 \xc3\xa9"},
-             {"cut \xc2", "cut \xc2"}}) {
+    struct Case
+    {
+        std::string input, expected;
+    };
+    for (const auto& [input, expected] :
+         std::vector<Case>{{"plain text", "plain text"},
+                           {"lines\n\tand tabs stay", "lines\n\tand tabs stay"},
+                           {"\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+                           {"over\rwrite", "over\\rwrite"},
+                           {std::string("nul\0bell\a", 9), "nul\\x00bell\\x07"},
+                           {"del\x7f", "del\\x7f"},
+                           // C1 controls in UTF-8 (CSI is U+009B); other characters of two bytes stay.
+                           {"\xc2\x9b"
+                            "31m \xc2\x85 \xc2\xa0 \xc3\xa9",
+                            "\\u009b31m \\u0085 \xc2\xa0 \xc3\xa9"},
+                           {"cut \xc2", "cut \xc2"}}) {
         EXPECT_EQ(stdext::escape_control_characters(input), expected) << input;
     }
 }

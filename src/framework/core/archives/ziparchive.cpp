@@ -1,8 +1,8 @@
 #include "framework/core/archives/ziparchive.h"
 
-#include "framework/core/logger.h"
 #include "framework/core/archives/zipentry.h"
 #include "framework/core/archives/zipmemoryio.h"
+#include "framework/core/logger.h"
 
 #include <algorithm>
 #include <array>
@@ -39,15 +39,15 @@ bool readEntry(unzFile zip, std::string_view archive, const std::string& name, c
     }
     if (const auto failure = readZipEntry(zip, archive, entry, content)) {
         switch (failure->stage) {
-            case ZipEntryFailure::Open:
-                g_logger.error("Unable to open zip entry '{}' from '{}'", name, archiveName);
-                break;
-            case ZipEntryFailure::Read:
-                g_logger.error("Unable to read zip entry '{}' from '{}': {}", name, archiveName, failure->reason);
-                break;
-            case ZipEntryFailure::Check:
-                g_logger.error("Unable to close zip entry '{}' from '{}': {}", name, archiveName, failure->reason);
-                break;
+        case ZipEntryFailure::Open:
+            g_logger.error("Unable to open zip entry '{}' from '{}'", name, archiveName);
+            break;
+        case ZipEntryFailure::Read:
+            g_logger.error("Unable to read zip entry '{}' from '{}': {}", name, archiveName, failure->reason);
+            break;
+        case ZipEntryFailure::Check:
+            g_logger.error("Unable to close zip entry '{}' from '{}': {}", name, archiveName, failure->reason);
+            break;
         }
         return false;
     }

@@ -94,8 +94,8 @@ bool currentZipEntry(unzFile zip, unz_file_info64& info, std::span<char> name)
     if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK) return false;
     if (info.uncompressed_size != kInZip64Field && info.compressed_size != kInZip64Field) return true;
     std::vector<unsigned char> extra(info.size_file_extra);
-    if (!extra.empty() && unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), extra.size(), nullptr, 0) !=
-                              UNZ_OK)
+    if (!extra.empty() &&
+        unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, extra.data(), extra.size(), nullptr, 0) != UNZ_OK)
         return false;
     readZip64Sizes(extra, info);
     return true;
@@ -118,8 +118,9 @@ std::optional<ZipEntryFailure> readZipEntry(unzFile zip, std::string_view archiv
     const CurrentEntryCloser closer{zip};
     const uint64_t start = unzGetCurrentFileZStreamPos64(zip);
     if (start > archive.size() || info.compressed_size > archive.size() - start)
-        return ZipEntryFailure{ZipEntryFailure::Read,
-                               fmt::format("its {} bytes of data run past the end of the archive", info.compressed_size)};
+        return ZipEntryFailure{
+            ZipEntryFailure::Read,
+            fmt::format("its {} bytes of data run past the end of the archive", info.compressed_size)};
     const std::string_view data = archive.substr(start, info.compressed_size);
 
     if (info.compression_method == Z_DEFLATED) {
@@ -130,18 +131,19 @@ std::optional<ZipEntryFailure> readZipEntry(unzFile zip, std::string_view archiv
                 return ZipEntryFailure{ZipEntryFailure::Read, std::move(*reason)};
     } else {
         if (data.size() > info.uncompressed_size)
-            return ZipEntryFailure{ZipEntryFailure::Read,
-                                   fmt::format("it unpacks to more than its recorded {} bytes", info.uncompressed_size)};
+            return ZipEntryFailure{ZipEntryFailure::Read, fmt::format("it unpacks to more than its recorded {} bytes",
+                                                                      info.uncompressed_size)};
         content.assign(data);
     }
     if (content.size() != info.uncompressed_size)
-        return ZipEntryFailure{ZipEntryFailure::Check, fmt::format("it unpacks to {} bytes, not the {} its record gives",
-                                                                    content.size(), info.uncompressed_size)};
+        return ZipEntryFailure{
+            ZipEntryFailure::Check,
+            fmt::format("it unpacks to {} bytes, not the {} its record gives", content.size(), info.uncompressed_size)};
     const auto crc = static_cast<uint32_t>(
         crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(content.data()), content.size()));
     if (crc != info.crc)
-        return ZipEntryFailure{ZipEntryFailure::Check,
-                               fmt::format("the CRC-32 of its content is {:08x}, the archive records {:08x}", crc,
-                                           info.crc)};
+        return ZipEntryFailure{
+            ZipEntryFailure::Check,
+            fmt::format("the CRC-32 of its content is {:08x}, the archive records {:08x}", crc, info.crc)};
     return std::nullopt;
 }

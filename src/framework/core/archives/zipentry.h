@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <minizip/unzip.h>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <minizip/unzip.h>
 
 // Reading one entry of a ZIP archive through minizip. minizip 1.1 leaves the sizes of a zip64 record at
 // 0xFFFFFFFF and would read a stored zip64 entry past its end, and it hands out the bytes of an entry of any

@@ -48,10 +48,17 @@ long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     const uint64_t size = cursor->bytes.size();
     uint64_t target = 0;
     switch (origin) {
-        case ZLIB_FILEFUNC_SEEK_SET: target = offset; break;
-        case ZLIB_FILEFUNC_SEEK_CUR: target = cursor->position + offset; break;
-        case ZLIB_FILEFUNC_SEEK_END: target = size + offset; break;
-        default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        target = offset;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        target = cursor->position + offset;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        target = size + offset;
+        break;
+    default:
+        return -1;
     }
     // A relative move before the start wraps around to a huge target, which fails here too.
     if (target > size) return -1;

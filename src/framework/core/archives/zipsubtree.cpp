@@ -306,7 +306,8 @@ bool ZipSubtree::extract(const std::string& path, std::string& content)
         return false;
     }
     if (const auto failure = readZipEntry(m_zip, m_package, info, content)) {
-        PHYSFS_setErrorCode(isSupportedZipMethod(info.compression_method) ? PHYSFS_ERR_CORRUPT : PHYSFS_ERR_UNSUPPORTED);
+        PHYSFS_setErrorCode(isSupportedZipMethod(info.compression_method) ? PHYSFS_ERR_CORRUPT
+                                                                          : PHYSFS_ERR_UNSUPPORTED);
         return false;
     }
     return true;

@@ -1,5 +1,11 @@
 // The start-up configuration "config.ini": read once through the virtual file system with inih; the render
 // backend line is written back into the file that was read.
+#include "framework/core/atomicfilewrite.h"
+#include "framework/core/config/configmanager.h"
+#include "framework/core/logger.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/stdext/exception.h"
+
 #include <INIReader.h>
 #include <algorithm>
 #include <fstream>
@@ -7,12 +13,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <vector>
-
-#include "framework/core/atomicfilewrite.h"
-#include "framework/core/config/configmanager.h"
-#include "framework/core/logger.h"
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/stdext/exception.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The file side of MWMLDocument, through the virtual file system.
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/core/markup/mwmlexception.h"
 #include "framework/core/markup/mwmlparser.h"
 #include "framework/core/resources/resourcemanager.h"
+
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 MWMLDocumentPtr MWMLDocument::parse(const std::string& fileName)
 {

@@ -1,13 +1,13 @@
 // Reading a ".mwmod" descriptor into its module.
-#include <algorithm>
-#include <filesystem>
-#include <fmt/format.h>
-
-#include "framework/core/modules/module.h"
 #include "framework/core/markup/mwmlnode.h"
+#include "framework/core/modules/module.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/platform/platform.h"
 #include "framework/stdext/string.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
 
 namespace {
 

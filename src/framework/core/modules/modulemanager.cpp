@@ -1,12 +1,12 @@
 #include "framework/core/modules/modulemanager.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/stdext/exception.h"
+
+#include <algorithm>
+#include <filesystem>
 
 ModuleManager g_modules;
 

@@ -1,4 +1,5 @@
 #include "framework/core/resources/embeddedpackage.h"
+
 #include "framework/core/filedescriptor.h"
 
 #include <array>

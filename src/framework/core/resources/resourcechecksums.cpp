@@ -1,6 +1,6 @@
 #include "framework/core/logger.h"
-#include "framework/core/resources/physfsfile.h"
 #include "framework/core/realfile.h"
+#include "framework/core/resources/physfsfile.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/net/crypt.h"
 #include "framework/stdext/exception.h"

@@ -1,9 +1,9 @@
-#include "framework/core/atomicfilewrite.h"
-#include "framework/core/resources/filestream.h"
-#include "framework/core/logger.h"
 #include "framework/core/assets/obfuscatedtext.h"
-#include "framework/core/resources/physfserror.h"
+#include "framework/core/atomicfilewrite.h"
+#include "framework/core/logger.h"
+#include "framework/core/resources/filestream.h"
 #include "framework/core/resources/pathbelowroot.h"
+#include "framework/core/resources/physfserror.h"
 #include "framework/core/resources/physfsfile.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/http/http.h"
@@ -118,7 +118,9 @@ bool ResourceManager::replaceFile(const std::string& path, std::string_view data
         g_logger.error("Invalid write path '{}': it passes through a symbolic link", path);
         return false;
     }
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     const mode_t mode = ::stat(target->c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     try {
         writeFileAtomically(*target, {data}, mode);

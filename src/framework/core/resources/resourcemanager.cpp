@@ -1,18 +1,18 @@
 #include "framework/core/resources/resourcemanager.h"
 
-#include "framework/core/resources/embeddedpackage.h"
-#include "framework/core/logger.h"
-#include "framework/core/resources/physfserror.h"
 #include "framework/core/archives/zipsubtree.h"
+#include "framework/core/logger.h"
+#include "framework/core/resources/embeddedpackage.h"
+#include "framework/core/resources/physfserror.h"
 #include "framework/platform/platform.h"
 #include "framework/stdext/exception.h"
 #include "framework/stdext/string.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <cstdlib>
-#include <physfs.h>
 #include <filesystem>
+#include <fmt/format.h>
+#include <physfs.h>
 #include <system_error>
 
 ResourceManager g_resources;

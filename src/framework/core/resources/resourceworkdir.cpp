@@ -1,6 +1,6 @@
 #include "framework/core/logger.h"
-#include "framework/core/resources/pathbelowroot.h"
 #include "framework/core/realfile.h"
+#include "framework/core/resources/pathbelowroot.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/stdext/exception.h"
 

@@ -1,11 +1,10 @@
 // The operating-system half of Platform on Linux: POSIX, glibc and /proc.
+#include "framework/platform/linux/systeminfo.h"
 #include "framework/platform/platform.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netpacket/packet.h>
@@ -14,9 +13,8 @@
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-
-#include "framework/platform/linux/systeminfo.h"
 
 extern char** environ;
 

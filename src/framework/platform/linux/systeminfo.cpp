@@ -1,10 +1,10 @@
 #include "framework/platform/linux/systeminfo.h"
 
+#include "framework/stdext/string.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fmt/format.h>
-
-#include "framework/stdext/string.h"
 
 std::string cpuModelName(std::istream& cpuinfo)
 {

@@ -1,16 +1,15 @@
 #include "framework/platform/sdl/sdlwindow.h"
 
-#include <cstdlib>
-
-#include <GL/glew.h>
-#include <SDL2/SDL.h>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/config/configmanager.h"
 #include "framework/core/logger.h"
 #include "framework/platform/fatalerror.h"
 #include "framework/platform/sdl/sdlkeys.h"
 #include "framework/stdext/unicode.h"
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+#include <cstdlib>
 
 namespace {
 SDLWindow sdlWindow;

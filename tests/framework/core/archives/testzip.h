@@ -20,7 +20,7 @@ struct RawZipEntry
     std::string name{};
     std::string data{};
     uint16_t method = 0;
-    uint32_t crc = 0; // computed from `content` when 0
+    uint32_t crc = 0;      // computed from `content` when 0
     std::string content{}; // what the entry inflates to, for its CRC and size; `data` when empty
     bool zip64 = false;
 };

@@ -183,17 +183,15 @@ TEST(ZipArchive, EntriesOfOtherMethodsAreSkippedWithAWarning)
 {
     const std::string content = "the text that was compressed";
     Collector collector;
-    const auto [result, log] = extract(rawZipBytes({{.name = "first.txt", .data = "1"},
-                                                    {.name = "packed.bz2.txt", .data = "BZh91AY&SY", .method = 12,
-                                                     .content = content},
-                                                    {.name = "last.txt", .data = deflated("3"), .method = 8,
-                                                     .content = "3"}}),
-                                       collector);
+    const auto [result, log] =
+        extract(rawZipBytes({{.name = "first.txt", .data = "1"},
+                             {.name = "packed.bz2.txt", .data = "BZh91AY&SY", .method = 12, .content = content},
+                             {.name = "last.txt", .data = deflated("3"), .method = 8, .content = "3"}}),
+                collector);
     EXPECT_TRUE(result);
     EXPECT_THAT(log, HasSubstr("WARNING: Skipping zip entry 'packed.bz2.txt' of 'pack.zip': its compression method 12 "
                                "is not supported (only stored and deflated entries are)"));
-    EXPECT_EQ(collector.stored,
-              (std::map<std::string, std::string>{{"out/first.txt", "1"}, {"out/last.txt", "3"}}));
+    EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{{"out/first.txt", "1"}, {"out/last.txt", "3"}}));
 }
 
 // The CRC-32 is checked on what the entry unpacked to, for stored entries as for deflated ones.
@@ -202,14 +200,13 @@ TEST(ZipArchive, EntriesWhoseBytesDoNotMatchTheirCrcStopTheExtraction)
     for (const uint16_t method : {0, 8}) {
         const std::string data = method == 8 ? deflated("second") : std::string("second");
         Collector collector;
-        const auto [result, log] =
-            extract(rawZipBytes({{.name = "one.txt", .data = "one"},
-                                 {.name = "two.txt", .data = data, .method = method, .crc = 0x12345678,
-                                  .content = "second"}}),
-                    collector);
+        const auto [result, log] = extract(
+            rawZipBytes({{.name = "one.txt", .data = "one"},
+                         {.name = "two.txt", .data = data, .method = method, .crc = 0x12345678, .content = "second"}}),
+            collector);
         EXPECT_FALSE(result) << method;
         EXPECT_THAT(log, HasSubstr("ERROR: Unable to close zip entry 'two.txt' from 'pack.zip': the CRC-32 of its "
-                                       "content is "))
+                                   "content is "))
             << method << log;
         EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{{"out/one.txt", "one"}})) << method;
     }
@@ -220,12 +217,14 @@ TEST(ZipArchive, Zip64SizesAreRead)
     // Several read chunks; the stored entry is followed by others, which it must not read into.
     const std::string deflatedText = std::string(30000, 'd') + "end";
     Collector collector;
-    const auto [result, log] =
-        extract(rawZipBytes({{.name = "stored.txt", .data = "stored bytes", .zip64 = true},
-                             {.name = "deflated.txt", .data = deflated(deflatedText), .method = 8,
-                              .content = deflatedText, .zip64 = true},
-                             {.name = "plain.txt", .data = "plain"}}),
-                collector);
+    const auto [result, log] = extract(rawZipBytes({{.name = "stored.txt", .data = "stored bytes", .zip64 = true},
+                                                    {.name = "deflated.txt",
+                                                     .data = deflated(deflatedText),
+                                                     .method = 8,
+                                                     .content = deflatedText,
+                                                     .zip64 = true},
+                                                    {.name = "plain.txt", .data = "plain"}}),
+                                       collector);
     EXPECT_TRUE(result) << log;
     EXPECT_EQ(collector.stored.size(), 3u);
     EXPECT_EQ(collector.stored["out/stored.txt"], "stored bytes");

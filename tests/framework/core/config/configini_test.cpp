@@ -1,7 +1,7 @@
 #include "framework/core/config/configmanager.h"
 #include "framework/core/resources/resourcemanager.h"
-#include "support/resourcefixture.h"
 #include "support/contains.h"
+#include "support/resourcefixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -169,7 +169,7 @@ TEST_F(PublicConfigFile, SetRenderBackendRewritesTheFileThatWasRead)
          "[graphics]\nmaxAtlasSize = 4096\nrenderBackend = vulkan\n\n[font]\nwidget = x\n"},
         // Without the key the line goes last, whatever section that is; a missing final newline is added.
         {"[graphics]\nmaxAtlasSize = 4096\n[font]\nwidget = x", "[graphics]\nmaxAtlasSize = 4096\n[font]\nwidget = x\n"
-                                                                 "renderBackend = vulkan\n"},
+                                                                "renderBackend = vulkan\n"},
         {"[graphics]\r\nrenderBackend=gl\r\n", "[graphics]\nrenderBackend = vulkan\n"},
         // A byte-order mark stays where it is and does not hide the key after it.
         {"\xEF\xBB\xBFrenderBackend = gl\n[font]\n", "\xEF\xBB\xBFrenderBackend = vulkan\n[font]\n"},

@@ -1,10 +1,10 @@
+#include "../archives/testzip.h"
 #include "framework/core/resources/filestream.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/http/http.h"
 #include "framework/stdext/exception.h"
 #include "support/errorof.h"
 #include "support/resourcefixture.h"
-#include "../archives/testzip.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
