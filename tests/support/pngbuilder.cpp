@@ -93,6 +93,12 @@ std::string rgbaRows(const std::vector<uint32_t>& pixels)
     return out;
 }
 
+std::vector<uint8_t> rgba(std::initializer_list<uint32_t> pixels)
+{
+    const std::string rows = rgbaRows(pixels);
+    return {rows.begin(), rows.end()};
+}
+
 PngBuilder::PngBuilder() : m_bytes("\x89PNG\r\n\x1a\n", 8) {}
 
 PngBuilder& PngBuilder::header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,3 +45,5 @@ std::string zlibCompress(std::string_view raw, int level = 6);
 std::string noiseBytes(size_t count, uint32_t seed);
 // Rows of one RGBA frame from 0xRRGGBBAA pixels, row by row.
 std::string rgbaRows(const std::vector<uint32_t>& pixels);
+// The same bytes as a decoded image holds them.
+std::vector<uint8_t> rgba(std::initializer_list<uint32_t> pixels);

@@ -21,14 +21,6 @@ std::vector<uint8_t> pixelsOf(const ApngData& data, uint32_t frame)
     return {data.frame(frame), data.frame(frame) + data.frameBytes()};
 }
 
-std::vector<uint8_t> rgba(std::initializer_list<uint32_t> pixels)
-{
-    std::vector<uint8_t> out;
-    for (const uint32_t pixel : pixels)
-        out.insert(out.end(), {uint8_t(pixel >> 24), uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-    return out;
-}
-
 struct Format
 {
     uint8_t colorType;

@@ -1,17 +1,10 @@
 #include "framework/geometry/color.h"
 #include "framework/graphics/image.h"
+#include "support/pngbuilder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<uint8_t> rgba(std::initializer_list<uint32_t> pixels)
-{
-    std::vector<uint8_t> out;
-    for (const uint32_t pixel : pixels)
-        out.insert(out.end(), {uint8_t(pixel >> 24), uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-    return out;
-}
 
 ImagePtr imageOf(int width, int height, std::initializer_list<uint32_t> pixels)
 {
