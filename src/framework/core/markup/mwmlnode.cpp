@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/core/markup/mwmlarena.h"
 #include "framework/core/markup/mwmlemitter.h"
 #include "framework/core/markup/mwmltagindex.h"
 
@@ -23,6 +24,15 @@ MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
     return node;
 }
 
+MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string tag, bool unique)
+{
+    auto node = std::allocate_shared<MWMLNode>(MWMLArenaAllocator<MWMLNode>(arena), Passkey{});
+    node->m_tag = std::move(tag);
+    node->m_unique = unique;
+    node->m_arena = &arena;
+    return node;
+}
+
 MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
 {
     const auto node = create(std::move(tag), true);
@@ -30,9 +40,20 @@ MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
     return node;
 }
 
+const std::string* MWMLNode::sourceName() const
+{
+    return m_source.nameInArena ? m_arena->sourceName().get() : m_source.name.get();
+}
+
+MWMLNode::Source MWMLNode::sharedSource() const
+{
+    return {m_source.nameInArena ? m_arena->sourceName() : m_source.name, m_source.line, false};
+}
+
 std::string MWMLNode::source() const
 {
-    std::string text = m_source.name ? *m_source.name : std::string();
+    const std::string* name = sourceName();
+    std::string text = name ? *name : std::string();
     if (m_source.line >= 0) {
         text += ':';
         text += std::to_string(m_source.line);
@@ -42,8 +63,7 @@ std::string MWMLNode::source() const
 
 void MWMLNode::setSource(std::string source)
 {
-    m_source.name = source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source));
-    m_source.line = -1;
+    m_source = {source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source)), -1, false};
 }
 
 bool MWMLNode::hasChildren() const
@@ -112,28 +132,32 @@ std::vector<MWMLNodePtr> MWMLNode::children() const
 
 void MWMLNode::addChild(const MWMLNodePtr& node)
 {
-    if (!node) return;
+    if (node) insertChild(node);
+}
+
+void MWMLNode::insertChild(MWMLNodePtr node)
+{
     if (node->m_tag.empty()) {
-        appendChild(node);
+        appendChild(std::move(node));
         return;
     }
     if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
         if (!m_tagIndex) m_tagIndex = std::make_unique<MWMLTagIndex>();
-        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children);
-        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children, node.get());
+        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children.items());
+        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children.items(), node.get());
         if (m_tagIndex->isCurrent()) {
             if (target == MWMLTagIndex::npos)
-                pushChild(node);
+                pushChild(std::move(node));
             else
-                replaceByMerge(target, node);
+                replaceByMerge(target, std::move(node));
             return;
         }
     }
     const size_t target = walkForMergeTarget(*node);
     if (target == MWMLTagIndex::npos)
-        appendChild(node);
+        appendChild(std::move(node));
     else
-        replaceByMerge(target, node);
+        replaceByMerge(target, std::move(node));
 }
 
 size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
@@ -145,22 +169,22 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
     return MWMLTagIndex::npos;
 }
 
-void MWMLNode::pushChild(const MWMLNodePtr& node)
+void MWMLNode::pushChild(MWMLNodePtr node)
 {
-    // Most nodes that have children have several; starting at four saves the smallest reallocations.
-    if (m_children.empty()) m_children.reserve(4);
-    m_children.push_back(node);
     ++node->m_parentCount;
+    m_children.push_back(std::move(node), m_arena);
 }
 
-void MWMLNode::appendChild(const MWMLNodePtr& node)
+void MWMLNode::appendChild(MWMLNodePtr node)
 {
-    pushChild(node);
-    if (indexIsCurrent()) m_tagIndex->noteAppended(node.get(), m_children.size() - 1);
+    MWMLNode* const appended = node.get();
+    pushChild(std::move(node));
+    if (indexIsCurrent()) m_tagIndex->noteAppended(appended, m_children.size() - 1);
 }
 
-void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
+void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr node)
 {
+    // Held to the end: until removeOthersTagged has noted the new child, the tag index reads the old one's tag.
     const MWMLNodePtr old = m_children[position];
     node->setUnique(true);
     if (old->hasChildren() && node->hasChildren()) {
@@ -169,8 +193,8 @@ void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
         node->copy(*combined);
     }
     --old->m_parentCount;
-    m_children[position] = node;
     ++node->m_parentCount;
+    m_children[position] = std::move(node);
     removeOthersTagged(position);
 }
 
@@ -191,7 +215,7 @@ void MWMLNode::removeOthersTagged(size_t position)
         if (next != i) m_children[next] = std::move(child);
         ++next;
     }
-    m_children.resize(next);
+    m_children.truncate(next);
     dropIndex();
 }
 
@@ -229,7 +253,7 @@ MWMLNodePtr MWMLNode::clone() const
     const MWMLNodePtr copy = create(m_tag, m_unique);
     copy->m_value = m_value;
     copy->m_null = m_null;
-    copy->m_source = m_source;
+    copy->m_source = sharedSource();
     for (const auto& child : m_children)
         copy->addChild(child->clone());
     return copy;
@@ -239,12 +263,12 @@ void MWMLNode::copy(const MWMLNode& other)
 {
     // Taken before this node's children go, so copying a node into itself (or into an ancestor of it)
     // keeps its children.
-    const std::vector<MWMLNodePtr> children = other.m_children;
+    const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
     setTag(other.m_tag);
     m_value = other.m_value;
     setUnique(other.m_unique);
     m_null = other.m_null;
-    m_source = other.m_source;
+    m_source = other.sharedSource();
     clear();
     for (const auto& child : children)
         addChild(child->clone());
@@ -253,9 +277,9 @@ void MWMLNode::copy(const MWMLNode& other)
 void MWMLNode::merge(const MWMLNode& other)
 {
     // Taken first: merging a node into itself must not walk a list that grows under it.
-    const std::vector<MWMLNodePtr> children = other.m_children;
+    const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
     std::string tag = other.m_tag;
-    Source source = other.m_source;
+    Source source = other.sharedSource();
     for (const auto& child : children)
         addChild(child->clone());
     setTag(std::move(tag));

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/markup/mwmlchildlist.h"
 #include "framework/core/markup/mwmlexception.h"
 #include "framework/core/markup/mwmlvaluecast.h"
 #include "framework/stdext/demangle.h"
 
+class MWMLArena;
 class MWMLNode;
 class MWMLDocument;
 class MWMLTagIndex;
@@ -132,30 +134,40 @@ private:
     friend class MWMLTagIndex;
     friend class MWMLParser;
 
-    // A parsed node's source is its document's name and its line; the nodes share the name, so a large
-    // document holds one copy of it rather than one per node.
+    // A parsed node's source is its document's name and its line. The nodes of a parse share the name that
+    // their arena holds, so a large document holds one copy of it and no count per node.
     struct Source
     {
+        // Unless the name is the arena's.
         std::shared_ptr<const std::string> name;
         int line{-1};
+        bool nameInArena{false};
     };
 
+    // A node of a parse, in the parse's arena.
+    static MWMLNodePtr createIn(MWMLArena& arena, std::string tag, bool unique);
+    const std::string* sourceName() const;
+    // The source for another node, which may outlive this node's arena.
+    Source sharedSource() const;
     [[noreturn]] void throwCastError(const std::string& typeName) const;
     size_t walkForMergeTarget(const MWMLNode& node) const;
+    void insertChild(MWMLNodePtr node);
     // Appends without telling the tag index; appendChild tells it.
-    void pushChild(const MWMLNodePtr& node);
-    void appendChild(const MWMLNodePtr& node);
-    void replaceByMerge(size_t position, const MWMLNodePtr& node);
+    void pushChild(MWMLNodePtr node);
+    void appendChild(MWMLNodePtr node);
+    void replaceByMerge(size_t position, MWMLNodePtr node);
     void removeOthersTagged(size_t position);
     // A change that parents' tag indexes must learn about.
     void noteIndexedFieldChanged();
     bool indexIsCurrent() const;
     void dropIndex();
 
-    std::vector<MWMLNodePtr> m_children;
+    MWMLChildList m_children;
     std::string m_tag;
     std::string m_value;
     Source m_source;
+    // The arena of the parse that made this node, which lives as long as the node; null for nodes made by code.
+    MWMLArena* m_arena{nullptr};
     bool m_unique{false};
     bool m_null{false};
     // How many child lists hold this node.

@@ -4,7 +4,6 @@
 
 #include "framework/core/markup/mwmltext.h"
 #include "framework/core/markup/mwmlvariables.h"
-#include "framework/stdext/string.h"
 
 namespace {
 
@@ -46,19 +45,35 @@ std::string readAll(std::istream& in)
 
 } // namespace
 
-MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in) : m_doc(std::move(doc)), m_in(in)
-{
-    m_parents.push_back(m_doc);
-}
+MWMLParser::MWMLParser(std::istream& in, const std::string& source)
+    : m_in(in), m_sourceName(source.empty() ? nullptr : std::make_shared<const std::string>(source))
+{}
 
-void MWMLParser::parse()
+MWMLDocumentPtr MWMLParser::parse()
 {
-    if (!m_in.good()) throw MWMLException(m_doc.get(), "cannot read from input stream");
-    m_text = readAll(m_in);
+    const bool readable = m_in.good();
+    if (readable) m_text = readAll(m_in);
+    m_arena = MWMLArena::open(m_text.size(), m_sourceName);
+    m_doc = createDocument();
+    if (!readable) throw MWMLException(m_doc.get(), "cannot read from input stream");
+    m_parents.push_back(m_doc.get());
     while (hasMoreLines())
         parseLine(getNextLine());
     // Without a definition or a reference the pass would change nothing and log nothing.
     if (m_usesVariables) MWMLVariables(m_quotedTagNodes).resolveDocument(*m_doc);
+    // Sealed before the document can reach another thread.
+    m_arena.reset();
+    return std::move(m_doc);
+}
+
+MWMLDocumentPtr MWMLParser::createDocument()
+{
+    auto document =
+        std::allocate_shared<MWMLDocument>(MWMLArenaAllocator<MWMLDocument>(*m_arena), MWMLNode::Passkey{});
+    document->m_tag = "doc";
+    document->m_source.nameInArena = true;
+    document->m_arena = m_arena.get();
+    return document;
 }
 
 std::string_view MWMLParser::getNextLine()
@@ -170,26 +185,39 @@ void MWMLParser::parseNode(std::string_view line)
     if (text == "|" || text == "|-" || text == "|+") text = readBlock(text);
 
     if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
-    MWMLNodePtr node = MWMLNode::create(std::move(split.tag), split.unique);
-    node->m_source = {m_doc->m_source.name, nodeLine};
+    MWMLNodePtr node = MWMLNode::createIn(*m_arena, std::move(split.tag), split.unique);
+    node->m_source = {nullptr, nodeLine, true};
     if (text == "~") {
         node->setNull(true);
     } else if (text.starts_with('[') && text.ends_with(']')) {
-        for (std::string item : stdext::split(std::string_view(text).substr(1, text.size() - 2), ",")) {
-            stdext::trim(item);
-            if (item.starts_with('$')) m_usesVariables = true;
-            node->writeIn(item);
-        }
+        addListItems(*node, std::string_view(text).substr(1, text.size() - 2));
     } else {
         if (trimmed(text).starts_with('$')) m_usesVariables = true;
-        node->setValue(std::move(text));
+        node->m_value = std::move(text);
     }
 
-    const MWMLNodePtr& parent = m_parents.back();
-    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->tag()));
-    parent->addChild(node);
-    if (split.quotedTag && node->tag().starts_with('&')) m_quotedTagNodes.insert(node);
-    m_previousNode = std::move(node);
+    MWMLNode* const parent = m_parents.back();
+    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->m_tag));
+    if (split.quotedTag && node->m_tag.starts_with('&')) m_quotedTagNodes.insert(node);
+    m_previousNode = node.get();
+    parent->insertChild(std::move(node));
+}
+
+// The pieces between commas that are not empty, trimmed, each a tagless child made as writeIn makes it.
+void MWMLParser::addListItems(MWMLNode& node, std::string_view list)
+{
+    size_t start = 0;
+    while (start < list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) {
+            const std::string_view item = trimmed(list.substr(start, comma - start));
+            if (item.starts_with('$')) m_usesVariables = true;
+            MWMLNodePtr child = MWMLNode::createIn(*m_arena, {}, false);
+            child->m_value = item;
+            node.insertChild(std::move(child));
+        }
+        start = comma + 1;
+    }
 }
 
 std::string MWMLParser::readBlock(std::string_view indicator)

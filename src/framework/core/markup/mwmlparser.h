@@ -1,23 +1,25 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "framework/core/markup/mwmlarena.h"
 #include "framework/core/markup/mwmldocument.h"
 
-// Reads a markup text, line by line, into a document; one parser per parse. A thrown MWMLException names
-// the document and the line at fault and leaves the document partly built (callers drop it).
+// Reads a markup text, line by line, into a new document whose nodes live in one arena; one parser per parse.
+// A thrown MWMLException names the document and the line at fault; the partly built document is dropped.
 class MWMLParser
 {
 public:
     // Deeper nesting is refused, so that no hostile text can exhaust the stack of the tree's recursive walks.
     static constexpr int kMaxDepth = 256;
 
-    MWMLParser(MWMLDocumentPtr doc, std::istream& in);
-    void parse();
+    MWMLParser(std::istream& in, const std::string& source);
+    MWMLDocumentPtr parse();
 
 private:
     struct NodeLine
@@ -29,6 +31,8 @@ private:
         bool quotedTag{false};
     };
 
+    // Empty, tagged "doc", in the arena and named as its source.
+    MWMLDocumentPtr createDocument();
     // The next line, without its newline, counted; an empty line once the text is used up (as a stream's
     // line reading gives at its end).
     std::string_view getNextLine();
@@ -39,17 +43,21 @@ private:
     void parseLine(std::string_view line);
     static NodeLine splitNodeLine(std::string_view line);
     void parseNode(std::string_view line);
+    void addListItems(MWMLNode& node, std::string_view list);
     std::string readBlock(std::string_view indicator);
     [[noreturn]] void fail(std::string_view text) const;
 
     int m_currentDepth{0};
     int m_currentLine{0};
-    MWMLDocumentPtr m_doc;
-    // The parent of each depth from the document down; the last one receives new nodes. Empty when a line
-    // went one level deeper with no node before it.
-    std::vector<MWMLNodePtr> m_parents;
-    MWMLNodePtr m_previousNode;
     std::istream& m_in;
+    std::shared_ptr<const std::string> m_sourceName;
+    MWMLArena::Lease m_arena;
+    MWMLDocumentPtr m_doc;
+    // The parent of each depth from the document down; the last one receives new nodes. Null when a line
+    // went one level deeper with no node before it. The document's tree holds them: a node leaves it only
+    // when a later sibling replaces it, and so never while it is a parent.
+    std::vector<MWMLNode*> m_parents;
+    MWMLNode* m_previousNode{nullptr};
     // The whole text, read at once; lines are views into it.
     std::string m_text;
     // Where the next line starts, past the end once the last line was read; and where the last one started.

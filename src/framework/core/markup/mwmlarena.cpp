@@ -1,0 +1,101 @@
+#include "framework/core/markup/mwmlarena.h"
+
+#include <algorithm>
+#include <new>
+
+#include <sanitizer/asan_interface.h>
+
+namespace {
+// Enough for any member of a node; every size is rounded up to it.
+constexpr size_t kAlignment = alignof(std::max_align_t);
+// A parse makes about eight bytes of nodes per byte of text.
+constexpr size_t kBytesPerTextByte = 8;
+constexpr size_t kSmallestChunk = 1024;
+constexpr size_t kLargestChunk = 4 * 1024 * 1024;
+
+constexpr size_t aligned(size_t bytes)
+{
+    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
+}
+} // namespace
+
+struct alignas(kAlignment) MWMLArena::Chunk
+{
+    Chunk* next;
+    size_t bytes;
+};
+
+MWMLArena::Lease MWMLArena::open(size_t textBytes, std::shared_ptr<const std::string> sourceName)
+{
+    const size_t firstChunk = std::clamp(textBytes * kBytesPerTextByte, kSmallestChunk, kLargestChunk);
+    return Lease(new MWMLArena(firstChunk, std::move(sourceName)));
+}
+
+void MWMLArena::Close::operator()(MWMLArena* arena) const
+{
+    arena->m_open = false;
+    arena->release();
+}
+
+MWMLArena::MWMLArena(size_t firstChunkBytes, std::shared_ptr<const std::string> sourceName)
+    : m_sourceName(std::move(sourceName)), m_nextChunkBytes(firstChunkBytes)
+{}
+
+MWMLArena::~MWMLArena()
+{
+    while (Chunk* chunk = m_chunks) {
+        m_chunks = chunk->next;
+        ASAN_UNPOISON_MEMORY_REGION(chunk, chunk->bytes);
+        ::operator delete(chunk, chunk->bytes, std::align_val_t(kAlignment));
+    }
+}
+
+void MWMLArena::addChunk(size_t bytes)
+{
+    const size_t chunkBytes = std::max(m_nextChunkBytes, sizeof(Chunk) + bytes);
+    auto* chunk = new (::operator new(chunkBytes, std::align_val_t(kAlignment))) Chunk{m_chunks, chunkBytes};
+    m_chunks = chunk;
+    m_next = reinterpret_cast<std::byte*>(chunk) + sizeof(Chunk);
+    m_end = reinterpret_cast<std::byte*>(chunk) + chunkBytes;
+    ASAN_POISON_MEMORY_REGION(m_next, static_cast<size_t>(m_end - m_next));
+    m_nextChunkBytes = std::min(chunkBytes * 2, kLargestChunk);
+}
+
+void* MWMLArena::allocate(size_t bytes)
+{
+    bytes = aligned(bytes);
+    if (static_cast<size_t>(m_end - m_next) < bytes) addChunk(bytes);
+    void* memory = m_next;
+    m_next += bytes;
+    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
+    return memory;
+}
+
+void MWMLArena::discard(void* memory, size_t bytes)
+{
+    ASAN_POISON_MEMORY_REGION(memory, aligned(bytes));
+}
+
+void* MWMLArena::allocateBlock(size_t bytes)
+{
+    void* block = allocate(bytes);
+    // The parse's thread is the only one that can reach the arena while it is open.
+    m_holders.store(m_holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    return block;
+}
+
+void MWMLArena::releaseBlock(void* block, size_t bytes)
+{
+    discard(block, bytes);
+    release();
+}
+
+void MWMLArena::release()
+{
+    if (m_open) {
+        // The lease still holds the arena, so the count cannot reach zero here.
+        m_holders.store(m_holders.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        return;
+    }
+    if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
