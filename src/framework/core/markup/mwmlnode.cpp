@@ -12,22 +12,26 @@ MWMLNode::MWMLNode(Passkey) {}
 
 MWMLNode::~MWMLNode()
 {
-    for (const auto& child : m_children)
+    // Each child is let go right after its count is changed, while it is still in the cache: in a large
+    // tree a separate pass would read every child twice from memory.
+    for (auto& child : m_children) {
         --child->m_parentCount;
+        child.reset();
+    }
 }
 
 MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
 {
     const auto node = std::make_shared<MWMLNode>(Passkey{});
-    node->m_tag = std::move(tag);
+    node->m_tag.assign(tag);
     node->m_unique = unique;
     return node;
 }
 
-MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string tag, bool unique)
+MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string_view tag, bool unique)
 {
     auto node = std::allocate_shared<MWMLNode>(MWMLArenaAllocator<MWMLNode>(arena), Passkey{});
-    node->m_tag = std::move(tag);
+    node->m_tag.assign(tag, arena);
     node->m_unique = unique;
     node->m_arena = &arena;
     return node;
@@ -36,7 +40,7 @@ MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string tag, bool unique)
 MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
 {
     const auto node = create(std::move(tag), true);
-    node->m_value = std::move(value);
+    node->m_value.assign(value);
     return node;
 }
 
@@ -88,8 +92,13 @@ void MWMLNode::noteIndexedFieldChanged()
 
 void MWMLNode::setTag(std::string tag)
 {
-    if (tag == m_tag) return;
-    m_tag = std::move(tag);
+    assignTag(tag);
+}
+
+void MWMLNode::assignTag(std::string_view tag)
+{
+    if (tag == m_tag.view()) return;
+    m_tag.assign(tag);
     noteIndexedFieldChanged();
 }
 
@@ -103,7 +112,7 @@ void MWMLNode::setUnique(bool unique)
 MWMLNodePtr MWMLNode::get(const std::string& tag) const
 {
     for (const auto& child : m_children)
-        if (!child->m_null && child->m_tag == tag) return child;
+        if (!child->m_null && child->m_tag.view() == tag) return child;
     return nullptr;
 }
 
@@ -164,7 +173,7 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
 {
     for (size_t i = 0; i < m_children.size(); ++i) {
         const MWMLNode& child = *m_children[i];
-        if (child.m_tag == node.m_tag && (child.m_unique || node.m_unique)) return i;
+        if (child.m_tag.view() == node.m_tag.view() && (child.m_unique || node.m_unique)) return i;
     }
     return MWMLTagIndex::npos;
 }
@@ -201,14 +210,14 @@ void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr node)
 void MWMLNode::removeOthersTagged(size_t position)
 {
     MWMLNode* const kept = m_children[position].get();
-    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag) == 1) {
+    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag.view()) == 1) {
         m_tagIndex->noteSoleChild(kept, position);
         return;
     }
     size_t next = 0;
     for (size_t i = 0; i < m_children.size(); ++i) {
         MWMLNodePtr& child = m_children[i];
-        if (child.get() != kept && child->m_tag == kept->m_tag) {
+        if (child.get() != kept && child->m_tag.view() == kept->m_tag.view()) {
             --child->m_parentCount;
             continue;
         }
@@ -250,8 +259,9 @@ void MWMLNode::clear()
 
 MWMLNodePtr MWMLNode::clone() const
 {
-    const MWMLNodePtr copy = create(m_tag, m_unique);
-    copy->m_value = m_value;
+    const MWMLNodePtr copy = create({}, m_unique);
+    copy->m_tag.assign(m_tag.view());
+    copy->m_value.assign(m_value.view());
     copy->m_null = m_null;
     copy->m_source = sharedSource();
     for (const auto& child : m_children)
@@ -264,8 +274,8 @@ void MWMLNode::copy(const MWMLNode& other)
     // Taken before this node's children go, so copying a node into itself (or into an ancestor of it)
     // keeps its children.
     const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
-    setTag(other.m_tag);
-    m_value = other.m_value;
+    assignTag(other.m_tag.view());
+    m_value.assign(other.m_value.view());
     setUnique(other.m_unique);
     m_null = other.m_null;
     m_source = other.sharedSource();
@@ -278,17 +288,17 @@ void MWMLNode::merge(const MWMLNode& other)
 {
     // Taken first: merging a node into itself must not walk a list that grows under it.
     const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
-    std::string tag = other.m_tag;
+    std::string tag = other.m_tag.str();
     Source source = other.sharedSource();
     for (const auto& child : children)
         addChild(child->clone());
-    setTag(std::move(tag));
+    assignTag(tag);
     m_source = std::move(source);
 }
 
 void MWMLNode::throwCastError(const std::string& typeName) const
 {
-    throw MWMLException(*this, fmt::format("failed to cast node value '{}' to type '{}'", m_value, typeName));
+    throw MWMLException(*this, fmt::format("failed to cast node value '{}' to type '{}'", m_value.view(), typeName));
 }
 
 std::string MWMLNode::emit() const

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/markup/mwmlchildlist.h"
 #include "framework/core/markup/mwmlexception.h"
+#include "framework/core/markup/mwmlnodetext.h"
 #include "framework/core/markup/mwmlvaluecast.h"
 #include "framework/stdext/demangle.h"
 
@@ -41,10 +43,10 @@ public:
     static MWMLNodePtr create(std::string tag, std::string value);
     static MWMLNodePtr create(std::string tag, const char* value) { return create(std::move(tag), std::string(value)); }
 
-    std::string tag() const { return m_tag; }
+    std::string tag() const { return m_tag.str(); }
     std::string source() const;
     // The value as written: quotes and escapes stay in it.
-    std::string rawValue() const { return m_value; }
+    std::string rawValue() const { return m_value.str(); }
     // Null children included.
     int size() const { return static_cast<int>(m_children.size()); }
     bool isUnique() const { return m_unique; }
@@ -54,7 +56,7 @@ public:
     bool hasChildren() const;
 
     void setTag(std::string tag);
-    void setValue(std::string value) { m_value = std::move(value); }
+    void setValue(std::string value) { m_value.assign(value); }
     void setUnique(bool unique);
     void setNull(bool null) { m_null = null; }
     void setSource(std::string source);
@@ -111,7 +113,7 @@ public:
     T value() const
     {
         T result{};
-        if (!mwml::castValue(m_value, result)) throwCastError(stdext::undecorated_type_name<T>());
+        if (!mwml::castValue(m_value.view(), result)) throwCastError(stdext::undecorated_type_name<T>());
         return result;
     }
     template<typename T>
@@ -145,10 +147,11 @@ private:
     };
 
     // A node of a parse, in the parse's arena.
-    static MWMLNodePtr createIn(MWMLArena& arena, std::string tag, bool unique);
+    static MWMLNodePtr createIn(MWMLArena& arena, std::string_view tag, bool unique);
     const std::string* sourceName() const;
     // The source for another node, which may outlive this node's arena.
     Source sharedSource() const;
+    void assignTag(std::string_view tag);
     [[noreturn]] void throwCastError(const std::string& typeName) const;
     size_t walkForMergeTarget(const MWMLNode& node) const;
     void insertChild(MWMLNodePtr node);
@@ -163,8 +166,8 @@ private:
     void dropIndex();
 
     MWMLChildList m_children;
-    std::string m_tag;
-    std::string m_value;
+    MWMLNodeText m_tag;
+    MWMLNodeText m_value;
     Source m_source;
     // The arena of the parse that made this node, which lives as long as the node; null for nodes made by code.
     MWMLArena* m_arena{nullptr};
@@ -180,5 +183,5 @@ private:
 template<>
 inline std::string MWMLNode::value<std::string>() const
 {
-    return mwml::textValue(m_value);
+    return mwml::textValue(m_value.view());
 }

@@ -22,6 +22,11 @@ size_t closingQuote(std::string_view line)
     return std::string_view::npos;
 }
 
+bool isBlockIndicator(std::string_view value)
+{
+    return value.starts_with('|') && (value.size() == 1 || (value.size() == 2 && (value[1] == '-' || value[1] == '+')));
+}
+
 bool isUrlLine(std::string_view line)
 {
     return line.starts_with("http://") || line.starts_with("https://");
@@ -70,7 +75,7 @@ MWMLDocumentPtr MWMLParser::createDocument()
 {
     auto document =
         std::allocate_shared<MWMLDocument>(MWMLArenaAllocator<MWMLDocument>(*m_arena), MWMLNode::Passkey{});
-    document->m_tag = "doc";
+    document->m_tag.assign("doc");
     document->m_source.nameInArena = true;
     document->m_arena = m_arena.get();
     return document;
@@ -144,7 +149,8 @@ MWMLParser::NodeLine MWMLParser::splitNodeLine(std::string_view line)
         // A tag in the quoted form of the emitter, which may hold any character.
         const std::string_view rest = trimmed(line.substr(quoteEnd + 1));
         if (rest.empty() || rest.starts_with(':')) {
-            split.tag = mwml::unescape(line.substr(1, quoteEnd - 1));
+            m_quotedTag = mwml::unescape(line.substr(1, quoteEnd - 1));
+            split.tag = m_quotedTag;
             split.quotedTag = true;
             split.unique = !rest.empty();
             if (split.unique) split.value = trimmed(rest.substr(1));
@@ -180,25 +186,26 @@ MWMLParser::NodeLine MWMLParser::splitNodeLine(std::string_view line)
 void MWMLParser::parseNode(std::string_view line)
 {
     const int nodeLine = m_currentLine;
-    NodeLine split = splitNodeLine(line);
-    std::string text = std::move(split.value);
-    if (text == "|" || text == "|-" || text == "|+") text = readBlock(text);
+    const NodeLine split = splitNodeLine(line);
+    std::string block;
+    std::string_view value = split.value;
+    if (isBlockIndicator(value)) value = block = readBlock(value);
 
     if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
-    MWMLNodePtr node = MWMLNode::createIn(*m_arena, std::move(split.tag), split.unique);
+    MWMLNodePtr node = MWMLNode::createIn(*m_arena, split.tag, split.unique);
     node->m_source = {nullptr, nodeLine, true};
-    if (text == "~") {
+    if (value.size() == 1 && value[0] == '~') {
         node->setNull(true);
-    } else if (text.starts_with('[') && text.ends_with(']')) {
-        addListItems(*node, std::string_view(text).substr(1, text.size() - 2));
+    } else if (value.starts_with('[') && value.ends_with(']')) {
+        addListItems(*node, value.substr(1, value.size() - 2));
     } else {
-        if (trimmed(text).starts_with('$')) m_usesVariables = true;
-        node->m_value = std::move(text);
+        if (trimmed(value).starts_with('$')) m_usesVariables = true;
+        node->m_value.assign(value, *m_arena);
     }
 
     MWMLNode* const parent = m_parents.back();
-    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->m_tag));
-    if (split.quotedTag && node->m_tag.starts_with('&')) m_quotedTagNodes.insert(node);
+    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->m_tag.view()));
+    if (split.quotedTag && node->m_tag.view().starts_with('&')) m_quotedTagNodes.insert(node);
     m_previousNode = node.get();
     parent->insertChild(std::move(node));
 }
@@ -213,7 +220,7 @@ void MWMLParser::addListItems(MWMLNode& node, std::string_view list)
             const std::string_view item = trimmed(list.substr(start, comma - start));
             if (item.starts_with('$')) m_usesVariables = true;
             MWMLNodePtr child = MWMLNode::createIn(*m_arena, {}, false);
-            child->m_value = item;
+            child->m_value.assign(item, *m_arena);
             node.insertChild(std::move(child));
         }
         start = comma + 1;

@@ -22,10 +22,11 @@ public:
     MWMLDocumentPtr parse();
 
 private:
+    // Views of the line, or of the parser's tag buffer for a quoted tag.
     struct NodeLine
     {
-        std::string tag;
-        std::string value;
+        std::string_view tag;
+        std::string_view value;
         bool unique{false};
         // Written as a double-quoted tag, so never a variable definition.
         bool quotedTag{false};
@@ -41,7 +42,7 @@ private:
     bool hasMoreLines() const { return m_position <= m_text.size(); }
     int getLineDepth(std::string_view line, bool readingBlock) const;
     void parseLine(std::string_view line);
-    static NodeLine splitNodeLine(std::string_view line);
+    NodeLine splitNodeLine(std::string_view line);
     void parseNode(std::string_view line);
     void addListItems(MWMLNode& node, std::string_view list);
     std::string readBlock(std::string_view indicator);
@@ -63,6 +64,8 @@ private:
     // Where the next line starts, past the end once the last line was read; and where the last one started.
     size_t m_position{0};
     size_t m_lineStart{0};
+    // The last quoted tag, unescaped.
+    std::string m_quotedTag;
     std::unordered_set<MWMLNodePtr> m_quotedTagNodes;
     // Whether any node defines a variable or any value refers to one.
     bool m_usesVariables{false};

@@ -48,7 +48,7 @@ void MWMLTagIndex::rebuild(std::span<const MWMLNodePtr> children)
 
 void MWMLTagIndex::noteAppended(MWMLNode* child, size_t position)
 {
-    if (!child->m_tag.empty()) note(m_entries.try_emplace(keyOf(child->m_tag)).first->second, child, position);
+    if (!child->m_tag.empty()) note(m_entries.try_emplace(keyOf(child->m_tag.view())).first->second, child, position);
 }
 
 void MWMLTagIndex::note(Entry& entry, MWMLNode* child, size_t position)
@@ -66,7 +66,7 @@ void MWMLTagIndex::note(Entry& entry, MWMLNode* child, size_t position)
 size_t MWMLTagIndex::mergeTargetOrNoteAppend(std::span<const MWMLNodePtr> children, MWMLNode* node)
 {
     // One lookup serves both outcomes, which matters for a node of many differently tagged children.
-    const auto [found, added] = m_entries.try_emplace(keyOf(node->m_tag));
+    const auto [found, added] = m_entries.try_emplace(keyOf(node->m_tag.view()));
     Entry& entry = found->second;
     MWMLNode* const target = added ? nullptr : node->m_unique ? entry.first : entry.firstUnique;
     if (!target) {
@@ -87,7 +87,7 @@ size_t MWMLTagIndex::count(std::string_view tag) const
 
 void MWMLTagIndex::noteSoleChild(MWMLNode* child, size_t position)
 {
-    const auto found = m_entries.try_emplace(keyOf(child->m_tag)).first;
-    found->first.tag = child->m_tag;
+    const auto found = m_entries.try_emplace(keyOf(child->m_tag.view())).first;
+    found->first.tag = child->m_tag.view();
     found->second = Entry{child, position, child->m_unique ? child : nullptr, position, 1};
 }
