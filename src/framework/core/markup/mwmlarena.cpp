@@ -25,10 +25,10 @@ struct alignas(kAlignment) MWMLArena::Chunk
     size_t bytes;
 };
 
-MWMLArena::Lease MWMLArena::open(size_t textBytes, std::shared_ptr<const std::string> sourceName)
+MWMLArena::Lease MWMLArena::open(size_t textBytes, MWMLSource source)
 {
     const size_t firstChunk = std::clamp(textBytes * kBytesPerTextByte, kSmallestChunk, kLargestChunk);
-    return Lease(new MWMLArena(firstChunk, std::move(sourceName)));
+    return Lease(new MWMLArena(firstChunk, std::move(source)));
 }
 
 void MWMLArena::Close::operator()(MWMLArena* arena) const
@@ -37,8 +37,8 @@ void MWMLArena::Close::operator()(MWMLArena* arena) const
     arena->release();
 }
 
-MWMLArena::MWMLArena(size_t firstChunkBytes, std::shared_ptr<const std::string> sourceName)
-    : m_sourceName(std::move(sourceName)), m_nextChunkBytes(firstChunkBytes)
+MWMLArena::MWMLArena(size_t firstChunkBytes, MWMLSource source)
+    : m_source(std::move(source)), m_nextChunkBytes(firstChunkBytes)
 {}
 
 MWMLArena::~MWMLArena()

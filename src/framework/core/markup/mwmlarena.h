@@ -3,7 +3,8 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <string>
+
+#include "framework/core/markup/mwmlsource.h"
 
 // The memory of one parse: the blocks of its nodes (each with its shared-pointer counts) and their child
 // lists, handed out by a bump pointer while the parser builds the tree and given back to the heap at once
@@ -28,7 +29,7 @@ public:
     using Lease = std::unique_ptr<MWMLArena, Close>;
 
     // `textBytes` (the size of the text to parse) sizes the first chunk.
-    static Lease open(size_t textBytes, std::shared_ptr<const std::string> sourceName);
+    static Lease open(size_t textBytes, MWMLSource source);
 
     MWMLArena(const MWMLArena&) = delete;
     MWMLArena& operator=(const MWMLArena&) = delete;
@@ -42,18 +43,18 @@ public:
     void* allocateBlock(size_t bytes);
     void releaseBlock(void* block, size_t bytes);
 
-    // The document's name, held once for all its nodes; empty when the document has none.
-    const std::shared_ptr<const std::string>& sourceName() const { return m_sourceName; }
+    // The document's name, held once for all its nodes.
+    const MWMLSource& source() const { return m_source; }
 
 private:
     struct Chunk;
 
-    MWMLArena(size_t firstChunkBytes, std::shared_ptr<const std::string> sourceName);
+    MWMLArena(size_t firstChunkBytes, MWMLSource source);
     ~MWMLArena();
     void addChunk(size_t bytes);
     void release();
 
-    std::shared_ptr<const std::string> m_sourceName;
+    MWMLSource m_source;
     Chunk* m_chunks{nullptr};
     std::byte* m_next{nullptr};
     std::byte* m_end{nullptr};

@@ -1,23 +1,8 @@
 #include "framework/core/markup/mwmlchildlist.h"
 
 #include <algorithm>
-#include <new>
-#include <utility>
 
 #include "framework/core/markup/mwmlarena.h"
-
-MWMLChildList::~MWMLChildList()
-{
-    clear();
-    freeArray();
-}
-
-void MWMLChildList::push_back(NodePtr node, MWMLArena* arena)
-{
-    if (m_size == m_capacity) grow(arena);
-    new (m_data + m_size) NodePtr(std::move(node));
-    ++m_size;
-}
 
 void MWMLChildList::grow(MWMLArena* arena)
 {

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+#include <utility>
 
 class MWMLArena;
 class MWMLNode;
@@ -16,7 +18,10 @@ public:
     using NodePtr = std::shared_ptr<MWMLNode>;
 
     MWMLChildList() = default;
-    ~MWMLChildList();
+    ~MWMLChildList()
+    {
+        if (m_data) releaseAll([](NodePtr&) {});
+    }
     MWMLChildList(const MWMLChildList&) = delete;
     MWMLChildList& operator=(const MWMLChildList&) = delete;
 
@@ -31,11 +36,29 @@ public:
     std::span<const NodePtr> items() const { return {m_data, m_size}; }
 
     // Grows in the arena while it is open (it may be null), on the heap otherwise.
-    void push_back(NodePtr node, MWMLArena* arena);
+    void push_back(NodePtr node, MWMLArena* arena)
+    {
+        if (m_size == m_capacity) grow(arena);
+        new (m_data + m_size) NodePtr(std::move(node));
+        ++m_size;
+    }
     void erase(NodePtr* position);
     // Drops the children from `size` on.
     void truncate(size_t size);
     void clear() { truncate(0); }
+    // Hands each child to `beforeRelease`, lets go of it and frees the array.
+    template<typename BeforeRelease>
+    void releaseAll(BeforeRelease&& beforeRelease)
+    {
+        for (NodePtr& child : *this) {
+            beforeRelease(child);
+            child.~NodePtr();
+        }
+        m_size = 0;
+        freeArray();
+        m_data = nullptr;
+        m_capacity = 0;
+    }
 
 private:
     void grow(MWMLArena* arena);

@@ -12,12 +12,11 @@ MWMLNode::MWMLNode(Passkey) {}
 
 MWMLNode::~MWMLNode()
 {
-    // Each child is let go right after its count is changed, while it is still in the cache: in a large
-    // tree a separate pass would read every child twice from memory.
-    for (auto& child : m_children) {
-        --child->m_parentCount;
-        child.reset();
-    }
+    // One pass, each child let go right after its count is changed while it is in the cache: in a large tree a
+    // separate pass would read every child twice from memory. A child that dies with this node needs no count.
+    m_children.releaseAll([](MWMLNodePtr& child) {
+        if (child.use_count() > 1) --child->m_parentCount;
+    });
 }
 
 MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
@@ -28,12 +27,12 @@ MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
     return node;
 }
 
-MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string_view tag, bool unique)
+MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string_view tag, bool unique, MWMLSource source)
 {
     auto node = std::allocate_shared<MWMLNode>(MWMLArenaAllocator<MWMLNode>(arena), Passkey{});
     node->m_tag.assign(tag, arena);
     node->m_unique = unique;
-    node->m_arena = &arena;
+    node->m_source = std::move(source);
     return node;
 }
 
@@ -44,30 +43,14 @@ MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
     return node;
 }
 
-const std::string* MWMLNode::sourceName() const
-{
-    return m_source.nameInArena ? m_arena->sourceName().get() : m_source.name.get();
-}
-
-MWMLNode::Source MWMLNode::sharedSource() const
-{
-    return {m_source.nameInArena ? m_arena->sourceName() : m_source.name, m_source.line, false};
-}
-
 std::string MWMLNode::source() const
 {
-    const std::string* name = sourceName();
-    std::string text = name ? *name : std::string();
-    if (m_source.line >= 0) {
-        text += ':';
-        text += std::to_string(m_source.line);
-    }
-    return text;
+    return m_source.text();
 }
 
 void MWMLNode::setSource(std::string source)
 {
-    m_source = {source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source)), -1, false};
+    m_source = MWMLSource(source);
 }
 
 bool MWMLNode::hasChildren() const
@@ -141,13 +124,13 @@ std::vector<MWMLNodePtr> MWMLNode::children() const
 
 void MWMLNode::addChild(const MWMLNodePtr& node)
 {
-    if (node) insertChild(node);
+    if (node) insertChild(node, nullptr);
 }
 
-void MWMLNode::insertChild(MWMLNodePtr node)
+void MWMLNode::insertChild(MWMLNodePtr node, MWMLArena* parseArena)
 {
     if (node->m_tag.empty()) {
-        appendChild(std::move(node));
+        appendChild(std::move(node), parseArena);
         return;
     }
     if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
@@ -156,7 +139,7 @@ void MWMLNode::insertChild(MWMLNodePtr node)
         const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children.items(), node.get());
         if (m_tagIndex->isCurrent()) {
             if (target == MWMLTagIndex::npos)
-                pushChild(std::move(node));
+                pushChild(std::move(node), parseArena);
             else
                 replaceByMerge(target, std::move(node));
             return;
@@ -164,7 +147,7 @@ void MWMLNode::insertChild(MWMLNodePtr node)
     }
     const size_t target = walkForMergeTarget(*node);
     if (target == MWMLTagIndex::npos)
-        appendChild(std::move(node));
+        appendChild(std::move(node), parseArena);
     else
         replaceByMerge(target, std::move(node));
 }
@@ -178,16 +161,16 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
     return MWMLTagIndex::npos;
 }
 
-void MWMLNode::pushChild(MWMLNodePtr node)
+void MWMLNode::pushChild(MWMLNodePtr node, MWMLArena* parseArena)
 {
     ++node->m_parentCount;
-    m_children.push_back(std::move(node), m_arena);
+    m_children.push_back(std::move(node), parseArena);
 }
 
-void MWMLNode::appendChild(MWMLNodePtr node)
+void MWMLNode::appendChild(MWMLNodePtr node, MWMLArena* parseArena)
 {
     MWMLNode* const appended = node.get();
-    pushChild(std::move(node));
+    pushChild(std::move(node), parseArena);
     if (indexIsCurrent()) m_tagIndex->noteAppended(appended, m_children.size() - 1);
 }
 
@@ -263,7 +246,7 @@ MWMLNodePtr MWMLNode::clone() const
     copy->m_tag.assign(m_tag.view());
     copy->m_value.assign(m_value.view());
     copy->m_null = m_null;
-    copy->m_source = sharedSource();
+    copy->m_source = m_source;
     for (const auto& child : m_children)
         copy->addChild(child->clone());
     return copy;
@@ -278,7 +261,7 @@ void MWMLNode::copy(const MWMLNode& other)
     m_value.assign(other.m_value.view());
     setUnique(other.m_unique);
     m_null = other.m_null;
-    m_source = other.sharedSource();
+    m_source = other.m_source;
     clear();
     for (const auto& child : children)
         addChild(child->clone());
@@ -289,7 +272,7 @@ void MWMLNode::merge(const MWMLNode& other)
     // Taken first: merging a node into itself must not walk a list that grows under it.
     const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
     std::string tag = other.m_tag.str();
-    Source source = other.sharedSource();
+    MWMLSource source = other.m_source;
     for (const auto& child : children)
         addChild(child->clone());
     assignTag(tag);

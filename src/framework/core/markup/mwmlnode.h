@@ -9,6 +9,7 @@
 #include "framework/core/markup/mwmlchildlist.h"
 #include "framework/core/markup/mwmlexception.h"
 #include "framework/core/markup/mwmlnodetext.h"
+#include "framework/core/markup/mwmlsource.h"
 #include "framework/core/markup/mwmlvaluecast.h"
 #include "framework/stdext/demangle.h"
 
@@ -136,28 +137,16 @@ private:
     friend class MWMLTagIndex;
     friend class MWMLParser;
 
-    // A parsed node's source is its document's name and its line. The nodes of a parse share the name that
-    // their arena holds, so a large document holds one copy of it and no count per node.
-    struct Source
-    {
-        // Unless the name is the arena's.
-        std::shared_ptr<const std::string> name;
-        int line{-1};
-        bool nameInArena{false};
-    };
-
     // A node of a parse, in the parse's arena.
-    static MWMLNodePtr createIn(MWMLArena& arena, std::string_view tag, bool unique);
-    const std::string* sourceName() const;
-    // The source for another node, which may outlive this node's arena.
-    Source sharedSource() const;
+    static MWMLNodePtr createIn(MWMLArena& arena, std::string_view tag, bool unique, MWMLSource source);
     void assignTag(std::string_view tag);
     [[noreturn]] void throwCastError(const std::string& typeName) const;
     size_t walkForMergeTarget(const MWMLNode& node) const;
-    void insertChild(MWMLNodePtr node);
+    // The child list grows in the arena of the parse while it runs, on the heap when `parseArena` is null.
+    void insertChild(MWMLNodePtr node, MWMLArena* parseArena);
     // Appends without telling the tag index; appendChild tells it.
-    void pushChild(MWMLNodePtr node);
-    void appendChild(MWMLNodePtr node);
+    void pushChild(MWMLNodePtr node, MWMLArena* parseArena);
+    void appendChild(MWMLNodePtr node, MWMLArena* parseArena);
     void replaceByMerge(size_t position, MWMLNodePtr node);
     void removeOthersTagged(size_t position);
     // A change that parents' tag indexes must learn about.
@@ -168,13 +157,11 @@ private:
     MWMLChildList m_children;
     MWMLNodeText m_tag;
     MWMLNodeText m_value;
-    Source m_source;
-    // The arena of the parse that made this node, which lives as long as the node; null for nodes made by code.
-    MWMLArena* m_arena{nullptr};
-    bool m_unique{false};
-    bool m_null{false};
+    MWMLSource m_source;
     // How many child lists hold this node.
     uint32_t m_parentCount{0};
+    bool m_unique{false};
+    bool m_null{false};
     // Made once the node has enough children to need it.
     std::unique_ptr<MWMLTagIndex> m_tagIndex;
 };

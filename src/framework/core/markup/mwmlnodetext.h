@@ -16,7 +16,10 @@ public:
     static constexpr size_t kInlineCapacity = 15;
 
     MWMLNodeText() = default;
-    ~MWMLNodeText() { release(); }
+    ~MWMLNodeText()
+    {
+        if (kindOf() > kInlineCapacity) releaseFar();
+    }
     MWMLNodeText(const MWMLNodeText&) = delete;
     MWMLNodeText& operator=(const MWMLNodeText&) = delete;
 
@@ -42,8 +45,12 @@ private:
     const char* farData() const;
     size_t farSize() const;
     void setFar(const char* data, size_t size, Kind kind);
-    void setInline(const char* data, size_t size);
-    void release();
+    void release()
+    {
+        if (kindOf() > kInlineCapacity) releaseFar();
+        m_bytes[15] = 0;
+    }
+    void releaseFar();
 
     // An inline text's characters, or the address (bytes 0-7) and length (bytes 8-14) of a longer one.
     alignas(8) char m_bytes[16]{};

@@ -22,6 +22,14 @@ size_t closingQuote(std::string_view line)
     return std::string_view::npos;
 }
 
+size_t leadingSpaces(std::string_view line)
+{
+    size_t spaces = 0;
+    while (spaces < line.size() && line[spaces] == ' ')
+        ++spaces;
+    return spaces;
+}
+
 bool isBlockIndicator(std::string_view value)
 {
     return value.starts_with('|') && (value.size() == 1 || (value.size() == 2 && (value[1] == '-' || value[1] == '+')));
@@ -50,15 +58,13 @@ std::string readAll(std::istream& in)
 
 } // namespace
 
-MWMLParser::MWMLParser(std::istream& in, const std::string& source)
-    : m_in(in), m_sourceName(source.empty() ? nullptr : std::make_shared<const std::string>(source))
-{}
+MWMLParser::MWMLParser(std::istream& in, std::string source) : m_in(in), m_source(std::move(source)) {}
 
 MWMLDocumentPtr MWMLParser::parse()
 {
     const bool readable = m_in.good();
     if (readable) m_text = readAll(m_in);
-    m_arena = MWMLArena::open(m_text.size(), m_sourceName);
+    m_arena = MWMLArena::open(m_text.size(), MWMLSource(m_source));
     m_doc = createDocument();
     if (!readable) throw MWMLException(m_doc.get(), "cannot read from input stream");
     m_parents.push_back(m_doc.get());
@@ -76,8 +82,7 @@ MWMLDocumentPtr MWMLParser::createDocument()
     auto document =
         std::allocate_shared<MWMLDocument>(MWMLArenaAllocator<MWMLDocument>(*m_arena), MWMLNode::Passkey{});
     document->m_tag.assign("doc");
-    document->m_source.nameInArena = true;
-    document->m_arena = m_arena.get();
+    document->m_source = m_arena->source().borrowedAt(-1);
     return document;
 }
 
@@ -105,23 +110,28 @@ void MWMLParser::fail(std::string_view text) const
 
 int MWMLParser::getLineDepth(std::string_view line, bool readingBlock) const
 {
-    size_t spaces = 0;
-    while (spaces < line.size() && line[spaces] == ' ')
-        ++spaces;
+    const size_t spaces = leadingSpaces(line);
     if (trimmed(line.substr(spaces)).empty()) return 0;
     const int depth = static_cast<int>(spaces / 2);
-    if (!readingBlock || depth <= m_currentDepth) {
-        if (line[spaces] == '\t') fail("indentation with tabs are not allowed");
-        if (spaces % 2 != 0) fail("must indent every 2 spaces");
-    }
-    return depth;
+    return !readingBlock || depth <= m_currentDepth ? checkedDepth(line, spaces) : depth;
+}
+
+// The depth of a line that is not blank, whose indentation must be spaces in pairs.
+int MWMLParser::checkedDepth(std::string_view line, size_t spaces) const
+{
+    if (line[spaces] == '\t') fail("indentation with tabs are not allowed");
+    if (spaces % 2 != 0) fail("must indent every 2 spaces");
+    return static_cast<int>(spaces / 2);
 }
 
 void MWMLParser::parseLine(std::string_view line)
 {
-    const int depth = getLineDepth(line, false);
-    const std::string_view text = trimmed(line);
-    if (text.empty() || text.starts_with("//") || text.starts_with("#")) return;
+    const size_t spaces = leadingSpaces(line);
+    const std::string_view text = trimmed(line.substr(spaces));
+    if (text.empty()) return;
+    // Checked before the comment rule, so that a badly indented comment line fails too.
+    const int depth = checkedDepth(line, spaces);
+    if (text.starts_with("//") || text.starts_with('#')) return;
 
     if (depth == m_currentDepth + 1) {
         if (depth > kMaxDepth) fail(fmt::format("nesting deeper than {} levels is not supported", kMaxDepth));
@@ -192,8 +202,7 @@ void MWMLParser::parseNode(std::string_view line)
     if (isBlockIndicator(value)) value = block = readBlock(value);
 
     if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
-    MWMLNodePtr node = MWMLNode::createIn(*m_arena, split.tag, split.unique);
-    node->m_source = {nullptr, nodeLine, true};
+    MWMLNodePtr node = MWMLNode::createIn(*m_arena, split.tag, split.unique, m_arena->source().borrowedAt(nodeLine));
     if (value.size() == 1 && value[0] == '~') {
         node->setNull(true);
     } else if (value.starts_with('[') && value.ends_with(']')) {
@@ -207,7 +216,7 @@ void MWMLParser::parseNode(std::string_view line)
     if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->m_tag.view()));
     if (split.quotedTag && node->m_tag.view().starts_with('&')) m_quotedTagNodes.insert(node);
     m_previousNode = node.get();
-    parent->insertChild(std::move(node));
+    parent->insertChild(std::move(node), m_arena.get());
 }
 
 // The pieces between commas that are not empty, trimmed, each a tagless child made as writeIn makes it.
@@ -219,9 +228,10 @@ void MWMLParser::addListItems(MWMLNode& node, std::string_view list)
         if (comma > start) {
             const std::string_view item = trimmed(list.substr(start, comma - start));
             if (item.starts_with('$')) m_usesVariables = true;
-            MWMLNodePtr child = MWMLNode::createIn(*m_arena, {}, false);
+            // Made as writeIn makes them, with no source.
+            MWMLNodePtr child = MWMLNode::createIn(*m_arena, {}, false, {});
             child->m_value.assign(item, *m_arena);
-            node.insertChild(std::move(child));
+            node.insertChild(std::move(child), m_arena.get());
         }
         start = comma + 1;
     }

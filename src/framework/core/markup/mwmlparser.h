@@ -18,7 +18,7 @@ public:
     // Deeper nesting is refused, so that no hostile text can exhaust the stack of the tree's recursive walks.
     static constexpr int kMaxDepth = 256;
 
-    MWMLParser(std::istream& in, const std::string& source);
+    MWMLParser(std::istream& in, std::string source);
     MWMLDocumentPtr parse();
 
 private:
@@ -41,6 +41,7 @@ private:
     void putBack();
     bool hasMoreLines() const { return m_position <= m_text.size(); }
     int getLineDepth(std::string_view line, bool readingBlock) const;
+    int checkedDepth(std::string_view line, size_t spaces) const;
     void parseLine(std::string_view line);
     NodeLine splitNodeLine(std::string_view line);
     void parseNode(std::string_view line);
@@ -51,7 +52,7 @@ private:
     int m_currentDepth{0};
     int m_currentLine{0};
     std::istream& m_in;
-    std::shared_ptr<const std::string> m_sourceName;
+    std::string m_source;
     MWMLArena::Lease m_arena;
     MWMLDocumentPtr m_doc;
     // The parent of each depth from the document down; the last one receives new nodes. Null when a line
