@@ -6,22 +6,16 @@
 #include <sanitizer/asan_interface.h>
 
 namespace {
-// Enough for any member of a node; every size is rounded up to it.
-constexpr size_t kAlignment = alignof(std::max_align_t);
 // A parse makes about eight bytes of nodes per byte of text.
 constexpr size_t kBytesPerTextByte = 8;
 constexpr size_t kSmallestChunk = 1024;
 constexpr size_t kLargestChunk = 4 * 1024 * 1024;
-
-constexpr size_t aligned(size_t bytes)
-{
-    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
-}
 } // namespace
 
-struct alignas(kAlignment) MWMLArena::Chunk
+struct MWMLArena::Chunk
 {
-    Chunk* next;
+    // Aligned so that the memory after the header is.
+    alignas(kAlignment) Chunk* next;
     size_t bytes;
 };
 
@@ -61,27 +55,14 @@ void MWMLArena::addChunk(size_t bytes)
     m_nextChunkBytes = std::min(chunkBytes * 2, kLargestChunk);
 }
 
-void* MWMLArena::allocate(size_t bytes)
+void MWMLArena::unpoison(void* memory, size_t bytes)
 {
-    bytes = aligned(bytes);
-    if (static_cast<size_t>(m_end - m_next) < bytes) addChunk(bytes);
-    void* memory = m_next;
-    m_next += bytes;
     ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
-    return memory;
 }
 
 void MWMLArena::discard(void* memory, size_t bytes)
 {
     ASAN_POISON_MEMORY_REGION(memory, aligned(bytes));
-}
-
-void* MWMLArena::allocateBlock(size_t bytes)
-{
-    void* block = allocate(bytes);
-    // The parse's thread is the only one that can reach the arena while it is open.
-    m_holders.store(m_holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    return block;
 }
 
 void MWMLArena::releaseBlock(void* block, size_t bytes)

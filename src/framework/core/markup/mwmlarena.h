@@ -36,11 +36,24 @@ public:
 
     bool isOpen() const { return m_open; }
     // Memory for anything a node holds, aligned for any of its members; only while open.
-    void* allocate(size_t bytes);
+    void* allocate(size_t bytes)
+    {
+        bytes = aligned(bytes);
+        if (static_cast<size_t>(m_end - m_next) < bytes) addChunk(bytes);
+        void* memory = m_next;
+        m_next += bytes;
+        unpoison(memory, bytes);
+        return memory;
+    }
     // Memory no longer used: poisoned until the arena goes.
     static void discard(void* memory, size_t bytes);
     // A node block, which holds the arena until it is released.
-    void* allocateBlock(size_t bytes);
+    void* allocateBlock(size_t bytes)
+    {
+        // The parse's thread is the only one that can reach the arena while it is open.
+        m_holders.store(m_holders.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return allocate(bytes);
+    }
     void releaseBlock(void* block, size_t bytes);
 
     // The document's name, held once for all its nodes.
@@ -48,6 +61,11 @@ public:
 
 private:
     struct Chunk;
+
+    // Enough for any member of a node; every size is rounded up to it.
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
+    static constexpr size_t aligned(size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
+    static void unpoison(void* memory, size_t bytes);
 
     MWMLArena(size_t firstChunkBytes, MWMLSource source);
     ~MWMLArena();

@@ -55,13 +55,6 @@ struct ShortBytes
 };
 } // namespace
 
-std::string_view MWMLNodeText::view() const
-{
-    const uint8_t kind = kindOf();
-    if (kind <= kInlineCapacity) return {m_bytes, kind};
-    return {farData(), farSize()};
-}
-
 const char* MWMLNodeText::farData() const
 {
     const char* data;

@@ -23,7 +23,11 @@ public:
     MWMLNodeText(const MWMLNodeText&) = delete;
     MWMLNodeText& operator=(const MWMLNodeText&) = delete;
 
-    std::string_view view() const;
+    std::string_view view() const
+    {
+        const uint8_t kind = kindOf();
+        return kind <= kInlineCapacity ? std::string_view(m_bytes, kind) : std::string_view(farData(), farSize());
+    }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
     bool empty() const { return kindOf() == 0; }
