@@ -156,7 +156,7 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
 {
     for (size_t i = 0; i < m_children.size(); ++i) {
         const MWMLNode& child = *m_children[i];
-        if (child.m_tag.view() == node.m_tag.view() && (child.m_unique || node.m_unique)) return i;
+        if (child.m_tag == node.m_tag && (child.m_unique || node.m_unique)) return i;
     }
     return MWMLTagIndex::npos;
 }
@@ -200,7 +200,7 @@ void MWMLNode::removeOthersTagged(size_t position)
     size_t next = 0;
     for (size_t i = 0; i < m_children.size(); ++i) {
         MWMLNodePtr& child = m_children[i];
-        if (child.get() != kept && child->m_tag.view() == kept->m_tag.view()) {
+        if (child.get() != kept && child->m_tag == kept->m_tag) {
             --child->m_parentCount;
             continue;
         }

@@ -18,11 +18,6 @@ void MWMLSource::releaseName()
     if (m_name->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete m_name;
 }
 
-MWMLSource MWMLSource::borrowedAt(int line) const
-{
-    return {m_name, line, false};
-}
-
 std::string MWMLSource::text() const
 {
     std::string text = m_name ? m_name->text : std::string();

@@ -32,7 +32,7 @@ public:
     }
 
     // The same name at `line`, not counted, so valid only while this source is.
-    MWMLSource borrowedAt(int line) const;
+    MWMLSource borrowedAt(int line) const { return {m_name, line, false}; }
 
     // "name:line"; the name alone without a line, ":line" without a name; empty for neither.
     std::string text() const;
