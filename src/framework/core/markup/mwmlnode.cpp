@@ -124,10 +124,10 @@ std::vector<MWMLNodePtr> MWMLNode::children() const
 
 void MWMLNode::addChild(const MWMLNodePtr& node)
 {
-    if (node) insertChild(node, nullptr);
+    if (node) insertChild(MWMLNodePtr(node), nullptr);
 }
 
-void MWMLNode::insertChild(MWMLNodePtr node, MWMLArena* parseArena)
+void MWMLNode::insertChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
     if (node->m_tag.empty()) {
         appendChild(std::move(node), parseArena);
@@ -161,20 +161,20 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
     return MWMLTagIndex::npos;
 }
 
-void MWMLNode::pushChild(MWMLNodePtr node, MWMLArena* parseArena)
+void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
     ++node->m_parentCount;
     m_children.push_back(std::move(node), parseArena);
 }
 
-void MWMLNode::appendChild(MWMLNodePtr node, MWMLArena* parseArena)
+void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
     MWMLNode* const appended = node.get();
     pushChild(std::move(node), parseArena);
     if (indexIsCurrent()) m_tagIndex->noteAppended(appended, m_children.size() - 1);
 }
 
-void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr node)
+void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr&& node)
 {
     // Held to the end: until removeOthersTagged has noted the new child, the tag index reads the old one's tag.
     const MWMLNodePtr old = m_children[position];

@@ -143,11 +143,11 @@ private:
     [[noreturn]] void throwCastError(const std::string& typeName) const;
     size_t walkForMergeTarget(const MWMLNode& node) const;
     // The child list grows in the arena of the parse while it runs, on the heap when `parseArena` is null.
-    void insertChild(MWMLNodePtr node, MWMLArena* parseArena);
+    void insertChild(MWMLNodePtr&& node, MWMLArena* parseArena);
     // Appends without telling the tag index; appendChild tells it.
-    void pushChild(MWMLNodePtr node, MWMLArena* parseArena);
-    void appendChild(MWMLNodePtr node, MWMLArena* parseArena);
-    void replaceByMerge(size_t position, MWMLNodePtr node);
+    void pushChild(MWMLNodePtr&& node, MWMLArena* parseArena);
+    void appendChild(MWMLNodePtr&& node, MWMLArena* parseArena);
+    void replaceByMerge(size_t position, MWMLNodePtr&& node);
     void removeOthersTagged(size_t position);
     // A change that parents' tag indexes must learn about.
     void noteIndexedFieldChanged();
