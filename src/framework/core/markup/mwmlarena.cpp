@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include <sanitizer/asan_interface.h>
 
 namespace {
 // A parse makes about eight bytes of nodes per byte of text.
@@ -53,16 +52,6 @@ void MWMLArena::addChunk(size_t bytes)
     m_end = reinterpret_cast<std::byte*>(chunk) + chunkBytes;
     ASAN_POISON_MEMORY_REGION(m_next, static_cast<size_t>(m_end - m_next));
     m_nextChunkBytes = std::min(chunkBytes * 2, kLargestChunk);
-}
-
-void MWMLArena::unpoison(void* memory, size_t bytes)
-{
-    ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
-}
-
-void MWMLArena::discard(void* memory, size_t bytes)
-{
-    ASAN_POISON_MEMORY_REGION(memory, aligned(bytes));
 }
 
 void MWMLArena::releaseBlock(void* block, size_t bytes)

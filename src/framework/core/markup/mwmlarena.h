@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+#include <sanitizer/asan_interface.h>
+
 #include "framework/core/markup/mwmlsource.h"
 
 // The memory of one parse: the blocks of its nodes (each with its shared-pointer counts) and their child
@@ -42,11 +44,11 @@ public:
         if (static_cast<size_t>(m_end - m_next) < bytes) addChunk(bytes);
         void* memory = m_next;
         m_next += bytes;
-        unpoison(memory, bytes);
+        ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
         return memory;
     }
     // Memory no longer used: poisoned until the arena goes.
-    static void discard(void* memory, size_t bytes);
+    static void discard(void* memory, size_t bytes) { ASAN_POISON_MEMORY_REGION(memory, aligned(bytes)); }
     // A node block, which holds the arena until it is released.
     void* allocateBlock(size_t bytes)
     {
@@ -65,7 +67,6 @@ private:
     // Enough for any member of a node; every size is rounded up to it.
     static constexpr size_t kAlignment = alignof(std::max_align_t);
     static constexpr size_t aligned(size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
-    static void unpoison(void* memory, size_t bytes);
 
     MWMLArena(size_t firstChunkBytes, MWMLSource source);
     ~MWMLArena();

@@ -197,9 +197,8 @@ void MWMLParser::parseNode(std::string_view line)
 {
     const int nodeLine = m_currentLine;
     const NodeLine split = splitNodeLine(line);
-    std::string block;
     std::string_view value = split.value;
-    if (isBlockIndicator(value)) value = block = readBlock(value);
+    if (isBlockIndicator(value)) value = readBlock(value);
 
     if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
     MWMLNodePtr node = MWMLNode::createIn(*m_arena, split.tag, split.unique, m_arena->source().borrowedAt(nodeLine));
@@ -237,9 +236,10 @@ void MWMLParser::addListItems(MWMLNode& node, std::string_view list)
     }
 }
 
-std::string MWMLParser::readBlock(std::string_view indicator)
+std::string_view MWMLParser::readBlock(std::string_view indicator)
 {
-    std::string text;
+    std::string& text = m_blockText;
+    text.clear();
     const size_t indentation = static_cast<size_t>(m_currentDepth + 1) * 2;
     do {
         const std::string_view line = getNextLine();

@@ -46,7 +46,8 @@ private:
     NodeLine splitNodeLine(std::string_view line);
     void parseNode(std::string_view line);
     void addListItems(MWMLNode& node, std::string_view list);
-    std::string readBlock(std::string_view indicator);
+    // A view of the parser's block buffer, which the next block reuses.
+    std::string_view readBlock(std::string_view indicator);
     [[noreturn]] void fail(std::string_view text) const;
 
     int m_currentDepth{0};
@@ -65,8 +66,9 @@ private:
     // Where the next line starts, past the end once the last line was read; and where the last one started.
     size_t m_position{0};
     size_t m_lineStart{0};
-    // The last quoted tag, unescaped.
+    // The last quoted tag, unescaped, and the last block's text.
     std::string m_quotedTag;
+    std::string m_blockText;
     std::unordered_set<MWMLNodePtr> m_quotedTagNodes;
     // Whether any node defines a variable or any value refers to one.
     bool m_usesVariables{false};
