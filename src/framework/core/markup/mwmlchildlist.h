@@ -36,7 +36,7 @@ public:
     std::span<const NodePtr> items() const { return {m_data, m_size}; }
 
     // Grows in the arena while it is open (it may be null), on the heap otherwise.
-    void push_back(NodePtr&& node, MWMLArena* arena)
+    void append(NodePtr&& node, MWMLArena* arena)
     {
         if (m_size == m_capacity) grow(arena);
         new (m_data + m_size) NodePtr(std::move(node));

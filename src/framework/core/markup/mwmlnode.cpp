@@ -164,7 +164,7 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
 void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
     ++node->m_parentCount;
-    m_children.push_back(std::move(node), parseArena);
+    m_children.append(std::move(node), parseArena);
 }
 
 void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)

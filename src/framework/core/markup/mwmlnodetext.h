@@ -80,7 +80,8 @@ private:
                 bytes.head = head;
                 bytes.tail = tail;
             } else if (size > 0) {
-                bytes.head = static_cast<uint8_t>(from[0]) | static_cast<uint64_t>(static_cast<uint8_t>(from[size / 2])) << 8 |
+                bytes.head = static_cast<uint8_t>(from[0]) |
+                             static_cast<uint64_t>(static_cast<uint8_t>(from[size / 2])) << 8 |
                              static_cast<uint64_t>(static_cast<uint8_t>(from[size - 1])) << 16;
             }
             return bytes;
