@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-
 namespace {
 // A parse makes about eight bytes of nodes per byte of text.
 constexpr size_t kBytesPerTextByte = 8;
@@ -13,7 +12,8 @@ constexpr size_t kLargestChunk = 4 * 1024 * 1024;
 
 struct MWMLArena::Chunk
 {
-    // Aligned so that the memory after the header is.
+    // The heap's blocks are aligned enough for any node member; so is the memory after this header.
+    static_assert(kAlignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     alignas(kAlignment) Chunk* next;
     size_t bytes;
 };
@@ -39,14 +39,14 @@ MWMLArena::~MWMLArena()
     while (Chunk* chunk = m_chunks) {
         m_chunks = chunk->next;
         ASAN_UNPOISON_MEMORY_REGION(chunk, chunk->bytes);
-        ::operator delete(chunk, chunk->bytes, std::align_val_t(kAlignment));
+        ::operator delete(chunk);
     }
 }
 
 void MWMLArena::addChunk(size_t bytes)
 {
     const size_t chunkBytes = std::max(m_nextChunkBytes, sizeof(Chunk) + bytes);
-    auto* chunk = new (::operator new(chunkBytes, std::align_val_t(kAlignment))) Chunk{m_chunks, chunkBytes};
+    auto* chunk = new (::operator new(chunkBytes)) Chunk{m_chunks, chunkBytes};
     m_chunks = chunk;
     m_next = reinterpret_cast<std::byte*>(chunk) + sizeof(Chunk);
     m_end = reinterpret_cast<std::byte*>(chunk) + chunkBytes;

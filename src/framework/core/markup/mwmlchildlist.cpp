@@ -24,11 +24,10 @@ void MWMLChildList::grow(MWMLArena* arena)
 void MWMLChildList::freeArray()
 {
     if (!m_data) return;
-    const size_t bytes = size_t{m_capacity} * sizeof(NodePtr);
     if (m_inArena)
-        MWMLArena::discard(m_data, bytes);
+        MWMLArena::discard(m_data, size_t{m_capacity} * sizeof(NodePtr));
     else
-        ::operator delete(m_data, bytes);
+        ::operator delete(m_data);
 }
 
 void MWMLChildList::erase(NodePtr* position)
