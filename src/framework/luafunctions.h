@@ -15,3 +15,6 @@ void registerResourcesLuaFunctions();     // core/resourcemanagerlua.cpp
 void registerConfigLuaFunctions();        // core/configlua.cpp
 void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
+void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
+void registerMouseLuaFunctions();         // graphics/mouselua.cpp
+void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
