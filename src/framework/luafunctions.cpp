@@ -16,4 +16,5 @@ void registerFrameworkLuaFunctions()
     registerConfigLuaFunctions();
     registerModuleLuaFunctions();
     registerEventLuaFunctions();
+    registerGraphicsLuaFunctions();
 }

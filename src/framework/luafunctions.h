@@ -15,3 +15,4 @@ void registerResourcesLuaFunctions();     // core/resourcemanagerlua.cpp
 void registerConfigLuaFunctions();        // core/configlua.cpp
 void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
+void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -30,6 +29,7 @@ Floats concat(std::initializer_list<Floats> parts)
 
 struct BufferCase
 {
+    std::string id;
     std::string name;
     std::function<CoordsBuffer()> build;
     Floats vertices;
@@ -46,41 +46,41 @@ CoordsBuffer with(const std::function<void(CoordsBuffer&)>& fill)
 const Rect kInvalid;
 
 const std::vector<BufferCase> kBufferCases = {
-    {"rect edges are inclusive",
+    {"InclusiveEdges", "rect edges are inclusive",
      [] { return with([](CoordsBuffer& b) { b.addRect(Rect(0, 0, 10, 20)); }); },
      {0, 0, 10, 0, 0, 20, 0, 20, 10, 0, 10, 20},
      {}},
-    {"textured rect",
+    {"TexturedRect", "textured rect",
      [] { return with([](CoordsBuffer& b) { b.addRect(Rect(5, 6, 2, 3), Rect(32, 0, 4, 4)); }); },
      quad(5, 6, 7, 9),
      quad(32, 0, 36, 4)},
-    {"invalid source gives vertices only",
+    {"InvalidSource", "invalid source gives vertices only",
      [] { return with([](CoordsBuffer& b) { b.addRect(Rect(0, 0, 4, 4), kInvalid); }); },
      quad(0, 0, 4, 4),
      {}},
-    {"upside down source exchanges top and bottom",
+    {"UpsideDown", "upside down source exchanges top and bottom",
      [] { return with([](CoordsBuffer& b) { b.addUpsideDownRect(Rect(0, 0, 2, 2), Rect(1, 2, 3, 4)); }); },
      quad(0, 0, 2, 2),
      {1, 6, 4, 6, 1, 2, 1, 2, 4, 6, 4, 2}},
-    {"horizontally flipped source exchanges left and right",
+    {"HorizontallyFlipped", "horizontally flipped source exchanges left and right",
      [] { return with([](CoordsBuffer& b) { b.addHorizontallyFlippedRect(Rect(0, 0, 2, 2), Rect(1, 2, 3, 4)); }); },
      quad(0, 0, 2, 2),
      {4, 2, 1, 2, 4, 6, 4, 6, 1, 2, 1, 6}},
-    {"repeated 32x32 over 70x40: columns 32, 32, 6 and rows 32, 8 showing the source's top-left",
+    {"RepeatedCut", "repeated 32x32 over 70x40: columns 32, 32, 6 and rows 32, 8 showing the source's top-left",
      [] { return with([](CoordsBuffer& b) { b.addRepeatedRects(Rect(100, 200, 70, 40), Rect(0, 64, 32, 32)); }); },
      concat({quad(100, 200, 132, 232), quad(132, 200, 164, 232), quad(164, 200, 170, 232),
              quad(100, 232, 132, 240), quad(132, 232, 164, 240), quad(164, 232, 170, 240)}),
      concat({quad(0, 64, 32, 96), quad(0, 64, 32, 96), quad(0, 64, 6, 96),
              quad(0, 64, 32, 72), quad(0, 64, 32, 72), quad(0, 64, 6, 72)})},
-    {"repeated over an exact multiple adds no empty tile past the far edge",
+    {"RepeatedExactMultiple", "repeated over an exact multiple adds no empty tile past the far edge",
      [] { return with([](CoordsBuffer& b) { b.addRepeatedRects(Rect(0, 0, 64, 32), Rect(0, 0, 32, 32)); }); },
      concat({quad(0, 0, 32, 32), quad(32, 0, 64, 32)}),
      concat({quad(0, 0, 32, 32), quad(0, 0, 32, 32)})},
-    {"repeated source larger than the destination is cut once",
+    {"RepeatedLargeSource", "repeated source larger than the destination is cut once",
      [] { return with([](CoordsBuffer& b) { b.addRepeatedRects(Rect(0, 0, 3, 2), Rect(8, 8, 16, 16)); }); },
      quad(0, 0, 3, 2),
      quad(8, 8, 11, 10)},
-    {"repeated with an invalid destination or source adds nothing",
+    {"RepeatedInvalid", "repeated with an invalid destination or source adds nothing",
      [] {
          return with([](CoordsBuffer& b) {
              b.addRepeatedRects(kInvalid, Rect(0, 0, 8, 8));
@@ -89,7 +89,7 @@ const std::vector<BufferCase> kBufferCases = {
      },
      {},
      {}},
-    {"append without texture coordinates pads zeros after the existing vertices",
+    {"AppendUntextured", "append without texture coordinates pads zeros after the existing vertices",
      [] {
          return with([](CoordsBuffer& b) {
              b.addRect(Rect(0, 0, 1, 1), Rect(0, 0, 1, 1));
@@ -100,7 +100,7 @@ const std::vector<BufferCase> kBufferCases = {
      },
      concat({quad(0, 0, 1, 1), quad(4, 4, 6, 6)}),
      concat({quad(0, 0, 1, 1), Floats(12, 0.0f)})},
-    {"append to an empty buffer of six untextured vertices",
+    {"AppendToEmpty", "append to an empty buffer of six untextured vertices",
      [] {
          return with([](CoordsBuffer& b) {
              CoordsBuffer untextured;
@@ -110,7 +110,7 @@ const std::vector<BufferCase> kBufferCases = {
      },
      quad(0, 0, 3, 3),
      Floats(12, 0.0f)},
-    {"append with fewer texture coordinates than vertices pads the rest",
+    {"AppendPartlyTextured", "append with fewer texture coordinates than vertices pads the rest",
      [] {
          return with([](CoordsBuffer& b) {
              CoordsBuffer partial;
@@ -121,7 +121,7 @@ const std::vector<BufferCase> kBufferCases = {
      },
      concat({quad(0, 0, 1, 1), quad(1, 1, 2, 2)}),
      concat({quad(2, 2, 3, 3), Floats(12, 0.0f)})},
-    {"append of an empty buffer appends nothing",
+    {"AppendEmpty", "append of an empty buffer appends nothing",
      [] {
          return with([](CoordsBuffer& b) {
              b.addRect(Rect(0, 0, 1, 1));
@@ -138,6 +138,7 @@ class CoordsBufferCases : public testing::TestWithParam<BufferCase>
 
 TEST_P(CoordsBufferCases, EmitsTheExpectedFloats)
 {
+    SCOPED_TRACE(GetParam().name);
     const CoordsBuffer buffer = GetParam().build();
     EXPECT_EQ(floatsOf(buffer.getVertexArray()), GetParam().vertices);
     EXPECT_EQ(floatsOf(buffer.getTextureCoordArray()), GetParam().textureCoords);
@@ -145,12 +146,7 @@ TEST_P(CoordsBufferCases, EmitsTheExpectedFloats)
 }
 
 INSTANTIATE_TEST_SUITE_P(CoordsBuffer, CoordsBufferCases, testing::ValuesIn(kBufferCases),
-                         [](const testing::TestParamInfo<BufferCase>& info) {
-                             std::string name;
-                             for (char c : info.param.name)
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<BufferCase>& info) { return info.param.id; });
 
 TEST(VertexArray, GrowsByDoublingFromSixtyFourAndKeepsItsFloats)
 {
