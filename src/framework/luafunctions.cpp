@@ -17,4 +17,6 @@ void registerFrameworkLuaFunctions()
     registerModuleLuaFunctions();
     registerEventLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerShaderManagerLuaFunctions();
+    registerShaderProgramLuaFunctions();
 }

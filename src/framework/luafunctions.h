@@ -16,3 +16,5 @@ void registerConfigLuaFunctions();        // core/configlua.cpp
 void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
+void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
+void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp

@@ -5,6 +5,7 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/glcontext.h"
 #include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/texturemanager.h"
 
 Graphics g_graphics;
@@ -40,6 +41,8 @@ void Graphics::init()
     m_alphaBits = alphaBits;
 
     createPainter();
+    // Scripts may have registered shaders before the context existed (the Vulkan fallback makes it late).
+    g_shaders.compileDeferredShaders();
 }
 
 void Graphics::readDriverStrings()
