@@ -14,7 +14,7 @@ packages=(
   libx11-dev libxcursor-dev libxrandr-dev libxi-dev libvulkan-dev mesa-vulkan-drivers
   libsodium-dev uuid-dev libsdl2-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils
+  libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils libspng-dev
 )
 
 missing=()
