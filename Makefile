@@ -24,8 +24,8 @@ test: setup
 		-DMARLWICK_TSAN=ON >/dev/null
 	@cmake --build build/tsan -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build
-	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build/test && MARLWICK_NO_DIALOGS=1 $(XVFB) ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd build/tsan && MARLWICK_NO_DIALOGS=1 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) --timeout 300
 	@bash scripts/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 FUZZ_SECONDS ?= 5

@@ -11,10 +11,11 @@ packages=(
   libphysfs-dev zlib1g-dev libminizip-dev liblzma-dev libpng-dev libogg-dev libvorbis-dev
   libfreetype-dev libglew-dev libopenal-dev libprotobuf-dev protobuf-compiler libabsl-dev
   libinih-dev libutfcpp-dev libqrcodegencpp-dev libmsgsl-dev
-  libx11-dev libxcursor-dev libxrandr-dev libxi-dev libvulkan-dev mesa-vulkan-drivers
-  libsodium-dev uuid-dev libsdl2-dev
+  libsdl2-dev libx11-dev libxcursor-dev libxrandr-dev libxi-dev libvulkan-dev mesa-vulkan-drivers
+  libsodium-dev uuid-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils libspng-dev
+  libxtst-dev xclip
 )
 
 missing=()

@@ -1,8 +1,8 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler, g_app, g_crypt's script functions, LoginHttp, g_http, g_stats, g_proxy) take their places in
-// this sequence when they arrive.
+// (g_profiler, g_app with its second block just before g_window, g_crypt's script functions, LoginHttp,
+// g_http, g_stats, g_proxy) take their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -16,6 +16,7 @@ void registerFrameworkLuaFunctions()
     registerConfigLuaFunctions();
     registerModuleLuaFunctions();
     registerEventLuaFunctions();
+    registerWindowLuaFunctions();
     registerGraphicsLuaFunctions();
     registerShaderManagerLuaFunctions();
     registerShaderProgramLuaFunctions();

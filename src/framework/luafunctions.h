@@ -15,6 +15,7 @@ void registerResourcesLuaFunctions();     // core/resourcemanagerlua.cpp
 void registerConfigLuaFunctions();        // core/configlua.cpp
 void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
+void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp

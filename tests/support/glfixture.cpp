@@ -16,10 +16,6 @@ SDL_GLContext g_testContext = nullptr;
 void createWindow()
 {
     if (g_testWindow) return;
-    // The tests need no session bus; the bus library keeps a block of its connection until exit, which the
-    // leak checker would report. The window and context stay until exit for the same reason: unloading the
-    // driver at exit leaves its blocks without a module the leak checker could name.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) FAIL() << "no video: " << SDL_GetError() << " (run under xvfb-run)";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

@@ -4,12 +4,13 @@
 
 Clock g_clock;
 
-void Clock::update()
+void Clock::update() { set(realMicros()); }
+
+void Clock::set(int64_t micros)
 {
-    const int64_t now = realMicros();
-    m_micros = now;
-    m_millis = now / 1000;
-    m_seconds = static_cast<float>(static_cast<double>(now) / 1000000.0);
+    m_micros = micros;
+    m_millis = micros / 1000;
+    m_seconds = static_cast<float>(static_cast<double>(micros) / 1000000.0);
 }
 
 int64_t Clock::realMicros() { return stdext::micros(); }

@@ -9,6 +9,8 @@ class Clock
 {
 public:
     void update();
+    // Sets the cached values as update does from the steady clock; tests drive the frame clock with it.
+    void set(int64_t micros);
 
     int64_t micros() const { return m_micros; }
     int64_t millis() const { return m_millis; }

@@ -1,8 +1,10 @@
 #include "framework/platform/fatalerror.h"
 
-#include <iostream>
+#include <string>
+
+#include "framework/platform/platformwindow.h"
 
 void displayFatalError(std::string_view message)
 {
-    std::cerr << "FATAL ERROR\n" << message << std::endl;
+    g_window.displayFatalError(std::string(message));
 }

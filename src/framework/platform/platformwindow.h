@@ -1,0 +1,137 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
+#include "framework/core/timer.h"
+#include "framework/geometry/point.h"
+#include "framework/geometry/size.h"
+#include "framework/platform/inputevent.h"
+#include "framework/platform/mousebuttonstates.h"
+
+// The native window that the rest of the program draws into and takes its input from (`g_window`). This
+// class holds what is the same on every system: the geometry and state flags, the state of every key with
+// its auto-repeat, the held mouse buttons, the input event being filled and the handlers that receive input,
+// size changes and close requests. The native work happens on the main thread; scripts read the state from
+// the logic thread.
+class PlatformWindow
+{
+public:
+    using CloseHandler = std::function<void()>;
+    using ResizeHandler = std::function<void(const Size&)>;
+    using InputHandler = std::function<void(const InputEvent&)>;
+
+    struct KeyState
+    {
+        int64_t firstPressTicks{0}; // frame-clock milliseconds when the key went down
+        int64_t lastRepeatTicks{0}; // of the last key-press event
+        bool pressed{false};
+        uint8_t repeatDelay{30}; // milliseconds between repeated key-press events
+    };
+
+    virtual void init() = 0;
+    virtual void terminate() = 0;
+    virtual void* getNativeHandle() { return nullptr; }
+    virtual void move(const Point& position) = 0;
+    virtual void resize(const Size& size) = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void maximize() = 0;
+    // Pumps the pending window messages; the handlers run inside it.
+    virtual void poll() = 0;
+    virtual void swapBuffers() = 0;
+    virtual bool hasGLContext() const { return true; }
+    // Creates the OpenGL context on the existing window when there is none yet.
+    virtual void ensureGLContext() {}
+    // Shows the message to the user before the process ends; called by the logger, on any thread.
+    virtual void displayFatalError(const std::string& /*message*/) {}
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void setMinimumSize(const Size& minimumSize) = 0;
+    virtual void setFullscreen(bool fullscreen) = 0;
+    virtual void setVerticalSync(bool enable) = 0;
+    virtual Size getDisplaySize() const = 0;
+    virtual std::string getPlatformType() const = 0;
+
+    Size getSize() const { return m_size; }
+    int getWidth() const { return m_size.width(); }
+    int getHeight() const { return m_size.height(); }
+    Point getPosition() const { return m_position; }
+    int getX() const { return m_position.x; }
+    int getY() const { return m_position.y; }
+    Size getUnmaximizedSize() const { return m_unmaximizedSize; }
+    Point getUnmaximizedPos() const { return m_unmaximizedPos; }
+    Point getMousePosition() const { return m_inputEvent.mousePos; }
+    int getKeyboardModifiers() const { return m_inputEvent.keyboardModifiers; }
+    // False for a code above 150.
+    bool isKeyPressed(Fw::Key key) const { return key < Fw::KeyCount && m_keyStates[key].pressed; }
+    // Milliseconds between the repeated key-press events of a held key; ignored for a code above 150.
+    void setKeyDelay(Fw::Key key, uint8_t delay);
+    // Button 0 asks whether any button is held.
+    bool isMouseButtonPressed(Fw::MouseButton button) const { return m_mouseButtons.isPressed(button); }
+    bool isVisible() const { return m_visible; }
+    bool hasFocus() const { return m_focused; }
+    bool isFullscreen() const { return m_fullscreen; }
+    bool isMaximized() const { return m_maximized; }
+    float getDisplayDensity() const { return m_displayDensity; }
+    int getDisplayWidth() const { return getDisplaySize().width(); }
+    int getDisplayHeight() const { return getDisplaySize().height(); }
+
+    // The application sets the three handlers after init and before the window is first shown.
+    void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
+    void setResizeHandler(ResizeHandler handler) { m_resizeHandler = std::move(handler); }
+    void setInputHandler(InputHandler handler) { m_inputHandler = std::move(handler); }
+    // Listeners see every key message and every message handled while a modifier is held.
+    void addInputListener(InputHandler listener) { m_inputListeners.push_back(std::move(listener)); }
+
+protected:
+    // The one instance is a global, never deleted through this class.
+    ~PlatformWindow() = default;
+
+    // Key 0 is ignored. A key already down gives nothing: repetition is repeatHeldKeys' work.
+    void pressKey(Fw::Key key);
+    // Releasing Num Lock first releases the held keypad digits, whose meaning changes with it.
+    void releaseKey(Fw::Key key);
+    // On focus changes: releases every held key in ascending order, clears modifiers and buttons.
+    void releaseHeldKeys();
+    // First step of every poll: key-press events for held keys whose repeat delay has passed.
+    void repeatHeldKeys();
+    // Remembers the geometry unless maximized or fullscreen, so that scripts can restore it.
+    void storeUnmaximizedGeometry();
+    // A mouse-press event; the button counts as held from now on.
+    void pressMouseButton(Fw::MouseButton button);
+    // A mouse-release event. The button stays held for the events queued to the logic thread before it: its
+    // clear is posted to g_dispatcher first, then the event is handed out.
+    void releaseMouseButton(Fw::MouseButton button);
+
+    // Calls the input handler, when there is one, with the event being filled.
+    void handOutInputEvent();
+    void notifyInputListeners();
+
+    absl::flat_hash_map<int32_t, Fw::Key> m_keyMap;
+    std::array<KeyState, Fw::KeyCount> m_keyStates{};
+    Timer m_keyRepeatTimer;
+    Size m_size;
+    Size m_minimumSize;
+    Point m_position;
+    Size m_unmaximizedSize;
+    Point m_unmaximizedPos;
+    InputEvent m_inputEvent;
+    MouseButtonStates m_mouseButtons;
+    bool m_visible{false};
+    bool m_focused{false};
+    bool m_fullscreen{false};
+    bool m_maximized{false};
+    bool m_verticalSync{false};
+    float m_displayDensity{1.0f};
+    CloseHandler m_closeHandler;
+    ResizeHandler m_resizeHandler;
+    InputHandler m_inputHandler;
+    std::vector<InputHandler> m_inputListeners;
+};
+
+extern PlatformWindow& g_window;

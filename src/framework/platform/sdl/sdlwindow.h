@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "framework/platform/platformwindow.h"
+
+struct SDL_Window;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseWheelEvent;
+union SDL_Event;
+typedef void* SDL_GLContext;
+
+// The program's window on SDL2 (X11 driver): one top-level window with a compatibility-profile OpenGL
+// context, created and driven on the main thread. SDL's events become the input events of PlatformWindow;
+// the operations that change the window may be called from any thread and run on the main thread through
+// g_mainDispatcher.
+class SDLWindow : public PlatformWindow
+{
+public:
+    // X11 WM_CLASS, by which desktops group the program's windows.
+    static constexpr const char* kWindowClassName = "BASED_ON_VELMO_GAME_ENGINE";
+
+    SDLWindow();
+    ~SDLWindow() = default;
+
+    void init() override;
+    void terminate() override;
+    // The SDL_Window; SDL_GetWindowWMInfo gives the X11 display and window behind it.
+    void* getNativeHandle() override { return m_window; }
+    void move(const Point& position) override;
+    void resize(const Size& size) override;
+    void show() override;
+    void hide() override;
+    void maximize() override;
+    void poll() override;
+    void swapBuffers() override;
+    bool hasGLContext() const override { return m_glContext != nullptr; }
+    void ensureGLContext() override;
+    void displayFatalError(const std::string& message) override;
+    void setTitle(const std::string& title) override;
+    void setMinimumSize(const Size& minimumSize) override;
+    void setFullscreen(bool fullscreen) override;
+    void setVerticalSync(bool enable) override;
+    Size getDisplaySize() const override;
+    std::string getPlatformType() const override { return "LINUX-SDL2"; }
+
+private:
+    // The placement that leaving fullscreen restores.
+    struct Placement
+    {
+        Point position;
+        Size size;
+        bool maximized{false};
+    };
+
+    void internalCreateWindow();
+    void internalCreateGLContext();
+    void internalRestoreGLContext();
+    void internalDestroyGLContext();
+    void applyFullscreen(bool fullscreen);
+    // After the program moved or resized the window itself.
+    void takeNativeGeometry();
+
+    // The window procedure: one SDL event (sdlwindowevents.cpp).
+    void handleEvent(const SDL_Event& event);
+    bool handleWindowEvent(const SDL_WindowEvent& event);
+    // A restore or maximize resizes even when the size stays: the GL viewport must follow the shown window.
+    void handleSizeChange(const Size& reported, bool forced);
+    Size currentSize() const;
+    bool handleKeyDown(const SDL_KeyboardEvent& event);
+    void handleTextInput(const SDL_TextInputEvent& event);
+    void handleMouseMotion(const SDL_MouseMotionEvent& event);
+    bool handleMouseButton(const SDL_MouseButtonEvent& event);
+    bool handleMouseWheel(const SDL_MouseWheelEvent& event);
+
+    SDL_Window* m_window{nullptr};
+    SDL_GLContext m_glContext{nullptr};
+    bool m_hidden{true};
+    Placement m_windowedPlacement;
+};

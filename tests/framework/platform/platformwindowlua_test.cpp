@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "framework/app/eventdispatcher.h"
+#include "framework/platform/platformwindow.h"
+#include "support/scriptfixture.h"
+#include "support/videohold.h"
+
+namespace {
+
+// Scripts drive the program's own window through g_window.
+class WindowScripts : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        g_mainDispatcher.init();
+        g_window.init();
+        ASSERT_TRUE(holdVideoToTheEnd());
+    }
+    void TearDown() override
+    {
+        g_window.terminate();
+        g_mainDispatcher.shutdown();
+        ScriptTest::TearDown();
+    }
+};
+
+TEST_F(WindowScripts, ReadTheWindowAndTheDisplay)
+{
+    EXPECT_EQ(eval("g_window.getPlatformType()"), "LINUX-SDL2");
+    EXPECT_EQ(eval("g_window.getSize().width .. 'x' .. g_window.getSize().height"), "600x480");
+    EXPECT_EQ(eval("g_window.getWidth() == 600 and g_window.getHeight() == 480"), "true");
+    const Size display = g_window.getDisplaySize();
+    EXPECT_EQ(eval("g_window.getDisplayWidth()"), std::to_string(display.width()));
+    EXPECT_EQ(eval("g_window.getDisplayHeight()"), std::to_string(display.height()));
+    EXPECT_EQ(eval("g_window.getDisplaySize().width"), std::to_string(display.width()));
+    EXPECT_EQ(eval("g_window.getX() .. ',' .. g_window.getY()"),
+              std::to_string((display.width() - 600) / 2) + "," + std::to_string((display.height() - 480) / 2));
+    EXPECT_EQ(eval("g_window.isVisible()"), "false");
+    EXPECT_EQ(eval("g_window.getDisplayDensity()"), "1");
+    EXPECT_EQ(eval("g_window.getKeyboardModifiers()"), "0");
+    EXPECT_EQ(eval("g_window.isKeyPressed(65)"), "false");
+    EXPECT_EQ(eval("g_window.isKeyPressed(200)"), "false");
+    EXPECT_EQ(eval("g_window.isMouseButtonPressed(0)"), "false");
+}
+
+TEST_F(WindowScripts, ChangeTheWindow)
+{
+    run(R"(
+        g_window.setKeyDelay(65, 100)
+        g_window.setKeyDelay(250, 100)
+        g_window.show()
+        g_window.resize({width = 700, height = 520})
+        g_window.setTitle('marlwick')
+        g_window.setFullscreen(true)
+    )");
+    EXPECT_EQ(eval("g_window.isFullscreen()"), "true");
+    run("g_window.setFullscreen(false) g_window.poll()");
+    EXPECT_EQ(eval("g_window.isFullscreen()"), "false");
+    EXPECT_EQ(eval("g_window.isVisible()"), "true");
+    EXPECT_EQ(eval("g_window.getWidth() .. 'x' .. g_window.getHeight()"), "700x520");
+    EXPECT_EQ(eval("g_window.getUnmaximizedSize().width"), "700");
+}
+
+} // namespace
