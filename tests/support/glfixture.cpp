@@ -1,49 +1,41 @@
 #include "support/glfixture.h"
 
 #include <GL/glew.h>
-#include <SDL2/SDL.h>
 #include <cstdlib>
 #include <fmt/format.h>
 
 #include "framework/app/eventdispatcher.h"
+#include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
+#include "framework/platform/platformwindow.h"
 
 namespace {
 
-SDL_Window* g_testWindow = nullptr;
-SDL_GLContext g_testContext = nullptr;
+bool g_windowMade = false;
 
-void createWindow()
+void makeWindow(const char* backend)
 {
-    if (g_testWindow) return;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) FAIL() << "no video: " << SDL_GetError() << " (run under xvfb-run)";
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    g_testWindow = SDL_CreateWindow("marlwick test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    GLTest::kWidth, GLTest::kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!g_testWindow) FAIL() << "no window: " << SDL_GetError();
-    g_testContext = SDL_GL_CreateContext(g_testWindow);
-    if (!g_testContext) FAIL() << "no OpenGL context: " << SDL_GetError();
+    // Mesa 22's software rasteriser takes a shortcut for small rectangles of a plain colour that draws a
+    // stale, channel-swapped colour on this window's visual; the tests compare pixels, so they go without it.
+    setenv("LP_PERF", "no_rast_linear", 0);
+    g_configs.readPublicConfig(fmt::format("[graphics]\nrenderBackend = {}\n", backend), "test config");
+    g_window.init();
+    g_windowMade = true;
 }
 
 } // namespace
 
 void startTestGraphics()
 {
-    createWindow();
-    ASSERT_TRUE(g_testContext);
-    GLTest::restoreContext();
+    if (!g_windowMade) makeWindow("gl");
+    g_window.ensureGLContext();
+    ASSERT_TRUE(g_window.hasGLContext());
     g_mainDispatcher.init();
     g_graphics.init();
 }
 
 void stopTestGraphics()
 {
-    GLTest::restoreContext();
     g_graphics.terminate();
     g_mainDispatcher.poll();
     g_mainDispatcher.shutdown();
@@ -53,15 +45,35 @@ void GLTest::SetUp() { startTestGraphics(); }
 
 void GLTest::TearDown() { stopTestGraphics(); }
 
-void GLTest::dropContext() { SDL_GL_MakeCurrent(g_testWindow, nullptr); }
-
-void GLTest::restoreContext() { SDL_GL_MakeCurrent(g_testWindow, g_testContext); }
-
 uint32_t GLTest::pixelAt(int x, int y)
 {
     uint32_t rgba = 0;
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+    glReadPixels(x, g_window.getHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
     return rgba;
+}
+
+void NoGLContextTest::SetUp()
+{
+    if (g_windowMade && g_window.hasGLContext())
+        GTEST_SKIP() << "this process's window already has an OpenGL context; run the test alone (as ctest does)";
+    if (!g_windowMade) makeWindow("vulkan");
+    ASSERT_FALSE(g_window.hasGLContext());
+    g_mainDispatcher.init();
+    g_graphics.init();
+}
+
+void NoGLContextTest::TearDown()
+{
+    g_graphics.terminate();
+    g_mainDispatcher.poll();
+    g_mainDispatcher.shutdown();
+    g_configs.readPublicConfig("[graphics]\nrenderBackend = gl\n", "test config");
+}
+
+void NoGLContextTest::createLateContext()
+{
+    g_window.ensureGLContext();
+    g_graphics.init();
 }
 
 std::string rgbaText(uint32_t rgba)

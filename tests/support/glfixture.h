@@ -5,26 +5,31 @@
 #include <cstdint>
 #include <string>
 
-// A hidden window with a compatibility-profile OpenGL context, made by the first test that needs one and
-// current on the main thread for the rest of the test executable; each test gets the graphics context
-// started on it (GLEW, the painter) and the main-thread dispatcher running, and both stopped afterwards.
+// The program's window (`g_window`, hidden) with its compatibility-profile OpenGL context, made by the first
+// test that needs it and kept for the rest of the test executable; each test gets the graphics context
+// started on it (the painter and the texture manager) and the main-thread dispatcher running, and both
+// stopped afterwards.
 class GLTest : public testing::Test
 {
-public:
-    static constexpr int kWidth = 800;
-    static constexpr int kHeight = 600;
-
 protected:
-
     void SetUp() override;
     void TearDown() override;
 
     // The window's pixel as RGBA bytes, red in the low byte; (0, 0) is the top-left corner.
     static uint32_t pixelAt(int x, int y);
-public:
-    // Takes the context away from the thread and gives it back, for the paths that run without one.
-    static void dropContext();
-    static void restoreContext();
+};
+
+// The window made as for the Vulkan renderer, without an OpenGL context, and the graphics started without
+// one. A window keeps its context once it has one, so these tests need a process of their own, as ctest
+// gives every test; in a process whose window already has a context they are skipped.
+class NoGLContextTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // What the start-up does when the Vulkan path fails: the context is made late and the graphics again.
+    static void createLateContext();
 };
 
 // What GLTest does around each test, for fixtures that need a context beside other set-up.

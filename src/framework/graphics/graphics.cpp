@@ -3,10 +3,10 @@
 #include <GL/glew.h>
 
 #include "framework/core/logger.h"
-#include "framework/graphics/glcontext.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/texturemanager.h"
+#include "framework/platform/platformwindow.h"
 
 Graphics g_graphics;
 
@@ -18,7 +18,7 @@ const char* driverString(GLenum name) { return reinterpret_cast<const char*>(glG
 
 void Graphics::init()
 {
-    if (!glcontext::available()) {
+    if (!g_window.hasGLContext()) {
         if (m_maxTextureSize == -1) m_maxTextureSize = kMaxTextureSizeWithoutContext;
         createPainter();
         g_logger.info("graphics in Vulkan mode: OpenGL initialization skipped");

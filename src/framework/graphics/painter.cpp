@@ -4,15 +4,15 @@
 
 #include "framework/core/clock.h"
 #include "framework/graphics/coordsbuffer.h"
-#include "framework/graphics/glcontext.h"
 #include "framework/graphics/shaders/paintershadersources.h"
 #include "framework/graphics/texturemanager.h"
+#include "framework/platform/platformwindow.h"
 
 std::unique_ptr<Painter> g_painter;
 
 Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
 {
-    setResolution(glcontext::drawableSize());
+    setResolution(g_window.getSize());
 
     m_drawTexturedProgram = makeProgram(glsl::kTexturedVertexMain, glsl::kPositionFunction, glsl::kFragmentMain,
                                         glsl::kTexturedPixel);
@@ -22,7 +22,7 @@ Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
         makeProgram(glsl::kTexturedVertexMain, glsl::kPositionFunction, glsl::kFragmentMain, glsl::kMaskPixel);
     m_drawLineProgram = makeProgram(glsl::kLineVertex, {}, glsl::kLineFragment, {});
 
-    if (!glcontext::available()) return;
+    if (!g_window.hasGLContext()) return;
     ShaderProgram::release();
     refreshState();
     // Positions and texture coordinates stay enabled; only untextured draws switch the second off meanwhile.
@@ -120,7 +120,7 @@ void Painter::refreshState()
 
 void Painter::applyViewport() const
 {
-    if (glcontext::available()) glViewport(0, 0, m_resolution.width(), m_resolution.height());
+    if (g_window.hasGLContext()) glViewport(0, 0, m_resolution.width(), m_resolution.height());
 }
 
 void Painter::applyCompositionMode() const

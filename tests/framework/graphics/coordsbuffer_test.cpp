@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct BufferCase
     Floats vertices;
     Floats textureCoords;
 };
+
+// Test lists show the case by its id, not by its bytes.
+void PrintTo(const BufferCase& bufferCase, std::ostream* out) { *out << bufferCase.id; }
 
 CoordsBuffer with(const std::function<void(CoordsBuffer&)>& fill)
 {

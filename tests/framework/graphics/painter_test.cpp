@@ -8,6 +8,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/texturemanager.h"
+#include "framework/platform/platformwindow.h"
 #include "glcallrecorder.h"
 #include "gltesting.h"
 #include "support/glfixture.h"
@@ -26,7 +27,8 @@ CoordsBuffer rectCoords(const Rect& destination, const Rect& source = Rect())
 
 TEST_F(PainterTest, ProjectionAndViewportFollowTheResolution)
 {
-    EXPECT_EQ(g_painter->getResolution(), Size(kWidth, kHeight)) << "the painter starts with the window's size";
+    EXPECT_EQ(g_painter->getResolution(), g_window.getSize()) << "the painter starts with the window's size";
+    g_painter->setResolution(Size(800, 600));
     const Matrix3::Values columns = g_painter->getProjectionMatrix().values();
     const Matrix3::Values expected{0.0025f, 0, 0, 0, -2.0f / 600.0f, 0, -1, 1, 1};
     for (size_t i = 0; i < columns.size(); ++i) EXPECT_FLOAT_EQ(columns[i], expected[i]) << i;
@@ -40,16 +42,18 @@ TEST_F(PainterTest, ProjectionAndViewportFollowTheResolution)
 TEST_F(PainterTest, SameSizeWithAnotherProjectionTakesTheProjection)
 {
     // A frame buffer scaled by 2 whose texture has the window's size draws with the half-size projection.
-    const Matrix3 halfSize = Painter::getProjectionMatrix(Size(kWidth / 2, kHeight / 2));
-    g_painter->setResolution(Size(kWidth, kHeight), halfSize);
+    const Size window = g_window.getSize();
+    const Matrix3 halfSize = Painter::getProjectionMatrix(window / 2.0f);
+    g_painter->setResolution(window, halfSize);
     EXPECT_EQ(g_painter->getProjectionMatrix(), halfSize);
 
-    g_painter->setResolution(Size(kWidth, kHeight));
-    EXPECT_EQ(g_painter->getProjectionMatrix(), Painter::getProjectionMatrix(Size(kWidth, kHeight)));
+    g_painter->setResolution(window);
+    EXPECT_EQ(g_painter->getProjectionMatrix(), Painter::getProjectionMatrix(window));
 }
 
 TEST_F(PainterTest, ClipRectBecomesTheScissorBoxWithTheYAxisTurned)
 {
+    g_painter->setResolution(Size(800, 600));
     g_painter->setClipRect(Rect(10, 20, 100, 50)); // {10, 20, 109, 69}
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_EQ(intsOf(GL_SCISSOR_BOX), (std::array<GLint, 4>{10, 530, 100, 50}));
@@ -68,7 +72,7 @@ TEST_F(PainterTest, ClearRectClearsOnlyItsRectangleAndKeepsTheClipping)
     g_painter->clearRect(Color::red, Rect(500, 100, 20, 20));
 
     EXPECT_EQ(g_painter->getClipRect(), clip);
-    EXPECT_EQ(intsOf(GL_SCISSOR_BOX), (std::array<GLint, 4>{0, 300, 400, 300}));
+    EXPECT_EQ(intsOf(GL_SCISSOR_BOX), (std::array<GLint, 4>{0, g_window.getHeight() - 300, 400, 300}));
     EXPECT_EQ(rgbaText(pixelAt(510, 110)), rgbaText(rgba(255, 0, 0, 255))) << "outside the clipping in force";
     EXPECT_EQ(rgbaText(pixelAt(530, 110)), rgbaText(rgba(0, 0, 0, 255)));
 }
@@ -270,17 +274,19 @@ TEST_F(PainterTest, AProgramUploadsOnlyTheUniformsThatChangedForIt)
     glDeleteTextures(1, &name);
 }
 
-TEST_F(PainterTest, WithoutAContextThePainterExistsWithEmptyPrograms)
+using PainterWithoutContextTest = NoGLContextTest;
+
+TEST_F(PainterWithoutContextTest, ThePainterExistsWithEmptyPrograms)
 {
-    g_graphics.terminate();
-    dropContext();
-    const std::string log = logOf([] { g_graphics.init(); });
-    EXPECT_NE(log.find("graphics in Vulkan mode: OpenGL initialization skipped"), std::string::npos) << log;
     ASSERT_TRUE(g_painter);
     EXPECT_EQ(g_painter->getTexturedProgram()->getProgramId(), 0u);
     EXPECT_FALSE(g_painter->getTexturedProgram()->bind());
     EXPECT_EQ(g_graphics.getMaxTextureSize(), 16384);
-    restoreContext();
+    EXPECT_EQ(g_painter->getResolution(), g_window.getSize());
+
+    g_graphics.terminate();
+    const std::string log = logOf([] { g_graphics.init(); });
+    EXPECT_NE(log.find("graphics in Vulkan mode: OpenGL initialization skipped"), std::string::npos) << log;
 }
 
 } // namespace

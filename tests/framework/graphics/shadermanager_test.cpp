@@ -156,22 +156,34 @@ TEST_F(ShaderManagerTest, SetupFunctionsNameTheirUniforms)
     EXPECT_EQ(program->getUniformLocation(PainterShaderProgram::ITEM_ID_UNIFORM), -1) << "never named";
 }
 
-TEST_F(ShaderManagerTest, WithoutAContextShadersAreRegisteredAndCompiledOnceOneExists)
+class ShaderManagerWithoutContextTest : public NoGLContextTest
 {
-    GLTest::dropContext();
+protected:
+    void TearDown() override
+    {
+        m_shaders.clear();
+        g_shaders.clear();
+        NoGLContextTest::TearDown();
+    }
+
+    ShaderManager m_shaders;
+};
+
+TEST_F(ShaderManagerWithoutContextTest, ShadersAreRegisteredAndCompiledOnceAContextExists)
+{
     const std::string log = logOf([&] {
         EXPECT_FALSE(m_shaders.registerDeferred());
         m_shaders.createFragmentShaderFromCode("zoom", kFragment, false);
         m_shaders.createFragmentShaderFromCode("other", kFragment, false);
         m_shaders.setupMapShader("zoom");
     });
-    GLTest::restoreContext();
     EXPECT_EQ(occurrences(log, "no GL context: GLSL painter shaders are registered but not compiled"), 1u) << log;
     const auto deferred = m_shaders.getShader("zoom");
     ASSERT_TRUE(deferred);
     EXPECT_EQ(deferred->getProgramId(), 0u);
     EXPECT_EQ(deferred->getId(), 1);
 
+    createLateContext();
     m_shaders.compileDeferredShaders();
     const auto compiled = m_shaders.getShader("zoom");
     EXPECT_NE(compiled->getProgramId(), 0u);
@@ -181,15 +193,12 @@ TEST_F(ShaderManagerTest, WithoutAContextShadersAreRegisteredAndCompiledOnceOneE
     EXPECT_EQ(m_shaders.getShader("other")->getId(), 2);
 }
 
-TEST_F(ShaderManagerTest, TheGraphicsStartCompilesWhatWasDeferred)
+TEST_F(ShaderManagerWithoutContextTest, TheGraphicsStartOnALateContextCompilesWhatWasDeferred)
 {
-    GLTest::dropContext();
     g_shaders.createFragmentShaderFromCode("late", kFragment, false);
-    GLTest::restoreContext();
     EXPECT_EQ(g_shaders.getShader("late")->getProgramId(), 0u);
-    g_graphics.init(); // as the start-up does after making the context late
+    createLateContext();
     EXPECT_NE(g_shaders.getShader("late")->getProgramId(), 0u);
-    g_shaders.clear();
 }
 
 class ShaderScriptTest : public ScriptTest

@@ -131,12 +131,12 @@ TEST_F(ShaderTest, AProgramReleasedOnAWorkerIsDeletedAtTheNextMainPoll)
     EXPECT_FALSE(glIsProgram(mainName)) << "released on the main thread: deleted at once";
 }
 
-TEST_F(ShaderTest, WithoutAContextProgramsHaveNoObjectButDistinctHashes)
+using ShaderWithoutContextTest = NoGLContextTest;
+
+TEST_F(ShaderWithoutContextTest, ProgramsHaveNoObjectButDistinctHashes)
 {
-    dropContext();
     ShaderProgram first;
     ShaderProgram second;
-    restoreContext();
     EXPECT_EQ(first.getProgramId(), 0u);
     EXPECT_NE(first.getHash(), second.getHash());
     EXPECT_TRUE(first.addShaderFromSourceCode(GL_VERTEX_SHADER, "not even GLSL")) << "nothing to compile into";

@@ -6,8 +6,8 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/glcontext.h"
 #include "framework/graphics/graphics.h"
+#include "framework/platform/platformwindow.h"
 
 namespace {
 constexpr std::string_view kPrecisionPrefix = "#define lowp\n#define mediump\n#define highp\n";
@@ -15,7 +15,7 @@ constexpr std::string_view kPrecisionPrefix = "#define lowp\n#define mediump\n#d
 
 Shader::Shader(uint32_t type) : m_type(type)
 {
-    if (!glcontext::available()) return;
+    if (!g_window.hasGLContext()) return;
     m_shaderId = glCreateShader(type);
     if (m_shaderId == 0) g_logger.fatal("Unable to create GL shader");
 }

@@ -7,10 +7,10 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/glcontext.h"
 #include "framework/graphics/shaders/paintershadersources.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
+#include "framework/platform/platformwindow.h"
 #include "framework/render/materialtable.h"
 
 ShaderManager g_shaders;
@@ -199,7 +199,7 @@ bool ShaderManager::removeShader(const std::string& name)
 
 bool ShaderManager::registerDeferred()
 {
-    if (glcontext::available()) return true;
+    if (g_window.hasGLContext()) return true;
     if (!m_reportedNoContext) {
         m_reportedNoContext = true;
         g_logger.info("no GL context: GLSL painter shaders are registered but not compiled");

@@ -6,9 +6,9 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/geometry/color.h"
-#include "framework/graphics/glcontext.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/matrix3.h"
+#include "framework/platform/platformwindow.h"
 
 uint32_t ShaderProgram::s_currentProgram = 0;
 std::atomic<uint32_t> ShaderProgram::s_programCounter{1u << 24};
@@ -22,7 +22,7 @@ uint64_t ShaderProgram::hashOf(uint64_t x)
 ShaderProgram::ShaderProgram()
 {
     m_uniformLocations.fill(-1);
-    if (glcontext::available()) {
+    if (g_window.hasGLContext()) {
         m_programId = glCreateProgram();
         if (m_programId == 0) g_logger.fatal("Unable to create GL shader program");
         m_hash = hashOf(m_programId);
@@ -33,8 +33,12 @@ ShaderProgram::ShaderProgram()
 
 ShaderProgram::~ShaderProgram()
 {
-    if (g_graphics.isInitialized() && m_programId != 0)
-        g_mainDispatcher.addEvent([id = m_programId] { glDeleteProgram(id); });
+    if (!g_graphics.isInitialized() || m_programId == 0) return;
+    g_mainDispatcher.addEvent([id = m_programId] {
+        // OpenGL hands the name out again: a cached binding of it would skip binding the new program.
+        if (s_currentProgram == id) s_currentProgram = 0;
+        glDeleteProgram(id);
+    });
 }
 
 bool ShaderProgram::addShader(const ShaderPtr& shader)
