@@ -18,6 +18,7 @@ void registerFrameworkLuaFunctions()
     registerEventLuaFunctions();
     registerWindowLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerTextureManagerLuaFunctions();
     registerShaderManagerLuaFunctions();
     registerShaderProgramLuaFunctions();
 }

@@ -17,5 +17,6 @@ void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
+void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp

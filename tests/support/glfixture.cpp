@@ -7,6 +7,7 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
 namespace {
@@ -36,7 +37,10 @@ void startTestGraphics()
 
 void stopTestGraphics()
 {
+    // As the last frames of the program do: what died is deleted, and what the end releases is dropped.
+    g_textures.flushPendingDeletes();
     g_graphics.terminate();
+    g_textures.flushPendingDeletes();
     g_mainDispatcher.poll();
     g_mainDispatcher.shutdown();
 }

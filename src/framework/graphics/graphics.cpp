@@ -5,7 +5,7 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/shadermanager.h"
-#include "framework/graphics/texturemanager.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
 Graphics g_graphics;
@@ -74,6 +74,7 @@ void Graphics::createPainter()
 {
     m_initialized.store(true, std::memory_order_release);
     g_painter = std::make_unique<Painter>();
+    g_textures.init();
 }
 
 void Graphics::terminate()

@@ -32,6 +32,7 @@ public:
 private:
     void readDriverStrings();
     void initGlew();
+    // The painter and the texture manager's empty texture, with or without a context.
     void createPainter();
 
     std::atomic<bool> m_initialized{false};

@@ -5,7 +5,8 @@
 #include "framework/core/clock.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/shaders/paintershadersources.h"
-#include "framework/graphics/texturemanager.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
 std::unique_ptr<Painter> g_painter;
@@ -77,6 +78,14 @@ void Painter::setTexture(uint32_t textureId, uint16_t textureMatrixIndex)
     if (textureId == 0) return;
     m_textureMatrix = g_textures.getMatrix(textureMatrixIndex);
     glBindTexture(GL_TEXTURE_2D, textureId);
+}
+
+void Painter::setTexture(const TexturePtr& texture)
+{
+    if (texture)
+        setTexture(texture->getId(), texture->getTextureMatrixId());
+    else
+        setTexture(0, 0);
 }
 
 void Painter::setResolution(const Size& resolution, const Matrix3& projection)
@@ -217,6 +226,7 @@ void Painter::drawArrays(const float* vertices, const float* textureCoords, int 
 
     if (textured) {
         program->setTextureMatrix(m_textureMatrix);
+        program->bindMultiTextures();
         ShaderProgram::setAttributeArray(PainterShaderProgram::TEXCOORD_ATTR, textureCoords, 2);
     } else {
         ShaderProgram::disableAttributeArray(PainterShaderProgram::TEXCOORD_ATTR);

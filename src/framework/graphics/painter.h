@@ -5,6 +5,7 @@
 
 #include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
+#include "framework/graphics/declarations.h"
 #include "framework/graphics/matrix3.h"
 #include "framework/graphics/paintermodes.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
@@ -32,6 +33,8 @@ public:
     void setAlphaWriting(bool enable);
     // 0 keeps the previous binding in OpenGL; the next textured draw is then skipped.
     void setTexture(uint32_t textureId, uint16_t textureMatrixIndex);
+    // Null stands for no texture.
+    void setTexture(const TexturePtr& texture);
     // A size with the identity takes the orthographic projection of the size.
     void setResolution(const Size& resolution, const Matrix3& projection = kIdentityMatrix);
 

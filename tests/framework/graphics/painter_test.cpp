@@ -7,7 +7,7 @@
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
-#include "framework/graphics/texturemanager.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 #include "glcallrecorder.h"
 #include "gltesting.h"

@@ -10,6 +10,10 @@
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 #include "support/scriptfixture.h"
+#include "texturetesting.h"
+#include "gltesting.h"
+#include "framework/graphics/textures/texture.h"
+#include <GL/glew.h>
 
 namespace {
 
@@ -156,6 +160,38 @@ TEST_F(ShaderManagerTest, SetupFunctionsNameTheirUniforms)
     EXPECT_EQ(program->getUniformLocation(PainterShaderProgram::ITEM_ID_UNIFORM), -1) << "never named";
 }
 
+TEST_F(ShaderManagerTest, AProgramSamplesUpToThreeExtraTextures)
+{
+    m_shaders.createFragmentShaderFromCode("fx", kFragment, false);
+    for (int i = 1; i <= 4; ++i) work(fmt::format("noise{}.png", i), pngOf(Size(2, 2), rgba(i, 0, 0, 255)));
+    for (int i = 1; i <= 3; ++i) m_shaders.addMultiTexture("fx", fmt::format("noise{}.png", i));
+    const std::string refused = logOf([&] { m_shaders.addMultiTexture("fx", "noise4.png"); });
+    EXPECT_NE(refused.find("ERROR: cannot add more multi textures to shader, the max is 3"), std::string::npos)
+        << refused;
+    m_shaders.addMultiTexture("not registered", "noise1.png");
+
+    const auto program = m_shaders.getShader("fx");
+    ASSERT_EQ(program->getMultiTextures().size(), 3u);
+    for (const TexturePtr& texture : program->getMultiTextures()) {
+        EXPECT_NE(texture->getId(), 0u) << "uploaded at once";
+        EXPECT_TRUE(texture->isSmooth());
+        EXPECT_TRUE(texture->isRepeat());
+    }
+
+    program->bindMultiTextures();
+    for (int unit = 1; unit <= 3; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), program->getMultiTextures()[unit - 1]->getId()) << unit;
+    }
+    GLint active = 0;
+    glActiveTexture(GL_TEXTURE0);
+    program->bindMultiTextures();
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0) << "unit 0 is active again for the painter";
+}
+
 class ShaderManagerWithoutContextTest : public NoGLContextTest
 {
 protected:
@@ -229,6 +265,10 @@ TEST_F(ShaderScriptTest, ScriptsLearnWhenTheirShaderIsReadyAndCanClearThem)
     EXPECT_EQ(trail(), "glow tint");
 
     EXPECT_EQ(eval("g_shaders.getShader('tint'):getClassName()"), "PainterShaderProgram");
+    file("noise.png", pngOf(Size(2, 2), rgba(1, 2, 3, 255)));
+    run("g_shaders.getShader('tint'):addMultiTexture('/noise.png')");
+    EXPECT_EQ(g_shaders.getShader("tint")->getMultiTextures().size(), 1u);
+    EXPECT_EQ(eval("g_shaders.getShader('tint').link"), "nil") << "nothing of ShaderProgram";
     EXPECT_EQ(eval("g_shaders.getShader('nothing')"), "nil");
     run("g_shaders.clear()");
     g_mainDispatcher.poll();

@@ -1,6 +1,11 @@
 #include "framework/graphics/shaders/paintershaderprogram.h"
 
+#include <GL/glew.h>
+
 #include "framework/core/clock.h"
+#include "framework/core/logger.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/texturemanager.h"
 
 PainterShaderProgram::PainterShaderProgram() : m_startTime(g_clock.seconds()) {}
 
@@ -101,4 +106,29 @@ void PainterShaderProgram::updateTime()
     bind();
     setUniformValue(TIME_UNIFORM, time);
     m_time = time;
+}
+
+void PainterShaderProgram::addMultiTexture(const std::string& file)
+{
+    if (m_multiTextures.size() >= kMaxMultiTextures) {
+        g_logger.error("cannot add more multi textures to shader, the max is {}", kMaxMultiTextures);
+        return;
+    }
+    const TexturePtr texture = g_textures.getTexture(file, false);
+    if (!texture) return;
+    texture->setSmooth(true);
+    texture->setRepeat(true);
+    texture->create();
+    m_multiTextures.push_back(texture);
+}
+
+void PainterShaderProgram::bindMultiTextures() const
+{
+    if (m_multiTextures.empty()) return;
+    GLenum unit = GL_TEXTURE1;
+    for (const TexturePtr& texture : m_multiTextures) {
+        glActiveTexture(unit++);
+        glBindTexture(GL_TEXTURE_2D, texture->getId());
+    }
+    glActiveTexture(GL_TEXTURE0);
 }

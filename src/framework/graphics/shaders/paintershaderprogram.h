@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/geometry/color.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/declarations.h"
 #include "framework/graphics/matrix3.h"
 #include "framework/graphics/shaders/shaderprogram.h"
 
@@ -46,6 +48,8 @@ public:
         TEXCOORD_ATTR = 1,
     };
 
+    static constexpr size_t kMaxMultiTextures = 3;
+
     PainterShaderProgram();
 
     // Restarts the time, binds the attribute locations, links, then looks up the uniforms and uploads the
@@ -61,6 +65,13 @@ public:
     void setOpacity(float opacity);
     void setResolution(const Size& resolution);
     void updateTime();
+
+    // Adds a texture sampled as u_Tex1, u_Tex2 or u_Tex3, made smooth, repeating and uploaded at once; main
+    // thread. A fourth is refused.
+    void addMultiTexture(const std::string& file);
+    // Binds the extra textures to units 1 and up, then makes unit 0 active again.
+    void bindMultiTextures() const;
+    const std::vector<TexturePtr>& getMultiTextures() const { return m_multiTextures; }
 
     uint8_t getId() const { return m_id; }
     void setId(uint8_t id) { m_id = id; }
@@ -81,6 +92,7 @@ private:
     Matrix3 m_projectionMatrix;
     const Matrix3* m_textureMatrix = nullptr;
     Size m_resolution;
+    std::vector<TexturePtr> m_multiTextures;
 };
 
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;

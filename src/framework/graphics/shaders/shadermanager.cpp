@@ -62,14 +62,14 @@ void ShaderManager::createShader(const std::string& name, bool needsFramebuffer)
 
 void ShaderManager::createFragmentShader(const std::string& name, const std::string& file, bool needsFramebuffer)
 {
-    DeferredShader request{name, g_resources.resolvePath(file), true, needsFramebuffer};
+    DeferredShader request{name, g_resources.resolvePath(file), true, needsFramebuffer, 0, {}};
     g_mainDispatcher.addEvent([this, request = std::move(request)] { buildFragmentShader(request); });
 }
 
 void ShaderManager::createFragmentShaderFromCode(const std::string& name, const std::string& code,
                                                  bool needsFramebuffer)
 {
-    DeferredShader request{name, code, false, needsFramebuffer};
+    DeferredShader request{name, code, false, needsFramebuffer, 0, {}};
     g_mainDispatcher.addEvent([this, request = std::move(request)] { buildFragmentShader(request); });
 }
 
@@ -133,7 +133,18 @@ void ShaderManager::compileDeferredShaders()
         if (!program || program->getProgramId() == 0) continue;
         for (uint8_t bit = 1; bit <= static_cast<uint8_t>(Setup::Text); bit <<= 1)
             if (request.setups & bit) applySetup(*program, static_cast<Setup>(bit));
+        for (const std::string& file : request.multiTextures) program->addMultiTexture(file);
     }
+}
+
+void ShaderManager::addMultiTexture(const std::string& name, const std::string& file)
+{
+    g_mainDispatcher.addEvent([this, name, file = g_resources.resolvePath(file)] {
+        if (const PainterShaderProgramPtr program = getShader(name)) program->addMultiTexture(file);
+        std::unique_lock lock(m_mutex);
+        for (DeferredShader& deferred : m_deferred)
+            if (deferred.name == name) deferred.multiTextures.push_back(file);
+    });
 }
 
 void ShaderManager::setup(const std::string& name, Setup setup)

@@ -36,6 +36,9 @@ public:
     void setupOutfitShader(const std::string& name) { setup(name, Setup::Outfit); }
     void setupTextShader(const std::string& name) { setup(name, Setup::Text); }
 
+    // The file is resolved on the calling thread; the texture is made on the main thread.
+    void addMultiTexture(const std::string& name, const std::string& file);
+
     PainterShaderProgramPtr getShader(const std::string& name) const;
     // None for 0 and for ids that are not registered.
     PainterShaderProgramPtr getShaderById(uint8_t id) const;
@@ -66,6 +69,7 @@ private:
         bool fromFile = false;
         bool needsFramebuffer = false;
         uint8_t setups = 0;
+        std::vector<std::string> multiTextures;
     };
 
     void setup(const std::string& name, Setup setup);

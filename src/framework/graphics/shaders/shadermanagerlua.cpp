@@ -15,6 +15,7 @@ void registerShaderManagerLuaFunctions()
     g_lua.bindSingletonMember("g_shaders", "setupItemShader", &ShaderManager::setupItemShader, &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "setupOutfitShader", &ShaderManager::setupOutfitShader, &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "setupMountShader", &ShaderManager::setupMountShader, &g_shaders);
+    g_lua.bindSingletonMember("g_shaders", "addMultiTexture", &ShaderManager::addMultiTexture, &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "getShader", &ShaderManager::getShader, &g_shaders);
     // The programs are released on the main thread, which owns the OpenGL context.
     g_lua.bindSingletonMember("g_shaders", "clear", [] { g_mainDispatcher.addEvent([] { g_shaders.clear(); }); });
@@ -25,4 +26,9 @@ void registerShaderProgramLuaFunctions()
     g_lua.registerClass<ShaderProgram>();
     // Registered on LuaObject, not ShaderProgram: scripts see only what this class adds.
     g_lua.registerClass<PainterShaderProgram, LuaObject>();
+    // The texture is made where the OpenGL context is.
+    g_lua.bindMemberFunction<PainterShaderProgram>(
+        "addMultiTexture", [](const PainterShaderProgramPtr& program, const std::string& file) {
+            g_mainDispatcher.addEvent([program, file] { program->addMultiTexture(file); });
+        });
 }

@@ -1,4 +1,4 @@
-#include "framework/graphics/texturematrixtable.h"
+#include "framework/graphics/textures/texturematrixtable.h"
 
 #include "framework/core/logger.h"
 
