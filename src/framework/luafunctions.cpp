@@ -17,6 +17,7 @@ void registerFrameworkLuaFunctions()
     registerModuleLuaFunctions();
     registerEventLuaFunctions();
     registerWindowLuaFunctions();
+    registerMouseLuaFunctions();
     registerGraphicsLuaFunctions();
     registerTextureManagerLuaFunctions();
     registerShaderManagerLuaFunctions();

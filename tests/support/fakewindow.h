@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/platform/platformwindow.h"
 
@@ -22,8 +23,26 @@ public:
     void setMinimumSize(const Size& minimumSize) override { m_minimumSize = minimumSize; }
     void setFullscreen(bool fullscreen) override { m_fullscreen = fullscreen; }
     void setVerticalSync(bool enable) override { m_verticalSync = enable; }
+    void showMouse() override {}
+    void hideMouse() override {}
+    // Cursor files are not read: a name holding "missing" fails, any other gets the next id.
+    int loadMouseCursor(const std::string& file, const Point&) override
+    {
+        if (file.find("missing") != std::string::npos) return -1;
+        loadedCursors.push_back(file);
+        return static_cast<int>(loadedCursors.size()) - 1;
+    }
+    void setMouseCursor(int cursorId) override { shownCursor = cursorId; }
+    void restoreMouseCursor() override { shownCursor = kNormalCursor; }
+    void setIcon(const std::string&) override {}
+    void setClipboardText(const std::string& text) override { m_clipboard = text; }
     Size getDisplaySize() const override { return {1920, 1080}; }
+    std::string getClipboardText() override { return m_clipboard; }
     std::string getPlatformType() const override { return "FAKE"; }
+
+    static constexpr int kNormalCursor = -1;
+    std::vector<std::string> loadedCursors;
+    int shownCursor = kNormalCursor;
 
     using PlatformWindow::pressKey;
     using PlatformWindow::pressMouseButton;
@@ -39,4 +58,10 @@ public:
         m_inputEvent.reset(type);
         handOutInputEvent();
     }
+
+protected:
+    int internalLoadMouseCursor(const ImagePtr&, const Point&) override { return -1; }
+
+private:
+    std::string m_clipboard;
 };

@@ -11,8 +11,11 @@
 #include "framework/core/timer.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/declarations.h"
 #include "framework/platform/inputevent.h"
 #include "framework/platform/mousebuttonstates.h"
+
+class Color;
 
 // The native window that the rest of the program draws into and takes its input from (`g_window`). This
 // class holds what is the same on every system: the geometry and state flags, the state of every key with
@@ -48,14 +51,33 @@ public:
     virtual bool hasGLContext() const { return true; }
     // Creates the OpenGL context on the existing window when there is none yet.
     virtual void ensureGLContext() {}
+    // One more or one fewer request to show the mouse cursor; it shows while the requests are at least 0.
+    virtual void showMouse() = 0;
+    virtual void hideMouse() = 0;
     // Shows the message to the user before the process ends; called by the logger, on any thread.
     virtual void displayFatalError(const std::string& /*message*/) {}
+    // A colour cursor from an RGBA image file (every frame of an animated one); its id, or -1.
+    virtual int loadMouseCursor(const std::string& file, const Point& hotSpot);
+    virtual void setMouseCursor(int cursorId) = 0;
+    // Back to the normal arrow.
+    virtual void restoreMouseCursor() = 0;
+    // One of the system's cursors by name ("text", "hand", ...); an unknown name gives the arrow.
+    virtual void setSystemCursor(const std::string& /*name*/) {}
     virtual void setTitle(const std::string& title) = 0;
     virtual void setMinimumSize(const Size& minimumSize) = 0;
     virtual void setFullscreen(bool fullscreen) = 0;
     virtual void setVerticalSync(bool enable) = 0;
+    virtual void setIcon(const std::string& iconFile) = 0;
+    // Latin-1 text.
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual void setTitleBarColor(const Color& /*color*/) {}
     virtual Size getDisplaySize() const = 0;
+    // As Latin-1: characters it cannot hold and control characters other than tab and line breaks are dropped.
+    virtual std::string getClipboardText() = 0;
     virtual std::string getPlatformType() const = 0;
+
+    // loadMouseCursor's second half, for an image already decoded: -1 unless it has 4 channels.
+    int loadMouseCursorImage(const ImagePtr& image, const Point& hotSpot);
 
     Size getSize() const { return m_size; }
     int getWidth() const { return m_size.width(); }
@@ -91,6 +113,9 @@ public:
 protected:
     // The one instance is a global, never deleted through this class.
     ~PlatformWindow() = default;
+
+    // Makes the native cursor of every frame of the 4-channel image; its id, or -1.
+    virtual int internalLoadMouseCursor(const ImagePtr& image, const Point& hotSpot) = 0;
 
     // Key 0 is ignored. A key already down gives nothing: repetition is repeatHeldKeys' work.
     void pressKey(Fw::Key key);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/eventdispatcher.h"
+#include "framework/graphics/mouse.h"
 #include "framework/platform/platformwindow.h"
+#include "support/pngbuilder.h"
 #include "support/scriptfixture.h"
 #include "support/videohold.h"
 
@@ -61,6 +63,36 @@ TEST_F(WindowScripts, ChangeTheWindow)
     EXPECT_EQ(eval("g_window.isVisible()"), "true");
     EXPECT_EQ(eval("g_window.getWidth() .. 'x' .. g_window.getHeight()"), "700x520");
     EXPECT_EQ(eval("g_window.getUnmaximizedSize().width"), "700");
+}
+
+TEST_F(WindowScripts, CursorsAndTheClipboard)
+{
+    PngBuilder png;
+    png.header(4, 4, 8, 6).imageData(rgbaRows(std::vector<uint32_t>(16, 0xFFFFFFFF)), 16, 4).end();
+    file("cursors/pointer.png", png.bytes());
+    file("cursors/cursors.mwml", "Cursors\n  pointer\n    image: pointer.png\n    hot-spot: 1 1\n");
+    run(R"(
+        g_window.setClipboardText('caf\233')
+        g_window.hideMouse()
+        g_window.showMouse()
+        g_window.setSystemCursor('hand')
+        g_window.restoreMouseCursor()
+        g_mouse.loadCursors('/cursors/cursors')
+        g_mouse.addCursor('again', '/cursors/pointer.png', {x = 0, y = 0})
+        g_mouse.setUseNativeCursor(true)
+    )");
+    EXPECT_EQ(eval("g_window.getClipboardText() == 'caf\\233'"), "true");
+    EXPECT_EQ(eval("g_mouse.getCursorId('pointer') .. ' ' .. g_mouse.getCursorId('again')"), "0 1");
+    EXPECT_EQ(eval("g_mouse.getCursorId('none')"), "-1");
+    EXPECT_EQ(eval("g_mouse.pushCursor('none')"), "false");
+    EXPECT_EQ(eval("g_mouse.pushCursor('pointer')"), "true");
+    EXPECT_EQ(eval("g_mouse.isCursorChanged()"), "true");
+    run("g_mouse.popCursor('pointer') g_window.setMouseCursor(1)");
+    EXPECT_EQ(eval("g_mouse.isCursorChanged()"), "false");
+    EXPECT_EQ(eval("g_mouse.isPressed(0)"), "false");
+    EXPECT_EQ(eval("g_mouse.isUsingNativeCursor()"), "true");
+    run("g_mouse.setUseNativeCursor(false)");
+    g_mouse.terminate();
 }
 
 } // namespace

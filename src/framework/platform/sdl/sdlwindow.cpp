@@ -65,6 +65,7 @@ void SDLWindow::internalCreateWindow()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 
+    m_defaultCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     const Size display = getDisplaySize();
     m_position = Point(static_cast<int>((display.width() - m_size.width()) * 0.5),
                        static_cast<int>((display.height() - m_size.height()) * 0.5));
@@ -75,6 +76,7 @@ void SDLWindow::internalCreateWindow()
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window) g_logger.fatal("Unable to create window: {}", SDL_GetError());
     SDL_SetWindowMinimumSize(m_window, m_minimumSize.width(), m_minimumSize.height());
+    SDL_SetCursor(m_defaultCursor);
 }
 
 void SDLWindow::internalCreateGLContext()
@@ -113,6 +115,7 @@ void SDLWindow::ensureGLContext()
 
 void SDLWindow::terminate()
 {
+    destroyCursors();
     internalDestroyGLContext();
     if (m_window) {
         SDL_DestroyWindow(m_window);
@@ -175,6 +178,7 @@ void SDLWindow::poll()
     while (SDL_PollEvent(&event))
         handleEvent(event);
     storeUnmaximizedGeometry();
+    animateCursor();
 }
 
 void SDLWindow::swapBuffers()

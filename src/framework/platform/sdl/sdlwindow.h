@@ -1,9 +1,16 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "framework/graphics/image.h"
 #include "framework/platform/platformwindow.h"
+#include "framework/platform/sdl/sdlsystemcursors.h"
 
+struct SDL_Cursor;
 struct SDL_Window;
 struct SDL_WindowEvent;
 struct SDL_KeyboardEvent;
@@ -40,15 +47,34 @@ public:
     void swapBuffers() override;
     bool hasGLContext() const override { return m_glContext != nullptr; }
     void ensureGLContext() override;
+    void showMouse() override;
+    void hideMouse() override;
     void displayFatalError(const std::string& message) override;
+    void setMouseCursor(int cursorId) override;
+    void restoreMouseCursor() override;
+    void setSystemCursor(const std::string& name) override;
     void setTitle(const std::string& title) override;
     void setMinimumSize(const Size& minimumSize) override;
     void setFullscreen(bool fullscreen) override;
     void setVerticalSync(bool enable) override;
+    void setIcon(const std::string& iconFile) override;
+    void setClipboardText(const std::string& text) override;
+    void setTitleBarColor(const Color& color) override;
     Size getDisplaySize() const override;
+    std::string getClipboardText() override;
     std::string getPlatformType() const override { return "LINUX-SDL2"; }
 
+protected:
+    int internalLoadMouseCursor(const ImagePtr& image, const Point& hotSpot) override;
+
 private:
+    // A colour cursor: one native cursor per frame, each shown for its delay in milliseconds. Empty when the
+    // native cursors could not be made.
+    struct CursorRecord
+    {
+        std::vector<SDL_Cursor*> frames;
+        std::vector<int32_t> delays;
+    };
     // The placement that leaving fullscreen restores.
     struct Placement
     {
@@ -77,8 +103,25 @@ private:
     bool handleMouseButton(const SDL_MouseButtonEvent& event);
     bool handleMouseWheel(const SDL_MouseWheelEvent& event);
 
+    // The cursors (sdlwindowcursors.cpp). Native cursors are made and switched on the main thread only.
+    static std::vector<SDL_Cursor*> createCursorFrames(const std::vector<Image::Frame>& frames, const Point& hotSpot);
+    void animateCursor();
+    void applyCursorVisibility();
+    void destroyCursors();
+    // The clipboard as Latin-1, read on the main thread (sdlwindowdesktop.cpp).
+    std::string readClipboard();
+
+    std::vector<CursorRecord> m_cursors; // index = cursor id; appended on any thread, under the lock
+    std::mutex m_cursorsMutex;
     SDL_Window* m_window{nullptr};
-    SDL_GLContext m_glContext{nullptr};
+    SDL_Cursor* m_cursor{nullptr}; // the colour or system cursor shown; null is the default one
+    SDL_Cursor* m_defaultCursor{nullptr};
+    std::array<SDL_Cursor*, kSystemCursorCount> m_systemCursors{};
     bool m_hidden{true};
+    int32_t m_currentCursorId{-1}; // the colour cursor animating, -1 for none
+    int32_t m_cursorFrame{0};
+    Timer m_cursorTimer;
+    std::atomic<int32_t> m_cursorDisplayCount{0}; // shown while at least 0
+    SDL_GLContext m_glContext{nullptr};
     Placement m_windowedPlacement;
 };

@@ -11,15 +11,19 @@
 
 #include "framework/app/eventdispatcher.h"
 #include "framework/platform/sdl/sdlwindow.h"
+#include "support/resourcefixture.h"
 #include "support/videohold.h"
 
 // A real SDL window on the test's display (Xvfb under make test), with handlers that record what reaches
-// the application. SDL events pushed into its queue stand for what the desktop sends.
-class SDLWindowTest : public testing::Test
+// the application, and a work directory for the files it loads. SDL events pushed into its queue stand for
+// what the desktop sends.
+class SDLWindowTest : public ResourceTest
 {
 protected:
     void SetUp() override
     {
+        ResourceTest::SetUp();
+        mountWorkDir();
         g_mainDispatcher.init();
         g_dispatcher.init();
         window = std::make_unique<SDLWindow>();
@@ -36,7 +40,11 @@ protected:
         window->terminate();
         g_dispatcher.shutdown();
         g_mainDispatcher.shutdown();
+        ResourceTest::TearDown();
     }
+
+    // Writes a file of the work directory.
+    void file(const std::string& name, std::string_view content) { m_temp.write("work/" + name, content); }
 
     // Polls the window until the condition holds, at most three seconds.
     template <typename Condition> bool pollUntil(Condition condition)

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -65,4 +66,26 @@ std::string XClient::windowClass(uint64_t window)
     XFree(hint.res_name);
     XFree(hint.res_class);
     return result;
+}
+
+std::pair<long, long> XClient::iconSize(uint64_t window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(m_display, "_NET_WM_ICON", False);
+    XGetWindowProperty(m_display, window, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &remaining, &data);
+    std::pair<long, long> size{0, 0};
+    if (data && count == 2) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        size = {values[0], values[1]};
+    }
+    if (data) XFree(data);
+    return size;
+}
+
+uint64_t XClient::clipboardOwner()
+{
+    return XGetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 struct _XDisplay;
@@ -27,6 +28,10 @@ public:
     bool numLockOn();
     // WM_CLASS as "instance/class".
     std::string windowClass(uint64_t window);
+    // The first icon's width and height of _NET_WM_ICON; 0 × 0 without one.
+    std::pair<long, long> iconSize(uint64_t window);
+    // The window owning the CLIPBOARD selection, 0 for none.
+    uint64_t clipboardOwner();
 
 private:
     void key(uint64_t keysym, bool down);
