@@ -1,14 +1,14 @@
 #include "support/glfixture.h"
 
-#include <GL/glew.h>
-#include <cstdlib>
-#include <fmt/format.h>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
+
+#include <GL/glew.h>
+#include <cstdlib>
+#include <fmt/format.h>
 
 namespace {
 
@@ -45,9 +45,15 @@ void stopTestGraphics()
     g_mainDispatcher.shutdown();
 }
 
-void GLTest::SetUp() { startTestGraphics(); }
+void GLTest::SetUp()
+{
+    startTestGraphics();
+}
 
-void GLTest::TearDown() { stopTestGraphics(); }
+void GLTest::TearDown()
+{
+    stopTestGraphics();
+}
 
 uint32_t GLTest::pixelAt(int x, int y)
 {

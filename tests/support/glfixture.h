@@ -1,8 +1,7 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 // The program's window (`g_window`, hidden) with its compatibility-profile OpenGL context, made by the first

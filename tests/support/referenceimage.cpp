@@ -1,5 +1,8 @@
 #include "support/referenceimage.h"
 
+#include "framework/graphics/image.h"
+#include "framework/graphics/png/pngwriter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -7,12 +10,12 @@
 #include <iterator>
 #include <vector>
 
-#include "framework/graphics/image.h"
-#include "framework/graphics/png/pngwriter.h"
-
 namespace {
 
-std::filesystem::path outputDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+std::filesystem::path outputDir()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
 
 void writePng(const std::filesystem::path& path, const Image& image)
 {
@@ -30,8 +33,7 @@ ImagePtr readPng(const std::filesystem::path& path)
 
 } // namespace
 
-std::string compareWithReference(const Image& actual, const std::string& folder, const std::string& name,
-                                 int tolerance)
+std::string compareWithReference(const Image& actual, const std::string& folder, const std::string& name, int tolerance)
 {
     const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
     const std::filesystem::path reference =

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "framework/graphics/declarations.h"
+
+#include <string>
 
 // Compares an image with the reference PNG of that name in tests/<folder>/references/, each channel within
 // the tolerance. On a difference (or without a reference) it writes the actual picture and, when there is a

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "framework/geometry/rect.h"
 #include "framework/graphics/vertexarray.h"
+
+#include <cstdint>
 
 // Where `CoordsBuffer::append` put the vertices of the appended buffer.
 struct CoordsRange

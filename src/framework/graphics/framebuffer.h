@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/declarations.h"
 #include "framework/graphics/matrix3.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 // An off-screen render target with one colour texture. Binding it redirects the painter to the texture with
 // a projection of its own (a scale above 1 draws a smaller scene magnified); drawing it puts the texture on

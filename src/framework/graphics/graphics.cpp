@@ -1,19 +1,22 @@
 #include "framework/graphics/graphics.h"
 
-#include <GL/glew.h>
-
 #include "framework/core/logger.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
+#include <GL/glew.h>
+
 Graphics g_graphics;
 
 namespace {
 constexpr int kMaxTextureSizeWithoutContext = 16384;
 
-const char* driverString(GLenum name) { return reinterpret_cast<const char*>(glGetString(name)); }
+const char* driverString(GLenum name)
+{
+    return reinterpret_cast<const char*>(glGetString(name));
+}
 } // namespace
 
 void Graphics::init()

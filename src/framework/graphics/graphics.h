@@ -1,10 +1,10 @@
 #pragma once
 
+#include "framework/geometry/size.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-#include "framework/geometry/size.h"
 
 // Starts and stops the graphics side once a window exists: records what the OpenGL driver reports, loads
 // the extension entry points, fixes the largest texture size the program may use and creates the painter.

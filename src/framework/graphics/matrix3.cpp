@@ -20,13 +20,20 @@ uint64_t hashFloat(float value)
 
 } // namespace
 
-Matrix3::Matrix3() : m_values{1, 0, 0, 0, 1, 0, 0, 0, 1} { updateHash(); }
+Matrix3::Matrix3() : m_values{1, 0, 0, 0, 1, 0, 0, 0, 1}
+{
+    updateHash();
+}
 
-Matrix3::Matrix3(const Values& columns) : m_values(columns) { updateHash(); }
+Matrix3::Matrix3(const Values& columns) : m_values(columns)
+{
+    updateHash();
+}
 
 void Matrix3::updateHash()
 {
     uint64_t seed = 0;
-    for (float value : m_values) seed ^= hashFloat(value) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+    for (float value : m_values)
+        seed ^= hashFloat(value) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
     m_hash = seed;
 }

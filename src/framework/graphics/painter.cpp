@@ -1,7 +1,5 @@
 #include "framework/graphics/painter.h"
 
-#include <GL/glew.h>
-
 #include "framework/core/clock.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/shaders/paintershadersources.h"
@@ -9,14 +7,16 @@
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
+#include <GL/glew.h>
+
 std::unique_ptr<Painter> g_painter;
 
 Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
 {
     setResolution(g_window.getSize());
 
-    m_drawTexturedProgram = makeProgram(glsl::kTexturedVertexMain, glsl::kPositionFunction, glsl::kFragmentMain,
-                                        glsl::kTexturedPixel);
+    m_drawTexturedProgram =
+        makeProgram(glsl::kTexturedVertexMain, glsl::kPositionFunction, glsl::kFragmentMain, glsl::kTexturedPixel);
     m_drawSolidColorProgram =
         makeProgram(glsl::kPlainVertexMain, glsl::kPositionFunction, glsl::kFragmentMain, glsl::kSolidPixel);
     m_drawTextureMaskProgram =
@@ -55,7 +55,10 @@ void Painter::setBlendEquation(uint32_t equation)
     applyBlendEquation();
 }
 
-void Painter::resetBlendEquation() { setBlendEquation(GL_FUNC_ADD); }
+void Painter::resetBlendEquation()
+{
+    setBlendEquation(GL_FUNC_ADD);
+}
 
 void Painter::setClipRect(const Rect& clipRect)
 {
@@ -183,7 +186,10 @@ void Painter::applyClipRect() const
     }
 }
 
-void Painter::applyAlphaWriting() const { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, m_alphaWriting ? GL_TRUE : GL_FALSE); }
+void Painter::applyAlphaWriting() const
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, m_alphaWriting ? GL_TRUE : GL_FALSE);
+}
 
 void Painter::clear(const Color& color)
 {
@@ -257,4 +263,7 @@ void Painter::drawLine(const float* vertices, int count, float width)
     glDisable(GL_LINE_SMOOTH);
 }
 
-float Painter::getShaderTime() { return g_clock.seconds(); }
+float Painter::getShaderTime()
+{
+    return g_clock.seconds();
+}

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-
 #include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
 #include "framework/graphics/declarations.h"
 #include "framework/graphics/matrix3.h"
 #include "framework/graphics/paintermodes.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
+
+#include <cstdint>
+#include <memory>
 
 class CoordsBuffer;
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-VertexArray::VertexArray(size_t capacity)
-    : m_data(capacity > 0 ? new float[capacity] : nullptr), m_capacity(capacity)
+VertexArray::VertexArray(size_t capacity) : m_data(capacity > 0 ? new float[capacity] : nullptr), m_capacity(capacity)
 {}
 
 VertexArray::VertexArray(VertexArray&& other) noexcept
@@ -23,7 +22,8 @@ VertexArray& VertexArray::operator=(VertexArray&& other) noexcept
 void VertexArray::grow(size_t minimum)
 {
     size_t capacity = m_capacity > 0 ? m_capacity : kInitialCapacity;
-    while (capacity < minimum) capacity *= 2;
+    while (capacity < minimum)
+        capacity *= 2;
     std::unique_ptr<float[]> block(new float[capacity]);
     std::copy_n(m_data.get(), m_size, block.get());
     m_data = std::move(block);
@@ -104,4 +104,7 @@ float* VertexArray::allocate(size_t count)
     return first;
 }
 
-float* VertexArray::allocateUninitialized(size_t count) { return extend(count); }
+float* VertexArray::allocateUninitialized(size_t count)
+{
+    return extend(count);
+}

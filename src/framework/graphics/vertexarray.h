@@ -1,9 +1,9 @@
 #pragma once
 
+#include "framework/geometry/rect.h"
+
 #include <cstddef>
 #include <memory>
-
-#include "framework/geometry/rect.h"
 
 // A growable array of floats, two per vertex, handed to OpenGL as a client-side attribute array. Growth
 // doubles, so an array that is cleared and refilled every frame settles at its peak and stops allocating.

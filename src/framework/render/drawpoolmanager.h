@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "framework/render/drawpool.h"
 #include "framework/render/drawpooltype.h"
+
+#include <array>
+#include <cstdint>
 
 // The draw pools' manager (`g_drawPool`): the five pools, and for every thread the pool that the thread
 // records into, which the resource manager asks about.

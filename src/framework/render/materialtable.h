@@ -1,11 +1,10 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <optional>
 #include <shared_mutex>
 #include <string>
-
-#include <absl/container/flat_hash_map.h>
 
 // The shader programs registered for drawing, by material id (a program's registration id + 16; the ids
 // below are the render backend's own), so that a recorded draw names its program by a number.

@@ -1,8 +1,8 @@
 #include "framework/render/renderregistry.h"
 
-#include <mutex>
-
 #include "framework/graphics/textures/texture.h"
+
+#include <mutex>
 
 RenderRegistry& RenderRegistry::instance()
 {

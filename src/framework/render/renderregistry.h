@@ -1,9 +1,8 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <shared_mutex>
-
-#include <absl/container/flat_hash_map.h>
 
 class Texture;
 

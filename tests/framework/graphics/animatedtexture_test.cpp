@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <vector>
-
 #include "framework/core/clock.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/animatedtexture.h"
@@ -12,6 +7,10 @@
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 #include "texturetesting.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -95,7 +94,8 @@ TEST_F(AnimatedTextureTest, FramesChangeWhenTheirDurationHasPassedAndRepaintThei
 TEST_F(AnimatedTextureTest, FramesWithoutNamesAskForNoRepaint)
 {
     const auto texture = animation({0, 0}, 0);
-    for (int step = 0; step < 5; ++step) texture->update();
+    for (int step = 0; step < 5; ++step)
+        texture->update();
     EXPECT_EQ(texture->getId(), 0u);
     EXPECT_EQ(takeRepaints(), "") << "nothing to show yet";
 
@@ -136,8 +136,8 @@ TEST_F(AnimatedTextureTest, ARefusedSizeLeavesNoFrames)
     const int tooLarge = g_graphics.getMaxTextureSize() + 1;
     std::shared_ptr<AnimatedTexture> texture;
     logOf([&] {
-        texture = std::make_shared<AnimatedTexture>(Size(tooLarge, 1), std::vector<ImagePtr>{filledImage(Size(1, 1), 0)},
-                                                    std::vector<uint16_t>{10}, 0);
+        texture = std::make_shared<AnimatedTexture>(
+            Size(tooLarge, 1), std::vector<ImagePtr>{filledImage(Size(1, 1), 0)}, std::vector<uint16_t>{10}, 0);
     });
     EXPECT_EQ(texture->getFrameCount(), 0u);
     texture->create();

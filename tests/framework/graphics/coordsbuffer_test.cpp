@@ -1,18 +1,20 @@
-#include <gtest/gtest.h>
+#include "framework/graphics/coordsbuffer.h"
 
 #include <functional>
-#include <ostream>
+#include <gtest/gtest.h>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include "framework/graphics/coordsbuffer.h"
 
 namespace {
 
 using Floats = std::vector<float>;
 
-Floats floatsOf(const VertexArray& array) { return Floats(array.data(), array.data() + array.size()); }
+Floats floatsOf(const VertexArray& array)
+{
+    return Floats(array.data(), array.data() + array.size());
+}
 
 // The six vertices of one rectangle, edges given as emitted (far edges already + 1), in the order the
 // rectangles are laid down: top-left triangle, then bottom-right.
@@ -24,7 +26,8 @@ Floats quad(float left, float top, float right, float bottom)
 Floats concat(std::initializer_list<Floats> parts)
 {
     Floats all;
-    for (const Floats& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Floats& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -38,7 +41,10 @@ struct BufferCase
 };
 
 // Test lists show the case by its id, not by its bytes.
-void PrintTo(const BufferCase& bufferCase, std::ostream* out) { *out << bufferCase.id; }
+void PrintTo(const BufferCase& bufferCase, std::ostream* out)
+{
+    *out << bufferCase.id;
+}
 
 CoordsBuffer with(const std::function<void(CoordsBuffer&)>& fill)
 {
@@ -50,41 +56,43 @@ CoordsBuffer with(const std::function<void(CoordsBuffer&)>& fill)
 const Rect kInvalid;
 
 const std::vector<BufferCase> kBufferCases = {
-    {"InclusiveEdges", "rect edges are inclusive",
+    {"InclusiveEdges",
+     "rect edges are inclusive",
      [] { return with([](CoordsBuffer& b) { b.addRect(Rect(0, 0, 10, 20)); }); },
      {0, 0, 10, 0, 0, 20, 0, 20, 10, 0, 10, 20},
      {}},
     {"TexturedRect", "textured rect",
-     [] { return with([](CoordsBuffer& b) { b.addRect(Rect(5, 6, 2, 3), Rect(32, 0, 4, 4)); }); },
-     quad(5, 6, 7, 9),
+     [] { return with([](CoordsBuffer& b) { b.addRect(Rect(5, 6, 2, 3), Rect(32, 0, 4, 4)); }); }, quad(5, 6, 7, 9),
      quad(32, 0, 36, 4)},
-    {"InvalidSource", "invalid source gives vertices only",
+    {"InvalidSource",
+     "invalid source gives vertices only",
      [] { return with([](CoordsBuffer& b) { b.addRect(Rect(0, 0, 4, 4), kInvalid); }); },
      quad(0, 0, 4, 4),
      {}},
-    {"UpsideDown", "upside down source exchanges top and bottom",
+    {"UpsideDown",
+     "upside down source exchanges top and bottom",
      [] { return with([](CoordsBuffer& b) { b.addUpsideDownRect(Rect(0, 0, 2, 2), Rect(1, 2, 3, 4)); }); },
      quad(0, 0, 2, 2),
      {1, 6, 4, 6, 1, 2, 1, 2, 4, 6, 4, 2}},
-    {"HorizontallyFlipped", "horizontally flipped source exchanges left and right",
+    {"HorizontallyFlipped",
+     "horizontally flipped source exchanges left and right",
      [] { return with([](CoordsBuffer& b) { b.addHorizontallyFlippedRect(Rect(0, 0, 2, 2), Rect(1, 2, 3, 4)); }); },
      quad(0, 0, 2, 2),
      {4, 2, 1, 2, 4, 6, 4, 6, 1, 2, 1, 6}},
     {"RepeatedCut", "repeated 32x32 over 70x40: columns 32, 32, 6 and rows 32, 8 showing the source's top-left",
      [] { return with([](CoordsBuffer& b) { b.addRepeatedRects(Rect(100, 200, 70, 40), Rect(0, 64, 32, 32)); }); },
-     concat({quad(100, 200, 132, 232), quad(132, 200, 164, 232), quad(164, 200, 170, 232),
-             quad(100, 232, 132, 240), quad(132, 232, 164, 240), quad(164, 232, 170, 240)}),
-     concat({quad(0, 64, 32, 96), quad(0, 64, 32, 96), quad(0, 64, 6, 96),
-             quad(0, 64, 32, 72), quad(0, 64, 32, 72), quad(0, 64, 6, 72)})},
+     concat({quad(100, 200, 132, 232), quad(132, 200, 164, 232), quad(164, 200, 170, 232), quad(100, 232, 132, 240),
+             quad(132, 232, 164, 240), quad(164, 232, 170, 240)}),
+     concat({quad(0, 64, 32, 96), quad(0, 64, 32, 96), quad(0, 64, 6, 96), quad(0, 64, 32, 72), quad(0, 64, 32, 72),
+             quad(0, 64, 6, 72)})},
     {"RepeatedExactMultiple", "repeated over an exact multiple adds no empty tile past the far edge",
      [] { return with([](CoordsBuffer& b) { b.addRepeatedRects(Rect(0, 0, 64, 32), Rect(0, 0, 32, 32)); }); },
-     concat({quad(0, 0, 32, 32), quad(32, 0, 64, 32)}),
-     concat({quad(0, 0, 32, 32), quad(0, 0, 32, 32)})},
+     concat({quad(0, 0, 32, 32), quad(32, 0, 64, 32)}), concat({quad(0, 0, 32, 32), quad(0, 0, 32, 32)})},
     {"RepeatedLargeSource", "repeated source larger than the destination is cut once",
      [] { return with([](CoordsBuffer& b) { b.addRepeatedRects(Rect(0, 0, 3, 2), Rect(8, 8, 16, 16)); }); },
-     quad(0, 0, 3, 2),
-     quad(8, 8, 11, 10)},
-    {"RepeatedInvalid", "repeated with an invalid destination or source adds nothing",
+     quad(0, 0, 3, 2), quad(8, 8, 11, 10)},
+    {"RepeatedInvalid",
+     "repeated with an invalid destination or source adds nothing",
      [] {
          return with([](CoordsBuffer& b) {
              b.addRepeatedRects(kInvalid, Rect(0, 0, 8, 8));
@@ -102,8 +110,7 @@ const std::vector<BufferCase> kBufferCases = {
              EXPECT_EQ(b.append(untextured), (CoordsRange{6, 6, false}));
          });
      },
-     concat({quad(0, 0, 1, 1), quad(4, 4, 6, 6)}),
-     concat({quad(0, 0, 1, 1), Floats(12, 0.0f)})},
+     concat({quad(0, 0, 1, 1), quad(4, 4, 6, 6)}), concat({quad(0, 0, 1, 1), Floats(12, 0.0f)})},
     {"AppendToEmpty", "append to an empty buffer of six untextured vertices",
      [] {
          return with([](CoordsBuffer& b) {
@@ -112,8 +119,7 @@ const std::vector<BufferCase> kBufferCases = {
              EXPECT_EQ(b.append(untextured), (CoordsRange{0, 6, false}));
          });
      },
-     quad(0, 0, 3, 3),
-     Floats(12, 0.0f)},
+     quad(0, 0, 3, 3), Floats(12, 0.0f)},
     {"AppendPartlyTextured", "append with fewer texture coordinates than vertices pads the rest",
      [] {
          return with([](CoordsBuffer& b) {
@@ -123,9 +129,9 @@ const std::vector<BufferCase> kBufferCases = {
              EXPECT_EQ(b.append(partial), (CoordsRange{0, 12, true}));
          });
      },
-     concat({quad(0, 0, 1, 1), quad(1, 1, 2, 2)}),
-     concat({quad(2, 2, 3, 3), Floats(12, 0.0f)})},
-    {"AppendEmpty", "append of an empty buffer appends nothing",
+     concat({quad(0, 0, 1, 1), quad(1, 1, 2, 2)}), concat({quad(2, 2, 3, 3), Floats(12, 0.0f)})},
+    {"AppendEmpty",
+     "append of an empty buffer appends nothing",
      [] {
          return with([](CoordsBuffer& b) {
              b.addRect(Rect(0, 0, 1, 1));
@@ -163,7 +169,8 @@ TEST(VertexArray, GrowsByDoublingFromSixtyFourAndKeepsItsFloats)
     array.addRect(Rect(0, 0, 1, 1));
     array.reserve(10);
     EXPECT_EQ(array.capacity(), 64u) << "reserve below the capacity keeps the block";
-    for (int i = 0; i < 6; ++i) array.addRect(Rect(i, i, 1, 1));
+    for (int i = 0; i < 6; ++i)
+        array.addRect(Rect(i, i, 1, 1));
     EXPECT_EQ(array.size(), 84u);
     EXPECT_EQ(array.capacity(), 128u);
     EXPECT_EQ(Floats(array.data(), array.data() + 12), quad(0, 0, 1, 1));

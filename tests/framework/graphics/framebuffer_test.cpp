@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <thread>
-#include <vector>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
@@ -14,6 +8,11 @@
 #include "framework/platform/platformwindow.h"
 #include "gltesting.h"
 #include "texturetesting.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -150,7 +149,7 @@ TEST_F(FrameBufferScreenshotTest, TheCropTakesAThirdLeftAndTwoThirdsAtTheBottom)
     frameBuffer->resize(Size(800, 600));
     frameBuffer->bind();
     fill(Rect(0, 0, 800, 600), Color::black);
-    fill(Rect(10, 10, 1, 1), Color::red);    // the picture's first pixel
+    fill(Rect(10, 10, 1, 1), Color::red);     // the picture's first pixel
     fill(Rect(779, 579, 1, 1), Color::green); // its last
     fill(Rect(9, 9, 1, 1), Color::blue);      // cut off
     frameBuffer->release();

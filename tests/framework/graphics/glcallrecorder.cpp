@@ -15,11 +15,9 @@ void record(const char* name)
 }
 
 // One GLEW entry point: the pointer variable is replaced by a forwarder that records the call.
-template<auto* Pointer, typename Function = std::remove_pointer_t<decltype(Pointer)>>
-struct GlewHook;
+template <auto* Pointer, typename Function = std::remove_pointer_t<decltype(Pointer)>> struct GlewHook;
 
-template<auto* Pointer, typename Result, typename... Args>
-struct GlewHook<Pointer, Result(GLAPIENTRY*)(Args...)>
+template <auto* Pointer, typename Result, typename... Args> struct GlewHook<Pointer, Result(GLAPIENTRY*)(Args...)>
 {
     static inline Result(GLAPIENTRY* real)(Args...) = nullptr;
     static inline const char* name = nullptr;
@@ -38,13 +36,38 @@ struct GlewHook<Pointer, Result(GLAPIENTRY*)(Args...)>
     static void uninstall() { *Pointer = real; }
 };
 
-#define MARLWICK_GLEW_HOOKS(X)                                                                                         \
-    X(ActiveTexture) X(AttachShader) X(BindAttribLocation) X(BindFramebuffer) X(BlendEquation) X(BlendFuncSeparate)   \
-    X(CheckFramebufferStatus) X(CompileShader) X(CreateProgram) X(CreateShader) X(DeleteFramebuffers)                 \
-    X(DeleteProgram) X(DeleteShader) X(DetachShader) X(DisableVertexAttribArray) X(EnableVertexAttribArray)           \
-    X(FramebufferTexture2D) X(GenFramebuffers) X(GenerateMipmap) X(GetUniformLocation) X(LinkProgram)                 \
-    X(ShaderSource) X(Uniform1f) X(Uniform1i) X(Uniform2f) X(Uniform4f) X(UniformMatrix3fv) X(UseProgram)             \
+// clang-format off
+#define MARLWICK_GLEW_HOOKS(X) \
+    X(ActiveTexture) \
+    X(AttachShader) \
+    X(BindAttribLocation) \
+    X(BindFramebuffer) \
+    X(BlendEquation) \
+    X(BlendFuncSeparate) \
+    X(CheckFramebufferStatus) \
+    X(CompileShader) \
+    X(CreateProgram) \
+    X(CreateShader) \
+    X(DeleteFramebuffers) \
+    X(DeleteProgram) \
+    X(DeleteShader) \
+    X(DetachShader) \
+    X(DisableVertexAttribArray) \
+    X(EnableVertexAttribArray) \
+    X(FramebufferTexture2D) \
+    X(GenFramebuffers) \
+    X(GenerateMipmap) \
+    X(GetUniformLocation) \
+    X(LinkProgram) \
+    X(ShaderSource) \
+    X(Uniform1f) \
+    X(Uniform1i) \
+    X(Uniform2f) \
+    X(Uniform4f) \
+    X(UniformMatrix3fv) \
+    X(UseProgram) \
     X(VertexAttribPointer)
+// clang-format on
 
 void installHooks()
 {
@@ -60,8 +83,7 @@ void uninstallHooks()
 #undef MARLWICK_UNINSTALL
 }
 
-template<typename Function>
-Function driverFunction(const char* name)
+template <typename Function> Function driverFunction(const char* name)
 {
     void* symbol = dlsym(RTLD_NEXT, name);
     if (!symbol) throw std::runtime_error(std::string("the OpenGL library has no ") + name);
@@ -90,15 +112,16 @@ size_t GLCallRecorder::count(std::string_view name) const
 std::string GLCallRecorder::text() const
 {
     std::string all;
-    for (const std::string& call : m_calls) all.append(all.empty() ? "" : " ").append(call);
+    for (const std::string& call : m_calls)
+        all.append(all.empty() ? "" : " ").append(call);
     return all;
 }
 
 // The OpenGL 1.1 functions the graphics code calls, in front of the driver's.
 #define MARLWICK_FORWARD(name, params, args)                                                                           \
-    extern "C" void GLAPIENTRY name params                                                                            \
+    extern "C" void GLAPIENTRY name params                                                                             \
     {                                                                                                                  \
-        static const auto driver = driverFunction<void(GLAPIENTRY*) params>(#name);                                   \
+        static const auto driver = driverFunction<void(GLAPIENTRY*) params>(#name);                                    \
         record(#name);                                                                                                 \
         driver args;                                                                                                   \
     }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "framework/geometry/color.h"
+#include "framework/geometry/rect.h"
+#include "framework/geometry/size.h"
+
 #include <GL/glew.h>
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "framework/geometry/color.h"
-#include "framework/geometry/rect.h"
-#include "framework/geometry/size.h"
 
 // Helpers for the graphics tests: OpenGL state read back from the driver and textures made with bare
 // OpenGL, independent of the code under test.

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "framework/graphics/graphics.h"
 #include "support/glfixture.h"
 #include "support/scriptfixture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

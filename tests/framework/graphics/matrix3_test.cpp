@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "framework/graphics/matrix3.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

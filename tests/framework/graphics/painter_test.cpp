@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
@@ -13,6 +7,11 @@
 #include "gltesting.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +30,8 @@ TEST_F(PainterTest, ProjectionAndViewportFollowTheResolution)
     g_painter->setResolution(Size(800, 600));
     const Matrix3::Values columns = g_painter->getProjectionMatrix().values();
     const Matrix3::Values expected{0.0025f, 0, 0, 0, -2.0f / 600.0f, 0, -1, 1, 1};
-    for (size_t i = 0; i < columns.size(); ++i) EXPECT_FLOAT_EQ(columns[i], expected[i]) << i;
+    for (size_t i = 0; i < columns.size(); ++i)
+        EXPECT_FLOAT_EQ(columns[i], expected[i]) << i;
     EXPECT_EQ(intsOf(GL_VIEWPORT), (std::array<GLint, 4>{0, 0, 800, 600}));
 
     g_painter->setResolution(Size(400, 300));
@@ -124,6 +124,27 @@ TEST_F(PainterTest, ResetStateTwiceMakesNoCallTheSecondTime)
     recorder.clear();
     g_painter->resetState();
     EXPECT_EQ(recorder.text(), "");
+}
+
+// What the draw pools hand over: batches of one state, the texture and colour changing between them.
+TEST_F(PainterTest, ADrawOfANewTextureAndColourMakesOnlyTheCallsItNeeds)
+{
+    const GLuint first = makeRawTexture(Size(1, 1), {rgba(1, 1, 1, 255)});
+    const GLuint second = makeRawTexture(Size(1, 1), {rgba(2, 2, 2, 255)});
+    const uint16_t matrix = g_textures.getMatrixId(Size(1, 1), false);
+    CoordsBuffer batch;
+    for (int quad = 0; quad < 8; ++quad)
+        batch.addRect(Rect(quad * 2, 0, 2, 2), Rect(0, 0, 1, 1));
+    g_painter->setTexture(first, matrix);
+    g_painter->drawCoords(batch);
+
+    GLCallRecorder recorder;
+    g_painter->setTexture(second, matrix);
+    g_painter->setColor(Color(200, 220, 255, 255));
+    g_painter->drawCoords(batch);
+    EXPECT_EQ(recorder.text(), "glBindTexture glUniform4f glVertexAttribPointer glVertexAttribPointer glDrawArrays");
+    GLuint names[] = {first, second};
+    glDeleteTextures(2, names);
 }
 
 TEST_F(PainterTest, SkippedDrawsAndTheTextureCoordinateArray)
@@ -227,8 +248,8 @@ TEST_F(BuiltInProgramTest, SolidColourFillsWithTheColour)
 
 TEST_F(BuiltInProgramTest, TextureMaskDrawsTheColourWhereTheTextureIsOpaque)
 {
-    const GLuint texture = makeRawTexture(
-        Size(2, 2), {rgba(9, 9, 9, 255), rgba(9, 9, 9, 0), rgba(9, 9, 9, 0), rgba(9, 9, 9, 0)});
+    const GLuint texture =
+        makeRawTexture(Size(2, 2), {rgba(9, 9, 9, 255), rgba(9, 9, 9, 0), rgba(9, 9, 9, 0), rgba(9, 9, 9, 0)});
     g_painter->setShaderProgram(g_painter->getTextureMaskProgram());
     g_painter->setColor(Color(0, 0, 255, 255));
     drawTexture(texture, Size(2, 2), Rect(0, 0, 20, 20));

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/framebuffer.h"
@@ -9,6 +7,8 @@
 #include "gltesting.h"
 #include "support/referenceimage.h"
 #include "texturetesting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,11 +43,11 @@ TEST_F(PainterSceneTest, TheSceneMatchesItsReference)
 {
     const auto quadrants = std::make_shared<Texture>(imageOf(
         Size(2, 2), {rgba(255, 0, 0, 255), rgba(0, 255, 0, 255), rgba(0, 0, 255, 255), rgba(255, 255, 255, 255)}));
-    const auto checker = std::make_shared<Texture>(imageOf(
-        Size(4, 4), {rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0),
-                     rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255),
-                     rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0),
-                     rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255)}));
+    const auto checker = std::make_shared<Texture>(
+        imageOf(Size(4, 4), {rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0),
+                             rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255),
+                             rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0),
+                             rgba(0, 0, 0, 0), rgba(255, 255, 255, 255), rgba(0, 0, 0, 0), rgba(255, 255, 255, 255)}));
     quadrants->create();
     checker->create();
 

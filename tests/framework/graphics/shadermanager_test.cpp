@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-#include <string>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/shaders/shadermanager.h"
+#include "framework/graphics/textures/texture.h"
 #include "framework/render/materialtable.h"
+#include "gltesting.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 #include "support/scriptfixture.h"
 #include "texturetesting.h"
-#include "gltesting.h"
-#include "framework/graphics/textures/texture.h"
+
 #include <GL/glew.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -28,7 +27,8 @@ void main() { gl_FragColor = texture2D(u_Tex0, v_TexCoord) * u_Color * u_MapZoom
 size_t occurrences(const std::string& text, std::string_view part)
 {
     size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
@@ -56,7 +56,8 @@ protected:
 
 TEST_F(ShaderManagerTest, IdsRunFrom1To255ThenNewNamesAreRefused)
 {
-    for (int i = 1; i <= 255; ++i) m_shaders.createShader(fmt::format("s{}", i), false);
+    for (int i = 1; i <= 255; ++i)
+        m_shaders.createShader(fmt::format("s{}", i), false);
     for (int i : {1, 7, 255}) {
         const auto program = m_shaders.getShader(fmt::format("s{}", i));
         ASSERT_TRUE(program) << i;
@@ -163,8 +164,10 @@ TEST_F(ShaderManagerTest, SetupFunctionsNameTheirUniforms)
 TEST_F(ShaderManagerTest, AProgramSamplesUpToThreeExtraTextures)
 {
     m_shaders.createFragmentShaderFromCode("fx", kFragment, false);
-    for (int i = 1; i <= 4; ++i) work(fmt::format("noise{}.png", i), pngOf(Size(2, 2), rgba(i, 0, 0, 255)));
-    for (int i = 1; i <= 3; ++i) m_shaders.addMultiTexture("fx", fmt::format("noise{}.png", i));
+    for (int i = 1; i <= 4; ++i)
+        work(fmt::format("noise{}.png", i), pngOf(Size(2, 2), rgba(i, 0, 0, 255)));
+    for (int i = 1; i <= 3; ++i)
+        m_shaders.addMultiTexture("fx", fmt::format("noise{}.png", i));
     const std::string refused = logOf([&] { m_shaders.addMultiTexture("fx", "noise4.png"); });
     EXPECT_NE(refused.find("ERROR: cannot add more multi textures to shader, the max is 3"), std::string::npos)
         << refused;

@@ -1,8 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <thread>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/graphics/shaders/shader.h"
@@ -10,6 +5,10 @@
 #include "glcallrecorder.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -21,7 +20,8 @@ constexpr std::string_view kFragment = "uniform lowp vec4 u_Color; void main() {
 size_t linesWith(const std::string& log, std::string_view part)
 {
     size_t count = 0;
-    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++count;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1))
+        ++count;
     return count;
 }
 
@@ -31,7 +31,8 @@ TEST(ShaderSource, PrecisionPrefixStaysBelowALeadingVersionLine)
               "#define lowp\n#define mediump\n#define highp\nvoid main() {}");
     EXPECT_EQ(Shader::withPrecisionPrefix("\n  #version 120\nvoid main() {}"),
               "#version 120\n#define lowp\n#define mediump\n#define highp\nvoid main() {}");
-    EXPECT_EQ(Shader::withPrecisionPrefix("#version 120"), "#version 120\n#define lowp\n#define mediump\n#define highp\n");
+    EXPECT_EQ(Shader::withPrecisionPrefix("#version 120"),
+              "#version 120\n#define lowp\n#define mediump\n#define highp\n");
     EXPECT_EQ(Shader::withPrecisionPrefix("// #version 120\n"),
               "#define lowp\n#define mediump\n#define highp\n// #version 120\n")
         << "only a directive at the start counts";
@@ -89,7 +90,8 @@ TEST_F(ShaderTest, AProgramWithoutShadersReportsOnceAndIsNotRelinkedAtEveryBind)
     PainterShaderProgram program;
     GLCallRecorder recorder;
     const std::string log = logOf([&] {
-        for (int draw = 0; draw < 3; ++draw) EXPECT_FALSE(program.bind());
+        for (int draw = 0; draw < 3; ++draw)
+            EXPECT_FALSE(program.bind());
     });
     EXPECT_EQ(linesWith(log, "WARNING: shader program has no shaders to link"), 1u) << log;
     EXPECT_EQ(recorder.count("glLinkProgram"), 0u);
@@ -151,8 +153,8 @@ TEST_F(ShaderTest, LinkingRestartsTheProgramTime)
 {
     PainterShaderProgram program;
     ASSERT_TRUE(program.addShaderFromSourceCode(GL_VERTEX_SHADER, kVertex));
-    ASSERT_TRUE(program.addShaderFromSourceCode(
-        GL_FRAGMENT_SHADER, "uniform float u_Time; void main() { gl_FragColor = vec4(u_Time); }"));
+    ASSERT_TRUE(program.addShaderFromSourceCode(GL_FRAGMENT_SHADER,
+                                                "uniform float u_Time; void main() { gl_FragColor = vec4(u_Time); }"));
     ASSERT_TRUE(program.link());
     program.bindUniformLocation(PainterShaderProgram::TIME_UNIFORM, "u_Time");
 

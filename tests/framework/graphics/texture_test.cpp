@@ -1,10 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <fmt/format.h>
-#include <thread>
-#include <vector>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texture.h"
@@ -15,6 +8,12 @@
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 #include "texturetesting.h"
+
+#include <GL/glew.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -103,7 +102,9 @@ TEST_F(TextureTest, UploadingPixelsReusesTheStorageUntilTheFormatChanges)
     Texture texture(Size(2, 2));
     const std::vector<uint32_t> red(4, rgba(255, 0, 0, 255));
     const std::vector<uint32_t> blue(4, rgba(0, 0, 255, 255));
-    const auto bytes = [](const std::vector<uint32_t>& pixels) { return reinterpret_cast<const uint8_t*>(pixels.data()); };
+    const auto bytes = [](const std::vector<uint32_t>& pixels) {
+        return reinterpret_cast<const uint8_t*>(pixels.data());
+    };
 
     GLCallRecorder recorder;
     texture.uploadPixels(bytes(red));
@@ -260,7 +261,8 @@ TEST_F(TextureReloadTest, AFileGoneSinceIsReportedOnceAndNotTriedAtEveryDraw)
 
     work("images/dot.png", pngOf(Size(2, 2), rgba(0, 200, 0, 255)));
     const std::string later = logOf([&] {
-        for (int frame = 0; frame < 100; ++frame) m_texture->create();
+        for (int frame = 0; frame < 100; ++frame)
+            m_texture->create();
     });
     EXPECT_EQ(later, "") << "no file access at every frame";
     EXPECT_EQ(m_texture->getId(), 0u);

@@ -1,10 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <GL/glew.h>
-#include <chrono>
-#include <filesystem>
-#include <vector>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/graphics/image.h"
@@ -13,6 +6,12 @@
 #include "gltesting.h"
 #include "support/scriptfixture.h"
 #include "texturetesting.h"
+
+#include <GL/glew.h>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 

@@ -1,10 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <fmt/format.h>
-#include <thread>
-#include <vector>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texture.h"
@@ -13,6 +6,12 @@
 #include "gltesting.h"
 #include "support/resourcefixture.h"
 #include "texturetesting.h"
+
+#include <atomic>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,12 +38,15 @@ TEST(TextureMatrixTableConcurrency, ReadersSeeWholeMatricesWhileOthersAppend)
     std::vector<std::thread> appenders;
     for (int t = 0; t < kThreads; ++t) {
         appenders.emplace_back([&, t] {
-            for (int i = 0; i < kSizesPerThread; ++i) ids[t].push_back(table.getMatrixId(Size(t + 1, i + 1), false));
+            for (int i = 0; i < kSizesPerThread; ++i)
+                ids[t].push_back(table.getMatrixId(Size(t + 1, i + 1), false));
         });
     }
-    for (auto& thread : appenders) thread.join();
+    for (auto& thread : appenders)
+        thread.join();
     appending = false;
-    for (auto& thread : readers) thread.join();
+    for (auto& thread : readers)
+        thread.join();
 
     EXPECT_EQ(table.size(), static_cast<size_t>(kThreads * kSizesPerThread));
     for (int t = 0; t < kThreads; ++t)
@@ -89,7 +91,8 @@ TEST_F(TextureCacheConcurrency, LoadersOnManyThreadsShareOneTexturePerName)
             std::make_shared<Texture>(filledImage(Size(2, 2), 0)); // dies here at once
         });
     }
-    for (auto& thread : loaders) thread.join();
+    for (auto& thread : loaders)
+        thread.join();
 
     for (int n = 0; n < kNames; ++n) {
         const TexturePtr cached = g_textures.getTexture(fmt::format("/t{}.png", n));
@@ -97,7 +100,8 @@ TEST_F(TextureCacheConcurrency, LoadersOnManyThreadsShareOneTexturePerName)
         // Two threads that miss at once both decode; the later insertion is the one the cache keeps.
         bool handedOut = false;
         for (const auto& textures : loaded)
-            for (size_t i = n; i < textures.size(); i += kNames) handedOut = handedOut || textures[i] == cached;
+            for (size_t i = n; i < textures.size(); i += kNames)
+                handedOut = handedOut || textures[i] == cached;
         EXPECT_TRUE(handedOut) << n;
         EXPECT_EQ(cached, g_textures.getTexture(fmt::format("/t{}.png", n)));
     }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstdint>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "framework/geometry/size.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/png/pngwriter.h"
 #include "support/glfixture.h"
 #include "support/pngbuilder.h"
 #include "support/resourcefixture.h"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
 
 // Images and PNG files for the texture tests; pixels are RGBA with red in the low byte.
 

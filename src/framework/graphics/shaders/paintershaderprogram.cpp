@@ -1,11 +1,11 @@
 #include "framework/graphics/shaders/paintershaderprogram.h"
 
-#include <GL/glew.h>
-
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/texturemanager.h"
+
+#include <GL/glew.h>
 
 PainterShaderProgram::PainterShaderProgram() : m_startTime(g_clock.seconds()) {}
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "framework/geometry/color.h"
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
 #include "framework/graphics/matrix3.h"
 #include "framework/graphics/shaders/shaderprogram.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 // The program kind every painter draw runs: it knows the painter's attributes and uniforms and uploads a
 // uniform only when its value differs from what this program last received.

@@ -1,13 +1,13 @@
 #include "framework/graphics/shaders/shader.h"
 
-#include <GL/glew.h>
-#include <vector>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/graphics.h"
 #include "framework/platform/platformwindow.h"
+
+#include <GL/glew.h>
+#include <vector>
 
 namespace {
 constexpr std::string_view kPrecisionPrefix = "#define lowp\n#define mediump\n#define highp\n";

@@ -1,9 +1,5 @@
 #include "framework/graphics/shaders/shadermanager.h"
 
-#include <GL/glew.h>
-#include <algorithm>
-#include <mutex>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
@@ -12,6 +8,10 @@
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/materialtable.h"
+
+#include <GL/glew.h>
+#include <algorithm>
+#include <mutex>
 
 ShaderManager g_shaders;
 
@@ -36,9 +36,15 @@ std::string texturedVertexSource()
 
 } // namespace
 
-void ShaderManager::init() { ShaderProgram::release(); }
+void ShaderManager::init()
+{
+    ShaderProgram::release();
+}
 
-void ShaderManager::terminate() { clear(); }
+void ShaderManager::terminate()
+{
+    clear();
+}
 
 void ShaderManager::clear()
 {
@@ -133,7 +139,8 @@ void ShaderManager::compileDeferredShaders()
         if (!program || program->getProgramId() == 0) continue;
         for (uint8_t bit = 1; bit <= static_cast<uint8_t>(Setup::Text); bit <<= 1)
             if (request.setups & bit) applySetup(*program, static_cast<Setup>(bit));
-        for (const std::string& file : request.multiTextures) program->addMultiTexture(file);
+        for (const std::string& file : request.multiTextures)
+            program->addMultiTexture(file);
     }
 }
 

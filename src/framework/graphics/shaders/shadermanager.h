@@ -1,13 +1,12 @@
 #pragma once
 
+#include "framework/graphics/shaders/paintershaderprogram.h"
+
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <shared_mutex>
 #include <string>
 #include <vector>
-
-#include <absl/container/flat_hash_map.h>
-
-#include "framework/graphics/shaders/paintershaderprogram.h"
 
 // The registry of named painter programs that scripts create (`g_shaders`), each with a one-byte id
 // (1-255) so that game objects can store their shader in a byte. Scripts call it on the logic thread;

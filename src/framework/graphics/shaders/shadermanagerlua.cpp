@@ -8,8 +8,8 @@ void registerShaderManagerLuaFunctions()
     g_lua.registerSingleton("g_shaders");
     g_lua.bindSingletonMember("g_shaders", "createShader", &ShaderManager::createShader, &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "createFragmentShader", &ShaderManager::createFragmentShader, &g_shaders);
-    g_lua.bindSingletonMember("g_shaders", "createFragmentShaderFromCode",
-                              &ShaderManager::createFragmentShaderFromCode, &g_shaders);
+    g_lua.bindSingletonMember("g_shaders", "createFragmentShaderFromCode", &ShaderManager::createFragmentShaderFromCode,
+                              &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "setupMapShader", &ShaderManager::setupMapShader, &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "setupTextShader", &ShaderManager::setupTextShader, &g_shaders);
     g_lua.bindSingletonMember("g_shaders", "setupItemShader", &ShaderManager::setupItemShader, &g_shaders);

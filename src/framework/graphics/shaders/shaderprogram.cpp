@@ -1,14 +1,14 @@
 #include "framework/graphics/shaders/shaderprogram.h"
 
-#include <GL/glew.h>
-#include <algorithm>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/geometry/color.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/matrix3.h"
 #include "framework/platform/platformwindow.h"
+
+#include <GL/glew.h>
+#include <algorithm>
 
 uint32_t ShaderProgram::s_currentProgram = 0;
 std::atomic<uint32_t> ShaderProgram::s_programCounter{1u << 24};
@@ -84,7 +84,8 @@ void ShaderProgram::removeShader(const ShaderPtr& shader)
 
 void ShaderProgram::removeAllShaders()
 {
-    while (!m_shaders.empty()) removeShader(m_shaders.front());
+    while (!m_shaders.empty())
+        removeShader(m_shaders.front());
 }
 
 bool ShaderProgram::link()
@@ -170,9 +171,15 @@ void ShaderProgram::setUniformValue(int slot, const Matrix3& matrix) const
     if (m_programId != 0) glUniformMatrix3fv(m_uniformLocations[slot], 1, GL_FALSE, matrix.data());
 }
 
-void ShaderProgram::enableAttributeArray(int location) { glEnableVertexAttribArray(static_cast<GLuint>(location)); }
+void ShaderProgram::enableAttributeArray(int location)
+{
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
 
-void ShaderProgram::disableAttributeArray(int location) { glDisableVertexAttribArray(static_cast<GLuint>(location)); }
+void ShaderProgram::disableAttributeArray(int location)
+{
+    glDisableVertexAttribArray(static_cast<GLuint>(location));
+}
 
 void ShaderProgram::setAttributeArray(int location, const float* values, int components, int stride)
 {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "framework/graphics/shaders/shader.h"
+#include "framework/luaengine/luaobject.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "framework/graphics/shaders/shader.h"
-#include "framework/luaengine/luaobject.h"
 
 class Color;
 class Matrix3;

@@ -9,7 +9,8 @@ AnimatedTexture::AnimatedTexture(const Size& size, const std::vector<ImagePtr>& 
 {
     if (!setupSize(size)) return;
     m_frames.reserve(frames.size());
-    for (const ImagePtr& frame : frames) m_frames.push_back(std::make_shared<Texture>(frame, buildMipmaps, compress));
+    for (const ImagePtr& frame : frames)
+        m_frames.push_back(std::make_shared<Texture>(frame, buildMipmaps, compress));
     setFlag(HasMipmaps, buildMipmaps);
     m_durations = durations;
     m_durations.resize(m_frames.size());
@@ -26,7 +27,8 @@ AnimatedTexture::~AnimatedTexture()
 void AnimatedTexture::create()
 {
     if (m_frames.empty() || m_frames[m_currentFrame]->getId() != 0) return;
-    for (const TexturePtr& frame : m_frames) frame->create();
+    for (const TexturePtr& frame : m_frames)
+        frame->create();
 }
 
 void AnimatedTexture::update()
@@ -73,7 +75,8 @@ void AnimatedTexture::buildHardwareMipmaps()
     if (hasMipmaps()) return;
     setFlag(HasMipmaps, true);
     g_mainDispatcher.addEvent([frames = m_frames] {
-        for (const TexturePtr& frame : frames) frame->buildHardwareMipmaps();
+        for (const TexturePtr& frame : frames)
+            frame->buildHardwareMipmaps();
     });
 }
 
@@ -81,7 +84,8 @@ void AnimatedTexture::setSmooth(bool smooth)
 {
     setFlag(Smooth, smooth);
     g_mainDispatcher.addEvent([frames = m_frames, smooth] {
-        for (const TexturePtr& frame : frames) frame->setSmooth(smooth);
+        for (const TexturePtr& frame : frames)
+            frame->setSmooth(smooth);
     });
 }
 
@@ -89,11 +93,13 @@ void AnimatedTexture::setRepeat(bool repeat)
 {
     setFlag(Repeat, repeat);
     g_mainDispatcher.addEvent([frames = m_frames, repeat] {
-        for (const TexturePtr& frame : frames) frame->setRepeat(repeat);
+        for (const TexturePtr& frame : frames)
+            frame->setRepeat(repeat);
     });
 }
 
 void AnimatedTexture::allowAtlasCache()
 {
-    for (const TexturePtr& frame : m_frames) frame->Texture::allowAtlasCache();
+    for (const TexturePtr& frame : m_frames)
+        frame->Texture::allowAtlasCache();
 }

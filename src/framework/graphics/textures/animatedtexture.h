@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "framework/core/timer.h"
 #include "framework/graphics/textures/texture.h"
+
+#include <cstdint>
+#include <vector>
 
 // A texture that shows one of its frame textures at a time, switched by per-frame durations. It owns no
 // OpenGL name of its own: it borrows the current frame's, so binding it binds that frame.

@@ -1,8 +1,5 @@
 #include "framework/graphics/textures/texture.h"
 
-#include <GL/glew.h>
-#include <algorithm>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/graphics/graphics.h"
@@ -12,6 +9,9 @@
 #include "framework/render/drawpoolmanager.h"
 #include "framework/render/renderregistry.h"
 #include "framework/stdext/thread.h"
+
+#include <GL/glew.h>
+#include <algorithm>
 
 namespace {
 
@@ -101,7 +101,10 @@ bool Texture::setupSize(const Size& size)
     return true;
 }
 
-void Texture::setupTextureMatrix() { m_textureMatrixId = g_textures.getMatrixId(m_size, isUpsideDown()); }
+void Texture::setupTextureMatrix()
+{
+    m_textureMatrixId = g_textures.getMatrixId(m_size, isUpsideDown());
+}
 
 void Texture::createTexture()
 {
@@ -129,8 +132,8 @@ void Texture::setupFilters() const
     if (m_id == 0) return;
     const bool smooth = isSmooth();
     const bool mipmaps = hasMipmaps();
-    const GLint minFilter = smooth ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
-                                   : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    const GLint minFilter =
+        smooth ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
 }
@@ -189,7 +192,8 @@ void Texture::uploadPixels(const uint8_t* pixels, int level, int channels, bool 
 
 void Texture::clearAtlasRegions()
 {
-    for (auto& region : m_atlasRegions) region.store(nullptr);
+    for (auto& region : m_atlasRegions)
+        region.store(nullptr);
 }
 
 void Texture::setSmooth(bool smooth)

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "framework/core/clock.h"
+#include "framework/geometry/size.h"
+#include "framework/graphics/declarations.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "framework/core/clock.h"
-#include "framework/geometry/size.h"
-#include "framework/graphics/declarations.h"
 
 struct AtlasRegion;
 

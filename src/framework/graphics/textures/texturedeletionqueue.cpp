@@ -1,9 +1,9 @@
 #include "framework/graphics/textures/texturedeletionqueue.h"
 
-#include <GL/glew.h>
-
 #include "framework/graphics/graphics.h"
 #include "framework/render/drawpoolmanager.h"
+
+#include <GL/glew.h>
 
 void TextureDeletionQueue::push(const PendingTextureDelete& entry)
 {

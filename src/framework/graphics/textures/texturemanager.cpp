@@ -1,12 +1,5 @@
 #include "framework/graphics/textures/texturemanager.h"
 
-#include <algorithm>
-#include <ctime>
-#include <mutex>
-#include <sstream>
-
-#include <fmt/format.h>
-
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
@@ -18,6 +11,11 @@
 #include "framework/graphics/textures/animatedtexture.h"
 #include "framework/http/http.h"
 
+#include <algorithm>
+#include <ctime>
+#include <fmt/format.h>
+#include <mutex>
+
 TextureManager g_textures;
 
 namespace {
@@ -27,7 +25,10 @@ constexpr int64_t kAnimationStepMillis = 16;
 constexpr int32_t kLiveReloadMillis = 1000;
 constexpr size_t kStatsShown = 6;
 
-int64_t calendarSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t calendarSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
 
 // File times come in 100-nanosecond units since 1601-01-01 UTC; 0 when the file cannot be read.
 int64_t fileTimeToCalendarSeconds(int64_t fileTime)
@@ -35,6 +36,11 @@ int64_t fileTimeToCalendarSeconds(int64_t fileTime)
     constexpr int64_t kUnitsPerSecond = 10'000'000;
     constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
     return fileTime / kUnitsPerSecond - kSecondsFrom1601To1970;
+}
+
+std::span<const uint8_t> bytesOf(const std::string& data)
+{
+    return {reinterpret_cast<const uint8_t*>(data.data()), data.size()};
 }
 
 void prepareForUse(const TexturePtr& texture, bool smooth)
@@ -45,7 +51,10 @@ void prepareForUse(const TexturePtr& texture, bool smooth)
 
 } // namespace
 
-void TextureManager::init() { m_emptyTexture = std::make_shared<Texture>(); }
+void TextureManager::init()
+{
+    m_emptyTexture = std::make_shared<Texture>();
+}
 
 void TextureManager::terminate()
 {
@@ -72,10 +81,8 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
     }
 
     if (path.starts_with(kDownloads)) {
-        if (const HttpResultPtr download = g_http.getFile(path.substr(kDownloads.size()))) {
-            std::istringstream stream(download->response);
-            texture = loadTexture(stream, path);
-        }
+        if (const HttpResultPtr download = g_http.getFile(path.substr(kDownloads.size())))
+            texture = loadTexture(bytesOf(download->response), path);
     }
 
     if (texture) {
@@ -85,9 +92,8 @@ TexturePtr TextureManager::getTexture(const std::string& fileName, bool smooth)
 
     try {
         const std::string file = g_resources.guessFilePath(path, "png");
-        std::stringstream stream;
-        g_resources.readFileStream(file, stream);
-        texture = loadTexture(stream, file);
+        const std::string bytes = g_resources.readFileContents(file);
+        texture = loadTexture(bytesOf(bytes), file);
     } catch (const std::exception& e) {
         g_logger.error("Unable to load texture '{}': {}", fileName, e.what());
     }
@@ -108,14 +114,26 @@ TexturePtr TextureManager::loadTexture(std::istream& stream, const std::string& 
 {
     ApngData apng;
     if (loadApng(stream, apng, source) != 0) return nullptr;
+    return makeTexture(apng);
+}
 
+TexturePtr TextureManager::loadTexture(std::span<const uint8_t> data, const std::string& source)
+{
+    ApngData apng;
+    if (loadApng(data, apng, source) != 0) return nullptr;
+    return makeTexture(apng);
+}
+
+TexturePtr TextureManager::makeTexture(const ApngData& apng)
+{
     const Size size(static_cast<int>(apng.width), static_cast<int>(apng.height));
     const uint32_t frames = std::min({apng.frameCount, apng.framesSeen, static_cast<uint32_t>(apng.delays.size())});
     if (frames < 2) return std::make_shared<Texture>(std::make_shared<Image>(size, 4, apng.frame(0)));
 
     std::vector<ImagePtr> images;
     images.reserve(frames);
-    for (uint32_t i = 0; i < frames; ++i) images.push_back(std::make_shared<Image>(size, 4, apng.frame(i)));
+    for (uint32_t i = 0; i < frames; ++i)
+        images.push_back(std::make_shared<Image>(size, 4, apng.frame(i)));
     const std::vector<uint16_t> delays(apng.delays.begin(), apng.delays.begin() + frames);
     auto animated = std::make_shared<AnimatedTexture>(size, images, delays, static_cast<uint16_t>(apng.playCount));
     std::unique_lock lock(m_lock);
@@ -130,7 +148,8 @@ void TextureManager::poll()
     m_lastAnimationStep = now;
 
     std::shared_lock lock(m_lock);
-    for (const AnimatedTexturePtr& texture : m_animatedTextures) texture->update();
+    for (const AnimatedTexturePtr& texture : m_animatedTextures)
+        texture->update();
 }
 
 void TextureManager::liveReload()

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <cstdint>
-#include <iosfwd>
-#include <shared_mutex>
-#include <string>
-#include <vector>
-
-#include <absl/container/flat_hash_map.h>
-
 #include "framework/app/scheduledevent.h"
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
 #include "framework/graphics/textures/texturedeletionqueue.h"
 #include "framework/graphics/textures/texturematrixtable.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <cstdint>
+#include <iosfwd>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+struct ApngData;
 
 // Turns file names into shared textures (`g_textures`): a cache by resolved path, PNG and APNG decoding into
 // textures and animated textures, the stepping of every animated texture, the table of texture matrices, the
@@ -30,6 +32,7 @@ public:
     TexturePtr getTexture(const std::string& fileName, bool smooth = false);
     // A PNG, or an APNG of two frames or more as an AnimatedTexture; empty when the data does not decode.
     TexturePtr loadTexture(std::istream& stream, const std::string& source = "(stream)");
+    TexturePtr loadTexture(std::span<const uint8_t> data, const std::string& source);
     // getTexture for scripts, keeping the texture in the cache only.
     void preload(const std::string& fileName, bool smooth) { getTexture(fileName, smooth); }
     void clearCache();
@@ -52,6 +55,7 @@ public:
     std::string getStats();
 
 private:
+    TexturePtr makeTexture(const ApngData& apng);
     void reloadChangedTextures();
 
     std::shared_mutex m_lock;

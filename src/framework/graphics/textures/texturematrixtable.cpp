@@ -50,7 +50,8 @@ size_t TextureMatrixTable::size() const
 void TextureMatrixTable::clear()
 {
     std::lock_guard lock(m_mutex);
-    for (size_t i = 0; i < m_ids.size(); ++i) delete m_slots[i].exchange(nullptr, std::memory_order_acq_rel);
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        delete m_slots[i].exchange(nullptr, std::memory_order_acq_rel);
     m_ids.clear();
     m_reportedFull = false;
 }

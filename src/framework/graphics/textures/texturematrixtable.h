@@ -1,13 +1,13 @@
 #pragma once
 
+#include "framework/geometry/size.h"
+#include "framework/graphics/matrix3.h"
+
 #include <absl/container/flat_hash_map.h>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-
-#include "framework/geometry/size.h"
-#include "framework/graphics/matrix3.h"
 
 // The texture matrices that every texture refers to by a 16-bit index: one per distinct size and
 // orientation, mapping texel coordinates to 0-1. Textures are sized on any thread, so appending is
