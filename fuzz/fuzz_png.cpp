@@ -1,6 +1,7 @@
 // Decodes arbitrary bytes as a PNG or APNG file: any input must be refused with nothing kept, or decode
 // within the limits into frames that fill the result exactly. A decoded first frame, written by our writer,
-// must decode back to the same pixels.
+// must decode back to the same pixels. The seeds in corpus/png/ are written by
+// tests/support/programs/png_seed_corpus.cpp.
 #include "framework/core/logger.h"
 #include "framework/graphics/png/apngdecoder.h"
 #include "framework/graphics/png/pngwriter.h"

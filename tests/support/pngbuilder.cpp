@@ -20,7 +20,10 @@ std::string bigEndian32(uint32_t value)
     return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
-std::string bigEndian16(uint16_t value) { return {char(value >> 8), char(value)}; }
+std::string bigEndian16(uint16_t value)
+{
+    return {char(value >> 8), char(value)};
+}
 
 std::string filterRows(std::string_view rows, size_t rowBytes, unsigned pixelDistance, uint8_t filter)
 {
@@ -37,11 +40,20 @@ std::string filterRows(std::string_view rows, size_t rowBytes, unsigned pixelDis
             const int upperLeft = y > 0 && i >= pixelDistance ? at(y - 1, i - pixelDistance) : 0;
             int predictor = 0;
             switch (type) {
-            case 1: predictor = left; break;
-            case 2: predictor = up; break;
-            case 3: predictor = (left + up) / 2; break;
-            case 4: predictor = paeth(left, up, upperLeft); break;
-            default: break;
+            case 1:
+                predictor = left;
+                break;
+            case 2:
+                predictor = up;
+                break;
+            case 3:
+                predictor = (left + up) / 2;
+                break;
+            case 4:
+                predictor = paeth(left, up, upperLeft);
+                break;
+            default:
+                break;
             }
             out.push_back(char(at(y, i) - predictor));
         }
@@ -76,7 +88,8 @@ std::string noiseBytes(size_t count, uint32_t seed)
 std::string rgbaRows(const std::vector<uint32_t>& pixels)
 {
     std::string out;
-    for (const uint32_t pixel : pixels) out += bigEndian32(pixel);
+    for (const uint32_t pixel : pixels)
+        out += bigEndian32(pixel);
     return out;
 }
 
@@ -102,7 +115,8 @@ PngBuilder& PngBuilder::chunk(std::string_view type, std::string_view data)
 PngBuilder& PngBuilder::palette(const std::vector<uint32_t>& rgb)
 {
     std::string data;
-    for (const uint32_t entry : rgb) data += {char(entry >> 16), char(entry >> 8), char(entry)};
+    for (const uint32_t entry : rgb)
+        data += {char(entry >> 16), char(entry >> 8), char(entry)};
     return chunk("PLTE", data);
 }
 
@@ -120,9 +134,8 @@ PngBuilder& PngBuilder::animationControl(uint32_t frames, uint32_t plays)
     return chunk("acTL", bigEndian32(frames) + bigEndian32(plays));
 }
 
-PngBuilder& PngBuilder::frameControl(uint32_t width, uint32_t height, uint32_t x, uint32_t y,
-                                     uint16_t delayNumerator, uint16_t delayDenominator, uint8_t dispose,
-                                     uint8_t blend)
+PngBuilder& PngBuilder::frameControl(uint32_t width, uint32_t height, uint32_t x, uint32_t y, uint16_t delayNumerator,
+                                     uint16_t delayDenominator, uint8_t dispose, uint8_t blend)
 {
     return chunk("fcTL", bigEndian32(m_sequence++) + bigEndian32(width) + bigEndian32(height) + bigEndian32(x) +
                              bigEndian32(y) + bigEndian16(delayNumerator) + bigEndian16(delayDenominator) +

@@ -42,6 +42,40 @@ struct TRect
     constexpr TPoint<T> center() const { return {(x1 + x2) / 2, (y1 + y2) / 2}; }
     constexpr T horizontalCenter() const { return x1 + (x2 - x1) / 2; }
 
+    // Both sizes 0: the corners cross by exactly one unit.
+    constexpr bool isNull() const { return x2 == x1 - 1 && y2 == y1 - 1; }
+    // Inclusive corners.
+    constexpr bool contains(const TPoint<T>& point) const
+    {
+        return point.x >= x1 && point.x <= x2 && point.y >= y1 && point.y <= y2;
+    }
+    // Whether the two share at least one point.
+    constexpr bool intersects(const TRect& other) const
+    {
+        return isValid() && other.isValid() && x1 <= other.x2 && other.x1 <= x2 && y1 <= other.y2 && other.y1 <= y2;
+    }
+    // The smallest rectangle that holds both.
+    constexpr TRect united(const TRect& other) const
+    {
+        TRect result;
+        result.x1 = x1 < other.x1 ? x1 : other.x1;
+        result.y1 = y1 < other.y1 ? y1 : other.y1;
+        result.x2 = x2 > other.x2 ? x2 : other.x2;
+        result.y2 = y2 > other.y2 ? y2 : other.y2;
+        return result;
+    }
+
+    constexpr void translate(T dx, T dy)
+    {
+        x1 += dx;
+        y1 += dy;
+        x2 += dx;
+        y2 += dy;
+    }
+    constexpr void translate(const TPoint<T>& offset) { translate(offset.x, offset.y); }
+    // Keeps the size.
+    constexpr void moveTo(T x, T y) { translate(x - x1, y - y1); }
+
     constexpr void expand(T top, T right, T bottom, T left)
     {
         x1 -= left;

@@ -63,9 +63,9 @@ Image::~Image()
 
 void Image::flipVertically()
 {
-    const size_t rowBytes = static_cast<size_t>(std::max(getWidth(), 0)) * 4;
+    if (m_pixels.empty()) return;
+    const size_t rowBytes = static_cast<size_t>(std::max(getWidth(), 0)) * static_cast<size_t>(m_channels);
     const int height = std::max(getHeight(), 0);
-    if (rowBytes * static_cast<size_t>(height) > m_pixels.size()) return;
     for (int y = 0; y < height / 2; ++y)
         std::swap_ranges(m_pixels.begin() + y * rowBytes, m_pixels.begin() + (y + 1) * rowBytes,
                          m_pixels.begin() + (height - 1 - y) * rowBytes);
@@ -73,12 +73,14 @@ void Image::flipVertically()
 
 void Image::setOpacity(uint8_t alpha)
 {
-    for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = alpha;
+    if (m_channels != 4) return;
+    for (size_t i = 3; i < m_pixels.size(); i += 4)
+        m_pixels[i] = alpha;
 }
 
 void Image::blit(const Point& point, const ImagePtr& source)
 {
-    if (!source || source->m_pixels.empty()) return;
+    if (!source || source->m_pixels.empty() || source->m_channels != 4 || m_channels != 4) return;
     const int sourceWidth = source->getWidth();
     const int sourceHeight = source->getHeight();
     for (int row = 0; row < sourceHeight; ++row) {
@@ -98,7 +100,7 @@ bool Image::nextMipmap()
 {
     const int width = getWidth();
     const int height = getHeight();
-    if ((width == 1 && height == 1) || m_pixels.empty()) return false;
+    if ((width == 1 && height == 1) || m_pixels.empty() || m_channels != 4) return false;
 
     const int newWidth = width < 2 ? 1 : width / 2;
     const int newHeight = height < 2 ? 1 : height / 2;

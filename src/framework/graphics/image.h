@@ -41,18 +41,21 @@ public:
     static ImagePtr loadPNG(const std::string& file);
     // PNG or APNG bytes; `source` names them in the log line of a refusal.
     static ImagePtr loadPNG(const void* data, size_t size, std::string_view source = "(memory)");
-    // Writes the image as an 8-bit PNG file into the write directory; throws stdext::exception on failure.
+    // Writes the image as an 8-bit PNG file into the write directory (RGBA for four channels, grey, grey and
+    // alpha or RGB for fewer); throws stdext::exception on failure.
     void savePNG(const std::string& file) const;
     // One pixel per module, dark modules black and light ones white, with a light border of `border`
     // modules; null (and an error line) when the text cannot be encoded.
     static ImagePtr fromQRCode(const std::string& text, int border);
 
     void flipVertically();
+    // The three below work on four-channel images and leave others as they are.
     // Sets the alpha byte of every pixel.
     void setOpacity(uint8_t alpha);
     // Copies the source's pixels whose alpha is not 0 to this image at point; what falls outside is skipped.
     void blit(const Point& point, const ImagePtr& source);
-    // Halves the image into its next mipmap level; false once it is 1 × 1 or empty.
+    // Halves the image into its next mipmap level, averaging the visible pixels (alpha above 15) of each
+    // 2 × 2 block, or of each pair in a one-pixel strip; false once it is 1 × 1 or empty.
     bool nextMipmap();
     // Each writes `channels` bytes at (x + y × width) × channels when that offset lies inside the pixels.
     void setPixel(int x, int y, const Color& color);

@@ -53,7 +53,7 @@ void Image::savePNG(const std::string& file) const
     const FileStreamPtr stream = g_resources.createFile(file);
     if (!stream) throw stdext::exception("failed to open file '{}' for write", file);
     std::ostringstream encoded;
-    ::savePNG(encoded, getWidth(), getHeight(), 4, getPixelData());
+    ::savePNG(encoded, getWidth(), getHeight(), m_channels, getPixelData());
     const std::string bytes = std::move(encoded).str();
     stream->write(bytes.data(), uint32_t(bytes.size()));
     stream->flush();

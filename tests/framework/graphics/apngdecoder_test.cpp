@@ -37,14 +37,12 @@ struct Format
 };
 
 // Every colour type with every depth it allows.
-const Format kFormats[] = {{0, 1, 1}, {0, 2, 1}, {0, 4, 1}, {0, 8, 1}, {0, 16, 1}, {2, 8, 3}, {2, 16, 3},
-                           {3, 1, 1}, {3, 2, 1}, {3, 4, 1}, {3, 8, 1}, {4, 8, 2}, {4, 16, 2}, {6, 8, 4},
-                           {6, 16, 4}};
+const Format kFormats[] = {{0, 1, 1}, {0, 2, 1}, {0, 4, 1}, {0, 8, 1}, {0, 16, 1}, {2, 8, 3}, {2, 16, 3}, {3, 1, 1},
+                           {3, 2, 1}, {3, 4, 1}, {3, 8, 1}, {4, 8, 2}, {4, 16, 2}, {6, 8, 4}, {6, 16, 4}};
 
 // A file of noise samples in the format, with a transparent key equal to the first pixel where the colour
 // type takes one, and for palettes a full palette with some alphas.
-std::string noiseImage(const Format& format, uint32_t width, uint32_t height, uint8_t filter, bool keyed,
-                       uint32_t seed)
+std::string noiseImage(const Format& format, uint32_t width, uint32_t height, uint8_t filter, bool keyed, uint32_t seed)
 {
     const unsigned bits = format.channels * format.depth;
     const size_t rowBytes = (size_t(width) * bits + 7) / 8;
@@ -81,9 +79,9 @@ TEST(ApngDecoder, MatchesLibpngForEveryColourTypeDepthFilterAndWidth)
             for (uint8_t filter = 0; filter <= 5; ++filter) {
                 for (const bool keyed : {false, true}) {
                     if (keyed && (format.colorType == 4 || format.colorType == 6)) continue;
-                    SCOPED_TRACE(testing::Message() << "colour type " << int(format.colorType) << ", depth "
-                                                    << int(format.depth) << ", width " << width << ", filter "
-                                                    << int(filter) << (keyed ? ", tRNS" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << "colour type " << int(format.colorType) << ", depth " << int(format.depth)
+                                 << ", width " << width << ", filter " << int(filter) << (keyed ? ", tRNS" : ""));
                     const std::string file = noiseImage(format, width, 6, filter, keyed, seed++);
                     const LibpngImage expected = decodeWithLibpng(file);
                     ASSERT_TRUE(expected.ok) << expected.error;
@@ -160,8 +158,7 @@ TEST(ApngDecoder, TransparencyAndPaletteEdges)
              .bytes(),
          rgba({0x000100FF})},
         {"a chunk type with a non-letter byte ends reading; the data read so far is the image",
-         PngBuilder().header(1, 1, 8, 0).imageData("\x7f", 1, 1).chunk("x1!?", "junk").bytes(),
-         rgba({0x7F7F7FFF})},
+         PngBuilder().header(1, 1, 8, 0).imageData("\x7f", 1, 1).chunk("x1!?", "junk").bytes(), rgba({0x7F7F7FFF})},
         {"unknown letter chunks are skipped",
          PngBuilder().header(1, 1, 8, 0).chunk("teXt", "a\0b").imageData("\x20", 1, 1).chunk("zzZz", "").end().bytes(),
          rgba({0x202020FF})},

@@ -35,7 +35,8 @@ TEST(ImageConcurrency, WorkersDecodeAndEncodeAtOnce)
             }
         });
     }
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
 
     EXPECT_EQ(failures, std::vector<int>(kWorkers, 0));
     EXPECT_EQ(Image::getInstanceCount(), images);

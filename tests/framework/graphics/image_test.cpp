@@ -60,8 +60,7 @@ TEST(Image, BlitCopiesVisiblePixelsThatFallInside)
         std::vector<uint8_t> expected;
     };
     const Case cases[] = {
-        {"inside, the transparent pixel skipped", {0, 0},
-         rgba({0x111111FF, 0, 0, 0x33333380, 0x444444FF, 0, 0, 0, 0})},
+        {"inside, the transparent pixel skipped", {0, 0}, rgba({0x111111FF, 0, 0, 0x33333380, 0x444444FF, 0, 0, 0, 0})},
         {"over the right and bottom edges", {2, 2}, rgba({0, 0, 0, 0, 0, 0, 0, 0, 0x111111FF})},
         {"over the top-left corner", {-1, -1}, rgba({0x444444FF, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"wholly outside", {5, 0}, rgba({0, 0, 0, 0, 0, 0, 0, 0, 0})},
@@ -96,8 +95,9 @@ TEST(Image, SetPixelWritesOnlyInsideThePixels)
 TEST(Image, MipmapsAverageVisiblePixelsDownToOnePixel)
 {
     // 4 × 2: the left texel has one pixel of alpha 15, which counts neither in the colour nor in the alpha.
-    const ImagePtr image = imageOf(4, 2, {0x10203040, 0x3040500F, 0xFF000080, 0x00FF0080,  //
-                                          0x20304040, 0x30405040, 0x0000FF80, 0x00000000});
+    const ImagePtr image = imageOf(4, 2,
+                                   {0x10203040, 0x3040500F, 0xFF000080, 0x00FF0080, //
+                                    0x20304040, 0x30405040, 0x0000FF80, 0x00000000});
     const uint64_t bytes = Image::getTotalBytes();
     ASSERT_TRUE(image->nextMipmap());
     EXPECT_EQ(image->getSize(), Size(2, 1));

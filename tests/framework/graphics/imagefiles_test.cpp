@@ -91,14 +91,20 @@ TEST_F(ImageFiles, ZeroBytesFlagNeedsFourZeroBytes)
 TEST_F(ImageFiles, SavedImagesLoadBackAsTheyWere)
 {
     ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
-    const std::string rows = noiseBytes(5 * 3 * 4, 11);
-    Image image(Size(5, 3), 4, reinterpret_cast<const uint8_t*>(rows.data()));
+    const std::string rgba = noiseBytes(5 * 3 * 4, 11);
+    Image image(Size(5, 3), 4, reinterpret_cast<const uint8_t*>(rgba.data()));
     image.savePNG("/shot.png");
-
     const ImagePtr loaded = Image::load("/shot.png");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getSize(), Size(5, 3));
     EXPECT_EQ(loaded->getPixels(), image.getPixels());
+
+    // An image of three channels is written as RGB, and loads back opaque.
+    const uint8_t rgb[] = {1, 2, 3, 4, 5, 6};
+    Image(Size(2, 1), 3, rgb).savePNG("/rgb.png");
+    const ImagePtr opaque = Image::load("/rgb.png");
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->getPixels(), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
 TEST_F(ImageFiles, SavingWithoutAWriteDirectoryThrows)
@@ -110,14 +116,11 @@ TEST_F(ImageFiles, SavingWithoutAWriteDirectoryThrows)
 TEST(ImageLoadStatistics, KeyIsThePathUpToItsFourthSlash)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/a/b/c/d/e.png", "/a/b/c/d"},
-        {"/a/b/c/d/e/f.png", "/a/b/c/d"},
-        {"/data/images/x.png", "/data/images/x.png"},
-        {"/a/b/c/d", "/a/b/c/d"},
-        {"//a/b/c/d", "//a/b/c"},
-        {"", ""},
+        {"/a/b/c/d/e.png", "/a/b/c/d"}, {"/a/b/c/d/e/f.png", "/a/b/c/d"}, {"/data/images/x.png", "/data/images/x.png"},
+        {"/a/b/c/d", "/a/b/c/d"},       {"//a/b/c/d", "//a/b/c"},         {"", ""},
     };
-    for (const auto& [path, key] : cases) EXPECT_EQ(ImageLoadStatistics::keyOf(path), key) << path;
+    for (const auto& [path, key] : cases)
+        EXPECT_EQ(ImageLoadStatistics::keyOf(path), key) << path;
 }
 
 } // namespace

@@ -28,7 +28,6 @@ void onError(png_structp png, png_const_charp message)
 
 void onWarning(png_structp, png_const_charp) {}
 
-
 // The reading itself; libpng's errors jump out of it, so everything it fills belongs to the caller.
 void readTransformed(png_structp png, png_infop info, LibpngImage& image, std::vector<png_bytep>& rows)
 {
@@ -43,7 +42,8 @@ void readTransformed(png_structp png, png_infop info, LibpngImage& image, std::v
     image.height = png_get_image_height(png, info);
     if (png_get_rowbytes(png, info) != size_t(image.width) * 4) png_error(png, "the transforms did not give RGBA");
     image.rgba.resize(size_t(image.width) * image.height * 4);
-    for (uint32_t y = 0; y < image.height; ++y) rows.push_back(image.rgba.data() + size_t(y) * image.width * 4);
+    for (uint32_t y = 0; y < image.height; ++y)
+        rows.push_back(image.rgba.data() + size_t(y) * image.width * 4);
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     image.ok = true;

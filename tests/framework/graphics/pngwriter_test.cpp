@@ -66,10 +66,17 @@ std::string asRgba(const std::string& pixels, int channels)
     for (size_t i = 0; i < pixels.size(); i += size_t(channels)) {
         const char* p = pixels.data() + i;
         switch (channels) {
-        case 1: out += {p[0], p[0], p[0], '\xff'}; break;
-        case 2: out += {p[0], p[0], p[0], p[1]}; break;
-        case 3: out += {p[0], p[1], p[2], '\xff'}; break;
-        default: out.append(p, 4);
+        case 1:
+            out += {p[0], p[0], p[0], '\xff'};
+            break;
+        case 2:
+            out += {p[0], p[0], p[0], p[1]};
+            break;
+        case 3:
+            out += {p[0], p[1], p[2], '\xff'};
+            break;
+        default:
+            out.append(p, 4);
         }
     }
     return out;
@@ -105,7 +112,8 @@ TEST(PngWriter, RoundTripsThroughOurDecoderAndLibpng)
         ASSERT_TRUE(libpng.ok) << libpng.error;
         EXPECT_EQ(std::string(libpng.rgba.begin(), libpng.rgba.end()), expected);
 
-        for (const Chunk& chunk : chunksOf(file)) EXPECT_TRUE(chunk.crcValid) << chunk.type;
+        for (const Chunk& chunk : chunksOf(file))
+            EXPECT_TRUE(chunk.crcValid) << chunk.type;
     }
 }
 
@@ -121,7 +129,8 @@ TEST(PngWriter, OnePixelFileIsSignatureHeaderOneIdatAndEnd)
     EXPECT_EQ(chunks[2].type, "IEND");
     EXPECT_EQ(chunks[2].data, "");
     size_t total = 8;
-    for (const Chunk& chunk : chunks) total += 12 + chunk.data.size();
+    for (const Chunk& chunk : chunks)
+        total += 12 + chunk.data.size();
     EXPECT_EQ(total, file.size());
 }
 
@@ -152,7 +161,8 @@ TEST(PngWriter, SplitsImageDataIntoChunksOf32KiB)
     for (const Chunk& chunk : chunks)
         if (chunk.type == "IDAT") idatSizes.push_back(chunk.data.size());
     ASSERT_GE(idatSizes.size(), 8u); // noise does not compress
-    for (size_t i = 0; i + 1 < idatSizes.size(); ++i) EXPECT_EQ(idatSizes[i], 32768u);
+    for (size_t i = 0; i + 1 < idatSizes.size(); ++i)
+        EXPECT_EQ(idatSizes[i], 32768u);
     EXPECT_GT(idatSizes.back(), 0u);
     EXPECT_LE(idatSizes.back(), 32768u);
 }

@@ -24,7 +24,8 @@ std::string stillImage(uint8_t colorType, uint8_t depth, unsigned channels, uint
     png.header(width, height, depth, colorType);
     if (colorType == 3) {
         std::vector<uint32_t> entries;
-        for (uint32_t i = 0; i < (1u << depth); ++i) entries.push_back(i * 0x010307);
+        for (uint32_t i = 0; i < (1u << depth); ++i)
+            entries.push_back(i * 0x010307);
         png.palette(entries).transparency("\x00\x80\xff");
     }
     return png.imageData(noiseBytes(rowBytes * height, seed), rowBytes, (bits + 7) / 8, 5).end().bytes();

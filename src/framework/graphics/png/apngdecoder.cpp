@@ -59,27 +59,38 @@ std::string chunkName(uint32_t type)
     return name;
 }
 
-bool isLetter(uint8_t byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+bool isLetter(uint8_t byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
 
 bool validDepth(uint8_t colorType, uint8_t depth)
 {
     switch (colorType) {
-    case Grey: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case Palette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case Grey:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case Palette:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case Rgb:
     case GreyAlpha:
-    case Rgba: return depth == 8 || depth == 16;
-    default: return false;
+    case Rgba:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
     }
 }
 
 unsigned channelsOf(uint8_t colorType)
 {
     switch (colorType) {
-    case Rgb: return 3;
-    case GreyAlpha: return 2;
-    case Rgba: return 4;
-    default: return 1;
+    case Rgb:
+        return 3;
+    case GreyAlpha:
+        return 2;
+    case Rgba:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -120,10 +131,7 @@ private:
 class ApngDecoder
 {
 public:
-    ApngDecoder(std::span<const uint8_t> data, ApngData& result) : m_data(data), m_result(result)
-    {
-        m_format.reset();
-    }
+    ApngDecoder(std::span<const uint8_t> data, ApngData& result) : m_data(data), m_result(result) { m_format.reset(); }
 
     // Throws DecodeError for a file it refuses.
     void decode()
@@ -148,8 +156,7 @@ private:
         if (m_data.size() < kSignature.size() || !std::equal(kSignature.begin(), kSignature.end(), m_data.begin()))
             throw DecodeError("not a PNG file (bad signature)");
         m_pos = kSignature.size();
-        if (m_data.size() - m_pos < 8 + kHeaderLength + 4 || readU32(at(0)) != kHeaderLength ||
-            readU32(at(4)) != kIHDR)
+        if (m_data.size() - m_pos < 8 + kHeaderLength + 4 || readU32(at(0)) != kHeaderLength || readU32(at(4)) != kIHDR)
             throw DecodeError("the file does not start with a 13-byte IHDR chunk");
         const uint8_t* header = at(8);
         m_pos += 8 + kHeaderLength + 4;
@@ -191,18 +198,30 @@ private:
         m_pos += 8 + size_t(length) + 4;
 
         switch (type) {
-        case kIDAT: addPending(data); break;
+        case kIDAT:
+            addPending(data);
+            break;
         case kFDAT:
             if (!m_animated || m_result.framesSeen == 0) throw DecodeError("fdAT chunk before the first fcTL chunk");
             if (length < 4) throw DecodeError("fdAT chunk of {} bytes is too short", length);
             addPending(data.subspan(4));
             break;
-        case kPLTE: readPalette(data); break;
-        case kTRNS: readTransparency(data); break;
-        case kACTL: readAnimationControl(data); break;
-        case kFCTL: readFrameControl(data); break;
-        case kIEND: return false;
-        default: break;
+        case kPLTE:
+            readPalette(data);
+            break;
+        case kTRNS:
+            readTransparency(data);
+            break;
+        case kACTL:
+            readAnimationControl(data);
+            break;
+        case kFCTL:
+            readFrameControl(data);
+            break;
+        case kIEND:
+            return false;
+        default:
+            break;
         }
         return true;
     }
@@ -216,12 +235,14 @@ private:
 
     void readPalette(std::span<const uint8_t> data)
     {
-        for (size_t i = 0; i < data.size() && i / 3 < 256; ++i) m_format.palette[i / 3][i % 3] = data[i];
+        for (size_t i = 0; i < data.size() && i / 3 < 256; ++i)
+            m_format.palette[i / 3][i % 3] = data[i];
     }
 
     void readTransparency(std::span<const uint8_t> data)
     {
-        for (size_t i = 0; i < data.size() && i < 256; ++i) m_format.paletteAlpha[i] = data[i];
+        for (size_t i = 0; i < data.size() && i < 256; ++i)
+            m_format.paletteAlpha[i] = data[i];
         // A key that the chunk is too short to hold is ignored with the chunk.
         if (m_format.colorType == Grey) {
             if (data.size() < 2) return;
@@ -325,7 +346,8 @@ private:
         if (m_pending.size() > 1) {
             m_compressed.clear();
             m_compressed.reserve(m_pendingBytes);
-            for (const auto& part : m_pending) m_compressed.insert(m_compressed.end(), part.begin(), part.end());
+            for (const auto& part : m_pending)
+                m_compressed.insert(m_compressed.end(), part.begin(), part.end());
             compressed = m_compressed;
         }
         m_pending.clear();
@@ -348,7 +370,8 @@ private:
     // Slots beyond the animation's declared frames never come up: the frame count was checked at "acTL".
     void ensureSlots(size_t count)
     {
-        if (m_result.pixels.size() < count * m_result.frameBytes()) m_result.pixels.resize(count * m_result.frameBytes());
+        if (m_result.pixels.size() < count * m_result.frameBytes())
+            m_result.pixels.resize(count * m_result.frameBytes());
     }
     uint8_t* slot(size_t index) { return m_result.pixels.data() + index * m_result.frameBytes(); }
     void copySlot(size_t from, size_t to)

@@ -16,8 +16,8 @@ struct ApngData
     uint32_t height = 0;
     uint32_t framesSeen = 0; // frame-control chunks read
     uint8_t channels = 4;
-    uint32_t frameCount = 1; // frames decoded: 1 for a still image, else at most what "acTL" declares
-    uint32_t playCount = 0;  // 0 plays forever
+    uint32_t frameCount = 1;      // frames decoded: 1 for a still image, else at most what "acTL" declares
+    uint32_t playCount = 0;       // 0 plays forever
     std::vector<uint16_t> delays; // milliseconds per frame; empty for a still image
 
     size_t frameBytes() const { return size_t(width) * height * 4; }

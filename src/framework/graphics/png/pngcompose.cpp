@@ -57,7 +57,8 @@ void expandRgb(const SampleFormat& format, const uint8_t* row, uint32_t width, u
             out[0] = row[0];
             out[1] = row[1];
             out[2] = row[2];
-            out[3] = keyed && row[0] == format.redKey && row[1] == format.greenKey && row[2] == format.blueKey ? 0 : 255;
+            out[3] =
+                keyed && row[0] == format.redKey && row[1] == format.greenKey && row[2] == format.blueKey ? 0 : 255;
         }
         return;
     }
@@ -104,10 +105,14 @@ void expandRgba16(const uint8_t* row, uint32_t width, uint8_t* out)
 void expandRow(const SampleFormat& format, const uint8_t* row, uint32_t width, uint8_t* out)
 {
     switch (format.colorType) {
-    case Grey: return expandGrey(format, row, width, out);
-    case Rgb: return expandRgb(format, row, width, out);
-    case Palette: return expandPalette(format, row, width, out);
-    case GreyAlpha: return expandGreyAlpha(format, row, width, out);
+    case Grey:
+        return expandGrey(format, row, width, out);
+    case Rgb:
+        return expandRgb(format, row, width, out);
+    case Palette:
+        return expandPalette(format, row, width, out);
+    case GreyAlpha:
+        return expandGreyAlpha(format, row, width, out);
     default: // RGBA; its 8-bit rows are composed without expanding
         if (format.depth == 16) expandRgba16(row, width, out);
     }

@@ -50,7 +50,10 @@ inline uint32_t readU32(const uint8_t* bytes)
     return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
 }
 
-inline uint16_t readU16(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]); }
+inline uint16_t readU16(const uint8_t* bytes)
+{
+    return uint16_t(bytes[0] << 8 | bytes[1]);
+}
 
 inline void writeU32(uint8_t* bytes, uint32_t value)
 {

@@ -10,9 +10,12 @@ namespace {
 // The cost sum is checked against the best every block of bytes, not after each one.
 constexpr size_t kCostBlock = 64;
 
-inline unsigned byteCost(uint8_t byte) { return byte < 128 ? byte : 256U - byte; }
+inline unsigned byteCost(uint8_t byte)
+{
+    return byte < 128 ? byte : 256U - byte;
+}
 
-template<typename Predict>
+template <typename Predict>
 uint64_t filterWith(uint8_t* out, const uint8_t* row, size_t count, uint64_t best, Predict predict)
 {
     uint64_t cost = 0;

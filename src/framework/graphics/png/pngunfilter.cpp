@@ -15,28 +15,34 @@ namespace {
 // stands; the others depend on the pixel to their left.
 void unfilterSub(uint8_t* row, size_t count, unsigned distance)
 {
-    for (size_t i = distance; i < count; ++i) row[i] = uint8_t(row[i] + row[i - distance]);
+    for (size_t i = distance; i < count; ++i)
+        row[i] = uint8_t(row[i] + row[i - distance]);
 }
 
 void unfilterUp(uint8_t* row, const uint8_t* above, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) row[i] = uint8_t(row[i] + above[i]);
+    for (size_t i = 0; i < count; ++i)
+        row[i] = uint8_t(row[i] + above[i]);
 }
 
 void unfilterAverageFirstRow(uint8_t* row, size_t count, unsigned distance)
 {
-    for (size_t i = distance; i < count; ++i) row[i] = uint8_t(row[i] + (row[i - distance] >> 1));
+    for (size_t i = distance; i < count; ++i)
+        row[i] = uint8_t(row[i] + (row[i - distance] >> 1));
 }
 
 void unfilterAverage(uint8_t* row, const uint8_t* above, size_t count, unsigned distance)
 {
-    for (size_t i = 0; i < distance && i < count; ++i) row[i] = uint8_t(row[i] + (above[i] >> 1));
-    for (size_t i = distance; i < count; ++i) row[i] = uint8_t(row[i] + ((row[i - distance] + above[i]) >> 1));
+    for (size_t i = 0; i < distance && i < count; ++i)
+        row[i] = uint8_t(row[i] + (above[i] >> 1));
+    for (size_t i = distance; i < count; ++i)
+        row[i] = uint8_t(row[i] + ((row[i - distance] + above[i]) >> 1));
 }
 
 void unfilterPaeth(uint8_t* row, const uint8_t* above, size_t count, unsigned distance)
 {
-    for (size_t i = 0; i < distance && i < count; ++i) row[i] = uint8_t(row[i] + above[i]);
+    for (size_t i = 0; i < distance && i < count; ++i)
+        row[i] = uint8_t(row[i] + above[i]);
     for (size_t i = distance; i < count; ++i)
         row[i] = uint8_t(row[i] + paethPredictor(row[i - distance], above[i], above[i - distance]));
 }
@@ -44,23 +50,20 @@ void unfilterPaeth(uint8_t* row, const uint8_t* above, size_t count, unsigned di
 #if defined(__SSE2__)
 // Pixels of three and four bytes, one pixel per step in the low lanes of an SSE2 register: the dependency
 // on the left pixel stays, but all channels of a pixel are done at once.
-template<unsigned Bytes>
-__m128i loadPixel(const uint8_t* pixel)
+template <unsigned Bytes> __m128i loadPixel(const uint8_t* pixel)
 {
     int32_t value = 0;
     std::memcpy(&value, pixel, Bytes);
     return _mm_cvtsi32_si128(value);
 }
 
-template<unsigned Bytes>
-void storePixel(uint8_t* pixel, __m128i value)
+template <unsigned Bytes> void storePixel(uint8_t* pixel, __m128i value)
 {
     const int32_t bytes = _mm_cvtsi128_si32(value);
     std::memcpy(pixel, &bytes, Bytes);
 }
 
-template<unsigned Bytes>
-void unfilterSubSimd(uint8_t* row, size_t count)
+template <unsigned Bytes> void unfilterSubSimd(uint8_t* row, size_t count)
 {
     size_t i = 0;
     __m128i left = _mm_setzero_si128();
@@ -81,8 +84,7 @@ void unfilterSubSimd(uint8_t* row, size_t count)
     }
 }
 
-template<unsigned Bytes>
-void unfilterAverageSimd(uint8_t* row, const uint8_t* above, size_t count)
+template <unsigned Bytes> void unfilterAverageSimd(uint8_t* row, const uint8_t* above, size_t count)
 {
     const __m128i one = _mm_set1_epi8(1);
     __m128i left = _mm_setzero_si128();
@@ -95,15 +97,17 @@ void unfilterAverageSimd(uint8_t* row, const uint8_t* above, size_t count)
     }
 }
 
-inline __m128i abs16(__m128i value) { return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value)); }
+inline __m128i abs16(__m128i value)
+{
+    return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value));
+}
 
 inline __m128i select(__m128i mask, __m128i whenSet, __m128i otherwise)
 {
     return _mm_or_si128(_mm_and_si128(mask, whenSet), _mm_andnot_si128(mask, otherwise));
 }
 
-template<unsigned Bytes>
-void unfilterPaethSimd(uint8_t* row, const uint8_t* above, size_t count)
+template <unsigned Bytes> void unfilterPaethSimd(uint8_t* row, const uint8_t* above, size_t count)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero, upperLeft = zero; // 16-bit lanes
@@ -137,22 +141,30 @@ void unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* above, size_t coun
     if (distance == 4 || distance == 3) {
         const bool four = distance == 4;
         switch (filter) {
-        case FilterSub: return four ? unfilterSubSimd<4>(row, count) : unfilterSubSimd<3>(row, count);
-        case FilterUp: return unfilterUp(row, above, count);
+        case FilterSub:
+            return four ? unfilterSubSimd<4>(row, count) : unfilterSubSimd<3>(row, count);
+        case FilterUp:
+            return unfilterUp(row, above, count);
         case FilterAverage:
             return four ? unfilterAverageSimd<4>(row, above, count) : unfilterAverageSimd<3>(row, above, count);
         case FilterPaeth:
             return four ? unfilterPaethSimd<4>(row, above, count) : unfilterPaethSimd<3>(row, above, count);
-        default: return;
+        default:
+            return;
         }
     }
 #endif
     switch (filter) {
-    case FilterSub: return unfilterSub(row, count, distance);
-    case FilterUp: return unfilterUp(row, above, count);
-    case FilterAverage: return unfilterAverage(row, above, count, distance);
-    case FilterPaeth: return unfilterPaeth(row, above, count, distance);
-    default: return;
+    case FilterSub:
+        return unfilterSub(row, count, distance);
+    case FilterUp:
+        return unfilterUp(row, above, count);
+    case FilterAverage:
+        return unfilterAverage(row, above, count, distance);
+    case FilterPaeth:
+        return unfilterPaeth(row, above, count, distance);
+    default:
+        return;
     }
 }
 

@@ -36,7 +36,8 @@ public:
     void write(const uint8_t* data, size_t size) { run(data, size, Z_NO_FLUSH); }
     std::vector<uint8_t>& finish()
     {
-        if (run(nullptr, 0, Z_FINISH) != Z_STREAM_END) throw stdext::exception("deflate failed to finish the image data");
+        if (run(nullptr, 0, Z_FINISH) != Z_STREAM_END)
+            throw stdext::exception("deflate failed to finish the image data");
         return m_output;
     }
 
@@ -99,18 +100,22 @@ void writeChunk(std::ostream& output, uint32_t type, std::span<const uint8_t> da
 uint8_t colorTypeOf(int channels)
 {
     switch (channels) {
-    case 1: return Grey;
-    case 2: return GreyAlpha;
-    case 3: return Rgb;
-    default: return Rgba;
+    case 1:
+        return Grey;
+    case 2:
+        return GreyAlpha;
+    case 3:
+        return Rgb;
+    default:
+        return Rgba;
     }
 }
 } // namespace
 
 void savePNG(std::ostream& output, int width, int height, int channels, const uint8_t* pixels)
 {
-    if (width <= 0 || height <= 0 || uint64_t(width) > 0x7FFFFFFF || uint64_t(height) > 0x7FFFFFFF ||
-        channels < 1 || channels > 4 || !pixels)
+    if (width <= 0 || height <= 0 || uint64_t(width) > 0x7FFFFFFF || uint64_t(height) > 0x7FFFFFFF || channels < 1 ||
+        channels > 4 || !pixels)
         throw stdext::exception("cannot write a PNG file of {}x{} pixels with {} channels", width, height, channels);
 
     uint8_t header[kHeaderLength] = {};

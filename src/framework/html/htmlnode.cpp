@@ -1,0 +1,37 @@
+#include "framework/html/htmlnode.h"
+
+#include <algorithm>
+
+void HtmlNode::appendChild(const HtmlNodePtr& child)
+{
+    insertChild(child, m_children.size());
+}
+
+void HtmlNode::insertChild(const HtmlNodePtr& child, size_t position)
+{
+    if (!child || child.get() == this) return;
+    child->detach();
+    position = std::min(position, m_children.size());
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(position), child);
+    child->m_parent = weak_from_this();
+}
+
+void HtmlNode::removeChild(const HtmlNodePtr& child)
+{
+    const auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end()) return;
+    (*it)->m_parent.reset();
+    m_children.erase(it);
+}
+
+void HtmlNode::clearChildren()
+{
+    for (const auto& child : m_children)
+        child->m_parent.reset();
+    m_children.clear();
+}
+
+void HtmlNode::detach()
+{
+    if (const auto parent = m_parent.lock()) parent->removeChild(shared_from_this());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class HtmlNode;
+using HtmlNodePtr = std::shared_ptr<HtmlNode>;
+
+// One node of an HTML document. A widget made from a document keeps its node, and the widget tree's changes
+// are mirrored in the node tree so that both keep the same order.
+class HtmlNode : public std::enable_shared_from_this<HtmlNode>
+{
+public:
+    const std::vector<HtmlNodePtr>& getChildren() const { return m_children; }
+    HtmlNodePtr getParent() const { return m_parent.lock(); }
+
+    // Each takes the node out of its former parent first.
+    void appendChild(const HtmlNodePtr& child);
+    void prependChild(const HtmlNodePtr& child) { insertChild(child, 0); }
+    // A position past the end appends.
+    void insertChild(const HtmlNodePtr& child, size_t position);
+    void removeChild(const HtmlNodePtr& child);
+    void clearChildren();
+    // Takes the node out of its parent.
+    void detach();
+
+private:
+    std::weak_ptr<HtmlNode> m_parent;
+    std::vector<HtmlNodePtr> m_children;
+};

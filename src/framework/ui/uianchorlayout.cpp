@@ -1,0 +1,6 @@
+#include "framework/ui/uianchorlayout.h"
+
+bool UIAnchorLayout::hasAnchors(const UIWidget*) const
+{
+    return false;
+}

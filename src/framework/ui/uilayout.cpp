@@ -1,0 +1,38 @@
+#include "framework/ui/uilayout.h"
+
+#include "framework/app/eventdispatcher.h"
+#include "framework/ui/uiwidget.h"
+
+UILayout::~UILayout() = default;
+
+void UILayout::update()
+{
+    if (!m_parentWidget || m_updateDisabled != 0) return;
+    if (m_updating) {
+        updateLater();
+        return;
+    }
+    // The widget may let go of its layout while the pass calls into Lua.
+    const auto keepAlive = static_self_cast<UILayout>();
+    const UIWidgetPtr parent = m_parentWidget;
+    m_updating = true;
+    internalUpdate();
+    parent->onLayoutUpdate();
+    m_updating = false;
+}
+
+void UILayout::updateLater()
+{
+    if (m_updateDisabled != 0 || m_updateScheduled || !m_parentWidget) return;
+    g_dispatcher.deferEvent([self = static_self_cast<UILayout>()] {
+        self->m_updateScheduled = false;
+        self->update();
+    });
+    m_updateScheduled = true;
+}
+
+void UILayout::applyStyle(const MWMLNodePtr&) {}
+
+void UILayout::addWidget(const UIWidgetPtr&) {}
+
+void UILayout::removeWidget(const UIWidgetPtr&) {}

@@ -1,0 +1,538 @@
+#pragma once
+
+#include "framework/core/timer.h"
+#include "framework/geometry/color.h"
+#include "framework/geometry/point.h"
+#include "framework/geometry/rect.h"
+#include "framework/geometry/size.h"
+#include "framework/luaengine/luaobject.h"
+#include "framework/platform/inputevent.h"
+#include "framework/render/drawpooltype.h"
+#include "framework/ui/boxedges.h"
+#include "framework/ui/declarations.h"
+#include "framework/ui/htmllayoutstate.h"
+#include "framework/ui/uiconstants.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MWMLNode;
+using MWMLNodePtr = std::shared_ptr<MWMLNode>;
+
+// A clickable or hoverable span of a widget's text, as laid out on the screen.
+struct TextEventArea
+{
+    Rect rect;
+    std::string text;
+};
+
+// The element of the widget tree that every screen is built from. A parent and its children hold each other
+// until the widget is destroyed; a destroyed widget is never attached again. Geometry changes apply at once
+// and are announced through deferred dispatcher events, at most one pending per kind. Logic thread only.
+class UIWidget : public LuaObject
+{
+public:
+    UIWidget();
+    ~UIWidget() override;
+    UIWidget(const UIWidget&) = delete;
+    UIWidget& operator=(const UIWidget&) = delete;
+
+    // ---- life cycle (uiwidget.cpp) ----
+    // Removes the widget from its parent and tears it and its subtree down.
+    void destroy();
+    // A name already stored keeps its first callback.
+    void addOnDestroyCallback(const std::string& name, std::function<void()> callback);
+    void removeOnDestroyCallback(const std::string& name);
+    // Sets or clears the bits; no event, no state update.
+    void setProperty(uint64_t bits, bool value)
+    {
+        if (value)
+            m_properties |= bits;
+        else
+            m_properties &= ~bits;
+    }
+    // Any of the bits.
+    bool hasProperty(uint64_t bits) const { return (m_properties & bits) != 0; }
+
+    // ---- the tree (uiwidgettree.cpp); indexes count from 1 ----
+    // The child arguments are taken by value: they may live in a list that the operation changes.
+    void addChild(UIWidgetPtr child);
+    // 0 appends, a negative index counts from the end (-1 puts the child before the last).
+    void insertChild(int32_t index, UIWidgetPtr child);
+    void removeChild(UIWidgetPtr child);
+    void removeChildByIndex(int32_t index);
+    void moveChildToIndex(UIWidgetPtr child, int32_t index);
+    // The list must name every child exactly once.
+    void reorderChildren(const std::vector<UIWidgetPtr>& children);
+    void raiseChild(UIWidgetPtr child);
+    void lowerChild(UIWidgetPtr child);
+    void raise();
+    void lower();
+    // The last locked child is in force: it alone is enabled among its siblings.
+    void lockChild(UIWidgetPtr child);
+    void unlockChild(UIWidgetPtr child);
+    bool isChildLocked(const UIWidgetPtr& child) const;
+    void lock();
+    void unlock();
+    void setParent(const UIWidgetPtr& parent);
+    void hideChildren();
+    void showChildren();
+    void removeChildren();
+    void destroyChildren();
+
+    // ---- geometry (uiwidgetgeometry.cpp) ----
+    // Applies the size limits; false when the rect did not change.
+    bool setRect(const Rect& rect);
+    void resize(int32_t width, int32_t height) { setRect(Rect(getPosition(), Size(width, height))); }
+    void setSize(const Size& size) { resize(size.width(), size.height()); }
+    // Keep x1, y1 and the other axis.
+    void setWidth(int32_t width) { resize(width, m_rect.height()); }
+    void setHeight(int32_t height) { resize(m_rect.width(), height); }
+    // Moves at once; the size events follow deferred.
+    void move(int32_t x, int32_t y);
+    void setX(int32_t x) { move(x, getY()); }
+    void setY(int32_t y) { move(getX(), y); }
+    void setPosition(const Point& position) { move(position.x, position.y); }
+    void setMinWidth(int32_t width);
+    void setMaxWidth(int32_t width);
+    void setMinHeight(int32_t height);
+    void setMaxHeight(int32_t height);
+    void setMinSize(const Size& size);
+    void setMaxSize(const Size& size);
+    // Moves the rect inside the parent's padding rect, never resizing it.
+    void bindRectToParent();
+    void setVirtualOffset(const Point& offset);
+    Rect getMarginRect() const;
+    Rect getPaddingRect() const;
+    bool containsPoint(const Point& point) const { return m_rect.contains(point); }
+    bool containsMarginPoint(const Point& point) const { return getMarginRect().contains(point); }
+    bool containsPaddingPoint(const Point& point) const { return getPaddingRect().contains(point); }
+    bool intersects(const Rect& rect) const { return m_rect.intersects(rect); }
+    bool intersectsMargin(const Rect& rect) const { return getMarginRect().intersects(rect); }
+    bool intersectsPadding(const Rect& rect) const { return getPaddingRect().intersects(rect); }
+
+    // ---- properties (uiwidgetproperties.cpp) ----
+    void setId(const std::string& id);
+    void setActionId(int32_t actionId) { m_actionId = actionId; }
+    void setEnabled(bool enabled);
+    void setDisabled(bool disabled) { setEnabled(!disabled); }
+    void enable() { setEnabled(true); }
+    void disable() { setEnabled(false); }
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    void setFocusable(bool focusable);
+    void setPhantom(bool phantom) { setProperty(PropPhantom, phantom); }
+    void setDraggable(bool draggable) { setProperty(PropDraggable, draggable); }
+    void setClipping(bool clipping) { setProperty(PropClipping, clipping); }
+    void setFixedSize(bool fixed);
+    void setOn(bool on) { setState(Fw::OnState, on); }
+    void setChecked(bool checked);
+    void setAutoRepeatDelay(uint16_t delay) { m_autoRepeatDelay = delay; }
+    void setColor(const Color& color);
+    // The texture is looked up by a queued dispatcher event.
+    void setIcon(const std::string& iconFile);
+    virtual void setShader(const std::string& name);
+    virtual bool hasShader() const { return m_shader != nullptr; }
+    // Suspends the layout until the end of the dispatcher poll, then runs one pass.
+    void disableUpdateTemporarily();
+    // Asks the interface draw pool for a redraw.
+    void repaint();
+
+    // ---- box attributes: background, icon, border, margin, padding (uiwidgetbox.cpp) ----
+    void setBackgroundColor(const Color& color);
+    void setBackgroundOffsetX(int32_t x);
+    void setBackgroundOffsetY(int32_t y);
+    void setBackgroundOffset(const Point& offset);
+    void setBackgroundWidth(int32_t width);
+    void setBackgroundHeight(int32_t height);
+    void setBackgroundSize(const Size& size);
+    void setBackgroundRect(const Rect& rect);
+    void setIconColor(const Color& color);
+    void setIconOffsetX(int32_t x);
+    void setIconOffsetY(int32_t y);
+    void setIconOffset(const Point& offset);
+    void setIconWidth(int32_t width);
+    void setIconHeight(int32_t height);
+    void setIconSize(const Size& size);
+    void setIconRect(const Rect& rect);
+    void setIconClip(const Rect& rect);
+    void setIconAlign(Fw::AlignmentFlag align);
+    void setBorderWidth(int32_t width);
+    void setBorderWidthTop(int32_t width);
+    void setBorderWidthRight(int32_t width);
+    void setBorderWidthBottom(int32_t width);
+    void setBorderWidthLeft(int32_t width);
+    void setBorderColor(const Color& color);
+    void setBorderColorTop(const Color& color);
+    void setBorderColorRight(const Color& color);
+    void setBorderColorBottom(const Color& color);
+    void setBorderColorLeft(const Color& color);
+    void setMargin(int32_t margin);
+    void setMarginHorizontal(int32_t margin);
+    void setMarginVertical(int32_t margin);
+    void setMarginTop(int32_t margin);
+    void setMarginRight(int32_t margin);
+    void setMarginBottom(int32_t margin);
+    void setMarginLeft(int32_t margin);
+    void setPadding(int32_t padding);
+    void setPaddingHorizontal(int32_t padding);
+    void setPaddingVertical(int32_t padding);
+    void setPaddingTop(int32_t padding);
+    void setPaddingRight(int32_t padding);
+    void setPaddingBottom(int32_t padding);
+    void setPaddingLeft(int32_t padding);
+    // Clamped to 0 .. 1.
+    void setOpacity(float opacity);
+    void setRotation(float degrees);
+
+    // ---- states (uiwidgetstates.cpp) ----
+    bool hasState(Fw::WidgetState state) const { return state != Fw::InvalidState && (m_states & state) != 0; }
+    // Restyles the widget when the mask changed; false when it did not.
+    bool setState(Fw::WidgetState state, bool on);
+    // Re-evaluates one state bit from the tree; `htmlValue` is the hover or press of a document widget.
+    void updateState(Fw::WidgetState state, bool htmlValue = false);
+    void updateStates();
+    // Re-evaluates the children's First, Middle, Last and Alternate states at the end of the dispatcher poll.
+    void updateChildrenIndexStates();
+    // With `includeChildren`, a hovered child counts too.
+    bool isHovered(bool includeChildren = false) const;
+
+    // ---- focus and grabs (uiwidgetfocus.cpp) ----
+    void focus();
+    // An empty child drops the focus.
+    void focusChild(const UIWidgetPtr& child, Fw::FocusReason reason);
+    void focusNextChild(Fw::FocusReason reason, bool rotate);
+    void focusPreviousChild(Fw::FocusReason reason, bool rotate);
+    void setAutoFocusPolicy(Fw::AutoFocusPolicy policy) { m_autoFocusPolicy = policy; }
+    void setLastFocusReason(Fw::FocusReason reason) { m_lastFocusReason = reason; }
+    void grabMouse();
+    void ungrabMouse();
+    void grabKeyboard();
+    void ungrabKeyboard();
+
+    // ---- child queries (uiwidgetqueries.cpp) ----
+    bool hasChild(const UIWidgetPtr& child) const;
+    UIWidgetPtr getChildAfter(const UIWidgetPtr& relativeChild) const;
+    UIWidgetPtr getChildBefore(const UIWidgetPtr& relativeChild) const;
+    UIWidgetPtr getChildById(const std::string& childId) const;
+    // 1-based; 0 and below count from the end (-1 is the last child).
+    UIWidgetPtr getChildByIndex(int32_t index) const;
+    UIWidgetPtr getChildByPos(const Point& point) const;
+    UIWidgetPtr getChildByState(Fw::WidgetState state) const;
+    UIWidgetPtr getChildByStyleName(const std::string& styleName) const;
+    UIWidgetPtr getNearestChild(const Point& point) const;
+    UIWidgetPtr getFirstChild() const { return getChildByIndex(1); }
+    UIWidgetPtr getLastChild() const { return getChildByIndex(-1); }
+    // The siblings beside this widget in its parent.
+    UIWidgetPtr getNextWidget() const;
+    UIWidgetPtr getPrevWidget() const;
+    // The visible children's margin rects, at least as large as the padding rect.
+    Rect getChildrenRect() const;
+    UIWidgetPtr getRootParent();
+    // The child whose id is that of the UI manager's hovered widget.
+    UIWidgetPtr getHoveredChild() const;
+    bool isChildHovered() const { return getHoveredChild() != nullptr; }
+    UIWidgetList getReverseChildren() const { return {m_children.rbegin(), m_children.rend()}; }
+    UIWidgetPtr backwardsGetWidgetById(const std::string& id) const;
+    UIWidgetPtr recursiveGetChildById(const std::string& id) const;
+    // The deepest visible descendant under the point; the topmost sibling wins.
+    UIWidgetPtr recursiveGetChildByPos(const Point& point, bool wantsPhantom) const;
+    UIWidgetPtr recursiveGetChildByState(Fw::WidgetState state, bool wantsPhantom) const;
+    // Every descendant after its own descendants.
+    UIWidgetList recursiveGetChildren() const;
+    UIWidgetList recursiveGetChildrenByPos(const Point& point) const;
+    UIWidgetList recursiveGetChildrenByMarginPos(const Point& point) const;
+    UIWidgetList recursiveGetChildrenByState(Fw::WidgetState state) const;
+    UIWidgetList recursiveGetChildrenByStyleName(const std::string& styleName) const;
+
+    // ---- layout requests (uiwidgetlayout.cpp) ----
+    void updateLayout();
+    void updateParentLayout();
+    // The parent's layout when it is an anchor layout.
+    UIAnchorLayoutPtr getAnchoredLayout() const;
+    // Whether the parent's anchor layout holds anchors for this widget.
+    bool isAnchored() const;
+
+    // ---- style (uiwidgetstyle.cpp) ----
+    // Re-applies the state styles after a state change.
+    void updateStyle();
+    // The tag of the style node; empty without a style.
+    std::string getStyleName() const;
+
+    // ---- the HTML document (uiwidgethtml.cpp) ----
+    bool isOnHtml() const { return m_htmlNode != nullptr; }
+    void setHtmlNode(const HtmlNodePtr& node) { m_htmlNode = node; }
+    const HtmlNodePtr& getHtmlNode() const { return m_htmlNode; }
+    // Re-applies the size of the nearest automatically sized document ancestor.
+    void refreshAncestorAutoSize(bool heightOnly);
+    // Queues the widget for the deferred HTML layout pass (flow or size flag).
+    void scheduleHtmlUpdate(WidgetProperty flag);
+    // PropClipping, or a document widget whose overflow is scroll or clip.
+    bool isClipping() const;
+    // False only for a hidden widget whose display is none.
+    bool isEffectivelyVisible() const { return !hasState(Fw::HiddenState) || m_display != DisplayNone; }
+
+    // ---- text (uiwidgettext.cpp) ----
+    void setText(const std::string& text, bool dontFireLuaCall = false);
+    void clearText() { setText(""); }
+    // Drops the laid-out text so that the next layout uses the new scale.
+    void setFontScale(float scale);
+    // The text of the first text-event area under the point.
+    std::string getTextByPos(const Point& point) const;
+
+    // ---- virtual operations, in slot order ----
+    virtual void drawSelf(DrawPoolType pane);
+    virtual void draw(const Rect& visibleRect, DrawPoolType pane);
+    virtual void drawChildren(const Rect& visibleRect, DrawPoolType pane);
+    // (slots 4 and 5: setShader, hasShader)
+    virtual void onStyleApply(const std::string& styleName, const MWMLNodePtr& styleNode);
+    virtual void onGeometryChange(const Rect& oldRect, const Rect& newRect);
+    virtual void onLayoutUpdate();
+    virtual void onFocusChange(bool focused, Fw::FocusReason reason);
+    virtual void onChildFocusChange(const UIWidgetPtr& focusedChild, const UIWidgetPtr& unfocusedChild,
+                                    Fw::FocusReason reason);
+    virtual void onHoverChange(bool hovered);
+    virtual void onVisibilityChange(bool visible);
+    virtual bool onDragEnter(const Point& mousePos);
+    virtual bool onDragLeave(const UIWidgetPtr& droppedWidget, const Point& mousePos);
+    virtual bool onDragMove(const Point& mousePos, const Point& mouseMoved);
+    virtual bool onDrop(const UIWidgetPtr& draggedWidget, const Point& mousePos);
+    virtual bool onKeyText(const std::string& keyText);
+    virtual bool onKeyDown(Fw::Key keyCode, int32_t keyboardModifiers);
+    virtual bool onKeyPress(Fw::Key keyCode, int32_t keyboardModifiers, int32_t autoRepeatTicks);
+    virtual bool onKeyUp(Fw::Key keyCode, int32_t keyboardModifiers);
+    // Detects double clicks of the left button.
+    virtual bool onMousePress(const Point& mousePos, Fw::MouseButton button);
+    virtual bool onMouseRelease(const Point& mousePos, Fw::MouseButton button);
+    virtual bool onMouseMove(const Point& mousePos, const Point& mouseMoved);
+    virtual bool onMouseWheel(const Point& mousePos, Fw::MouseWheelDirection direction);
+    virtual bool onClick(const Point& mousePos);
+    virtual bool onDoubleClick(const Point& mousePos);
+    virtual void onTextHoverChange(const std::string& text, bool hovered);
+    virtual void updateText();
+    virtual bool isTextEdit() { return false; }
+    virtual void onTextChange(const std::string& text, const std::string& oldText);
+    virtual void onFontChange(const std::string& font);
+    virtual void parseCustomStyle(const MWMLNodePtr& styleNode);
+
+    // ---- plain accessors ----
+    const std::string& getId() const { return m_id; }
+    const std::string& getHtmlId() const { return m_htmlId; }
+    int32_t getActionId() const { return m_actionId; }
+    const UIWidgetPtr& getParent() const { return m_parent; }
+    const UIWidgetList& getChildren() const { return m_children; }
+    size_t getChildCount() const { return m_children.size(); }
+    bool hasChildren() const { return !m_children.empty(); }
+    int16_t getChildIndex() const { return m_childIndex; }
+    const UIWidgetPtr& getFocusedChild() const { return m_focusedChild; }
+    const UILayoutPtr& getLayout() const { return m_layout; }
+    const MWMLNodePtr& getStyle() const { return m_style; }
+    const std::string& getSource() const { return m_source; }
+    uint8_t getEventListeners() const { return m_eventListeners; }
+    int32_t getInsertIndex() const { return m_insertIndex; }
+    void setInsertIndex(int32_t index) { m_insertIndex = index; }
+
+    const Rect& getRect() const { return m_rect; }
+    int32_t getX() const { return m_rect.x(); }
+    int32_t getY() const { return m_rect.y(); }
+    Point getPosition() const { return m_rect.topLeft(); }
+    int32_t getWidth() const { return m_rect.width(); }
+    int32_t getHeight() const { return m_rect.height(); }
+    Size getSize() const { return m_rect.size(); }
+    const Point& getVirtualOffset() const { return m_virtualOffset; }
+    const Size& getMinSize() const { return m_minSize; }
+    const Size& getMaxSize() const { return m_maxSize; }
+    int32_t getMinWidth() const { return m_minSize.width(); }
+    int32_t getMaxWidth() const { return m_maxSize.width(); }
+    int32_t getMinHeight() const { return m_minSize.height(); }
+    int32_t getMaxHeight() const { return m_maxSize.height(); }
+
+    Fw::FocusReason getLastFocusReason() const { return m_lastFocusReason; }
+    Fw::AutoFocusPolicy getAutoFocusPolicy() const { return m_autoFocusPolicy; }
+    uint16_t getAutoRepeatDelay() const { return m_autoRepeatDelay; }
+    const Point& getLastClickPosition() const { return m_lastClickPosition; }
+    uint32_t getStates() const { return m_states; }
+
+    const Color& getColor() const { return m_color; }
+    const Color& getBackgroundColor() const { return m_backgroundColor; }
+    int32_t getBackgroundOffsetX() const { return m_backgroundRect.x(); }
+    int32_t getBackgroundOffsetY() const { return m_backgroundRect.y(); }
+    Point getBackgroundOffset() const { return m_backgroundRect.topLeft(); }
+    int32_t getBackgroundWidth() const { return m_backgroundRect.width(); }
+    int32_t getBackgroundHeight() const { return m_backgroundRect.height(); }
+    Size getBackgroundSize() const { return m_backgroundRect.size(); }
+    const Rect& getBackgroundRect() const { return m_backgroundRect; }
+    const TexturePtr& getIconTexture() const { return m_iconTexture; }
+    const Color& getIconColor() const { return m_iconColor; }
+    int32_t getIconOffsetX() const { return m_iconRect.x(); }
+    int32_t getIconOffsetY() const { return m_iconRect.y(); }
+    Point getIconOffset() const { return m_iconRect.topLeft(); }
+    int32_t getIconWidth() const { return m_iconRect.width(); }
+    int32_t getIconHeight() const { return m_iconRect.height(); }
+    Size getIconSize() const { return m_iconRect.size(); }
+    const Rect& getIconRect() const { return m_iconRect; }
+    const Rect& getIconClip() const { return m_iconClip; }
+    Fw::AlignmentFlag getIconAlign() const { return m_iconAlign; }
+    const Color& getBorderTopColor() const { return m_borderColor.top; }
+    const Color& getBorderRightColor() const { return m_borderColor.right; }
+    const Color& getBorderBottomColor() const { return m_borderColor.bottom; }
+    const Color& getBorderLeftColor() const { return m_borderColor.left; }
+    int32_t getBorderTopWidth() const { return m_borderWidth.top; }
+    int32_t getBorderRightWidth() const { return m_borderWidth.right; }
+    int32_t getBorderBottomWidth() const { return m_borderWidth.bottom; }
+    int32_t getBorderLeftWidth() const { return m_borderWidth.left; }
+    int32_t getMarginTop() const { return m_margin.top; }
+    int32_t getMarginRight() const { return m_margin.right; }
+    int32_t getMarginBottom() const { return m_margin.bottom; }
+    int32_t getMarginLeft() const { return m_margin.left; }
+    int32_t getPaddingTop() const { return m_padding.top; }
+    int32_t getPaddingRight() const { return m_padding.right; }
+    int32_t getPaddingBottom() const { return m_padding.bottom; }
+    int32_t getPaddingLeft() const { return m_padding.left; }
+    float getOpacity() const { return m_opacity; }
+    float getRotation() const { return m_rotation; }
+    const PainterShaderProgramPtr& getShader() const { return m_shader; }
+
+    DisplayType getDisplay() const { return m_display; }
+    const std::string& getText() const { return m_text; }
+    float getFontScale() const { return m_fontScale; }
+    // The image block's texture size, 0 without a texture.
+    int32_t getImageTextureWidth() const;
+    int32_t getImageTextureHeight() const;
+
+    bool isActive() const { return hasState(Fw::ActiveState); }
+    bool isEnabled() const { return !hasState(Fw::DisabledState); }
+    bool isDisabled() const { return hasState(Fw::DisabledState); }
+    bool isFocused() const { return hasState(Fw::FocusState); }
+    bool isPressed() const { return hasState(Fw::PressedState); }
+    bool isFirst() const { return hasState(Fw::FirstState); }
+    bool isMiddle() const { return hasState(Fw::MiddleState); }
+    bool isLast() const { return hasState(Fw::LastState); }
+    bool isAlternate() const { return hasState(Fw::AlternateState); }
+    bool isChecked() const { return hasState(Fw::CheckedState); }
+    bool isOn() const { return hasState(Fw::OnState); }
+    bool isDragging() const { return hasState(Fw::DraggingState); }
+    bool isHidden() const { return hasState(Fw::HiddenState); }
+    bool isVisible() const { return !hasState(Fw::HiddenState); }
+    bool isExplicitlyEnabled() const { return hasProperty(PropEnabled); }
+    bool isExplicitlyVisible() const { return hasProperty(PropVisible); }
+    bool isFocusable() const { return hasProperty(PropFocusable); }
+    bool isPhantom() const { return hasProperty(PropPhantom); }
+    bool isDraggable() const { return hasProperty(PropDraggable); }
+    bool isFixedSize() const { return hasProperty(PropFixedSize); }
+    bool isDestroyed() const { return hasProperty(PropDestroyed); }
+    bool isFirstOnStyle() const { return hasProperty(PropFirstOnStyle); }
+    bool isTextWrap() const { return hasProperty(PropTextWrap); }
+    bool isImageFixedRatio() const { return hasProperty(PropImageFixedRatio); }
+    bool isImageSmooth() const { return hasProperty(PropImageSmooth); }
+    bool isImageAutoResize() const { return hasProperty(PropImageAutoResize); }
+
+protected:
+    UIWidgetPtr self() { return static_self_cast<UIWidget>(); }
+
+private:
+    // The teardown of the widget and its subtree; the children get it from their parent.
+    void internalDestroy();
+    // Runs the deferred announcements of a geometry change that started from `oldRect`.
+    void announceRectChange(const Rect& oldRect);
+    // Shifts every live descendant and its text-event areas, without events.
+    void translateDescendants(const Point& offset);
+    // The state bit's value as the tree and the UI manager give it now.
+    bool computeState(Fw::WidgetState state, bool htmlValue) const;
+    // A child that a focus search may pick.
+    static bool canTakeFocus(const UIWidgetPtr& child);
+    // Whether `children` holds this very widget.
+    bool listsChild(const UIWidget* child) const;
+    void renumberChildren(size_t from, size_t to);
+    // Erases the entry of the child's id only when it names that child: a later child of the same id keeps it.
+    void eraseChildIdEntry(const std::string& childId, const UIWidget* child);
+    // Shows the child's document node in the same place as the child, when both have one.
+    void mirrorChildNodeAt(const UIWidgetPtr& child, size_t position);
+    // A layout created for the first child.
+    void ensureLayout();
+    // Updates the parent's layout, and a flex parent's item sizes.
+    void onMarginChange();
+
+    // What the searches of the tree read of every widget, in one cache line; the other fields follow in the
+    // order of the record.
+    Rect m_rect;
+    uint64_t m_properties{PropEnabled | PropVisible | PropFocusable | PropFirstOnStyle};
+    UIWidgetList m_children;
+
+    std::string m_id;
+    std::string m_htmlId;
+    int32_t m_actionId{0};
+    UIWidgetPtr m_parent;
+    HtmlNodePtr m_htmlNode;
+    MWMLNodePtr m_style;
+    std::string m_source;
+    int16_t m_childIndex{-1};
+    uint8_t m_eventListeners{0};
+    Point m_virtualOffset;
+    Size m_minSize{-1, -1};
+    Size m_maxSize{-1, -1};
+
+    // The HTML layout block (the HTML interface owns its meaning).
+    DisplayType m_display{DisplayInline};
+    DisplayType m_savedDisplay{DisplayInline};
+    uint8_t m_floatType{0};
+    uint8_t m_clearType{0};
+    uint8_t m_justifyItems{0};
+    OverflowType m_overflow{OverflowHidden};
+    PositionType m_positionType{PositionStatic};
+    bool m_inFlexLayout{false};
+    Fw::AlignmentFlag m_placement{Fw::AlignNone};
+    HtmlSize m_cssWidth;
+    HtmlSize m_cssHeight;
+    HtmlSize m_lineHeight;
+    BoxEdges<HtmlSize> m_positionOffsets;
+
+    UILayoutPtr m_layout;
+    UIWidgetList m_lockedChildren;
+    UIWidgetPtr m_focusedChild;
+    absl::flat_hash_map<std::string, UIWidgetPtr> m_childrenById;
+    absl::flat_hash_map<std::string, std::function<void()>> m_onDestroyCallbacks;
+    int32_t m_insertIndex{-1};
+    Timer m_clickTimer;
+    Fw::FocusReason m_lastFocusReason{Fw::ActiveFocusReason};
+    Fw::AutoFocusPolicy m_autoFocusPolicy{Fw::AutoFocusLast};
+    PainterShaderProgramPtr m_shader;
+    uint8_t m_backgroundDrawOrder{0};
+    uint8_t m_imageDrawOrder{0};
+    uint8_t m_iconDrawOrder{0};
+    uint8_t m_borderDrawOrder{0};
+    MWMLNodePtr m_stateStyle;
+    uint32_t m_states{Fw::DefaultState};
+    Color m_color;
+    Color m_backgroundColor{0, 0, 0, 0};
+    Rect m_backgroundRect;
+    TexturePtr m_iconTexture;
+    Color m_iconColor;
+    Rect m_iconRect;
+    Rect m_iconClip;
+    Fw::AlignmentFlag m_iconAlign{Fw::AlignNone};
+    BoxEdges<Color> m_borderColor;
+    BoxEdges<int32_t> m_borderWidth;
+    BoxEdges<int32_t> m_margin;
+    BoxEdges<int32_t> m_padding;
+    BoxEdges<bool> m_marginAuto;
+    float m_opacity{1.0f};
+    float m_rotation{0.0f};
+    uint16_t m_autoRepeatDelay{500};
+    Point m_lastClickPosition;
+    uint8_t m_textDrawOrder{0};
+
+    // The image block (the widget's image code owns it).
+    TexturePtr m_imageTexture;
+
+    // The text block (the widget's text code owns it).
+    std::string m_text;
+    Rect m_textCachedRect;
+    std::vector<TextEventArea> m_textEventAreas;
+    float m_fontScale{1.0f};
+};
