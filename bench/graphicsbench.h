@@ -3,6 +3,7 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
 #include <cstdio>
@@ -20,6 +21,13 @@ inline bool startBenchGraphics()
         g_window.init();
         g_mainDispatcher.init();
         g_graphics.init();
+        // As the program's end does, before the globals go.
+        std::atexit([] {
+            g_textures.clearCache();
+            g_textures.flushPendingDeletes();
+            g_graphics.terminate();
+            g_mainDispatcher.shutdown();
+        });
         return g_window.hasGLContext();
     }();
     return started;

@@ -4,8 +4,9 @@
 
 MaterialTable& MaterialTable::instance()
 {
-    static MaterialTable table;
-    return table;
+    // Never destroyed: the shader manager, a global, may clear it while the program exits.
+    static MaterialTable* const table = new MaterialTable;
+    return *table;
 }
 
 void MaterialTable::registerProgram(uint16_t materialId, Material material)

@@ -6,8 +6,9 @@
 
 RenderRegistry& RenderRegistry::instance()
 {
-    static RenderRegistry registry;
-    return registry;
+    // Never destroyed: textures held by other globals die after every function-local static.
+    static RenderRegistry* const registry = new RenderRegistry;
+    return *registry;
 }
 
 void RenderRegistry::registerTexture(Texture* texture)
