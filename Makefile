@@ -40,4 +40,4 @@ fuzz-build:
 bench: setup
 	@$(CMAKE_CONFIGURE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DMARLWICK_BENCHMARKS=ON >/dev/null
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $(XVFB) $$b; done
