@@ -38,4 +38,4 @@ fuzz-build:
 bench: setup
 	@$(CONFIGURE) build/bench -DCMAKE_BUILD_TYPE=Release -DMARLWICK_BENCHMARKS=ON
 	@cmake --build build/bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $(XVFB) $$b; done

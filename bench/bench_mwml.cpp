@@ -1,13 +1,19 @@
 // Markup parsing against reading the same text line by line (the least any parser of a line-based format
 // does), and parse time as a node's sibling count grows, which the merge rule of addChild must keep linear.
+// A parse is timed until its document is destroyed, since freeing a tree is part of what every reader of
+// markup pays. "allocs/node" counts native heap allocations per node of the parsed tree.
+#include "allocationcounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -24,42 +30,42 @@ const int kKeepFreedMemory = [] {
     return 0;
 }();
 
-// About 10 MB in the shapes layouts and data documents have: nested widgets, key-value lines, quoted texts,
-// lists, comments and blocks.
-const std::string& generatedMarkup()
+// At least `bytes` of text in the shapes layouts and data documents have: nested widgets, key-value lines,
+// quoted texts, lists, comments and blocks.
+const std::string& generatedMarkup(int64_t bytes)
 {
-    static const std::string text = [] {
-        std::string out;
-        for (int i = 0; out.size() < 10 * 1024 * 1024; ++i) {
-            out += fmt::format("// window {0}\n"
-                               "Window{0} < MainWindow\n"
-                               "  id: window{0}\n"
-                               "  size: 200 100\n"
-                               "  anchors.top: parent.top\n"
-                               "  text: \"Hello \\\"world\\\" {0}\"\n"
-                               "  color: #ffcc00\n"
-                               "  list: [a, b, c]\n"
-                               "\n"
-                               "  Label\n"
-                               "    id: label{0}\n"
-                               "    text: Name\n"
-                               "    margin-left: 4\n"
-                               "  Button\n"
-                               "    id: ok{0}\n"
-                               "    text: OK\n"
-                               "    @onClick: |\n"
-                               "      modules.client.ok({0})\n"
-                               "      return true\n"
-                               "  - item one\n"
-                               "  - item two\n",
-                               i);
-        }
-        return out;
-    }();
-    return text;
+    static std::map<int64_t, std::string> texts;
+    std::string& out = texts[bytes];
+    for (int i = 0; out.size() < static_cast<size_t>(bytes); ++i) {
+        out += fmt::format("// window {0}\n"
+                           "Window{0} < MainWindow\n"
+                           "  id: window{0}\n"
+                           "  size: 200 100\n"
+                           "  anchors.top: parent.top\n"
+                           "  text: \"Hello \\\"world\\\" {0}\"\n"
+                           "  color: #ffcc00\n"
+                           "  list: [a, b, c]\n"
+                           "\n"
+                           "  Label\n"
+                           "    id: label{0}\n"
+                           "    text: Name\n"
+                           "    margin-left: 4\n"
+                           "  Button\n"
+                           "    id: ok{0}\n"
+                           "    text: OK\n"
+                           "    @onClick: |\n"
+                           "      modules.client.ok({0})\n"
+                           "      return true\n"
+                           "  - item one\n"
+                           "  - item two\n",
+                           i);
+    }
+    return out;
 }
 
-size_t readLines(const std::string& text)
+// Kept out of line, so that a callgrind run can count the instructions of each side on its own
+// (callgrind_annotate --inclusive=yes).
+__attribute__((noinline)) size_t readLines(const std::string& text)
 {
     std::istringstream stream(text);
     std::string line;
@@ -69,6 +75,13 @@ size_t readLines(const std::string& text)
     return lines;
 }
 
+__attribute__((noinline)) void parseAndDestroy(const std::string& text)
+{
+    std::istringstream stream(text);
+    MWMLDocumentPtr doc = MWMLDocument::parse(stream, "/bench.mwml");
+    benchmark::DoNotOptimize(doc.get());
+}
+
 double secondsOf(auto&& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -76,37 +89,56 @@ double secondsOf(auto&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_GetlineAnchor(benchmark::State& state)
+double median(std::vector<double> values)
 {
-    const std::string& text = generatedMarkup();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readLines(text));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-BENCHMARK(BM_GetlineAnchor)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 
-// The parse alone (the document is destroyed outside the measure); reports the ratio to the anchor measured
-// in the same process as the counter "x_getline".
+size_t countNodes(const MWMLNode& node)
+{
+    size_t count = 1;
+    for (int i = 0; i < node.size(); ++i)
+        count += countNodes(*node.at(i));
+    return count;
+}
+
+double allocationsPerNode(const std::string& text)
+{
+    std::istringstream stream(text);
+    const long before = g_allocations.load();
+    const size_t nodes = countNodes(*MWMLDocument::parse(stream, "/bench.mwml"));
+    return static_cast<double>(g_allocations.load() - before) / static_cast<double>(nodes);
+}
+
+// Each iteration reads the text line by line, then parses it and destroys the document, so that both sides
+// meet the same state of the machine; the row's time is the parse's, and "x_getline" is the parse's median
+// over the anchor's median.
 void BM_ParseMarkup(benchmark::State& state)
 {
-    const std::string& text = generatedMarkup();
-    double anchor = 1e9;
-    for (int i = 0; i < 5; ++i)
-        anchor = std::min(anchor, secondsOf([&] { benchmark::DoNotOptimize(readLines(text)); }));
-
-    double total = 0;
+    const std::string& text = generatedMarkup(state.range(0));
+    state.counters["allocs/node"] = allocationsPerNode(text);
+    std::vector<double> anchor;
+    std::vector<double> parse;
     for (auto _ : state) {
-        std::istringstream stream(text);
-        MWMLDocumentPtr doc;
-        const double seconds = secondsOf([&] { doc = MWMLDocument::parse(stream, "/bench.mwml"); });
-        state.SetIterationTime(seconds);
-        total += seconds;
-        benchmark::DoNotOptimize(doc);
+        anchor.push_back(secondsOf([&] { benchmark::DoNotOptimize(readLines(text)); }));
+        parse.push_back(secondsOf([&] { parseAndDestroy(text); }));
+        state.SetIterationTime(parse.back());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["x_getline"] = total / static_cast<double>(state.iterations()) / anchor;
+    state.counters["getline_ms"] = median(anchor) * 1e3;
+    state.counters["parse_ms"] = median(parse) * 1e3;
+    state.counters["x_getline"] = median(parse) / median(anchor);
 }
-BENCHMARK(BM_ParseMarkup)->MinWarmUpTime(2)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 10 MB for the comparison; 1 MB for instruction counts under callgrind.
+BENCHMARK(BM_ParseMarkup)
+    ->Arg(10 << 20)
+    ->Arg(1 << 20)
+    ->MinWarmUpTime(2)
+    ->MinTime(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void parseSiblings(benchmark::State& state, const std::string& text)
 {

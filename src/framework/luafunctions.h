@@ -17,4 +17,8 @@ void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
+void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
+void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
+void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
+void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp

@@ -6,3 +6,11 @@
 class Image;
 
 using ImagePtr = std::shared_ptr<Image>;
+
+class Texture;
+class AnimatedTexture;
+class FrameBuffer;
+
+using TexturePtr = std::shared_ptr<Texture>;
+using AnimatedTexturePtr = std::shared_ptr<AnimatedTexture>;
+using FrameBufferPtr = std::shared_ptr<FrameBuffer>;

@@ -12,10 +12,7 @@ MWMLDocumentPtr MWMLDocument::create()
 
 MWMLDocumentPtr MWMLDocument::parse(std::istream& in, const std::string& source)
 {
-    const MWMLDocumentPtr document = create();
-    document->setSource(source);
-    MWMLParser(document, in).parse();
-    return document;
+    return MWMLParser(in, source).parse();
 }
 
 std::string MWMLDocument::emit() const

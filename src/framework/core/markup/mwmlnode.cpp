@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "framework/core/markup/mwmlarena.h"
 #include "framework/core/markup/mwmlemitter.h"
 #include "framework/core/markup/mwmltagindex.h"
 
@@ -11,39 +12,45 @@ MWMLNode::MWMLNode(Passkey) {}
 
 MWMLNode::~MWMLNode()
 {
-    for (const auto& child : m_children)
-        --child->m_parentCount;
+    // One pass, each child let go right after its count is changed while it is in the cache: in a large tree a
+    // separate pass would read every child twice from memory. A child that dies with this node needs no count.
+    m_children.releaseAll([](MWMLNodePtr& child) {
+        if (child.use_count() > 1) --child->m_parentCount;
+    });
 }
 
 MWMLNodePtr MWMLNode::create(std::string tag, bool unique)
 {
     const auto node = std::make_shared<MWMLNode>(Passkey{});
-    node->m_tag = std::move(tag);
+    node->m_tag.assign(tag);
     node->m_unique = unique;
+    return node;
+}
+
+MWMLNodePtr MWMLNode::createIn(MWMLArena& arena, std::string_view tag, bool unique, MWMLSource source)
+{
+    auto node = std::allocate_shared<MWMLNode>(MWMLArenaAllocator<MWMLNode>(arena), Passkey{});
+    node->m_tag.assign(tag, arena);
+    node->m_unique = unique;
+    node->m_source = std::move(source);
     return node;
 }
 
 MWMLNodePtr MWMLNode::create(std::string tag, std::string value)
 {
     const auto node = create(std::move(tag), true);
-    node->m_value = std::move(value);
+    node->m_value.assign(value);
     return node;
 }
 
 std::string MWMLNode::source() const
 {
-    std::string text = m_source.name ? *m_source.name : std::string();
-    if (m_source.line >= 0) {
-        text += ':';
-        text += std::to_string(m_source.line);
-    }
-    return text;
+    return m_source.text();
 }
 
 void MWMLNode::setSource(std::string source)
 {
-    m_source.name = source.empty() ? nullptr : std::make_shared<const std::string>(std::move(source));
-    m_source.line = -1;
+    m_source = MWMLSource(source);
 }
 
 bool MWMLNode::hasChildren() const
@@ -68,8 +75,13 @@ void MWMLNode::noteIndexedFieldChanged()
 
 void MWMLNode::setTag(std::string tag)
 {
-    if (tag == m_tag) return;
-    m_tag = std::move(tag);
+    assignTag(tag);
+}
+
+void MWMLNode::assignTag(std::string_view tag)
+{
+    if (tag == m_tag.view()) return;
+    m_tag.assign(tag);
     noteIndexedFieldChanged();
 }
 
@@ -83,7 +95,7 @@ void MWMLNode::setUnique(bool unique)
 MWMLNodePtr MWMLNode::get(const std::string& tag) const
 {
     for (const auto& child : m_children)
-        if (!child->m_null && child->m_tag == tag) return child;
+        if (!child->m_null && child->m_tag.view() == tag) return child;
     return nullptr;
 }
 
@@ -112,28 +124,32 @@ std::vector<MWMLNodePtr> MWMLNode::children() const
 
 void MWMLNode::addChild(const MWMLNodePtr& node)
 {
-    if (!node) return;
+    if (node) insertChild(MWMLNodePtr(node), nullptr);
+}
+
+void MWMLNode::insertChild(MWMLNodePtr&& node, MWMLArena* parseArena)
+{
     if (node->m_tag.empty()) {
-        appendChild(node);
+        appendChild(std::move(node), parseArena);
         return;
     }
     if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
         if (!m_tagIndex) m_tagIndex = std::make_unique<MWMLTagIndex>();
-        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children);
-        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children, node.get());
+        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children.items());
+        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children.items(), node.get());
         if (m_tagIndex->isCurrent()) {
             if (target == MWMLTagIndex::npos)
-                pushChild(node);
+                pushChild(std::move(node), parseArena);
             else
-                replaceByMerge(target, node);
+                replaceByMerge(target, std::move(node));
             return;
         }
     }
     const size_t target = walkForMergeTarget(*node);
     if (target == MWMLTagIndex::npos)
-        appendChild(node);
+        appendChild(std::move(node), parseArena);
     else
-        replaceByMerge(target, node);
+        replaceByMerge(target, std::move(node));
 }
 
 size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
@@ -145,22 +161,22 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
     return MWMLTagIndex::npos;
 }
 
-void MWMLNode::pushChild(const MWMLNodePtr& node)
+void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
-    // Most nodes that have children have several; starting at four saves the smallest reallocations.
-    if (m_children.empty()) m_children.reserve(4);
-    m_children.push_back(node);
     ++node->m_parentCount;
+    m_children.append(std::move(node), parseArena);
 }
 
-void MWMLNode::appendChild(const MWMLNodePtr& node)
+void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
-    pushChild(node);
-    if (indexIsCurrent()) m_tagIndex->noteAppended(node.get(), m_children.size() - 1);
+    MWMLNode* const appended = node.get();
+    pushChild(std::move(node), parseArena);
+    if (indexIsCurrent()) m_tagIndex->noteAppended(appended, m_children.size() - 1);
 }
 
-void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
+void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr&& node)
 {
+    // Held to the end: until removeOthersTagged has noted the new child, the tag index reads the old one's tag.
     const MWMLNodePtr old = m_children[position];
     node->setUnique(true);
     if (old->hasChildren() && node->hasChildren()) {
@@ -169,15 +185,15 @@ void MWMLNode::replaceByMerge(size_t position, const MWMLNodePtr& node)
         node->copy(*combined);
     }
     --old->m_parentCount;
-    m_children[position] = node;
     ++node->m_parentCount;
+    m_children[position] = std::move(node);
     removeOthersTagged(position);
 }
 
 void MWMLNode::removeOthersTagged(size_t position)
 {
     MWMLNode* const kept = m_children[position].get();
-    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag) == 1) {
+    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag.view()) == 1) {
         m_tagIndex->noteSoleChild(kept, position);
         return;
     }
@@ -191,7 +207,7 @@ void MWMLNode::removeOthersTagged(size_t position)
         if (next != i) m_children[next] = std::move(child);
         ++next;
     }
-    m_children.resize(next);
+    m_children.truncate(next);
     dropIndex();
 }
 
@@ -226,8 +242,9 @@ void MWMLNode::clear()
 
 MWMLNodePtr MWMLNode::clone() const
 {
-    const MWMLNodePtr copy = create(m_tag, m_unique);
-    copy->m_value = m_value;
+    const MWMLNodePtr copy = create({}, m_unique);
+    copy->m_tag.assign(m_tag.view());
+    copy->m_value.assign(m_value.view());
     copy->m_null = m_null;
     copy->m_source = m_source;
     for (const auto& child : m_children)
@@ -239,9 +256,9 @@ void MWMLNode::copy(const MWMLNode& other)
 {
     // Taken before this node's children go, so copying a node into itself (or into an ancestor of it)
     // keeps its children.
-    const std::vector<MWMLNodePtr> children = other.m_children;
-    setTag(other.m_tag);
-    m_value = other.m_value;
+    const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
+    assignTag(other.m_tag.view());
+    m_value.assign(other.m_value.view());
     setUnique(other.m_unique);
     m_null = other.m_null;
     m_source = other.m_source;
@@ -253,18 +270,18 @@ void MWMLNode::copy(const MWMLNode& other)
 void MWMLNode::merge(const MWMLNode& other)
 {
     // Taken first: merging a node into itself must not walk a list that grows under it.
-    const std::vector<MWMLNodePtr> children = other.m_children;
-    std::string tag = other.m_tag;
-    Source source = other.m_source;
+    const std::vector<MWMLNodePtr> children(other.m_children.begin(), other.m_children.end());
+    std::string tag = other.m_tag.str();
+    MWMLSource source = other.m_source;
     for (const auto& child : children)
         addChild(child->clone());
-    setTag(std::move(tag));
+    assignTag(tag);
     m_source = std::move(source);
 }
 
 void MWMLNode::throwCastError(const std::string& typeName) const
 {
-    throw MWMLException(*this, fmt::format("failed to cast node value '{}' to type '{}'", m_value, typeName));
+    throw MWMLException(*this, fmt::format("failed to cast node value '{}' to type '{}'", m_value.view(), typeName));
 }
 
 std::string MWMLNode::emit() const

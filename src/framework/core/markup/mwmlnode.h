@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "framework/core/markup/mwmlchildlist.h"
 #include "framework/core/markup/mwmlexception.h"
+#include "framework/core/markup/mwmlnodetext.h"
+#include "framework/core/markup/mwmlsource.h"
 #include "framework/core/markup/mwmlvaluecast.h"
 #include "framework/stdext/demangle.h"
 
+class MWMLArena;
 class MWMLNode;
 class MWMLDocument;
 class MWMLTagIndex;
@@ -39,10 +44,10 @@ public:
     static MWMLNodePtr create(std::string tag, std::string value);
     static MWMLNodePtr create(std::string tag, const char* value) { return create(std::move(tag), std::string(value)); }
 
-    std::string tag() const { return m_tag; }
+    std::string tag() const { return m_tag.str(); }
     std::string source() const;
     // The value as written: quotes and escapes stay in it.
-    std::string rawValue() const { return m_value; }
+    std::string rawValue() const { return m_value.str(); }
     // Null children included.
     int size() const { return static_cast<int>(m_children.size()); }
     bool isUnique() const { return m_unique; }
@@ -52,7 +57,7 @@ public:
     bool hasChildren() const;
 
     void setTag(std::string tag);
-    void setValue(std::string value) { m_value = std::move(value); }
+    void setValue(std::string value) { m_value.assign(value); }
     void setUnique(bool unique);
     void setNull(bool null) { m_null = null; }
     void setSource(std::string source);
@@ -109,7 +114,7 @@ public:
     T value() const
     {
         T result{};
-        if (!mwml::castValue(m_value, result)) throwCastError(stdext::undecorated_type_name<T>());
+        if (!mwml::castValue(m_value.view(), result)) throwCastError(stdext::undecorated_type_name<T>());
         return result;
     }
     template<typename T>
@@ -132,34 +137,31 @@ private:
     friend class MWMLTagIndex;
     friend class MWMLParser;
 
-    // A parsed node's source is its document's name and its line; the nodes share the name, so a large
-    // document holds one copy of it rather than one per node.
-    struct Source
-    {
-        std::shared_ptr<const std::string> name;
-        int line{-1};
-    };
-
+    // A node of a parse, in the parse's arena.
+    static MWMLNodePtr createIn(MWMLArena& arena, std::string_view tag, bool unique, MWMLSource source);
+    void assignTag(std::string_view tag);
     [[noreturn]] void throwCastError(const std::string& typeName) const;
     size_t walkForMergeTarget(const MWMLNode& node) const;
+    // The child list grows in the arena of the parse while it runs, on the heap when `parseArena` is null.
+    void insertChild(MWMLNodePtr&& node, MWMLArena* parseArena);
     // Appends without telling the tag index; appendChild tells it.
-    void pushChild(const MWMLNodePtr& node);
-    void appendChild(const MWMLNodePtr& node);
-    void replaceByMerge(size_t position, const MWMLNodePtr& node);
+    void pushChild(MWMLNodePtr&& node, MWMLArena* parseArena);
+    void appendChild(MWMLNodePtr&& node, MWMLArena* parseArena);
+    void replaceByMerge(size_t position, MWMLNodePtr&& node);
     void removeOthersTagged(size_t position);
     // A change that parents' tag indexes must learn about.
     void noteIndexedFieldChanged();
     bool indexIsCurrent() const;
     void dropIndex();
 
-    std::vector<MWMLNodePtr> m_children;
-    std::string m_tag;
-    std::string m_value;
-    Source m_source;
-    bool m_unique{false};
-    bool m_null{false};
+    MWMLChildList m_children;
+    MWMLNodeText m_tag;
+    MWMLNodeText m_value;
+    MWMLSource m_source;
     // How many child lists hold this node.
     uint32_t m_parentCount{0};
+    bool m_unique{false};
+    bool m_null{false};
     // Made once the node has enough children to need it.
     std::unique_ptr<MWMLTagIndex> m_tagIndex;
 };
@@ -168,5 +170,5 @@ private:
 template<>
 inline std::string MWMLNode::value<std::string>() const
 {
-    return mwml::textValue(m_value);
+    return mwml::textValue(m_value.view());
 }

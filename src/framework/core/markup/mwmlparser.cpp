@@ -4,7 +4,6 @@
 
 #include "framework/core/markup/mwmltext.h"
 #include "framework/core/markup/mwmlvariables.h"
-#include "framework/stdext/string.h"
 
 namespace {
 
@@ -21,6 +20,19 @@ size_t closingQuote(std::string_view line)
             return i;
     }
     return std::string_view::npos;
+}
+
+size_t leadingSpaces(std::string_view line)
+{
+    size_t spaces = 0;
+    while (spaces < line.size() && line[spaces] == ' ')
+        ++spaces;
+    return spaces;
+}
+
+bool isBlockIndicator(std::string_view value)
+{
+    return value.starts_with('|') && (value.size() == 1 || (value.size() == 2 && (value[1] == '-' || value[1] == '+')));
 }
 
 bool isUrlLine(std::string_view line)
@@ -46,24 +58,37 @@ std::string readAll(std::istream& in)
 
 } // namespace
 
-MWMLParser::MWMLParser(MWMLDocumentPtr doc, std::istream& in) : m_doc(std::move(doc)), m_in(in)
-{
-    m_parents.push_back(m_doc);
-}
+MWMLParser::MWMLParser(std::istream& in, std::string source) : m_in(in), m_source(std::move(source)) {}
 
 std::string MWMLParser::tooDeepText()
 {
     return fmt::format("nesting deeper than {} levels is not supported", kMaxDepth);
 }
 
-void MWMLParser::parse()
+MWMLDocumentPtr MWMLParser::parse()
 {
-    if (!m_in.good()) throw MWMLException(m_doc.get(), "cannot read from input stream");
-    m_text = readAll(m_in);
+    const bool readable = m_in.good();
+    if (readable) m_text = readAll(m_in);
+    m_arena = MWMLArena::open(m_text.size(), MWMLSource(m_source));
+    m_doc = createDocument();
+    if (!readable) throw MWMLException(m_doc.get(), "cannot read from input stream");
+    m_parents.push_back(m_doc.get());
     while (hasMoreLines())
         parseLine(getNextLine());
     // Without a definition or a reference the pass would change nothing and log nothing.
     if (m_usesVariables) MWMLVariables(m_quotedTagNodes).resolveDocument(*m_doc);
+    // Sealed before the document can reach another thread.
+    m_arena.reset();
+    return std::move(m_doc);
+}
+
+MWMLDocumentPtr MWMLParser::createDocument()
+{
+    auto document =
+        std::allocate_shared<MWMLDocument>(MWMLArenaAllocator<MWMLDocument>(*m_arena), MWMLNode::Passkey{});
+    document->m_tag.assign("doc");
+    document->m_source = m_arena->source().borrowedAt(-1);
+    return document;
 }
 
 std::string_view MWMLParser::getNextLine()
@@ -90,23 +115,28 @@ void MWMLParser::fail(std::string_view text) const
 
 int MWMLParser::getLineDepth(std::string_view line, bool readingBlock) const
 {
-    size_t spaces = 0;
-    while (spaces < line.size() && line[spaces] == ' ')
-        ++spaces;
+    const size_t spaces = leadingSpaces(line);
     if (trimmed(line.substr(spaces)).empty()) return 0;
     const int depth = static_cast<int>(spaces / 2);
-    if (!readingBlock || depth <= m_currentDepth) {
-        if (line[spaces] == '\t') fail("indentation with tabs are not allowed");
-        if (spaces % 2 != 0) fail("must indent every 2 spaces");
-    }
-    return depth;
+    return !readingBlock || depth <= m_currentDepth ? checkedDepth(line, spaces) : depth;
+}
+
+// The depth of a line that is not blank, whose indentation must be spaces in pairs.
+int MWMLParser::checkedDepth(std::string_view line, size_t spaces) const
+{
+    if (line[spaces] == '\t') fail("indentation with tabs are not allowed");
+    if (spaces % 2 != 0) fail("must indent every 2 spaces");
+    return static_cast<int>(spaces / 2);
 }
 
 void MWMLParser::parseLine(std::string_view line)
 {
-    const int depth = getLineDepth(line, false);
-    const std::string_view text = trimmed(line);
-    if (text.empty() || text.starts_with("//") || text.starts_with("#")) return;
+    const size_t spaces = leadingSpaces(line);
+    const std::string_view text = trimmed(line.substr(spaces));
+    if (text.empty()) return;
+    // Checked before the comment rule, so that a badly indented comment line fails too.
+    const int depth = checkedDepth(line, spaces);
+    if (text.starts_with("//") || text.starts_with('#')) return;
 
     if (depth == m_currentDepth + 1) {
         if (depth > kMaxDepth) fail(tooDeepText());
@@ -134,7 +164,8 @@ MWMLParser::NodeLine MWMLParser::splitNodeLine(std::string_view line)
         // A tag in the quoted form of the emitter, which may hold any character.
         const std::string_view rest = trimmed(line.substr(quoteEnd + 1));
         if (rest.empty() || rest.starts_with(':')) {
-            split.tag = mwml::unescape(line.substr(1, quoteEnd - 1));
+            m_quotedTag = mwml::unescape(line.substr(1, quoteEnd - 1));
+            split.tag = m_quotedTag;
             split.quotedTag = true;
             split.unique = !rest.empty();
             if (split.unique) split.value = trimmed(rest.substr(1));
@@ -170,36 +201,50 @@ MWMLParser::NodeLine MWMLParser::splitNodeLine(std::string_view line)
 void MWMLParser::parseNode(std::string_view line)
 {
     const int nodeLine = m_currentLine;
-    NodeLine split = splitNodeLine(line);
-    std::string text = std::move(split.value);
-    if (text == "|" || text == "|-" || text == "|+") text = readBlock(text);
+    const NodeLine split = splitNodeLine(line);
+    std::string_view value = split.value;
+    if (isBlockIndicator(value)) value = readBlock(value);
 
     if (!split.quotedTag && split.tag.starts_with('&')) m_usesVariables = true;
-    MWMLNodePtr node = MWMLNode::create(std::move(split.tag), split.unique);
-    node->m_source = {m_doc->m_source.name, nodeLine};
-    if (text == "~") {
+    MWMLNodePtr node = MWMLNode::createIn(*m_arena, split.tag, split.unique, m_arena->source().borrowedAt(nodeLine));
+    if (value.size() == 1 && value[0] == '~') {
         node->setNull(true);
-    } else if (text.starts_with('[') && text.ends_with(']')) {
-        for (std::string item : stdext::split(std::string_view(text).substr(1, text.size() - 2), ",")) {
-            stdext::trim(item);
-            if (item.starts_with('$')) m_usesVariables = true;
-            node->writeIn(item);
-        }
+    } else if (value.starts_with('[') && value.ends_with(']')) {
+        addListItems(*node, value.substr(1, value.size() - 2));
     } else {
-        if (trimmed(text).starts_with('$')) m_usesVariables = true;
-        node->setValue(std::move(text));
+        if (trimmed(value).starts_with('$')) m_usesVariables = true;
+        node->m_value.assign(value, *m_arena);
     }
 
-    const MWMLNodePtr& parent = m_parents.back();
-    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->tag()));
-    parent->addChild(node);
-    if (split.quotedTag && node->tag().starts_with('&')) m_quotedTagNodes.insert(node);
-    m_previousNode = std::move(node);
+    MWMLNode* const parent = m_parents.back();
+    if (!parent) fail(fmt::format("orphaned node detected (indentation error?): '{}'", node->m_tag.view()));
+    if (split.quotedTag && node->m_tag.view().starts_with('&')) m_quotedTagNodes.insert(node);
+    m_previousNode = node.get();
+    parent->insertChild(std::move(node), m_arena.get());
 }
 
-std::string MWMLParser::readBlock(std::string_view indicator)
+// The pieces between commas that are not empty, trimmed, each a tagless child made as writeIn makes it.
+void MWMLParser::addListItems(MWMLNode& node, std::string_view list)
 {
-    std::string text;
+    size_t start = 0;
+    while (start < list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start) {
+            const std::string_view item = trimmed(list.substr(start, comma - start));
+            if (item.starts_with('$')) m_usesVariables = true;
+            // Made as writeIn makes them, with no source.
+            MWMLNodePtr child = MWMLNode::createIn(*m_arena, {}, false, {});
+            child->m_value.assign(item, *m_arena);
+            node.insertChild(std::move(child), m_arena.get());
+        }
+        start = comma + 1;
+    }
+}
+
+std::string_view MWMLParser::readBlock(std::string_view indicator)
+{
+    std::string& text = m_blockText;
+    text.clear();
     const size_t indentation = static_cast<size_t>(m_currentDepth + 1) * 2;
     do {
         const std::string_view line = getNextLine();

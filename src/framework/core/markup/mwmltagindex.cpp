@@ -12,7 +12,7 @@ namespace {
 std::atomic<uint64_t> g_changeEpoch{0};
 
 // The position of `child`, trying the last known one first: positions only move when children are removed.
-size_t locate(const std::vector<MWMLNodePtr>& children, const MWMLNode* child, size_t& hint)
+size_t locate(std::span<const MWMLNodePtr> children, const MWMLNode* child, size_t& hint)
 {
     if (hint < children.size() && children[hint].get() == child) return hint;
     const auto found =
@@ -22,7 +22,7 @@ size_t locate(const std::vector<MWMLNodePtr>& children, const MWMLNode* child, s
 }
 } // namespace
 
-MWMLTagIndex::KeyView MWMLTagIndex::keyOf(const std::string& tag)
+MWMLTagIndex::Key MWMLTagIndex::keyOf(std::string_view tag)
 {
     return {tag, absl::Hash<std::string_view>{}(tag)};
 }
@@ -37,7 +37,7 @@ bool MWMLTagIndex::isCurrent() const
     return m_built && m_epoch == g_changeEpoch.load(std::memory_order_relaxed);
 }
 
-void MWMLTagIndex::rebuild(const std::vector<MWMLNodePtr>& children)
+void MWMLTagIndex::rebuild(std::span<const MWMLNodePtr> children)
 {
     m_epoch = g_changeEpoch.load(std::memory_order_relaxed);
     m_entries.clear();
@@ -48,7 +48,7 @@ void MWMLTagIndex::rebuild(const std::vector<MWMLNodePtr>& children)
 
 void MWMLTagIndex::noteAppended(MWMLNode* child, size_t position)
 {
-    if (!child->m_tag.empty()) note(entryOf(child->m_tag), child, position);
+    if (!child->m_tag.empty()) note(m_entries.try_emplace(keyOf(child->m_tag.view())).first->second, child, position);
 }
 
 void MWMLTagIndex::note(Entry& entry, MWMLNode* child, size_t position)
@@ -63,10 +63,10 @@ void MWMLTagIndex::note(Entry& entry, MWMLNode* child, size_t position)
     }
 }
 
-size_t MWMLTagIndex::mergeTargetOrNoteAppend(const std::vector<MWMLNodePtr>& children, MWMLNode* node)
+size_t MWMLTagIndex::mergeTargetOrNoteAppend(std::span<const MWMLNodePtr> children, MWMLNode* node)
 {
     // One lookup serves both outcomes, which matters for a node of many differently tagged children.
-    const auto [found, added] = m_entries.try_emplace(keyOf(node->m_tag));
+    const auto [found, added] = m_entries.try_emplace(keyOf(node->m_tag.view()));
     Entry& entry = found->second;
     MWMLNode* const target = added ? nullptr : node->m_unique ? entry.first : entry.firstUnique;
     if (!target) {
@@ -79,7 +79,7 @@ size_t MWMLTagIndex::mergeTargetOrNoteAppend(const std::vector<MWMLNodePtr>& chi
     return position;
 }
 
-size_t MWMLTagIndex::count(const std::string& tag) const
+size_t MWMLTagIndex::count(std::string_view tag) const
 {
     const auto found = m_entries.find(keyOf(tag));
     return found == m_entries.end() ? 0 : found->second.count;
@@ -87,5 +87,7 @@ size_t MWMLTagIndex::count(const std::string& tag) const
 
 void MWMLTagIndex::noteSoleChild(MWMLNode* child, size_t position)
 {
-    entryOf(child->m_tag) = Entry{child, position, child->m_unique ? child : nullptr, position, 1};
+    const auto found = m_entries.try_emplace(keyOf(child->m_tag.view())).first;
+    found->first.tag = child->m_tag.view();
+    found->second = Entry{child, position, child->m_unique ? child : nullptr, position, 1};
 }

@@ -70,6 +70,7 @@ TEST(MWMLParser, BlockValues)
         {"a block header on the last line", "text: |", "text! = \n\n"},
         {"the special values apply to a block's text", "list: |-\n  [a, b]\nnothing: |-\n  ~\n",
          "list!\n  - = a\n  - = b\nnothing! ~\n"},
+        {"each block keeps its own text", "a: |-\n  the first block\nb: |-\n  2\n", "a! = the first block\nb! = 2\n"},
     };
     for (const auto& [name, text, expected] : cases) {
         EXPECT_EQ(dumpTree(*parseText(text)), expected) << name;

@@ -1,0 +1,71 @@
+#include "framework/core/markup/mwmlarena.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+// A parse makes about eight bytes of nodes per byte of text.
+constexpr size_t kBytesPerTextByte = 8;
+constexpr size_t kSmallestChunk = 1024;
+constexpr size_t kLargestChunk = 4 * 1024 * 1024;
+} // namespace
+
+struct MWMLArena::Chunk
+{
+    // The heap's blocks are aligned enough for any node member; so is the memory after this header.
+    static_assert(kAlignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    alignas(kAlignment) Chunk* next;
+    size_t bytes;
+};
+
+MWMLArena::Lease MWMLArena::open(size_t textBytes, MWMLSource source)
+{
+    const size_t firstChunk = std::clamp(textBytes * kBytesPerTextByte, kSmallestChunk, kLargestChunk);
+    return Lease(new MWMLArena(firstChunk, std::move(source)));
+}
+
+void MWMLArena::Close::operator()(MWMLArena* arena) const
+{
+    arena->m_open = false;
+    arena->release();
+}
+
+MWMLArena::MWMLArena(size_t firstChunkBytes, MWMLSource source)
+    : m_source(std::move(source)), m_nextChunkBytes(firstChunkBytes)
+{}
+
+MWMLArena::~MWMLArena()
+{
+    while (Chunk* chunk = m_chunks) {
+        m_chunks = chunk->next;
+        ASAN_UNPOISON_MEMORY_REGION(chunk, chunk->bytes);
+        ::operator delete(chunk);
+    }
+}
+
+void MWMLArena::addChunk(size_t bytes)
+{
+    const size_t chunkBytes = std::max(m_nextChunkBytes, sizeof(Chunk) + bytes);
+    auto* chunk = new (::operator new(chunkBytes)) Chunk{m_chunks, chunkBytes};
+    m_chunks = chunk;
+    m_next = reinterpret_cast<std::byte*>(chunk) + sizeof(Chunk);
+    m_end = reinterpret_cast<std::byte*>(chunk) + chunkBytes;
+    ASAN_POISON_MEMORY_REGION(m_next, static_cast<size_t>(m_end - m_next));
+    m_nextChunkBytes = std::min(chunkBytes * 2, kLargestChunk);
+}
+
+void MWMLArena::releaseBlock(void* block, size_t bytes)
+{
+    discard(block, bytes);
+    release();
+}
+
+void MWMLArena::release()
+{
+    if (m_open) {
+        // The lease still holds the arena, so the count cannot reach zero here.
+        m_holders.store(m_holders.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+        return;
+    }
+    if (m_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}

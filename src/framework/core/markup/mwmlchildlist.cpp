@@ -1,0 +1,44 @@
+#include "framework/core/markup/mwmlchildlist.h"
+
+#include <algorithm>
+
+#include "framework/core/markup/mwmlarena.h"
+
+void MWMLChildList::grow(MWMLArena* arena)
+{
+    // Most nodes that have children have several; starting at four saves the smallest reallocations.
+    const size_t capacity = m_capacity == 0 ? 4 : size_t{m_capacity} * 2;
+    const size_t bytes = capacity * sizeof(NodePtr);
+    const bool inArena = arena && arena->isOpen();
+    auto* data = static_cast<NodePtr*>(inArena ? arena->allocate(bytes) : ::operator new(bytes));
+    for (size_t i = 0; i < m_size; ++i) {
+        new (data + i) NodePtr(std::move(m_data[i]));
+        m_data[i].~NodePtr();
+    }
+    freeArray();
+    m_data = data;
+    m_capacity = static_cast<uint32_t>(capacity);
+    m_inArena = inArena;
+}
+
+void MWMLChildList::freeArray()
+{
+    if (!m_data) return;
+    if (m_inArena)
+        MWMLArena::discard(m_data, size_t{m_capacity} * sizeof(NodePtr));
+    else
+        ::operator delete(m_data);
+}
+
+void MWMLChildList::erase(NodePtr* position)
+{
+    std::move(position + 1, end(), position);
+    truncate(m_size - 1);
+}
+
+void MWMLChildList::truncate(size_t size)
+{
+    for (size_t i = size; i < m_size; ++i)
+        m_data[i].~NodePtr();
+    m_size = static_cast<uint32_t>(size);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <utility>
+
+class MWMLArena;
+class MWMLNode;
+
+// The children of a node, in order: one array of shared pointers, which a parsed node keeps in its document's
+// arena while the parse is building it and on the heap after.
+class MWMLChildList
+{
+public:
+    using NodePtr = std::shared_ptr<MWMLNode>;
+
+    MWMLChildList() = default;
+    ~MWMLChildList()
+    {
+        if (m_data) releaseAll([](NodePtr&) {});
+    }
+    MWMLChildList(const MWMLChildList&) = delete;
+    MWMLChildList& operator=(const MWMLChildList&) = delete;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    NodePtr& operator[](size_t position) { return m_data[position]; }
+    const NodePtr& operator[](size_t position) const { return m_data[position]; }
+    NodePtr* begin() { return m_data; }
+    NodePtr* end() { return m_data + m_size; }
+    const NodePtr* begin() const { return m_data; }
+    const NodePtr* end() const { return m_data + m_size; }
+    std::span<const NodePtr> items() const { return {m_data, m_size}; }
+
+    // Grows in the arena while it is open (it may be null), on the heap otherwise.
+    void append(NodePtr&& node, MWMLArena* arena)
+    {
+        if (m_size == m_capacity) grow(arena);
+        new (m_data + m_size) NodePtr(std::move(node));
+        ++m_size;
+    }
+    void erase(NodePtr* position);
+    // Drops the children from `size` on.
+    void truncate(size_t size);
+    void clear() { truncate(0); }
+    // Hands each child to `beforeRelease`, lets go of it and frees the array.
+    template<typename BeforeRelease>
+    void releaseAll(BeforeRelease&& beforeRelease)
+    {
+        for (NodePtr& child : *this) {
+            beforeRelease(child);
+            child.~NodePtr();
+        }
+        m_size = 0;
+        freeArray();
+        m_data = nullptr;
+        m_capacity = 0;
+    }
+
+private:
+    void grow(MWMLArena* arena);
+    void freeArray();
+
+    NodePtr* m_data{nullptr};
+    uint32_t m_size{0};
+    uint32_t m_capacity : 31 {0};
+    // Arena memory is not freed here; the arena frees it with the rest.
+    uint32_t m_inArena : 1 {0};
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// A 3x3 float matrix stored column by column, the layout OpenGL takes untransposed. Its 64-bit hash is
+// computed whenever its values are set, and matrices compare by that hash, so the painter's state checks
+// never compare floats.
+class Matrix3
+{
+public:
+    using Values = std::array<float, 9>;
+
+    // The identity.
+    Matrix3();
+    // The nine values in storage order: the first column, then the second, then the third.
+    explicit Matrix3(const Values& columns);
+
+    const float* data() const { return m_values.data(); }
+    const Values& values() const { return m_values; }
+    uint64_t hash() const { return m_hash; }
+
+    bool operator==(const Matrix3& other) const { return m_hash == other.m_hash; }
+    bool operator!=(const Matrix3& other) const { return m_hash != other.m_hash; }
+
+private:
+    void updateHash();
+
+    Values m_values;
+    uint64_t m_hash = 0;
+};
+
+inline const Matrix3 kIdentityMatrix;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/geometry/rect.h"
+
+#include <cstddef>
+#include <memory>
+
+// A growable array of floats, two per vertex, handed to OpenGL as a client-side attribute array. Growth
+// doubles, so an array that is cleared and refilled every frame settles at its peak and stops allocating.
+class VertexArray
+{
+public:
+    static constexpr size_t kInitialCapacity = 64;
+
+    explicit VertexArray(size_t capacity = kInitialCapacity);
+    VertexArray(VertexArray&& other) noexcept;
+    VertexArray& operator=(VertexArray&& other) noexcept;
+
+    // Rectangles have inclusive corners, so their far edges are emitted at x2 + 1 and y2 + 1; each is two
+    // triangles (six vertices) sharing the diagonal from the top-right to the bottom-left corner. Each returns
+    // the new size.
+    size_t addRect(const Rect& rect);
+    size_t addUpsideDownRect(const Rect& rect);
+    size_t addHorizontallyFlippedRect(const Rect& rect);
+
+    void append(const float* floats, size_t count);
+    // Room for `count` more floats at the end, zeroed or left as they are; the size grows by `count`.
+    float* allocate(size_t count);
+    float* allocateUninitialized(size_t count);
+
+    void grow(size_t minimum);
+    void reserve(size_t count);
+    void clear() { m_size = 0; }
+
+    const float* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    size_t vertexCount() const { return m_size / 2; }
+
+private:
+    void addSixVertices(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
+    float* extend(size_t count);
+
+    std::unique_ptr<float[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};

@@ -1,0 +1,111 @@
+#include "framework/app/eventdispatcher.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/texturemanager.h"
+#include "framework/graphics/textures/texturematrixtable.h"
+#include "gltesting.h"
+#include "support/resourcefixture.h"
+#include "texturetesting.h"
+
+#include <atomic>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kThreads = 4;
+
+TEST(TextureMatrixTableConcurrency, ReadersSeeWholeMatricesWhileOthersAppend)
+{
+    TextureMatrixTable table;
+    constexpr int kSizesPerThread = 1500;
+    std::atomic<bool> appending{true};
+    std::vector<std::vector<uint16_t>> ids(kThreads);
+
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&] {
+            for (int pass = 0; pass < 200 && appending.load(); ++pass)
+                for (uint32_t index = 0; index < kThreads * kSizesPerThread; ++index) {
+                    if (const Matrix3* matrix = table.getMatrix(static_cast<uint16_t>(index))) {
+                        ASSERT_EQ(matrix->values()[8], 1.0f) << "a matrix is published whole";
+                    }
+                }
+        });
+    }
+    std::vector<std::thread> appenders;
+    for (int t = 0; t < kThreads; ++t) {
+        appenders.emplace_back([&, t] {
+            for (int i = 0; i < kSizesPerThread; ++i)
+                ids[t].push_back(table.getMatrixId(Size(t + 1, i + 1), false));
+        });
+    }
+    for (auto& thread : appenders)
+        thread.join();
+    appending = false;
+    for (auto& thread : readers)
+        thread.join();
+
+    EXPECT_EQ(table.size(), static_cast<size_t>(kThreads * kSizesPerThread));
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kSizesPerThread; i += 97)
+            EXPECT_EQ(*table.getMatrix(ids[t][i]), TextureMatrixTable::buildTextureMatrix(Size(t + 1, i + 1), false));
+}
+
+// Loaders on several threads share the cache; textures die on them and the main thread deletes what they
+// leave. Without an OpenGL context, as the pool workers see textures before their first use.
+class TextureCacheConcurrency : public ResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        mountWorkDir();
+        g_mainDispatcher.init();
+        g_graphics.init();
+    }
+    void TearDown() override
+    {
+        g_textures.clearCache();
+        g_graphics.terminate();
+        g_mainDispatcher.shutdown();
+        ResourceTest::TearDown();
+    }
+};
+
+TEST_F(TextureCacheConcurrency, LoadersOnManyThreadsShareOneTexturePerName)
+{
+    constexpr int kNames = 8;
+    for (int n = 0; n < kNames; ++n)
+        m_temp.write(fmt::format("work/t{}.png", n), pngOf(Size(4, 4), rgba(n, 0, 0, 255)));
+
+    std::vector<std::vector<TexturePtr>> loaded(kThreads);
+    std::vector<std::thread> loaders;
+    for (int t = 0; t < kThreads; ++t) {
+        loaders.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int n = 0; n < kNames; ++n)
+                    loaded[t].push_back(g_textures.getTexture(fmt::format("/t{}.png", n), (round + t) % 2 == 0));
+            std::make_shared<Texture>(filledImage(Size(2, 2), 0)); // dies here at once
+        });
+    }
+    for (auto& thread : loaders)
+        thread.join();
+
+    for (int n = 0; n < kNames; ++n) {
+        const TexturePtr cached = g_textures.getTexture(fmt::format("/t{}.png", n));
+        ASSERT_TRUE(cached);
+        // Two threads that miss at once both decode; the later insertion is the one the cache keeps.
+        bool handedOut = false;
+        for (const auto& textures : loaded)
+            for (size_t i = n; i < textures.size(); i += kNames)
+                handedOut = handedOut || textures[i] == cached;
+        EXPECT_TRUE(handedOut) << n;
+        EXPECT_EQ(cached, g_textures.getTexture(fmt::format("/t{}.png", n)));
+    }
+    g_textures.flushPendingDeletes();
+}
+
+} // namespace

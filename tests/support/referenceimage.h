@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/graphics/declarations.h"
+
+#include <string>
+
+// Compares an image with the reference PNG of that name in tests/<folder>/references/, each channel within
+// the tolerance. On a difference (or without a reference) it writes the actual picture and, when there is a
+// reference, a difference image beside the test executable, and says where they are; the result is empty
+// when the images match.
+std::string compareWithReference(const Image& actual, const std::string& folder, const std::string& name,
+                                 int tolerance);
