@@ -18,5 +18,6 @@ void registerFrameworkLuaFunctions()
     registerEventLuaFunctions();
     registerWindowLuaFunctions();
     registerMouseLuaFunctions();
+    registerUIManagerLuaFunctions();
     registerUIWidgetLuaFunctions();
 }

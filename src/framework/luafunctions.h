@@ -17,4 +17,5 @@ void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
+void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp

@@ -1,5 +1,7 @@
 #include "framework/stdext/string.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "framework/stdext/exception.h"
@@ -22,6 +24,45 @@ void trim(std::string& text)
     const size_t last = text.find_last_not_of(kWhiteSpace);
     text.erase(last + 1);
     text.erase(0, first);
+}
+
+void eraseWhiteSpace(std::string& text)
+{
+    std::erase_if(text, [](char c) { return kWhiteSpace.find(c) != std::string_view::npos; });
+}
+
+void tolower(std::string& text)
+{
+    for (char& c : text)
+        c = toLower(c);
+}
+
+int to_int(std::string_view text)
+{
+    constexpr int64_t kLimit = 2147483647;
+    int64_t magnitude = 0;
+    bool negative = false;
+    bool sawDigit = false;
+    bool inFraction = false;
+    bool roundUp = false;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (inFraction) {
+            if (digit) {
+                roundUp = c >= '5';
+                break;
+            }
+        } else if (digit) {
+            magnitude = std::min(magnitude * 10 + (c - '0'), kLimit);
+            sawDigit = true;
+        } else if (c == '-' && !sawDigit) {
+            negative = true;
+        } else if (c == '.') {
+            inFraction = true;
+        }
+    }
+    if (roundUp) magnitude = std::min(magnitude + 1, kLimit);
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separators)

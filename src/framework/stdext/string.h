@@ -8,6 +8,15 @@ namespace stdext {
 
 // Removes white space (space, \t, \n, \v, \f, \r) from both ends.
 void trim(std::string& text);
+// Removes every white-space character.
+void eraseWhiteSpace(std::string& text);
+// ASCII upper-case letters to lower case; other bytes stay.
+void tolower(std::string& text);
+
+// A lenient integer, as style values with units are read ("10px", "-3.5em"): the digits in order, a "-"
+// before the first digit negates, the first digit after a "." rounds half away from zero, every other
+// character is ignored, and a text without a digit gives 0. Saturates at the limits of 32 bits.
+int to_int(std::string_view text);
 
 // Cuts at every separator character; empty pieces are dropped.
 std::vector<std::string> split(std::string_view text, std::string_view separators);

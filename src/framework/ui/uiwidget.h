@@ -17,11 +17,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
+struct StyleKey;
 
 // A clickable or hoverable span of a widget's text, as laid out on the screen.
 struct TextEventArea
@@ -259,10 +262,43 @@ public:
     bool isAnchored() const;
 
     // ---- style (uiwidgetstyle.cpp) ----
+    // A copy of the registered style of that name becomes the widget's style; an unknown name changes nothing.
+    void setStyle(const std::string& styleName);
+    // The node itself, not a copy, becomes the widget's style.
+    void setStyleFromNode(const MWMLNodePtr& styleNode);
+    // Applies the node and merges it into the widget's style, which keeps its name and source.
+    void mergeStyle(const MWMLNodePtr& styleNode);
+    // Applies the node's attributes once, in the order they stand. The node's "!" expressions are evaluated
+    // and rewritten in place. A failing attribute is logged and ends the application; those before it stay.
+    void applyStyle(const MWMLNodePtr& styleNode);
     // Re-applies the state styles after a state change.
     void updateStyle();
     // The tag of the style node; empty without a style.
     std::string getStyleName() const;
+
+    // ---- base style attributes (style/uiwidgetbasestyle.cpp, style/basestylekeys.cpp) ----
+    // Reads the attributes every widget understands; throws on a value that does not fit its key.
+    void parseBaseStyle(const MWMLNodePtr& styleNode);
+    // "auto" in any letter case, blanks around it allowed.
+    static bool isAutoValue(std::string_view text);
+    // The text events of `WidgetEvents`; nothing when one of the bits is already set.
+    void setEventListener(uint8_t events);
+    // Values above the last draw order count as the last.
+    void setBackgroundDrawOrder(uint8_t order) { m_backgroundDrawOrder = limitedDrawOrder(order); }
+    void setBorderDrawOrder(uint8_t order) { m_borderDrawOrder = limitedDrawOrder(order); }
+    void setIconDrawOrder(uint8_t order) { m_iconDrawOrder = limitedDrawOrder(order); }
+    void setImageDrawOrder(uint8_t order) { m_imageDrawOrder = limitedDrawOrder(order); }
+    void setTextDrawOrder(uint8_t order) { m_textDrawOrder = limitedDrawOrder(order); }
+
+    // ---- CSS box values (style/boxstylekeys.cpp) ----
+    // A scrolling document widget gets its scroll bar from the HTML layout.
+    void setOverflow(OverflowType overflow) { m_overflow = overflow; }
+    void setClearType(uint8_t clearType);
+    // An automatic vertical margin of a flex item resizes its container.
+    void setMarginTopAuto(bool automatic);
+    void setMarginBottomAuto(bool automatic);
+    // "normal" is 0; otherwise the lenient integer, with or without "px".
+    static int32_t parseGap(std::string_view text);
 
     // ---- the HTML document (uiwidgethtml.cpp) ----
     bool isOnHtml() const { return m_htmlNode != nullptr; }
@@ -399,6 +435,15 @@ public:
     const PainterShaderProgramPtr& getShader() const { return m_shader; }
 
     DisplayType getDisplay() const { return m_display; }
+    OverflowType getOverflow() const { return m_overflow; }
+    uint8_t getClearType() const { return m_clearType; }
+    const BoxEdges<bool>& getMarginAutoFlags() const { return m_marginAuto; }
+    uint8_t getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
+    uint8_t getBorderDrawOrder() const { return m_borderDrawOrder; }
+    uint8_t getIconDrawOrder() const { return m_iconDrawOrder; }
+    uint8_t getImageDrawOrder() const { return m_imageDrawOrder; }
+    uint8_t getTextDrawOrder() const { return m_textDrawOrder; }
+    const MWMLNodePtr& getStateStyle() const { return m_stateStyle; }
     const std::string& getText() const { return m_text; }
     float getFontScale() const { return m_fontScale; }
     // The image block's texture size, 0 without a texture.
@@ -457,6 +502,24 @@ private:
     void ensureLayout();
     // Updates the parent's layout, and a flex parent's item sizes.
     void onMarginChange();
+    // The "!" children of the node become plain attributes with their values computed by Lua.
+    static void evaluateStyleExpressions(const MWMLNodePtr& styleNode);
+    // The state style of the current states: the style's values of what the last one changed, then every
+    // matching "$" child of the style in order.
+    MWMLNodePtr computeStateStyle() const;
+    bool matchesStateConditions(std::string_view conditions) const;
+    // The first-style focus rule of the widget's first style application.
+    void focusOnFirstStyle();
+    // The two passes of the base attribute reader: the "@" and "&" Lua fields, then the attribute keys.
+    void applyLuaFieldAttributes(const std::vector<MWMLNodePtr>& attributes);
+    void applyAttributes(const std::vector<MWMLNodePtr>& attributes);
+    static uint8_t limitedDrawOrder(uint8_t order) { return order <= 4 ? order : 4; }
+    // The attribute keys of the base reader: those of every widget (style/basestylekeys.cpp) and those of the
+    // CSS box model and the flexible box (style/boxstylekeys.cpp).
+    static std::span<const StyleKey> baseStyleKeys();
+    static std::span<const StyleKey> boxStyleKeys();
+    // A margin side from its style text: a number, or "auto".
+    void applyStyleMargin(BoxSide side, const std::string& text);
 
     // What the searches of the tree read of every widget, in one cache line; the other fields follow in the
     // order of the record.

@@ -21,6 +21,8 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("reorderChildren", &UIWidget::reorderChildren);
     g_lua.bindMemberFunction<UIWidget>("lockChild", &UIWidget::lockChild);
     g_lua.bindMemberFunction<UIWidget>("unlockChild", &UIWidget::unlockChild);
+    g_lua.bindMemberFunction<UIWidget>("mergeStyle", &UIWidget::mergeStyle);
+    g_lua.bindMemberFunction<UIWidget>("applyStyle", &UIWidget::applyStyle);
     g_lua.bindMemberFunction<UIWidget>("updateParentLayout", &UIWidget::updateParentLayout);
     g_lua.bindMemberFunction<UIWidget>("updateLayout", &UIWidget::updateLayout);
     g_lua.bindMemberFunction<UIWidget>("lock", &UIWidget::lock);
@@ -44,6 +46,8 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("setWidgetId", &UIWidget::setId);
     g_lua.bindMemberFunction<UIWidget>("setParent", &UIWidget::setParent);
     g_lua.bindMemberFunction<UIWidget>("setRect", &UIWidget::setRect);
+    g_lua.bindMemberFunction<UIWidget>("setStyle", &UIWidget::setStyle);
+    g_lua.bindMemberFunction<UIWidget>("setStyleFromNode", &UIWidget::setStyleFromNode);
     g_lua.bindMemberFunction<UIWidget>("setEnabled", &UIWidget::setEnabled);
     g_lua.bindMemberFunction<UIWidget>("setDisabled", &UIWidget::setDisabled);
     g_lua.bindMemberFunction<UIWidget>("setVisible", &UIWidget::setVisible);
@@ -139,6 +143,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getReverseChildren", &UIWidget::getReverseChildren);
     g_lua.bindMemberFunction<UIWidget>("getFirstChild", &UIWidget::getFirstChild);
     g_lua.bindMemberFunction<UIWidget>("getLastChild", &UIWidget::getLastChild);
+    g_lua.bindMemberFunction<UIWidget>("getStyle", &UIWidget::getStyle);
     g_lua.bindMemberFunction<UIWidget>("getChildCount", &UIWidget::getChildCount);
     g_lua.bindMemberFunction<UIWidget>("getLastFocusReason", &UIWidget::getLastFocusReason);
     g_lua.bindMemberFunction<UIWidget>("getAutoFocusPolicy", &UIWidget::getAutoFocusPolicy);
@@ -274,5 +279,10 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getPrevWidget", &UIWidget::getPrevWidget);
     g_lua.bindMemberFunction<UIWidget>("isOnHtml", &UIWidget::isOnHtml);
     g_lua.bindMemberFunction<UIWidget>("getHtmlId", &UIWidget::getHtmlId);
+    g_lua.bindMemberFunction<UIWidget>("setBackgroundDrawOrder", &UIWidget::setBackgroundDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setImageDrawOrder", &UIWidget::setImageDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setIconDrawOrder", &UIWidget::setIconDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setTextDrawOrder", &UIWidget::setTextDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setBorderDrawOrder", &UIWidget::setBorderDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
 }

@@ -34,6 +34,26 @@ TEST(StringUtilities, SplitDropsEmptyPieces)
     }
 }
 
+TEST(StringUtilities, ToIntReadsTheDigitsAndIgnoresUnits)
+{
+    struct Case { std::string text; int expected; };
+    for (const auto& [text, expected] : std::vector<Case>{
+             {"10px", 10}, {"10.5", 11}, {"10.4", 10}, {"-3.5", -4}, {"-3.4em", -3}, {"abc", 0}, {"", 0},
+             {"1 2", 12}, {"5-3", 53}, {"-.5", -1}, {"1.29", 1}, {"99999999999", 2147483647},
+             {"-99999999999", -2147483647}}) {
+        EXPECT_EQ(stdext::to_int(text), expected) << '"' << text << '"';
+    }
+}
+
+TEST(StringUtilities, LowerCaseAndWhiteSpaceRemovalTouchOnlyTheirCharacters)
+{
+    std::string text = "Top\tLeft \xC3\x89";
+    stdext::eraseWhiteSpace(text);
+    EXPECT_EQ(text, "TopLeft\xC3\x89");
+    stdext::tolower(text);
+    EXPECT_EQ(text, "topleft\xC3\x89");
+}
+
 TEST(StringUtilities, UnquoteRemovesOnlyAMatchingPair)
 {
     struct Case { std::string input, expected; };
