@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 
 #include "framework/stdext/exception.h"
 
@@ -29,40 +30,6 @@ void trim(std::string& text)
 void eraseWhiteSpace(std::string& text)
 {
     std::erase_if(text, [](char c) { return kWhiteSpace.find(c) != std::string_view::npos; });
-}
-
-void tolower(std::string& text)
-{
-    for (char& c : text)
-        c = toLower(c);
-}
-
-int to_int(std::string_view text)
-{
-    constexpr int64_t kLimit = 2147483647;
-    int64_t magnitude = 0;
-    bool negative = false;
-    bool sawDigit = false;
-    bool inFraction = false;
-    bool roundUp = false;
-    for (const char c : text) {
-        const bool digit = c >= '0' && c <= '9';
-        if (inFraction) {
-            if (digit) {
-                roundUp = c >= '5';
-                break;
-            }
-        } else if (digit) {
-            magnitude = std::min(magnitude * 10 + (c - '0'), kLimit);
-            sawDigit = true;
-        } else if (c == '-' && !sawDigit) {
-            negative = true;
-        } else if (c == '.') {
-            inFraction = true;
-        }
-    }
-    if (roundUp) magnitude = std::min(magnitude + 1, kLimit);
-    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separators)
@@ -149,6 +116,39 @@ void ucwords(std::string& text)
         if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         wordStart = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     }
+}
+
+void tolower(std::string& text)
+{
+    for (char& c : text)
+        c = toLower(c);
+}
+
+int to_int(std::string_view text)
+{
+    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+    int64_t magnitude = 0;
+    bool negative = false;
+    bool seenDigit = false;
+    bool inFraction = false;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (inFraction) {
+            if (!digit) continue;
+            if (c >= '5') ++magnitude;
+            break;
+        }
+        if (digit) {
+            seenDigit = true;
+            magnitude = std::min(magnitude * 10 + (c - '0'), kLimit + 1);
+        } else if (c == '-' && !seenDigit) {
+            negative = true;
+        } else if (c == '.') {
+            inFraction = true;
+        }
+    }
+    if (negative) return static_cast<int>(std::max(-magnitude, -kLimit - 1));
+    return static_cast<int>(std::min(magnitude, kLimit));
 }
 
 } // namespace stdext

@@ -10,6 +10,7 @@
 #include "framework/render/drawpooltype.h"
 #include "framework/ui/boxedges.h"
 #include "framework/ui/declarations.h"
+#include "framework/ui/flexproperties.h"
 #include "framework/ui/htmllayoutstate.h"
 #include "framework/ui/uiconstants.h"
 
@@ -312,10 +313,55 @@ public:
     bool isClipping() const;
     // False only for a hidden widget whose display is none.
     bool isEffectivelyVisible() const { return !hasState(Fw::HiddenState) || m_display != DisplayNone; }
+    // None hides the widget, leaving none shows it; a flow update follows.
+    void setDisplay(DisplayType display);
+    // Absolute positioning re-applies the CSS width and height (an automatic size becomes fit-content).
+    void setPositionType(PositionType type);
+    void setFloatType(uint8_t floatType);
+    void setJustifyItems(uint8_t justifyItems);
+    // The CSS length of the edge "top", "right", "bottom" or "left"; another edge name stores nothing.
+    void setPositionOffset(const std::string& text, const std::string& edgeName);
+    void setLineHeight(const std::string& text);
+    // A CSS width or height: pixels resize the widget at once, the other units wait for the HTML layout.
+    void setCssSize(bool isWidth, SizeUnit unit, int32_t value);
+    // A CSS length as text ("120", "50%", "2em", "auto", "fit-content"), as styles and scripts give it.
+    void setSizeFromCss(bool isWidth, const std::string& text);
+    // False keeps the widget out of the HTML flow: it is neither placed by it nor counted as a sibling.
+    void setInHtmlFlow(bool inHtmlFlow) { m_inHtmlFlow = inHtmlFlow; }
+    // The HTML layout's update of this widget; a flex container lays its children out.
+    void updateHtmlLayout();
+    // For an absolutely positioned widget the nearest ancestor that is positioned (the top of the tree when
+    // none is); for any other widget the parent.
+    UIWidgetPtr getPositionedAncestor() const;
+
+    // ---- flexible box (uiwidgetflex.cpp) ----
+    // A container value that changes lays the children out again; an item value, the item's siblings.
+    void setFlexDirection(FlexDirection direction);
+    void setFlexWrap(FlexWrap wrap);
+    void setJustifyContent(JustifyContent justify);
+    void setAlignItems(AlignItems align);
+    void setAlignContent(AlignContent align);
+    void setAlignSelf(AlignSelf align);
+    // Gaps are never negative.
+    void setGap(int32_t rowGap, int32_t columnGap);
+    void setRowGap(int32_t gap);
+    void setColumnGap(int32_t gap);
+    // Factors are never negative; a change below 0.000001 is no change.
+    void setFlexGrow(float grow);
+    void setFlexShrink(float shrink);
+    void setFlexBasis(const FlexBasis& basis);
+    void setOrder(int32_t order);
+    // The "flex" shorthand: grow, shrink and basis from one text such as "1", "2 3 10%" or "none".
+    void setFlex(const std::string& text);
+    void setMarginLeftAuto(bool automatic);
+    void setMarginRightAuto(bool automatic);
+    // "auto", "content", a number with "%" or "px", or a plain number of pixels; anything else is auto.
+    static FlexBasis parseFlexBasis(std::string text);
 
     // ---- text (uiwidgettext.cpp) ----
     void setText(const std::string& text, bool dontFireLuaCall = false);
     void clearText() { setText(""); }
+    void setTextAlign(Fw::AlignmentFlag align);
     // Drops the laid-out text so that the next layout uses the new scale.
     void setFontScale(float scale);
     // The text of the first text-event area under the point.
@@ -437,13 +483,38 @@ public:
     DisplayType getDisplay() const { return m_display; }
     OverflowType getOverflow() const { return m_overflow; }
     uint8_t getClearType() const { return m_clearType; }
-    const BoxEdges<bool>& getMarginAutoFlags() const { return m_marginAuto; }
     uint8_t getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
     uint8_t getBorderDrawOrder() const { return m_borderDrawOrder; }
     uint8_t getIconDrawOrder() const { return m_iconDrawOrder; }
     uint8_t getImageDrawOrder() const { return m_imageDrawOrder; }
     uint8_t getTextDrawOrder() const { return m_textDrawOrder; }
     const MWMLNodePtr& getStateStyle() const { return m_stateStyle; }
+    PositionType getPositionType() const { return m_positionType; }
+    uint8_t getFloatType() const { return m_floatType; }
+    uint8_t getJustifyItems() const { return m_justifyItems; }
+    bool isInHtmlFlow() const { return m_inHtmlFlow; }
+    bool isInFlexLayout() const { return m_inFlexLayout; }
+    const HtmlSize& getCssWidth() const { return m_cssWidth; }
+    const HtmlSize& getCssHeight() const { return m_cssHeight; }
+    const HtmlSize& getLineHeight() const { return m_lineHeight; }
+    const BoxEdges<HtmlSize>& getPositionOffsets() const { return m_positionOffsets; }
+    const BoxEdges<int32_t>& getMargin() const { return m_margin; }
+    const BoxEdges<bool>& getMarginAuto() const { return m_marginAuto; }
+    const BoxEdges<int32_t>& getPadding() const { return m_padding; }
+    const BoxEdges<int32_t>& getBorderWidth() const { return m_borderWidth; }
+    FlexDirection getFlexDirection() const { return m_flexDirection; }
+    FlexWrap getFlexWrap() const { return m_flexWrap; }
+    JustifyContent getJustifyContent() const { return m_justifyContent; }
+    AlignItems getAlignItems() const { return m_alignItems; }
+    AlignContent getAlignContent() const { return m_alignContent; }
+    int32_t getRowGap() const { return m_rowGap; }
+    int32_t getColumnGap() const { return m_columnGap; }
+    int32_t getOrder() const { return m_order; }
+    float getFlexGrow() const { return m_flexGrow; }
+    float getFlexShrink() const { return m_flexShrink; }
+    const FlexBasis& getFlexBasis() const { return m_flexBasis; }
+    AlignSelf getAlignSelf() const { return m_alignSelf; }
+    Fw::AlignmentFlag getTextAlign() const { return m_textAlign; }
     const std::string& getText() const { return m_text; }
     float getFontScale() const { return m_fontScale; }
     // The image block's texture size, 0 without a texture.
@@ -554,6 +625,19 @@ private:
     HtmlSize m_cssHeight;
     HtmlSize m_lineHeight;
     BoxEdges<HtmlSize> m_positionOffsets;
+    FlexDirection m_flexDirection{FlexDirection::Row};
+    FlexWrap m_flexWrap{FlexWrap::NoWrap};
+    JustifyContent m_justifyContent{JustifyContent::FlexStart};
+    AlignItems m_alignItems{AlignItems::Stretch};
+    AlignContent m_alignContent{AlignContent::Stretch};
+    int32_t m_rowGap{0};
+    int32_t m_columnGap{0};
+    int32_t m_order{0};
+    float m_flexGrow{0.0f};
+    float m_flexShrink{1.0f};
+    FlexBasis m_flexBasis;
+    AlignSelf m_alignSelf{AlignSelf::Auto};
+    bool m_inHtmlFlow{true};
 
     UILayoutPtr m_layout;
     UIWidgetList m_lockedChildren;
@@ -595,6 +679,7 @@ private:
 
     // The text block (the widget's text code owns it).
     std::string m_text;
+    Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     Rect m_textCachedRect;
     std::vector<TextEventArea> m_textEventAreas;
     float m_fontScale{1.0f};

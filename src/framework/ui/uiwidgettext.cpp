@@ -47,3 +47,9 @@ void UIWidget::onFontChange(const std::string& font)
 {
     callLuaField("onFontChange", font);
 }
+
+void UIWidget::setTextAlign(Fw::AlignmentFlag align)
+{
+    m_textAlign = align;
+    updateText();
+}

@@ -212,7 +212,7 @@ TEST_F(StyleApplication, TheFirstStyleFocusesAWidgetAsItsParentsPolicyAsks)
         const UIWidgetPtr parent = make(root(), "parent");
         parent->setAutoFocusPolicy(policy);
         std::string focused;
-        for (const auto child : makeChildren(parent, "abc")) {
+        for (const auto& child : makeChildren(parent, "abc")) {
             // c cannot take the focus.
             if (child->getId() == "c") child->setFocusable(false);
             child->applyStyle(document("First\n  opacity: 1\n")->at(0));

@@ -160,6 +160,8 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
         {"max-width", [](W& w, N n) { w.setMaxWidth(lenient(n)); }},
         {"min-height", [](W& w, N n) { w.setMinHeight(lenient(n)); }},
         {"max-height", [](W& w, N n) { w.setMaxHeight(lenient(n)); }},
+        {"width", [](W& w, N n) { w.setSizeFromCss(true, text(n)); }},
+        {"height", [](W& w, N n) { w.setSizeFromCss(false, text(n)); }},
         {"rect", [](W& w, N n) { w.setRect(n->value<Rect>()); }},
         // A document widget takes its size from CSS, not from "size".
         {"size",
@@ -307,15 +309,13 @@ void UIWidget::applyStyleMargin(BoxSide side, const std::string& text)
         setMarginTopAuto(true);
         break;
     case BoxSide::Right:
-        m_marginAuto.right = true;
-        updateParentLayout();
+        setMarginRightAuto(true);
         break;
     case BoxSide::Bottom:
         setMarginBottomAuto(true);
         break;
     case BoxSide::Left:
-        m_marginAuto.left = true;
-        updateParentLayout();
+        setMarginLeftAuto(true);
         break;
     }
 }
