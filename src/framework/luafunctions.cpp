@@ -19,4 +19,5 @@ void registerFrameworkLuaFunctions()
     registerWindowLuaFunctions();
     registerMouseLuaFunctions();
     registerUIWidgetLuaFunctions();
+    registerUILayoutLuaFunctions();
 }

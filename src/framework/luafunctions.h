@@ -18,3 +18,4 @@ void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
+void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp
