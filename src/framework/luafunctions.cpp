@@ -20,4 +20,5 @@ void registerFrameworkLuaFunctions()
     registerMouseLuaFunctions();
     registerUIManagerLuaFunctions();
     registerUIWidgetLuaFunctions();
+    registerUILayoutLuaFunctions();
 }

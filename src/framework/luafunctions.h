@@ -19,3 +19,4 @@ void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
+void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp

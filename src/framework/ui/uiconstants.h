@@ -61,7 +61,7 @@ enum AlignmentFlag : uint32_t
     AlignCenter = AlignHorizontalCenter | AlignVerticalCenter,
 };
 
-// The edges and centre lines that anchors tie together.
+// An edge or centre line of a widget, as the anchor layout ties them.
 enum AnchorEdge : uint8_t
 {
     AnchorNone = 0,

@@ -254,13 +254,29 @@ public:
     UIWidgetList recursiveGetChildrenByState(Fw::WidgetState state) const;
     UIWidgetList recursiveGetChildrenByStyleName(const std::string& styleName) const;
 
-    // ---- layout requests (uiwidgetlayout.cpp) ----
+    // ---- layouts and anchors (uiwidgetlayout.cpp) ----
+    // Moves the children into the new layout without a pass; throws for an empty layout.
+    void setLayout(const UILayoutPtr& layout);
     void updateLayout();
     void updateParentLayout();
     // The parent's layout when it is an anchor layout.
     UIAnchorLayoutPtr getAnchoredLayout() const;
+    bool hasAnchoredLayout() const { return getAnchoredLayout() != nullptr; }
     // Whether the parent's anchor layout holds anchors for this widget.
     bool isAnchored() const;
+    // Anchoring needs a parent with an anchor layout; otherwise an error is logged.
+    void addAnchor(Fw::AnchorEdge anchoredEdge, const std::string& hookedWidgetId, Fw::AnchorEdge hookedEdge);
+    // Keeps an inert anchor on the edge.
+    void removeAnchor(Fw::AnchorEdge anchoredEdge);
+    void centerIn(const std::string& hookedWidgetId);
+    void fill(const std::string& hookedWidgetId);
+    void breakAnchors();
+    // Empties the anchors without a pass (the HTML front end anchors anew).
+    void resetAnchors();
+    // The anchored edges, in the order they were first anchored.
+    std::vector<Fw::AnchorEdge> getAnchors() const;
+    // The hooked edge of the anchor on that edge; none without one.
+    Fw::AnchorEdge getAnchorType(Fw::AnchorEdge anchoredEdge) const;
 
     // ---- style (uiwidgetstyle.cpp) ----
     // A copy of the registered style of that name becomes the widget's style; an unknown name changes nothing.
@@ -591,6 +607,10 @@ private:
     static std::span<const StyleKey> boxStyleKeys();
     // A margin side from its style text: a number, or "auto".
     void applyStyleMargin(BoxSide side, const std::string& text);
+    // "layout": the layout's type and the layout's own attributes (style/uiwidgetlayoutstyle.cpp).
+    void applyStyleLayout(const MWMLNodePtr& node);
+    // "anchors.<what>": an anchor of this widget in its parent's anchor layout.
+    void applyStyleAnchor(std::string_view what, const MWMLNodePtr& node);
 
     // What the searches of the tree read of every widget, in one cache line; the other fields follow in the
     // order of the record.

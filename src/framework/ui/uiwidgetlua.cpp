@@ -1,9 +1,10 @@
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"
+#include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uiwidget.h"
 
-// The script API of UIWidget in its registration order. The style, anchor, layout, image, text and document
-// functions take their places in this order when their code arrives.
+// The script API of UIWidget in its registration order. The style, image, text and document functions take
+// their places in this order when their code arrives.
 void registerUIWidgetLuaFunctions()
 {
     g_lua.registerClass<UIWidget>();
@@ -23,6 +24,11 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("unlockChild", &UIWidget::unlockChild);
     g_lua.bindMemberFunction<UIWidget>("mergeStyle", &UIWidget::mergeStyle);
     g_lua.bindMemberFunction<UIWidget>("applyStyle", &UIWidget::applyStyle);
+    g_lua.bindMemberFunction<UIWidget>("addAnchor", &UIWidget::addAnchor);
+    g_lua.bindMemberFunction<UIWidget>("removeAnchor", &UIWidget::removeAnchor);
+    g_lua.bindMemberFunction<UIWidget>("fill", &UIWidget::fill);
+    g_lua.bindMemberFunction<UIWidget>("centerIn", &UIWidget::centerIn);
+    g_lua.bindMemberFunction<UIWidget>("breakAnchors", &UIWidget::breakAnchors);
     g_lua.bindMemberFunction<UIWidget>("updateParentLayout", &UIWidget::updateParentLayout);
     g_lua.bindMemberFunction<UIWidget>("updateLayout", &UIWidget::updateLayout);
     g_lua.bindMemberFunction<UIWidget>("lock", &UIWidget::lock);
@@ -45,6 +51,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getActionId", &UIWidget::getActionId);
     g_lua.bindMemberFunction<UIWidget>("setWidgetId", &UIWidget::setId);
     g_lua.bindMemberFunction<UIWidget>("setParent", &UIWidget::setParent);
+    g_lua.bindMemberFunction<UIWidget>("setLayout", &UIWidget::setLayout);
     g_lua.bindMemberFunction<UIWidget>("setRect", &UIWidget::setRect);
     g_lua.bindMemberFunction<UIWidget>("setStyle", &UIWidget::setStyle);
     g_lua.bindMemberFunction<UIWidget>("setStyleFromNode", &UIWidget::setStyleFromNode);
@@ -77,6 +84,9 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getMarginRect", &UIWidget::getMarginRect);
     g_lua.bindMemberFunction<UIWidget>("getPaddingRect", &UIWidget::getPaddingRect);
     g_lua.bindMemberFunction<UIWidget>("getChildrenRect", &UIWidget::getChildrenRect);
+    g_lua.bindMemberFunction<UIWidget>("getAnchoredLayout", &UIWidget::getAnchoredLayout);
+    g_lua.bindMemberFunction<UIWidget>("getAnchors", &UIWidget::getAnchors);
+    g_lua.bindMemberFunction<UIWidget>("getAnchorType", &UIWidget::getAnchorType);
     g_lua.bindMemberFunction<UIWidget>("getRootParent", &UIWidget::getRootParent);
     g_lua.bindMemberFunction<UIWidget>("getChildAfter", &UIWidget::getChildAfter);
     g_lua.bindMemberFunction<UIWidget>("getChildBefore", &UIWidget::getChildBefore);
@@ -143,6 +153,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getReverseChildren", &UIWidget::getReverseChildren);
     g_lua.bindMemberFunction<UIWidget>("getFirstChild", &UIWidget::getFirstChild);
     g_lua.bindMemberFunction<UIWidget>("getLastChild", &UIWidget::getLastChild);
+    g_lua.bindMemberFunction<UIWidget>("getLayout", &UIWidget::getLayout);
     g_lua.bindMemberFunction<UIWidget>("getStyle", &UIWidget::getStyle);
     g_lua.bindMemberFunction<UIWidget>("getChildCount", &UIWidget::getChildCount);
     g_lua.bindMemberFunction<UIWidget>("getLastFocusReason", &UIWidget::getLastFocusReason);
@@ -277,6 +288,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("disableUpdateTemporarily", &UIWidget::disableUpdateTemporarily);
     g_lua.bindMemberFunction<UIWidget>("getNextWidget", &UIWidget::getNextWidget);
     g_lua.bindMemberFunction<UIWidget>("getPrevWidget", &UIWidget::getPrevWidget);
+    g_lua.bindMemberFunction<UIWidget>("hasAnchoredLayout", &UIWidget::hasAnchoredLayout);
     g_lua.bindMemberFunction<UIWidget>("isOnHtml", &UIWidget::isOnHtml);
     g_lua.bindMemberFunction<UIWidget>("getHtmlId", &UIWidget::getHtmlId);
     g_lua.bindMemberFunction<UIWidget>("setBackgroundDrawOrder", &UIWidget::setBackgroundDrawOrder);

@@ -1,4 +1,7 @@
 #include "framework/html/htmlnode.h"
+#include "framework/ui/layouts/uiboxlayout.h"
+#include "framework/ui/layouts/uigridlayout.h"
+#include "framework/ui/layouts/uilayout.h"
 #include "uistyletesting.h"
 
 #include <gmock/gmock.h>
@@ -376,6 +379,116 @@ TEST_F(StyleKeys, ALuaFieldThatFailsStopsTheReaderBeforeEveryAttribute)
         EXPECT_THAT(log, HasSubstr("/styles/test.mwui:4: [")) << field;
         widget->destroy();
     }
+}
+
+std::string layoutKind(const UIWidget& widget)
+{
+    const UILayoutPtr& layout = widget.getLayout();
+    if (!layout) return "none";
+    if (layout->isUIHorizontalLayout()) return "horizontal";
+    if (layout->isUIVerticalLayout()) return "vertical";
+    if (layout->isUIGridLayout()) return "grid";
+    if (layout->isUIAnchorLayout()) return "anchor";
+    return "other";
+}
+
+TEST_F(StyleKeys, TheLayoutKeyNamesTheLayoutAndPassesItsAttributesOn)
+{
+    check({
+        {"layout: horizontalBox", layoutKind, "horizontal"},
+        {"layout: verticalBox", layoutKind, "vertical"},
+        {"layout: grid", layoutKind, "grid"},
+        {"layout: anchor", layoutKind, "anchor"},
+        {"layout:\n  type: grid\n  num-columns: 3",
+         [](const UIWidget& w) {
+             return fmt::format("{} {}", layoutKind(w),
+                                int(std::static_pointer_cast<UIGridLayout>(w.getLayout())->getNumColumns()));
+         },
+         "grid 3"},
+        {"layout:\n  type: verticalBox\n  spacing: 200",
+         [](const UIWidget& w) { return str(int(std::static_pointer_cast<UIBoxLayout>(w.getLayout())->getSpacing())); },
+         "-56"},
+        // Attributes without a type go to the layout every widget gets, made for them.
+        {"layout:\n  spacing: 5", layoutKind, "anchor"},
+    });
+
+    UIWidgetPtr widget;
+    const std::string log = capturingLog([&] { widget = keyed("layout: spiral\nphantom: true"); });
+    EXPECT_THAT(log, HasSubstr("cannot determine layout type"));
+    EXPECT_EQ(layoutKind(*widget), "none");
+    EXPECT_FALSE(widget->isPhantom());
+}
+
+TEST_F(StyleKeys, ALaterLayoutNodeWithoutATypeTunesTheLayoutInPlace)
+{
+    const UIWidgetPtr widget = keyed("layout: verticalBox");
+    const UILayoutPtr layout = widget->getLayout();
+    widget->applyStyle(document("Tune\n  layout:\n    spacing: 7\n")->at(0));
+    EXPECT_EQ(widget->getLayout(), layout);
+    EXPECT_EQ(std::static_pointer_cast<UIBoxLayout>(layout)->getSpacing(), 7);
+}
+
+TEST_F(StyleKeys, AnchorKeysTieTheWidgetToItsParentOrSiblings)
+{
+    declare("Box < UIWidget\n  focusable: false\n");
+    const auto anchors = [](const UIWidget& w) {
+        std::string text;
+        for (const Fw::AnchorEdge edge : w.getAnchors())
+            text += fmt::format("{}:{} ", int(edge), int(w.getAnchorType(edge)));
+        return text;
+    };
+    struct Case
+    {
+        std::string attributes;
+        std::string anchors; // anchored edge: hooked edge
+        std::string error;
+    };
+    for (const auto& [attributes, expected, error] :
+         std::vector<Case>{{"anchors.top: parent.top", "1:1 ", ""},
+                           {"anchors.verticalCenter: prev.Bottom", "5:2 ", ""},
+                           {"anchors.left: none", "", ""},
+                           {"anchors.fill: parent", "3:3 4:4 1:1 2:2 ", ""},
+                           {"anchors.centerIn: parent", "6:6 5:5 ", ""},
+                           {"anchors.top: parent", "", "invalid anchor description"},
+                           {"anchors.top: parent.top.x", "", "invalid anchor description"},
+                           {"anchors.middle: parent.top", "", "invalid anchor edge"},
+                           {"anchors.top: parent.middle", "", "invalid anchor target edge"}}) {
+        std::string text = "Box\n  id: parent\n  Box\n    id: child\n";
+        for (const std::string& line : stdext::split(attributes, "\n"))
+            text += "    " + line + "\n";
+        UIWidgetPtr parent;
+        const std::string log = capturingLog([&] { parent = load(text); });
+        ASSERT_TRUE(parent) << attributes;
+        const UIWidgetPtr child = parent->getChildById("child");
+        EXPECT_EQ(anchors(*child), expected) << attributes;
+        if (error.empty())
+            EXPECT_EQ(log, "") << attributes;
+        else
+            EXPECT_THAT(log, HasSubstr(error)) << attributes;
+        // "none" leaves an inert anchor on the edge.
+        child->applyStyle(document("Loose\n  anchors.top: none\n")->at(0));
+        if (expected.starts_with("1:1")) EXPECT_EQ(anchors(*child), "1:0 ") << attributes;
+        parent->destroy();
+    }
+}
+
+TEST_F(StyleKeys, AnchorsNeedAParentWithAnAnchorLayout)
+{
+    const UIWidgetPtr orphan = make(nullptr, "orphan");
+    const MWMLNodePtr anchored = document("Anchored\n  anchors.top: parent.top\n  opacity: 0.5\n")->at(0);
+    std::string log = capturingLog([&] { orphan->applyStyle(anchored); });
+    EXPECT_THAT(log, HasSubstr("cannot create anchor, there is no parent widget!"));
+    EXPECT_FLOAT_EQ(orphan->getOpacity(), 1.0f);
+    // After the first application a missing parent is no failure.
+    orphan->applyStyle(document("First\n  rotation: 1\n")->at(0));
+    orphan->setStyleFromNode(document("Second\n  rotation: 2\n")->at(0));
+    EXPECT_EQ(capturingLog([&] { orphan->applyStyle(anchored); }), "");
+    EXPECT_FLOAT_EQ(orphan->getOpacity(), 0.5f);
+
+    const UIWidgetPtr stacked = keyed("layout: verticalBox");
+    const UIWidgetPtr child = make(stacked, "child");
+    log = capturingLog([&] { child->applyStyle(anchored); });
+    EXPECT_THAT(log, HasSubstr("cannot create anchor, the parent widget doesn't use anchor layout!"));
 }
 
 TEST_F(StyleKeys, ADocumentWidgetIgnoresOnlyTheSizeKey)

@@ -268,6 +268,7 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
         {"padding", readPadding},
 
         // Structure.
+        {"layout", [](W& w, N n) { w.applyStyleLayout(n); }},
         {"events", readEvents},
     };
     return keys;

@@ -21,6 +21,8 @@ StyleKeyTable makeKeyTable(std::initializer_list<std::span<const StyleKey>> list
     return table;
 }
 
+constexpr std::string_view kAnchorPrefix = "anchors.";
+
 } // namespace
 
 void UIWidget::parseBaseStyle(const MWMLNodePtr& styleNode)
@@ -63,6 +65,9 @@ void UIWidget::applyAttributes(const std::vector<MWMLNodePtr>& attributes)
         // A handler of an earlier attribute may have destroyed the widget.
         if (isDestroyed()) return;
         const std::string tag = attribute->tag();
-        if (const auto key = keys.find(tag); key != keys.end()) key->second(*this, attribute);
+        if (const auto key = keys.find(tag); key != keys.end())
+            key->second(*this, attribute);
+        else if (tag.starts_with(kAnchorPrefix))
+            applyStyleAnchor(std::string_view(tag).substr(kAnchorPrefix.size()), attribute);
     }
 }
