@@ -298,8 +298,6 @@ public:
     void parseBaseStyle(const MWMLNodePtr& styleNode);
     // "auto" in any letter case, blanks around it allowed.
     static bool isAutoValue(std::string_view text);
-    // The text events of `WidgetEvents`; nothing when one of the bits is already set.
-    void setEventListener(uint8_t events);
     // Values above the last draw order count as the last.
     void setBackgroundDrawOrder(uint8_t order) { m_backgroundDrawOrder = limitedDrawOrder(order); }
     void setBorderDrawOrder(uint8_t order) { m_borderDrawOrder = limitedDrawOrder(order); }
@@ -382,6 +380,8 @@ public:
     void setFontScale(float scale);
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
+    // The text events of `WidgetEvents` to listen to; nothing when one of the bits is already set.
+    void setEventListener(uint8_t events);
 
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);

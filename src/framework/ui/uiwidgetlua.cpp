@@ -3,8 +3,8 @@
 #include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uiwidget.h"
 
-// The script API of UIWidget in its registration order. The style, image, text and document functions take
-// their places in this order when their code arrives.
+// The script API of UIWidget in its registration order. The image, text and document functions take their
+// places in this order when their code arrives.
 void registerUIWidgetLuaFunctions()
 {
     g_lua.registerClass<UIWidget>();
@@ -164,6 +164,13 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getLastClickPosition", &UIWidget::getLastClickPosition);
     g_lua.bindMemberFunction<UIWidget>("setX", &UIWidget::setX);
     g_lua.bindMemberFunction<UIWidget>("setY", &UIWidget::setY);
+    // CSS lengths as text, as styles give them.
+    g_lua.bindMemberFunction<UIWidget>("setWidth", [](const UIWidgetPtr& widget, const std::string& length) {
+        if (widget) widget->setSizeFromCss(true, length);
+    });
+    g_lua.bindMemberFunction<UIWidget>("setHeight", [](const UIWidgetPtr& widget, const std::string& length) {
+        if (widget) widget->setSizeFromCss(false, length);
+    });
     g_lua.bindMemberFunction<UIWidget>("setSize", &UIWidget::setSize);
     g_lua.bindMemberFunction<UIWidget>("setMinWidth", &UIWidget::setMinWidth);
     g_lua.bindMemberFunction<UIWidget>("setMaxWidth", &UIWidget::setMaxWidth);

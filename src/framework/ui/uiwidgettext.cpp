@@ -53,3 +53,9 @@ void UIWidget::setTextAlign(Fw::AlignmentFlag align)
     m_textAlign = align;
     updateText();
 }
+
+void UIWidget::setEventListener(uint8_t events)
+{
+    if ((m_eventListeners & events) != 0) return;
+    m_eventListeners |= events;
+}

@@ -258,8 +258,11 @@ TEST_F(StyleApplication, ScriptsApplyAndMergeStyles)
         table.insert(trail, widget:getOpacity())
         table.insert(trail, widget:getStyle().opacity)
         table.insert(trail, tostring(widget:getStyle().color))
+        widget:setWidth('120px')
+        widget:setHeight(30)
+        table.insert(trail, widget:getWidth() .. 'x' .. widget:getHeight())
     )");
-    EXPECT_EQ(trail(), "UIButton 0.5 0.5 nil");
+    EXPECT_EQ(trail(), "UIButton 0.5 0.5 nil 120x30");
     EXPECT_EQ(root()->getLastChild()->getColor(), Color::red);
 }
 

@@ -467,7 +467,9 @@ TEST_F(StyleKeys, AnchorKeysTieTheWidgetToItsParentOrSiblings)
             EXPECT_THAT(log, HasSubstr(error)) << attributes;
         // "none" leaves an inert anchor on the edge.
         child->applyStyle(document("Loose\n  anchors.top: none\n")->at(0));
-        if (expected.starts_with("1:1")) EXPECT_EQ(anchors(*child), "1:0 ") << attributes;
+        if (expected.starts_with("1:1")) {
+            EXPECT_EQ(anchors(*child), "1:0 ") << attributes;
+        }
         parent->destroy();
     }
 }

@@ -320,9 +320,3 @@ void UIWidget::applyStyleMargin(BoxSide side, const std::string& text)
         break;
     }
 }
-
-void UIWidget::setEventListener(uint8_t events)
-{
-    if ((m_eventListeners & events) != 0) return;
-    m_eventListeners |= events;
-}
