@@ -591,6 +591,8 @@ private:
     void onMarginChange();
     // The "!" children of the node become plain attributes with their values computed by Lua.
     static void evaluateStyleExpressions(const MWMLNodePtr& styleNode);
+    // The queued restyle of a state change made while a style applied.
+    void runQueuedRestyle();
     // The state style of the current states: the style's values of what the last one changed, then every
     // matching "$" child of the style in order.
     MWMLNodePtr computeStateStyle() const;
@@ -674,6 +676,9 @@ private:
     uint8_t m_iconDrawOrder{0};
     uint8_t m_borderDrawOrder{0};
     MWMLNodePtr m_stateStyle;
+    // Restyles in a row, each queued by the one before, and restyles nested in the application of another.
+    uint8_t m_queuedRestyles{0};
+    uint8_t m_nestedRestyles{0};
     uint32_t m_states{Fw::DefaultState};
     Color m_color;
     Color m_backgroundColor{0, 0, 0, 0};

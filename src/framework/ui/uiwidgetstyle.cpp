@@ -10,6 +10,11 @@
 
 #include <fmt/format.h>
 
+namespace {
+// Far more than any style needs to settle its states.
+constexpr uint8_t kMaxRestyles = 16;
+} // namespace
+
 void UIWidget::setStyle(const std::string& styleName)
 {
     if (isDestroyed()) return;
@@ -92,19 +97,38 @@ void UIWidget::focusOnFirstStyle()
 void UIWidget::updateStyle()
 {
     if (isDestroyed()) return;
-    // A state changed by an attribute restyles once, after the application, instead of recursing into it.
-    if (hasProperty(PropUpdatingStyle) && !hasProperty(PropStyleUpdatePending)) {
-        g_dispatcher.deferEvent([widget = self()] {
-            widget->setProperty(PropStyleUpdatePending, false);
-            widget->updateStyle();
-        });
-        setProperty(PropStyleUpdatePending, true);
-        return;
+    const bool nested = hasProperty(PropUpdatingStyle);
+    if (nested) {
+        // A state changed by an attribute restyles once, after the application, instead of recursing into it;
+        // a further change while that restyle is queued restyles at once. State styles that keep flipping
+        // their own states would go on for ever, in a row of queued restyles or in nested ones.
+        const bool queue = !hasProperty(PropStyleUpdatePending);
+        if (queue ? m_queuedRestyles >= kMaxRestyles : m_nestedRestyles >= kMaxRestyles) {
+            g_logger.warning("stopped restyling widget '{}': its state styles keep changing its states", m_id);
+            m_queuedRestyles = 0;
+            return;
+        }
+        if (queue) {
+            g_dispatcher.deferEvent([widget = self()] { widget->runQueuedRestyle(); });
+            setProperty(PropStyleUpdatePending, true);
+            return;
+        }
     }
     if (!m_style) return;
     MWMLNodePtr newStateStyle = computeStateStyle();
+    if (nested) ++m_nestedRestyles;
     applyStyle(newStateStyle);
+    if (nested) --m_nestedRestyles;
     m_stateStyle = std::move(newStateStyle);
+}
+
+void UIWidget::runQueuedRestyle()
+{
+    setProperty(PropStyleUpdatePending, false);
+    ++m_queuedRestyles;
+    updateStyle();
+    // The row ends with a restyle that queued no other.
+    if (!hasProperty(PropStyleUpdatePending)) m_queuedRestyles = 0;
 }
 
 MWMLNodePtr UIWidget::computeStateStyle() const

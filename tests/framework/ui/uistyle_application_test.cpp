@@ -147,6 +147,27 @@ TEST_F(StyleApplication, AStateChangedByAnAttributeRestylesOnceAfterTheApplicati
     EXPECT_EQ(trail(), "");
 }
 
+TEST_F(StyleApplication, StateStylesThatFlipTheirOwnStatesStopInsteadOfRestylingForEver)
+{
+    const UIWidgetPtr widget = make(root(), "flipper");
+    widget->setFocusable(false);
+    std::string log = capturingLog([&] {
+        widget->setStyleFromNode(
+            document("Flip\n  $!checked:\n    checked: true\n  $checked:\n    checked: false\n")->at(0));
+        poll();
+    });
+    EXPECT_THAT(log, HasSubstr("stopped restyling widget 'flipper': its state styles keep changing its states"));
+
+    // Later state changes restyle again; with a restyle queued they nest, and the nesting stops as well.
+    widget->mergeStyle(document("Calm\n  $on:\n    opacity: 0.5\n")->at(0));
+    log = capturingLog([&] {
+        widget->applyStyle(document("Switch\n  on: true\n")->at(0));
+        poll();
+    });
+    EXPECT_FLOAT_EQ(widget->getOpacity(), 0.5f);
+    EXPECT_THAT(log, HasSubstr("stopped restyling widget 'flipper'"));
+}
+
 TEST_F(StyleApplication, SettingAStyleByNameAppliesACopy)
 {
     declare("Label < UIWidget\n  !opacity: 0.5\n");
