@@ -21,7 +21,9 @@ void registerFrameworkLuaFunctions()
     registerMouseLuaFunctions();
     registerGraphicsLuaFunctions();
     registerTextureManagerLuaFunctions();
+    registerUIManagerLuaFunctions();
     registerShaderManagerLuaFunctions();
     registerUIWidgetLuaFunctions();
+    registerUILayoutLuaFunctions();
     registerShaderProgramLuaFunctions();
 }

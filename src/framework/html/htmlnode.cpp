@@ -35,3 +35,9 @@ void HtmlNode::detach()
 {
     if (const auto parent = m_parent.lock()) parent->removeChild(shared_from_this());
 }
+
+std::string HtmlNode::getStyle(std::string_view property) const
+{
+    const auto it = m_styles.find(std::string(property));
+    return it == m_styles.end() ? std::string() : it->second;
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class HtmlNode;
@@ -25,7 +28,12 @@ public:
     // Takes the node out of its parent.
     void detach();
 
+    // The node's value of a CSS property; empty when it sets none.
+    std::string getStyle(std::string_view property) const;
+    void setStyle(const std::string& property, std::string value) { m_styles[property] = std::move(value); }
+
 private:
     std::weak_ptr<HtmlNode> m_parent;
     std::vector<HtmlNodePtr> m_children;
+    absl::flat_hash_map<std::string, std::string> m_styles;
 };

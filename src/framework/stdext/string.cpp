@@ -1,6 +1,9 @@
 #include "framework/stdext/string.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 #include "framework/stdext/exception.h"
 
@@ -22,6 +25,11 @@ void trim(std::string& text)
     const size_t last = text.find_last_not_of(kWhiteSpace);
     text.erase(last + 1);
     text.erase(0, first);
+}
+
+void eraseWhiteSpace(std::string& text)
+{
+    std::erase_if(text, [](char c) { return kWhiteSpace.find(c) != std::string_view::npos; });
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separators)
@@ -134,6 +142,39 @@ std::string escape_control_characters(std::string_view text)
         }
     }
     return escaped;
+}
+
+void tolower(std::string& text)
+{
+    for (char& c : text)
+        c = toLower(c);
+}
+
+int to_int(std::string_view text)
+{
+    constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+    int64_t magnitude = 0;
+    bool negative = false;
+    bool seenDigit = false;
+    bool inFraction = false;
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (inFraction) {
+            if (!digit) continue;
+            if (c >= '5') ++magnitude;
+            break;
+        }
+        if (digit) {
+            seenDigit = true;
+            magnitude = std::min(magnitude * 10 + (c - '0'), kLimit + 1);
+        } else if (c == '-' && !seenDigit) {
+            negative = true;
+        } else if (c == '.') {
+            inFraction = true;
+        }
+    }
+    if (negative) return static_cast<int>(std::max(-magnitude, -kLimit - 1));
+    return static_cast<int>(std::min(magnitude, kLimit));
 }
 
 } // namespace stdext

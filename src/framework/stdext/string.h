@@ -8,6 +8,8 @@ namespace stdext {
 
 // Removes white space (space, \t, \n, \v, \f, \r) from both ends.
 void trim(std::string& text);
+// Removes every white-space character.
+void eraseWhiteSpace(std::string& text);
 
 // Cuts at every separator character; empty pieces are dropped.
 std::vector<std::string> split(std::string_view text, std::string_view separators);
@@ -27,6 +29,14 @@ std::string resolve_path(const std::string& filePath, std::string_view sourcePat
 std::string date_time_string(const char* format);
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+
+// ASCII upper-case letters to lower case, in place.
+void tolower(std::string& text);
+
+// A lenient integer: the digits in order, a "-" before the first digit negates, the first digit after a "."
+// rounds half away from zero, every other character (units such as "px") is skipped; no digit gives 0. The
+// result saturates at the 32-bit range.
+int to_int(std::string_view text);
 
 // Upper-cases the first character of every word: at the start and after each white-space character.
 void ucwords(std::string& text);

@@ -61,6 +61,18 @@ enum AlignmentFlag : uint32_t
     AlignCenter = AlignHorizontalCenter | AlignVerticalCenter,
 };
 
+// An edge or centre line of a widget, as the anchor layout ties them.
+enum AnchorEdge : uint8_t
+{
+    AnchorNone = 0,
+    AnchorTop = 1,
+    AnchorBottom = 2,
+    AnchorLeft = 3,
+    AnchorRight = 4,
+    AnchorVerticalCenter = 5,
+    AnchorHorizontalCenter = 6,
+};
+
 } // namespace Fw
 
 // The bits of a widget's property word.

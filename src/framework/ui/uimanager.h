@@ -3,13 +3,21 @@
 #include "framework/app/scheduledevent.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
+#include "framework/platform/device.h"
 #include "framework/ui/declarations.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+
+class MWMLNode;
+using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 
 // The UI core's singleton (`g_ui`): the root of the one widget tree, the widgets that receive the mouse and
-// the keyboard, and the hovered, pressed and dragged widgets with their states. Logic thread only.
+// the keyboard, the hovered, pressed and dragged widgets with their states, and the registry of widget styles
+// from which `.mwui` documents build widget trees. Logic thread only.
 class UIManager
 {
 public:
@@ -66,7 +74,48 @@ public:
     // The manager's part of a widget's teardown (uimanagerdestroy.cpp).
     void onWidgetDestroy(const UIWidgetPtr& widget);
 
+    // ---- the style registry (uimanagerstyles.cpp) ----
+    // Registers the style declarations of a `.mwui` document, and then, when asked, those of its device and
+    // operating-system variants beside it; false, with the failure logged, when the document fails.
+    bool importStyle(const std::string& file, bool checkDeviceStyles);
+    // One declaration "Name < Base" (or "#Name < Base", which protects the name); throws when it is not one
+    // or the base is unknown.
+    void importStyleFromNode(const MWMLNodePtr& styleNode);
+    // The declarations among the document's top-level nodes, in document order.
+    void importStylesFromDocument(const MWMLNodePtr& document);
+    // Found by the declared spelling or its lower case; a name beginning with "UI" is the style of that widget
+    // class. Empty when unknown.
+    MWMLNodePtr getStyle(const std::string& styleName);
+    // The declared spelling; empty when unknown.
+    std::string getStyleName(const std::string& styleName);
+    // The script class that instantiates the style; empty when unknown.
+    std::string getStyleClass(const std::string& styleName);
+    void clearStyles() { m_styles.clear(); }
+
+    // ---- building widgets from documents (uimanagerloading.cpp) ----
+    // Empty, with the failure logged, when the style is unknown or its class cannot make a widget.
+    UIWidgetPtr createWidget(const std::string& styleName, const UIWidgetPtr& parent);
+    // The widget of the node's style, with the node's attributes over the style's and its child widgets;
+    // throws on failure, leaving what was created attached.
+    UIWidgetPtr createWidgetFromMWML(const MWMLNodePtr& widgetNode, const UIWidgetPtr& parent);
+    // The main widget of a layout document after all its styles are registered; a device or operating-system
+    // variant beside the file takes its place. Empty, with the failure logged, when none can be made.
+    UIWidgetPtr loadUI(const std::string& file, const UIWidgetPtr& parent);
+    UIWidgetPtr displayUI(const std::string& file) { return loadUI(file, m_rootWidget); }
+    // A layout document given as text: each node takes effect where it stands.
+    UIWidgetPtr loadUIFromString(const std::string& data, const UIWidgetPtr& parent);
+    // The one top-level node that is neither a declaration nor "&"-prefixed; throws when there are two.
+    static MWMLNodePtr findMainWidgetNode(const MWMLNodePtr& document);
+    // The variant of the layout document for the device or operating system, its styles registered; throws
+    // when the variant cannot be read.
+    MWMLNodePtr loadDeviceUI(const std::string& file, DeviceType deviceType);
+    MWMLNodePtr loadOsUI(const std::string& file, OperatingSystem osType);
+
 private:
+    // Registers the style under its name and the lower case of it.
+    void registerStyle(const std::string& name, const MWMLNodePtr& style);
+    MWMLNodePtr loadVariantUI(const std::string& file, const std::string& variantName, std::string_view kind);
+
     // The two steps of the destroyed-widget reference check, a second apart and 1 ms apart.
     void checkDestroyedWidgets();
     static void reportDestroyedWidgetReferences(const UIWidgetList& widgets);
@@ -86,6 +135,8 @@ private:
     UIWidgetList m_destroyedWidgets;
     ScheduledEventPtr m_referenceCheckEvent;
     Hooks m_hooks;
+    // Names compared byte for byte; each style is entered under two of them.
+    absl::flat_hash_map<std::string, MWMLNodePtr> m_styles;
 };
 
 extern UIManager g_ui;

@@ -4,7 +4,7 @@
 #include "framework/html/htmlnode.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/net/stats.h"
-#include "framework/ui/uilayout.h"
+#include "framework/ui/layouts/uilayout.h"
 #include "framework/ui/uimanager.h"
 
 #include <array>

@@ -10,6 +10,7 @@
 #include "framework/render/drawpooltype.h"
 #include "framework/ui/boxedges.h"
 #include "framework/ui/declarations.h"
+#include "framework/ui/flexproperties.h"
 #include "framework/ui/htmllayoutstate.h"
 #include "framework/ui/uiconstants.h"
 
@@ -17,11 +18,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
+struct StyleKey;
 
 // A clickable or hoverable span of a widget's text, as laid out on the screen.
 struct TextEventArea
@@ -250,19 +254,66 @@ public:
     UIWidgetList recursiveGetChildrenByState(Fw::WidgetState state) const;
     UIWidgetList recursiveGetChildrenByStyleName(const std::string& styleName) const;
 
-    // ---- layout requests (uiwidgetlayout.cpp) ----
+    // ---- layouts and anchors (uiwidgetlayout.cpp) ----
+    // Moves the children into the new layout without a pass; throws for an empty layout.
+    void setLayout(const UILayoutPtr& layout);
     void updateLayout();
     void updateParentLayout();
     // The parent's layout when it is an anchor layout.
     UIAnchorLayoutPtr getAnchoredLayout() const;
+    bool hasAnchoredLayout() const { return getAnchoredLayout() != nullptr; }
     // Whether the parent's anchor layout holds anchors for this widget.
     bool isAnchored() const;
+    // Anchoring needs a parent with an anchor layout; otherwise an error is logged.
+    void addAnchor(Fw::AnchorEdge anchoredEdge, const std::string& hookedWidgetId, Fw::AnchorEdge hookedEdge);
+    // Keeps an inert anchor on the edge.
+    void removeAnchor(Fw::AnchorEdge anchoredEdge);
+    void centerIn(const std::string& hookedWidgetId);
+    void fill(const std::string& hookedWidgetId);
+    void breakAnchors();
+    // Empties the anchors without a pass (the HTML front end anchors anew).
+    void resetAnchors();
+    // The anchored edges, in the order they were first anchored.
+    std::vector<Fw::AnchorEdge> getAnchors() const;
+    // The hooked edge of the anchor on that edge; none without one.
+    Fw::AnchorEdge getAnchorType(Fw::AnchorEdge anchoredEdge) const;
 
     // ---- style (uiwidgetstyle.cpp) ----
+    // A copy of the registered style of that name becomes the widget's style; an unknown name changes nothing.
+    void setStyle(const std::string& styleName);
+    // The node itself, not a copy, becomes the widget's style.
+    void setStyleFromNode(const MWMLNodePtr& styleNode);
+    // Applies the node and merges it into the widget's style, which keeps its name and source.
+    void mergeStyle(const MWMLNodePtr& styleNode);
+    // Applies the node's attributes once, in the order they stand. The node's "!" expressions are evaluated
+    // and rewritten in place. A failing attribute is logged and ends the application; those before it stay.
+    void applyStyle(const MWMLNodePtr& styleNode);
     // Re-applies the state styles after a state change.
     void updateStyle();
     // The tag of the style node; empty without a style.
     std::string getStyleName() const;
+
+    // ---- base style attributes (style/uiwidgetbasestyle.cpp, style/basestylekeys.cpp) ----
+    // Reads the attributes every widget understands; throws on a value that does not fit its key.
+    void parseBaseStyle(const MWMLNodePtr& styleNode);
+    // "auto" in any letter case, blanks around it allowed.
+    static bool isAutoValue(std::string_view text);
+    // Values above the last draw order count as the last.
+    void setBackgroundDrawOrder(uint8_t order) { m_backgroundDrawOrder = limitedDrawOrder(order); }
+    void setBorderDrawOrder(uint8_t order) { m_borderDrawOrder = limitedDrawOrder(order); }
+    void setIconDrawOrder(uint8_t order) { m_iconDrawOrder = limitedDrawOrder(order); }
+    void setImageDrawOrder(uint8_t order) { m_imageDrawOrder = limitedDrawOrder(order); }
+    void setTextDrawOrder(uint8_t order) { m_textDrawOrder = limitedDrawOrder(order); }
+
+    // ---- CSS box values (style/boxstylekeys.cpp) ----
+    // A scrolling document widget gets its scroll bar from the HTML layout.
+    void setOverflow(OverflowType overflow) { m_overflow = overflow; }
+    void setClearType(uint8_t clearType);
+    // An automatic vertical margin of a flex item resizes its container.
+    void setMarginTopAuto(bool automatic);
+    void setMarginBottomAuto(bool automatic);
+    // "normal" is 0; otherwise the lenient integer, with or without "px".
+    static int32_t parseGap(std::string_view text);
 
     // ---- the HTML document (uiwidgethtml.cpp) ----
     bool isOnHtml() const { return m_htmlNode != nullptr; }
@@ -276,14 +327,61 @@ public:
     bool isClipping() const;
     // False only for a hidden widget whose display is none.
     bool isEffectivelyVisible() const { return !hasState(Fw::HiddenState) || m_display != DisplayNone; }
+    // None hides the widget, leaving none shows it; a flow update follows.
+    void setDisplay(DisplayType display);
+    // Absolute positioning re-applies the CSS width and height (an automatic size becomes fit-content).
+    void setPositionType(PositionType type);
+    void setFloatType(uint8_t floatType);
+    void setJustifyItems(uint8_t justifyItems);
+    // The CSS length of the edge "top", "right", "bottom" or "left"; another edge name stores nothing.
+    void setPositionOffset(const std::string& text, const std::string& edgeName);
+    void setLineHeight(const std::string& text);
+    // A CSS width or height: pixels resize the widget at once, the other units wait for the HTML layout.
+    void setCssSize(bool isWidth, SizeUnit unit, int32_t value);
+    // A CSS length as text ("120", "50%", "2em", "auto", "fit-content"), as styles and scripts give it.
+    void setSizeFromCss(bool isWidth, const std::string& text);
+    // False keeps the widget out of the HTML flow: it is neither placed by it nor counted as a sibling.
+    void setInHtmlFlow(bool inHtmlFlow) { m_inHtmlFlow = inHtmlFlow; }
+    // The HTML layout's update of this widget; a flex container lays its children out.
+    void updateHtmlLayout();
+    // For an absolutely positioned widget the nearest ancestor that is positioned (the top of the tree when
+    // none is); for any other widget the parent.
+    UIWidgetPtr getPositionedAncestor() const;
+
+    // ---- flexible box (uiwidgetflex.cpp) ----
+    // A container value that changes lays the children out again; an item value, the item's siblings.
+    void setFlexDirection(FlexDirection direction);
+    void setFlexWrap(FlexWrap wrap);
+    void setJustifyContent(JustifyContent justify);
+    void setAlignItems(AlignItems align);
+    void setAlignContent(AlignContent align);
+    void setAlignSelf(AlignSelf align);
+    // Gaps are never negative.
+    void setGap(int32_t rowGap, int32_t columnGap);
+    void setRowGap(int32_t gap);
+    void setColumnGap(int32_t gap);
+    // Factors are never negative; a change below 0.000001 is no change.
+    void setFlexGrow(float grow);
+    void setFlexShrink(float shrink);
+    void setFlexBasis(const FlexBasis& basis);
+    void setOrder(int32_t order);
+    // The "flex" shorthand: grow, shrink and basis from one text such as "1", "2 3 10%" or "none".
+    void setFlex(const std::string& text);
+    void setMarginLeftAuto(bool automatic);
+    void setMarginRightAuto(bool automatic);
+    // "auto", "content", a number with "%" or "px", or a plain number of pixels; anything else is auto.
+    static FlexBasis parseFlexBasis(std::string text);
 
     // ---- text (uiwidgettext.cpp) ----
     void setText(const std::string& text, bool dontFireLuaCall = false);
     void clearText() { setText(""); }
+    void setTextAlign(Fw::AlignmentFlag align);
     // Drops the laid-out text so that the next layout uses the new scale.
     void setFontScale(float scale);
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
+    // The text events of `WidgetEvents` to listen to; nothing when one of the bits is already set.
+    void setEventListener(uint8_t events);
 
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);
@@ -399,6 +497,40 @@ public:
     const PainterShaderProgramPtr& getShader() const { return m_shader; }
 
     DisplayType getDisplay() const { return m_display; }
+    OverflowType getOverflow() const { return m_overflow; }
+    uint8_t getClearType() const { return m_clearType; }
+    uint8_t getBackgroundDrawOrder() const { return m_backgroundDrawOrder; }
+    uint8_t getBorderDrawOrder() const { return m_borderDrawOrder; }
+    uint8_t getIconDrawOrder() const { return m_iconDrawOrder; }
+    uint8_t getImageDrawOrder() const { return m_imageDrawOrder; }
+    uint8_t getTextDrawOrder() const { return m_textDrawOrder; }
+    const MWMLNodePtr& getStateStyle() const { return m_stateStyle; }
+    PositionType getPositionType() const { return m_positionType; }
+    uint8_t getFloatType() const { return m_floatType; }
+    uint8_t getJustifyItems() const { return m_justifyItems; }
+    bool isInHtmlFlow() const { return m_inHtmlFlow; }
+    bool isInFlexLayout() const { return m_inFlexLayout; }
+    const HtmlSize& getCssWidth() const { return m_cssWidth; }
+    const HtmlSize& getCssHeight() const { return m_cssHeight; }
+    const HtmlSize& getLineHeight() const { return m_lineHeight; }
+    const BoxEdges<HtmlSize>& getPositionOffsets() const { return m_positionOffsets; }
+    const BoxEdges<int32_t>& getMargin() const { return m_margin; }
+    const BoxEdges<bool>& getMarginAuto() const { return m_marginAuto; }
+    const BoxEdges<int32_t>& getPadding() const { return m_padding; }
+    const BoxEdges<int32_t>& getBorderWidth() const { return m_borderWidth; }
+    FlexDirection getFlexDirection() const { return m_flexDirection; }
+    FlexWrap getFlexWrap() const { return m_flexWrap; }
+    JustifyContent getJustifyContent() const { return m_justifyContent; }
+    AlignItems getAlignItems() const { return m_alignItems; }
+    AlignContent getAlignContent() const { return m_alignContent; }
+    int32_t getRowGap() const { return m_rowGap; }
+    int32_t getColumnGap() const { return m_columnGap; }
+    int32_t getOrder() const { return m_order; }
+    float getFlexGrow() const { return m_flexGrow; }
+    float getFlexShrink() const { return m_flexShrink; }
+    const FlexBasis& getFlexBasis() const { return m_flexBasis; }
+    AlignSelf getAlignSelf() const { return m_alignSelf; }
+    Fw::AlignmentFlag getTextAlign() const { return m_textAlign; }
     const std::string& getText() const { return m_text; }
     float getFontScale() const { return m_fontScale; }
     // The image block's texture size, 0 without a texture.
@@ -457,6 +589,30 @@ private:
     void ensureLayout();
     // Updates the parent's layout, and a flex parent's item sizes.
     void onMarginChange();
+    // The "!" children of the node become plain attributes with their values computed by Lua.
+    static void evaluateStyleExpressions(const MWMLNodePtr& styleNode);
+    // The queued restyle of a state change made while a style applied.
+    void runQueuedRestyle();
+    // The state style of the current states: the style's values of what the last one changed, then every
+    // matching "$" child of the style in order.
+    MWMLNodePtr computeStateStyle() const;
+    bool matchesStateConditions(std::string_view conditions) const;
+    // The first-style focus rule of the widget's first style application.
+    void focusOnFirstStyle();
+    // The two passes of the base attribute reader: the "@" and "&" Lua fields, then the attribute keys.
+    void applyLuaFieldAttributes(const std::vector<MWMLNodePtr>& attributes);
+    void applyAttributes(const std::vector<MWMLNodePtr>& attributes);
+    static uint8_t limitedDrawOrder(uint8_t order) { return order <= 4 ? order : 4; }
+    // The attribute keys of the base reader: those of every widget (style/basestylekeys.cpp) and those of the
+    // CSS box model and the flexible box (style/boxstylekeys.cpp).
+    static std::span<const StyleKey> baseStyleKeys();
+    static std::span<const StyleKey> boxStyleKeys();
+    // A margin side from its style text: a number, or "auto".
+    void applyStyleMargin(BoxSide side, const std::string& text);
+    // "layout": the layout's type and the layout's own attributes (style/uiwidgetlayoutstyle.cpp).
+    void applyStyleLayout(const MWMLNodePtr& node);
+    // "anchors.<what>": an anchor of this widget in its parent's anchor layout.
+    void applyStyleAnchor(std::string_view what, const MWMLNodePtr& node);
 
     // What the searches of the tree read of every widget, in one cache line; the other fields follow in the
     // order of the record.
@@ -491,6 +647,19 @@ private:
     HtmlSize m_cssHeight;
     HtmlSize m_lineHeight;
     BoxEdges<HtmlSize> m_positionOffsets;
+    FlexDirection m_flexDirection{FlexDirection::Row};
+    FlexWrap m_flexWrap{FlexWrap::NoWrap};
+    JustifyContent m_justifyContent{JustifyContent::FlexStart};
+    AlignItems m_alignItems{AlignItems::Stretch};
+    AlignContent m_alignContent{AlignContent::Stretch};
+    int32_t m_rowGap{0};
+    int32_t m_columnGap{0};
+    int32_t m_order{0};
+    float m_flexGrow{0.0f};
+    float m_flexShrink{1.0f};
+    FlexBasis m_flexBasis;
+    AlignSelf m_alignSelf{AlignSelf::Auto};
+    bool m_inHtmlFlow{true};
 
     UILayoutPtr m_layout;
     UIWidgetList m_lockedChildren;
@@ -507,6 +676,9 @@ private:
     uint8_t m_iconDrawOrder{0};
     uint8_t m_borderDrawOrder{0};
     MWMLNodePtr m_stateStyle;
+    // Restyles in a row, each queued by the one before, and restyles nested in the application of another.
+    uint8_t m_queuedRestyles{0};
+    uint8_t m_nestedRestyles{0};
     uint32_t m_states{Fw::DefaultState};
     Color m_color;
     Color m_backgroundColor{0, 0, 0, 0};
@@ -532,6 +704,7 @@ private:
 
     // The text block (the widget's text code owns it).
     std::string m_text;
+    Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
     Rect m_textCachedRect;
     std::vector<TextEventArea> m_textEventAreas;
     float m_fontScale{1.0f};

@@ -1,9 +1,10 @@
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"
+#include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uiwidget.h"
 
-// The script API of UIWidget in its registration order. The style, anchor, layout, image, text and document
-// functions take their places in this order when their code arrives.
+// The script API of UIWidget in its registration order. The image, text and document functions take their
+// places in this order when their code arrives.
 void registerUIWidgetLuaFunctions()
 {
     g_lua.registerClass<UIWidget>();
@@ -21,6 +22,13 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("reorderChildren", &UIWidget::reorderChildren);
     g_lua.bindMemberFunction<UIWidget>("lockChild", &UIWidget::lockChild);
     g_lua.bindMemberFunction<UIWidget>("unlockChild", &UIWidget::unlockChild);
+    g_lua.bindMemberFunction<UIWidget>("mergeStyle", &UIWidget::mergeStyle);
+    g_lua.bindMemberFunction<UIWidget>("applyStyle", &UIWidget::applyStyle);
+    g_lua.bindMemberFunction<UIWidget>("addAnchor", &UIWidget::addAnchor);
+    g_lua.bindMemberFunction<UIWidget>("removeAnchor", &UIWidget::removeAnchor);
+    g_lua.bindMemberFunction<UIWidget>("fill", &UIWidget::fill);
+    g_lua.bindMemberFunction<UIWidget>("centerIn", &UIWidget::centerIn);
+    g_lua.bindMemberFunction<UIWidget>("breakAnchors", &UIWidget::breakAnchors);
     g_lua.bindMemberFunction<UIWidget>("updateParentLayout", &UIWidget::updateParentLayout);
     g_lua.bindMemberFunction<UIWidget>("updateLayout", &UIWidget::updateLayout);
     g_lua.bindMemberFunction<UIWidget>("lock", &UIWidget::lock);
@@ -43,7 +51,10 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getActionId", &UIWidget::getActionId);
     g_lua.bindMemberFunction<UIWidget>("setWidgetId", &UIWidget::setId);
     g_lua.bindMemberFunction<UIWidget>("setParent", &UIWidget::setParent);
+    g_lua.bindMemberFunction<UIWidget>("setLayout", &UIWidget::setLayout);
     g_lua.bindMemberFunction<UIWidget>("setRect", &UIWidget::setRect);
+    g_lua.bindMemberFunction<UIWidget>("setStyle", &UIWidget::setStyle);
+    g_lua.bindMemberFunction<UIWidget>("setStyleFromNode", &UIWidget::setStyleFromNode);
     g_lua.bindMemberFunction<UIWidget>("setEnabled", &UIWidget::setEnabled);
     g_lua.bindMemberFunction<UIWidget>("setDisabled", &UIWidget::setDisabled);
     g_lua.bindMemberFunction<UIWidget>("setVisible", &UIWidget::setVisible);
@@ -73,6 +84,9 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getMarginRect", &UIWidget::getMarginRect);
     g_lua.bindMemberFunction<UIWidget>("getPaddingRect", &UIWidget::getPaddingRect);
     g_lua.bindMemberFunction<UIWidget>("getChildrenRect", &UIWidget::getChildrenRect);
+    g_lua.bindMemberFunction<UIWidget>("getAnchoredLayout", &UIWidget::getAnchoredLayout);
+    g_lua.bindMemberFunction<UIWidget>("getAnchors", &UIWidget::getAnchors);
+    g_lua.bindMemberFunction<UIWidget>("getAnchorType", &UIWidget::getAnchorType);
     g_lua.bindMemberFunction<UIWidget>("getRootParent", &UIWidget::getRootParent);
     g_lua.bindMemberFunction<UIWidget>("getChildAfter", &UIWidget::getChildAfter);
     g_lua.bindMemberFunction<UIWidget>("getChildBefore", &UIWidget::getChildBefore);
@@ -139,6 +153,8 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getReverseChildren", &UIWidget::getReverseChildren);
     g_lua.bindMemberFunction<UIWidget>("getFirstChild", &UIWidget::getFirstChild);
     g_lua.bindMemberFunction<UIWidget>("getLastChild", &UIWidget::getLastChild);
+    g_lua.bindMemberFunction<UIWidget>("getLayout", &UIWidget::getLayout);
+    g_lua.bindMemberFunction<UIWidget>("getStyle", &UIWidget::getStyle);
     g_lua.bindMemberFunction<UIWidget>("getChildCount", &UIWidget::getChildCount);
     g_lua.bindMemberFunction<UIWidget>("getLastFocusReason", &UIWidget::getLastFocusReason);
     g_lua.bindMemberFunction<UIWidget>("getAutoFocusPolicy", &UIWidget::getAutoFocusPolicy);
@@ -148,6 +164,13 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getLastClickPosition", &UIWidget::getLastClickPosition);
     g_lua.bindMemberFunction<UIWidget>("setX", &UIWidget::setX);
     g_lua.bindMemberFunction<UIWidget>("setY", &UIWidget::setY);
+    // CSS lengths as text, as styles give them.
+    g_lua.bindMemberFunction<UIWidget>("setWidth", [](const UIWidgetPtr& widget, const std::string& length) {
+        if (widget) widget->setSizeFromCss(true, length);
+    });
+    g_lua.bindMemberFunction<UIWidget>("setHeight", [](const UIWidgetPtr& widget, const std::string& length) {
+        if (widget) widget->setSizeFromCss(false, length);
+    });
     g_lua.bindMemberFunction<UIWidget>("setSize", &UIWidget::setSize);
     g_lua.bindMemberFunction<UIWidget>("setMinWidth", &UIWidget::setMinWidth);
     g_lua.bindMemberFunction<UIWidget>("setMaxWidth", &UIWidget::setMaxWidth);
@@ -272,7 +295,13 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("disableUpdateTemporarily", &UIWidget::disableUpdateTemporarily);
     g_lua.bindMemberFunction<UIWidget>("getNextWidget", &UIWidget::getNextWidget);
     g_lua.bindMemberFunction<UIWidget>("getPrevWidget", &UIWidget::getPrevWidget);
+    g_lua.bindMemberFunction<UIWidget>("hasAnchoredLayout", &UIWidget::hasAnchoredLayout);
     g_lua.bindMemberFunction<UIWidget>("isOnHtml", &UIWidget::isOnHtml);
     g_lua.bindMemberFunction<UIWidget>("getHtmlId", &UIWidget::getHtmlId);
+    g_lua.bindMemberFunction<UIWidget>("setBackgroundDrawOrder", &UIWidget::setBackgroundDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setImageDrawOrder", &UIWidget::setImageDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setIconDrawOrder", &UIWidget::setIconDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setTextDrawOrder", &UIWidget::setTextDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("setBorderDrawOrder", &UIWidget::setBorderDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
 }

@@ -1,6 +1,6 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/luaengine/luacallfield.h"
-#include "framework/ui/uilayout.h"
+#include "framework/ui/layouts/uilayout.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 

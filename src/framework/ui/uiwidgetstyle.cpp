@@ -1,12 +1,170 @@
+#include "framework/app/eventdispatcher.h"
+#include "framework/core/logger.h"
 #include "framework/core/markup/mwmlnode.h"
+#include "framework/luaengine/luacallfield.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/stdext/string.h"
+#include "framework/ui/style/styletranslations.h"
+#include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
-// Styles are applied by the style code, which fills in these operations; until a widget has a style there
-// is nothing to apply.
+#include <fmt/format.h>
 
-void UIWidget::updateStyle() {}
+namespace {
+// Far more than any style needs to settle its states.
+constexpr uint8_t kMaxRestyles = 16;
+} // namespace
 
-void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr&) {}
+void UIWidget::setStyle(const std::string& styleName)
+{
+    if (isDestroyed()) return;
+    const MWMLNodePtr style = g_ui.getStyle(styleName);
+    if (!style) {
+        g_logger.traceError("unable to retrieve style '{}': not a defined style", styleName);
+        return;
+    }
+    // The widget's own copy: "!" expressions rewrite it, and the registry stays as declared.
+    const MWMLNodePtr copy = style->clone();
+    applyStyle(copy);
+    m_style = copy;
+    updateStyle();
+}
+
+void UIWidget::setStyleFromNode(const MWMLNodePtr& styleNode)
+{
+    if (isDestroyed() || !styleNode) return;
+    applyStyle(styleNode);
+    m_style = styleNode;
+    updateStyle();
+}
+
+void UIWidget::mergeStyle(const MWMLNodePtr& styleNode)
+{
+    if (isDestroyed() || !styleNode) return;
+    applyStyle(styleNode);
+    // A widget without a style merges into an empty one, and stays without a style name.
+    if (!m_style) m_style = MWMLNode::create();
+    const std::string name = m_style->tag();
+    const std::string source = m_style->source();
+    m_style->merge(*styleNode);
+    m_style->setTag(name);
+    m_style->setSource(source);
+    updateStyle();
+}
+
+void UIWidget::applyStyle(const MWMLNodePtr& styleNode)
+{
+    if (isDestroyed() || !styleNode || styleNode->size() == 0) return;
+    // A handler may drop the last owner of the widget.
+    const UIWidgetPtr keepAlive = self();
+    // Kept as it was, so that an application nested in another one does not end the outer one's.
+    const bool outerApplication = hasProperty(PropUpdatingStyle);
+    setProperty(PropUpdatingStyle, true);
+    try {
+        evaluateStyleExpressions(styleNode);
+        onStyleApply(styleNode->tag(), styleNode);
+        callLuaField("onStyleApply", styleNode->tag(), styleNode);
+        if (hasProperty(PropFirstOnStyle)) {
+            focusOnFirstStyle();
+            setProperty(PropFirstOnStyle, false);
+        }
+    } catch (const std::exception& e) {
+        g_logger.traceError("failed to apply style to widget '{}': {}", m_id, e.what());
+    }
+    setProperty(PropUpdatingStyle, outerApplication);
+}
+
+void UIWidget::evaluateStyleExpressions(const MWMLNodePtr& styleNode)
+{
+    for (const MWMLNodePtr& child : styleNode->children()) {
+        const std::string tag = child->tag();
+        if (tag.empty() || tag.front() != '!') continue;
+        const std::string chunkName = fmt::format("@{}: [{}]", child->source(), tag);
+        g_lua.evaluateExpression(fmt::format("tostring({})", child->value<std::string>()), chunkName);
+        std::string result = g_lua.popString();
+        child->setTag(tag.substr(1));
+        child->setValue(std::move(result));
+    }
+}
+
+void UIWidget::focusOnFirstStyle()
+{
+    if (!hasProperty(PropFocusable) || !hasProperty(PropVisible) || !hasProperty(PropEnabled) || !m_parent) return;
+    const bool takesFirstFocus = !m_parent->m_focusedChild && m_parent->m_autoFocusPolicy == Fw::AutoFocusFirst;
+    if (takesFirstFocus || m_parent->m_autoFocusPolicy == Fw::AutoFocusLast) focus();
+}
+
+void UIWidget::updateStyle()
+{
+    if (isDestroyed()) return;
+    const bool nested = hasProperty(PropUpdatingStyle);
+    if (nested) {
+        // A state changed by an attribute restyles once, after the application, instead of recursing into it;
+        // a further change while that restyle is queued restyles at once. State styles that keep flipping
+        // their own states would go on for ever, in a row of queued restyles or in nested ones.
+        const bool queue = !hasProperty(PropStyleUpdatePending);
+        if (queue ? m_queuedRestyles >= kMaxRestyles : m_nestedRestyles >= kMaxRestyles) {
+            g_logger.warning("stopped restyling widget '{}': its state styles keep changing its states", m_id);
+            m_queuedRestyles = 0;
+            return;
+        }
+        if (queue) {
+            g_dispatcher.deferEvent([widget = self()] { widget->runQueuedRestyle(); });
+            setProperty(PropStyleUpdatePending, true);
+            return;
+        }
+    }
+    if (!m_style) return;
+    MWMLNodePtr newStateStyle = computeStateStyle();
+    if (nested) ++m_nestedRestyles;
+    applyStyle(newStateStyle);
+    if (nested) --m_nestedRestyles;
+    m_stateStyle = std::move(newStateStyle);
+}
+
+void UIWidget::runQueuedRestyle()
+{
+    setProperty(PropStyleUpdatePending, false);
+    ++m_queuedRestyles;
+    updateStyle();
+    // The row ends with a restyle that queued no other.
+    if (!hasProperty(PropStyleUpdatePending)) m_queuedRestyles = 0;
+}
+
+MWMLNodePtr UIWidget::computeStateStyle() const
+{
+    const MWMLNodePtr stateStyle = MWMLNode::create();
+    // What the last state style changed goes back to the style's value; what only it defined stays.
+    if (m_stateStyle) {
+        for (const MWMLNodePtr& changed : m_stateStyle->children())
+            if (const MWMLNodePtr own = m_style->get(changed->tag())) stateStyle->addChild(own->clone());
+    }
+    for (const MWMLNodePtr& child : m_style->children()) {
+        const std::string tag = child->tag();
+        if (!tag.empty() && tag.front() == '$' && matchesStateConditions(std::string_view(tag).substr(1)))
+            stateStyle->merge(*child);
+    }
+    return stateStyle;
+}
+
+bool UIWidget::matchesStateConditions(std::string_view conditions) const
+{
+    for (const std::string& condition : stdext::split(conditions, " ")) {
+        const bool negated = condition.front() == '!';
+        const bool holds = hasState(Fw::translateState(negated ? condition.substr(1) : condition));
+        if (holds == negated) return false;
+    }
+    return true;
+}
+
+void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
+{
+    if (isDestroyed()) return;
+    if (const MWMLNodePtr id = styleNode->get("id")) setId(id->value<std::string>());
+    parseBaseStyle(styleNode);
+    parseCustomStyle(styleNode);
+    repaint();
+}
 
 void UIWidget::parseCustomStyle(const MWMLNodePtr&) {}
 

@@ -47,3 +47,15 @@ void UIWidget::onFontChange(const std::string& font)
 {
     callLuaField("onFontChange", font);
 }
+
+void UIWidget::setTextAlign(Fw::AlignmentFlag align)
+{
+    m_textAlign = align;
+    updateText();
+}
+
+void UIWidget::setEventListener(uint8_t events)
+{
+    if ((m_eventListeners & events) != 0) return;
+    m_eventListeners |= events;
+}

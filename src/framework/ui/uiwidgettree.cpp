@@ -1,7 +1,7 @@
 #include "framework/core/logger.h"
 #include "framework/html/htmlnode.h"
 #include "framework/luaengine/luacallfield.h"
-#include "framework/ui/uianchorlayout.h"
+#include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/stdext/exception.h"
 #include "framework/stdext/string.h"
@@ -56,6 +59,13 @@ TEST(StringUtilities, ControlCharactersAreEscapedForATerminal)
     }
 }
 
+TEST(StringUtilities, EraseWhiteSpaceRemovesEveryKindOfWhiteSpace)
+{
+    std::string text = " Top\tLeft\r\n \xC3\x89\v";
+    stdext::eraseWhiteSpace(text);
+    EXPECT_EQ(text, "TopLeft\xC3\x89");
+}
+
 TEST(StringUtilities, UnquoteRemovesOnlyAMatchingPair)
 {
     struct Case { std::string input, expected; };
@@ -90,6 +100,25 @@ TEST(StringUtilities, JoinPutsTheSeparatorOnlyBetweenNeighbours)
     EXPECT_EQ(stdext::join({}, ", "), "");
     EXPECT_EQ(stdext::join({"one"}, ", "), "one");
     EXPECT_EQ(stdext::join({"a", "", "c"}, "/"), "a//c");
+}
+
+// CSS lengths and style values are read this way: the unit is skipped, one fraction digit rounds.
+TEST(StringUtilities, ToIntReadsALenientInteger)
+{
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"120", 120},   {"120px", 120},  {" 50% ", 50}, {"-5", -5},     {"12.5", 13},    {"12.49", 12},
+        {"-3.5", -4},   {"-3.4em", -3},  {"1a2", 12},   {"", 0},        {"px", 0},       {"5-3", 53},
+        {"1.2.7", 1},   {".7", 1},       {"--2", -2},   {"99999999999", 2147483647},    {"-99999999999", -2147483648},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(stdext::to_int(text), expected) << text;
+}
+
+TEST(StringUtilities, TolowerChangesOnlyAsciiCapitals)
+{
+    std::string text = "Flex-ROW \xC4";
+    stdext::tolower(text);
+    EXPECT_EQ(text, "flex-row \xC4");
 }
 
 TEST(StringUtilities, ResolvePathIsRelativeToTheSourceDirectory)

@@ -18,12 +18,14 @@
 
 // A fresh Lua state with the framework's script API, the UI manager with its root, the logic dispatcher and a
 // frame clock that moves only when the test says so. Every widget made through `make` is destroyed at the
-// end, so that parents and children that hold each other are freed.
-class UITest : public testing::Test
+// end, so that parents and children that hold each other are freed. `Base` is the fixture set up first (a
+// work directory, for example).
+template <class Base = testing::Test> class UITestOn : public Base
 {
 protected:
     void SetUp() override
     {
+        Base::SetUp();
         g_lua.init();
         registerFrameworkLuaFunctions();
         g_dispatcher.init();
@@ -45,9 +47,11 @@ protected:
         g_dispatcher.poll();
         g_dispatcher.shutdown();
         g_ui.setHooks({});
+        g_ui.clearStyles();
         g_lua.collectGarbage();
         g_lua.terminate();
         g_clock.update();
+        Base::TearDown();
     }
 
     // A widget under `parent` (none: detached) with the given id; a custom id when one is given.
@@ -128,3 +132,5 @@ private:
     int64_t m_now{1'000'000'000};
     std::vector<UIWidgetPtr> m_made;
 };
+
+using UITest = UITestOn<>;

@@ -1,4 +1,4 @@
-#include "framework/ui/uilayout.h"
+#include "framework/ui/layouts/uilayout.h"
 
 #include "framework/app/eventdispatcher.h"
 #include "framework/ui/uiwidget.h"
@@ -29,6 +29,19 @@ void UILayout::updateLater()
         self->update();
     });
     m_updateScheduled = true;
+}
+
+void UILayout::resizeParentLater(int32_t size, bool height)
+{
+    g_dispatcher.deferEvent([parent = m_parentWidget, size, height] {
+        if (parent->isDestroyed()) return;
+        Rect rect = parent->getRect();
+        if (height)
+            rect.y2 = rect.y1 + size - 1;
+        else
+            rect.x2 = rect.x1 + size - 1;
+        parent->setRect(rect);
+    });
 }
 
 void UILayout::applyStyle(const MWMLNodePtr&) {}

@@ -42,6 +42,9 @@ public:
 protected:
     // Places the children; whether some child's rect changed.
     virtual bool internalUpdate() { return false; }
+    // At the end of the poll the parent's height (or width) becomes `size`, from its top-left corner as it is
+    // then; a pass never resizes its own parent while it runs.
+    void resizeParentLater(int32_t size, bool height);
 
     UIWidgetPtr m_parentWidget;
     uint8_t m_updateDisabled{0};

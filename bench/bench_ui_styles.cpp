@@ -1,0 +1,127 @@
+// Widgets made from a style of 30 attributes against the markup work alone, in the same run: g_ui.createWidget
+// of the style for 1,000 widgets (the style copied and merged with the widget's node, the widget created by its
+// script class, attached, the attributes applied, the state style computed, the queued geometry events run)
+// against copying and merging the same nodes 1,000 times. Tearing the widgets down is not measured.
+#include "framework/app/eventdispatcher.h"
+#include "framework/core/markup/mwmldocument.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luafunctions.h"
+#include "framework/ui/uimanager.h"
+#include "framework/ui/uiwidget.h"
+
+#include <benchmark/benchmark.h>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr int kWidgets = 1000;
+
+// 30 attributes, a state style among them, as a module's style document declares a control.
+constexpr const char* kStyleDocument = R"(
+Styled < UIWidget
+  size: 120 24
+  min-size: 20 10
+  max-size: 400 100
+  color: #dfdfdf
+  background-color: #202020c0
+  opacity: 0.95
+  focusable: true
+  phantom: false
+  border-width: 1
+  border-color: #5a5a5a
+  margin-top: 2
+  margin-bottom: 2
+  margin-left: 4
+  margin-right: 4
+  padding: 2 6 2 6
+  icon-color: white
+  icon-align: left
+  icon-offset: 2 2
+  icon-size: 16 16
+  background-draw-order: 1
+  text-draw-order: 2
+  rotation: 0
+  clipping: true
+  auto-focus: first
+  anchors.top: parent.top
+  anchors.left: parent.left
+  visible: true
+  enabled: true
+  draggable: false
+  $hover !disabled:
+    color: white
+    background-color: #303030c0
+)";
+
+MWMLDocumentPtr styleDocument()
+{
+    std::istringstream in(kStyleDocument);
+    return MWMLDocument::parse(in, "/bench/styles.mwui");
+}
+
+struct StyleWorld
+{
+    StyleWorld()
+    {
+        g_lua.init();
+        registerFrameworkLuaFunctions();
+        g_dispatcher.init();
+        g_ui.init();
+        g_ui.importStylesFromDocument(styleDocument());
+    }
+    ~StyleWorld()
+    {
+        g_ui.clearStyles();
+        g_ui.terminate();
+        g_dispatcher.poll();
+        g_dispatcher.shutdown();
+        g_lua.collectGarbage();
+        g_lua.terminate();
+    }
+};
+
+void BM_CloneAndMergeStyle(benchmark::State& state)
+{
+    const StyleWorld world;
+    const MWMLNodePtr style = g_ui.getStyle("Styled");
+    const MWMLNodePtr widgetNode = MWMLNode::create("Styled");
+    for (auto _ : state) {
+        for (int i = 0; i < kWidgets; ++i) {
+            const MWMLNodePtr copy = style->clone();
+            copy->merge(*widgetNode);
+            benchmark::DoNotOptimize(copy.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+
+void BM_CreateWidgetFromStyle(benchmark::State& state)
+{
+    const StyleWorld world;
+    // Each widget in a parent of its own, so that the parents' layout passes, which place every child,
+    // stay as small as the style's own work.
+    std::vector<UIWidgetPtr> parents;
+    for (int i = 0; i < kWidgets; ++i) {
+        parents.push_back(std::make_shared<UIWidget>());
+        parents.back()->setRect({0, 0, 800, 600});
+        g_ui.getRootWidget()->addChild(parents.back());
+    }
+    g_dispatcher.poll();
+    for (auto _ : state) {
+        for (const auto& parent : parents)
+            benchmark::DoNotOptimize(g_ui.createWidget("Styled", parent).get());
+        g_dispatcher.poll();
+        state.PauseTiming();
+        for (const auto& parent : parents)
+            parent->destroyChildren();
+        g_dispatcher.poll();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+
+} // namespace
+
+BENCHMARK(BM_CloneAndMergeStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateWidgetFromStyle)->Unit(benchmark::kMillisecond);
