@@ -15,15 +15,10 @@
 
 namespace {
 
-std::string text(const MWMLNodePtr& node)
-{
-    return node->value<std::string>();
-}
-
 // A lenient number: units and other letters are ignored.
 int32_t lenient(const MWMLNodePtr& node)
 {
-    return stdext::to_int(text(node));
+    return stdext::to_int(styleText(node));
 }
 
 std::string lowerCased(std::string word)
@@ -36,7 +31,7 @@ std::string lowerCased(std::string word)
 std::vector<std::string> words(const MWMLNodePtr& node)
 {
     std::vector<std::string> pieces;
-    for (std::string piece : stdext::split(text(node), " ")) {
+    for (std::string piece : stdext::split(styleText(node), " ")) {
         stdext::trim(piece);
         if (!piece.empty()) pieces.push_back(std::move(piece));
     }
@@ -101,7 +96,7 @@ void readBorder(UIWidget& widget, const MWMLNodePtr& node)
 void readPadding(UIWidget& widget, const MWMLNodePtr& node)
 {
     std::vector<int32_t> sides;
-    for (const std::string& piece : stdext::split(text(node), " "))
+    for (const std::string& piece : stdext::split(styleText(node), " "))
         sides.push_back(stdext::to_int(piece));
     switch (sides.size()) {
     case 1:
@@ -126,7 +121,7 @@ void readPadding(UIWidget& widget, const MWMLNodePtr& node)
 
 void readEvents(UIWidget& widget, const MWMLNodePtr& node)
 {
-    for (const std::string& name : stdext::split(text(node), " ")) {
+    for (const std::string& name : stdext::split(styleText(node), " ")) {
         if (name == "text-click")
             widget.setEventListener(EVENT_TEXT_CLICK);
         else if (name == "text-hover")
@@ -150,7 +145,7 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
 
         // Colour and shader.
         {"color", [](W& w, N n) { w.setColor(n->value<Color>()); }},
-        {"shader", [](W& w, N n) { w.setShader(text(n)); }},
+        {"shader", [](W& w, N n) { w.setShader(styleText(n)); }},
 
         // Position and size.
         {"x", [](W& w, N n) { w.move(n->value<int>(), w.getY()); }},
@@ -160,8 +155,8 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
         {"max-width", [](W& w, N n) { w.setMaxWidth(lenient(n)); }},
         {"min-height", [](W& w, N n) { w.setMinHeight(lenient(n)); }},
         {"max-height", [](W& w, N n) { w.setMaxHeight(lenient(n)); }},
-        {"width", [](W& w, N n) { w.setSizeFromCss(true, text(n)); }},
-        {"height", [](W& w, N n) { w.setSizeFromCss(false, text(n)); }},
+        {"width", [](W& w, N n) { w.setSizeFromCss(true, styleText(n)); }},
+        {"height", [](W& w, N n) { w.setSizeFromCss(false, styleText(n)); }},
         {"rect", [](W& w, N n) { w.setRect(n->value<Rect>()); }},
         // A document widget takes its size from CSS, not from "size".
         {"size",
@@ -196,8 +191,8 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
         {"background-rect", [](W& w, N n) { w.setBackgroundRect(n->value<Rect>()); }},
 
         // Icon; a relative file is taken from the style document's folder.
-        {"icon", [](W& w, N n) { w.setIcon(stdext::resolve_path(text(n), n->source())); }},
-        {"icon-source", [](W& w, N n) { w.setIcon(stdext::resolve_path(text(n), n->source())); }},
+        {"icon", [](W& w, N n) { w.setIcon(stdext::resolve_path(styleText(n), n->source())); }},
+        {"icon-source", [](W& w, N n) { w.setIcon(stdext::resolve_path(styleText(n), n->source())); }},
         {"icon-color", [](W& w, N n) { w.setIconColor(n->value<Color>()); }},
         {"icon-offset-x", [](W& w, N n) { w.setIconOffsetX(n->value<int>()); }},
         {"icon-offset-y", [](W& w, N n) { w.setIconOffsetY(n->value<int>()); }},
@@ -207,21 +202,21 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
         {"icon-size", [](W& w, N n) { w.setIconSize(n->value<Size>()); }},
         {"icon-rect", [](W& w, N n) { w.setIconRect(n->value<Rect>()); }},
         {"icon-clip", [](W& w, N n) { w.setIconClip(n->value<Rect>()); }},
-        {"icon-align", [](W& w, N n) { w.setIconAlign(Fw::translateAlignment(text(n))); }},
+        {"icon-align", [](W& w, N n) { w.setIconAlign(Fw::translateAlignment(styleText(n))); }},
 
         // Appearance and behaviour.
         {"opacity", [](W& w, N n) { w.setOpacity(n->value<float>()); }},
         {"rotation", [](W& w, N n) { w.setRotation(n->value<float>()); }},
         {"enabled", [](W& w, N n) { w.setEnabled(n->value<bool>()); }},
         {"visible", [](W& w, N n) { w.setVisible(n->value<bool>()); }},
-        {"visibility", [](W& w, N n) { w.setVisible(text(n) == "visible"); }},
+        {"visibility", [](W& w, N n) { w.setVisible(styleText(n) == "visible"); }},
         {"checked", [](W& w, N n) { w.setChecked(n->value<bool>()); }},
         {"draggable", [](W& w, N n) { w.setDraggable(n->value<bool>()); }},
         {"on", [](W& w, N n) { w.setOn(n->value<bool>()); }},
         {"focusable", [](W& w, N n) { w.setFocusable(n->value<bool>()); }},
-        {"auto-focus", [](W& w, N n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(text(n))); }},
+        {"auto-focus", [](W& w, N n) { w.setAutoFocusPolicy(Fw::translateAutoFocusPolicy(styleText(n))); }},
         {"phantom", [](W& w, N n) { w.setPhantom(n->value<bool>()); }},
-        {"pointer-events", [](W& w, N n) { w.setPhantom(text(n) == "none"); }},
+        {"pointer-events", [](W& w, N n) { w.setPhantom(styleText(n) == "none"); }},
         {"clipping", [](W& w, N n) { w.setClipping(n->value<bool>()); }},
 
         // Border.
@@ -242,10 +237,10 @@ std::span<const StyleKey> UIWidget::baseStyleKeys()
         {"border-color-left", [](W& w, N n) { w.setBorderColorLeft(n->value<Color>()); }},
 
         // Margin and padding.
-        {"margin-top", [](W& w, N n) { w.applyStyleMargin(BoxSide::Top, text(n)); }},
-        {"margin-bottom", [](W& w, N n) { w.applyStyleMargin(BoxSide::Bottom, text(n)); }},
-        {"margin-right", [](W& w, N n) { w.applyStyleMargin(BoxSide::Right, text(n)); }},
-        {"margin-left", [](W& w, N n) { w.applyStyleMargin(BoxSide::Left, text(n)); }},
+        {"margin-top", [](W& w, N n) { w.applyStyleMargin(BoxSide::Top, styleText(n)); }},
+        {"margin-bottom", [](W& w, N n) { w.applyStyleMargin(BoxSide::Bottom, styleText(n)); }},
+        {"margin-right", [](W& w, N n) { w.applyStyleMargin(BoxSide::Right, styleText(n)); }},
+        {"margin-left", [](W& w, N n) { w.applyStyleMargin(BoxSide::Left, styleText(n)); }},
         {"margin",
          [](W& w, N n) {
              const std::vector<std::string> pieces = words(n);

@@ -14,14 +14,9 @@
 
 namespace {
 
-std::string text(const MWMLNodePtr& node)
-{
-    return node->value<std::string>();
-}
-
 std::string lowerCasedText(const MWMLNodePtr& node)
 {
-    std::string word = text(node);
+    std::string word = styleText(node);
     stdext::tolower(word);
     return word;
 }
@@ -57,13 +52,13 @@ void readFlexFlow(UIWidget& widget, const MWMLNodePtr& node)
 float flexFactor(const MWMLNodePtr& node)
 {
     float factor = 0.0f;
-    return parseFlexNumber(text(node), factor) ? factor : node->value<float>();
+    return parseFlexNumber(styleText(node), factor) ? factor : node->value<float>();
 }
 
 int32_t flexOrder(const MWMLNodePtr& node)
 {
     int32_t order = 0;
-    return parseFlexOrder(text(node), order) ? order : node->value<int>();
+    return parseFlexOrder(styleText(node), order) ? order : node->value<int>();
 }
 
 void readOverflow(UIWidget& widget, const MWMLNodePtr& node)
@@ -135,31 +130,31 @@ std::span<const StyleKey> UIWidget::boxStyleKeys()
         {"left", readPositionOffset},
         {"right", readPositionOffset},
         {"display", readDisplay},
-        {"flex-direction", [](W& w, N n) { w.setFlexDirection(parseFlexDirection(text(n))); }},
-        {"flex-wrap", [](W& w, N n) { w.setFlexWrap(parseFlexWrap(text(n))); }},
+        {"flex-direction", [](W& w, N n) { w.setFlexDirection(parseFlexDirection(styleText(n))); }},
+        {"flex-wrap", [](W& w, N n) { w.setFlexWrap(parseFlexWrap(styleText(n))); }},
         {"flex-flow", readFlexFlow},
-        {"justify-content", [](W& w, N n) { w.setJustifyContent(parseJustifyContent(text(n))); }},
-        {"align-items", [](W& w, N n) { w.setAlignItems(parseAlignItems(text(n))); }},
-        {"align-content", [](W& w, N n) { w.setAlignContent(parseAlignContent(text(n))); }},
+        {"justify-content", [](W& w, N n) { w.setJustifyContent(parseJustifyContent(styleText(n))); }},
+        {"align-items", [](W& w, N n) { w.setAlignItems(parseAlignItems(styleText(n))); }},
+        {"align-content", [](W& w, N n) { w.setAlignContent(parseAlignContent(styleText(n))); }},
         {"gap",
          [](W& w, N n) {
-             const int32_t gap = parseGap(text(n));
+             const int32_t gap = parseGap(styleText(n));
              w.setGap(gap, gap);
          }},
-        {"row-gap", [](W& w, N n) { w.setRowGap(parseGap(text(n))); }},
-        {"column-gap", [](W& w, N n) { w.setColumnGap(parseGap(text(n))); }},
-        {"flex", [](W& w, N n) { w.setFlex(text(n)); }},
+        {"row-gap", [](W& w, N n) { w.setRowGap(parseGap(styleText(n))); }},
+        {"column-gap", [](W& w, N n) { w.setColumnGap(parseGap(styleText(n))); }},
+        {"flex", [](W& w, N n) { w.setFlex(styleText(n)); }},
         {"flex-grow", [](W& w, N n) { w.setFlexGrow(flexFactor(n)); }},
         {"flex-shrink", [](W& w, N n) { w.setFlexShrink(flexFactor(n)); }},
-        {"flex-basis", [](W& w, N n) { w.setFlexBasis(parseFlexBasis(text(n))); }},
+        {"flex-basis", [](W& w, N n) { w.setFlexBasis(parseFlexBasis(styleText(n))); }},
         {"order", [](W& w, N n) { w.setOrder(flexOrder(n)); }},
-        {"align-self", [](W& w, N n) { w.setAlignSelf(parseAlignSelf(text(n))); }},
+        {"align-self", [](W& w, N n) { w.setAlignSelf(parseAlignSelf(styleText(n))); }},
         {"overflow", readOverflow},
         {"position", [](W& w, N n) { w.setPositionType(positionType(lowerCasedText(n))); }},
         {"float", [](W& w, N n) { w.setFloatType(floatType(lowerCasedText(n))); }},
-        {"clear", [](W& w, N n) { w.setClearType(clearType(text(n))); }},
-        {"justify-items", [](W& w, N n) { w.setJustifyItems(justifyItems(text(n))); }},
-        {"line-height", [](W& w, N n) { w.setLineHeight(text(n)); }},
+        {"clear", [](W& w, N n) { w.setClearType(clearType(styleText(n))); }},
+        {"justify-items", [](W& w, N n) { w.setJustifyItems(justifyItems(styleText(n))); }},
+        {"line-height", [](W& w, N n) { w.setLineHeight(styleText(n)); }},
     };
     return keys;
 }
