@@ -1,5 +1,7 @@
 #include "drawpooltesting.h"
 #include "framework/graphics/framebuffer.h"
+#include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/render/drawpool/framehash.h"
 
 #include <cmath>
@@ -129,6 +131,52 @@ TEST_F(DrawPoolStateTest, TransformsActAfterEachOtherAndScaleReplacesThem)
         EXPECT_NEAR(point.x, row.expected.x, 1e-4) << row.name;
         EXPECT_NEAR(point.y, row.expected.y, 1e-4) << row.name;
     }
+}
+
+TEST_F(DrawPoolStateTest, AShaderProgramBringsItsActionAndAShortRefreshDelay)
+{
+    const auto program = std::make_shared<PainterShaderProgram>();
+    program->setNeedsFramebuffer(true);
+    const PainterShaderProgramPtr replaceColour(g_painter->getTextureMaskProgram(), [](PainterShaderProgram*) {});
+    int actions = 0;
+    const auto seen = during<std::vector<bool>>(DrawPoolType::FOREGROUND, [&] {
+        std::vector<bool> steps;
+        g_drawPool.setShaderProgram(program, false, [&] { ++actions; });
+        steps.push_back(g_drawPool.shaderNeedFramebuffer());
+        steps.push_back(g_drawPool.getCurrentPool().getRefreshDelay() == 50);
+        g_drawPool.setShaderProgram(nullptr);
+        steps.push_back(!g_drawPool.getCurrentPool().getCurrentState().action);
+
+        g_drawPool.setShaderProgram(replaceColour, false, [&] { ++actions; });
+        g_drawPool.setShaderProgram(program);
+        g_drawPool.setShaderProgram(nullptr);
+        const DrawPoolState& state = g_drawPool.getCurrentPool().getCurrentState();
+        steps.push_back(state.shaderProgram == replaceColour.get() && state.action);
+        return steps;
+    });
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true}))
+        << "needs a framebuffer, 50 ms, no action without a program, the replace-colour program stays";
+    EXPECT_EQ(pool(DrawPoolType::FOREGROUND).getRefreshDelay(), 50) << "the short delay holds after the recording";
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, {});
+    EXPECT_EQ(pool(DrawPoolType::FOREGROUND).getRefreshDelay(), 100) << "and for that recording only";
+    EXPECT_EQ(actions, 0) << "actions run when the state is drawn";
+}
+
+TEST_F(DrawPoolStateTest, AOneShotShaderGivesBackTheProgramAndItsAction)
+{
+    const auto first = std::make_shared<PainterShaderProgram>();
+    const auto second = std::make_shared<PainterShaderProgram>();
+    int firstActions = 0;
+    const auto restored = during<bool>(DrawPoolType::FOREGROUND, [&] {
+        g_drawPool.setShaderProgram(first, false, [&] { ++firstActions; });
+        g_drawPool.setShaderProgram(second, true);
+        g_drawPool.addFilledRect(Rect(0, 0, 4, 4));
+        const DrawPoolState& state = g_drawPool.getCurrentPool().getCurrentState();
+        if (state.action) state.action();
+        return state.shaderProgram == first.get();
+    });
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(firstActions, 1);
 }
 
 TEST_F(DrawPoolStateTest, EachRecordingStartsFromTheDefaultState)
