@@ -37,21 +37,15 @@ void VertexArray::reserve(size_t count)
 
 size_t VertexArray::addUpsideDownRect(const Rect& rect)
 {
-    const auto left = static_cast<float>(rect.x1);
-    const auto top = static_cast<float>(rect.y1);
-    const auto right = static_cast<float>(rect.x2 + 1);
-    const auto bottom = static_cast<float>(rect.y2 + 1);
-    addSixVertices(left, bottom, right, bottom, left, top, right, top);
+    const Edges e = edgesOf(rect);
+    addSixVertices(e.left, e.bottom, e.right, e.bottom, e.left, e.top, e.right, e.top);
     return m_size;
 }
 
 size_t VertexArray::addHorizontallyFlippedRect(const Rect& rect)
 {
-    const auto left = static_cast<float>(rect.x1);
-    const auto top = static_cast<float>(rect.y1);
-    const auto right = static_cast<float>(rect.x2 + 1);
-    const auto bottom = static_cast<float>(rect.y2 + 1);
-    addSixVertices(right, top, left, top, right, bottom, left, bottom);
+    const Edges e = edgesOf(rect);
+    addSixVertices(e.right, e.top, e.left, e.top, e.right, e.bottom, e.left, e.bottom);
     return m_size;
 }
 

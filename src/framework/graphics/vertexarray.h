@@ -21,11 +21,8 @@ public:
     // the new size.
     size_t addRect(const Rect& rect)
     {
-        const auto left = static_cast<float>(rect.x1);
-        const auto top = static_cast<float>(rect.y1);
-        const auto right = static_cast<float>(rect.x2 + 1);
-        const auto bottom = static_cast<float>(rect.y2 + 1);
-        addSixVertices(left, top, right, top, left, bottom, right, bottom);
+        const Edges e = edgesOf(rect);
+        addSixVertices(e.left, e.top, e.right, e.top, e.left, e.bottom, e.right, e.bottom);
         return m_size;
     }
     size_t addUpsideDownRect(const Rect& rect);
@@ -46,6 +43,18 @@ public:
     size_t vertexCount() const { return m_size / 2; }
 
 private:
+    struct Edges
+    {
+        float left;
+        float top;
+        float right;
+        float bottom;
+    };
+    static Edges edgesOf(const Rect& rect)
+    {
+        return {static_cast<float>(rect.x1), static_cast<float>(rect.y1), static_cast<float>(rect.x2 + 1),
+                static_cast<float>(rect.y2 + 1)};
+    }
     // Triangles (0, 1, 2) and (2, 1, 3). Inline: the draw pools add a rect per recorded draw.
     void addSixVertices(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
     {

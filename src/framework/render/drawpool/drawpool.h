@@ -207,6 +207,9 @@ private:
     uint64_t computeStateHash();
     void multiplyTransform(const Matrix3& step);
 
+    // A texture drawn from src into dest; both must be valid.
+    void addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                        const Color& color);
     void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
                     bool hasCoordsBuffer);

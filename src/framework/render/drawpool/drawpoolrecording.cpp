@@ -51,17 +51,23 @@ PooledCoordsBuffer DrawPool::getCoordsBuffer()
     return PooledCoordsBuffer(buffer, CoordsBufferRecycler{this});
 }
 
-void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+void DrawPool::addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                              const Color& color)
 {
     if (!dest.isValid() || !src.isValid()) {
         resetOnlyOnceParameters();
         return;
     }
     DrawMethod method;
-    method.type = DrawMethodType::RECT;
+    method.type = type;
     method.dest = dest;
     method.src = src;
     add(color, texture, method);
+}
+
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    addSourcedRect(DrawMethodType::RECT, dest, texture, src, color);
 }
 
 void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -72,15 +78,7 @@ void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, cons
 
 void DrawPool::addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    if (!dest.isValid() || !src.isValid()) {
-        resetOnlyOnceParameters();
-        return;
-    }
-    DrawMethod method;
-    method.type = DrawMethodType::REPEATED_RECT;
-    method.dest = dest;
-    method.src = src;
-    add(color, texture, method);
+    addSourcedRect(DrawMethodType::REPEATED_RECT, dest, texture, src, color);
 }
 
 void DrawPool::addFilledRect(const Rect& dest, const Color& color)
