@@ -189,10 +189,7 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
             resetOnlyOnceParameters();
             return;
         }
-        if (m_atlas) {
-            region = texture->getAtlasRegion(m_atlas->getType());
-            if (region && !region->isReady()) region = nullptr;
-        }
+        if (m_atlas) region = texture->getReadyAtlasRegion(m_atlas->getType());
         if (region) {
             // Draws from one atlas layer share its texture, so they merge into one object.
             if (method.src.isValid()) method.src.translate(region->x, region->y);
