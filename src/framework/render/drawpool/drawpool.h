@@ -176,7 +176,6 @@ public:
     const ShaderParams& getShaderParams() const { return m_recording.shaderParams; }
 
     static void setFrameCompiler(FrameCompiler compiler) { s_frameCompiler = compiler; }
-    static bool isFramePathActive() { return s_frameCompiler != nullptr; }
 
 private:
     friend class DrawPoolManager;

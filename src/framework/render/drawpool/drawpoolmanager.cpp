@@ -95,7 +95,6 @@ std::unique_ptr<DrawPool> DrawPoolManager::createPool(DrawPoolType type) const
 
 void DrawPoolManager::terminate()
 {
-    m_renderPath = RenderPath::Legacy;
     for (auto& pool : m_pools)
         pool.reset();
     m_mapAtlas.reset();

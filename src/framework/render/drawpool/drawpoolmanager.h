@@ -19,12 +19,6 @@ class TextureAtlas;
 class DrawPoolManager
 {
 public:
-    enum class RenderPath : uint8_t
-    {
-        Legacy = 0,
-        Frame = 1,
-    };
-
     // Creates the atlases and the pools; main thread, after the graphics.
     void init(uint16_t spriteSize = 0);
     void terminate();
@@ -61,7 +55,6 @@ public:
     std::string getAtlasStats() const;
     const std::shared_ptr<TextureAtlas>& getMapAtlas() const { return m_mapAtlas; }
     const std::shared_ptr<TextureAtlas>& getForegroundAtlas() const { return m_foregroundAtlas; }
-    RenderPath getRenderPath() const { return m_renderPath; }
     uint16_t getSpriteSize() const { return m_spriteSize; }
 
     // The current pool's operations.
@@ -152,7 +145,6 @@ private:
     static void drawObject(const DrawPool& pool, const DrawObject& object);
     void applyTextureUploads(DrawPool& pool);
 
-    RenderPath m_renderPath = RenderPath::Legacy;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
     std::shared_ptr<TextureAtlas> m_foregroundAtlas;
