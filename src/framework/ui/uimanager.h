@@ -4,7 +4,7 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
 #include "framework/platform/device.h"
-#include "framework/render/drawpooltype.h"
+#include "framework/render/drawpool/drawpooltype.h"
 #include "framework/ui/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
