@@ -1,10 +1,10 @@
 #include "framework/app/eventdispatcher.h"
 
+#include <mutex>
+
 #include "framework/app/eventallocator.h"
 #include "framework/app/threadpool.h"
 #include "framework/stdext/thread.h"
-
-#include <mutex>
 
 EventDispatcher g_dispatcher;
 EventDispatcher g_textDispatcher;
@@ -26,8 +26,7 @@ void EventDispatcher::init()
 {
     if (m_contexts.empty()) {
         const size_t count = std::max<size_t>(g_asyncPool.threadCount(), 1);
-        for (size_t i = 0; i < count; ++i)
-            m_contexts.push_back(std::make_unique<ThreadContext>());
+        for (size_t i = 0; i < count; ++i) m_contexts.push_back(std::make_unique<ThreadContext>());
     }
     m_state.store(State::Running, std::memory_order_release);
 }
@@ -91,7 +90,8 @@ void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
     context.deferred.emplace_back(std::move(name), std::move(callback));
 }
 
-template <typename T> void EventDispatcher::gather(std::vector<T>& into, std::vector<T>& from)
+template<typename T>
+void EventDispatcher::gather(std::vector<T>& into, std::vector<T>& from)
 {
     if (from.empty()) return;
     // Keep the larger buffer in use instead of copying into the smaller one.
@@ -105,8 +105,7 @@ void EventDispatcher::mergeEvents()
     for (auto& context : m_contexts) {
         std::lock_guard lock(context->lock);
         gather(m_events, context->events);
-        for (auto& event : context->scheduled)
-            m_scheduled.insert(m_scheduled.end(), std::move(event));
+        for (auto& event : context->scheduled) m_scheduled.insert(m_scheduled.end(), std::move(event));
         context->scheduled.clear();
     }
 }
@@ -114,8 +113,7 @@ void EventDispatcher::mergeEvents()
 void EventDispatcher::executeEvents()
 {
     if (m_events.empty()) return;
-    for (auto& event : m_events)
-        event->execute();
+    for (auto& event : m_events) event->execute();
     m_events.clear();
 }
 
@@ -146,8 +144,7 @@ void EventDispatcher::executeScheduledEvents()
 void EventDispatcher::executeDeferEvents()
 {
     do {
-        for (auto& event : m_deferred)
-            event.execute();
+        for (auto& event : m_deferred) event.execute();
         m_deferred.clear();
         for (auto& context : m_contexts) {
             std::lock_guard lock(context->lock);

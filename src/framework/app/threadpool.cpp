@@ -9,8 +9,7 @@ ThreadPool g_asyncPool;
 ThreadPool::ThreadPool(size_t workerCount)
 {
     m_workers.reserve(workerCount);
-    for (size_t i = 0; i < workerCount; ++i)
-        m_workers.emplace_back([this] { work(); });
+    for (size_t i = 0; i < workerCount; ++i) m_workers.emplace_back([this] { work(); });
 }
 
 ThreadPool::~ThreadPool()
@@ -20,8 +19,7 @@ ThreadPool::~ThreadPool()
         m_stopping = true;
     }
     m_taskAvailable.notify_all();
-    for (auto& worker : m_workers)
-        worker.join();
+    for (auto& worker : m_workers) worker.join();
 }
 
 size_t ThreadPool::defaultWorkerCount()
