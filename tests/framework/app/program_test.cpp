@@ -46,6 +46,10 @@ TEST_F(Program, AnInitScriptThatExitsEndsTheRunNormally)
 
 TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)
 {
+    const ChildResult notHelp = start("print('started') g_app.exit()", {"-help"});
+    EXPECT_EQ(notHelp.status, 0) << notHelp.output;
+    EXPECT_TRUE(contains(notHelp.output, "started")) << "not one of the help options: " << notHelp.output;
+
     const ChildResult help = start("error('never run')", {"-h"});
     EXPECT_EQ(help.status, 0) << help.output;
     EXPECT_TRUE(help.output.starts_with(std::string("Usage: ") + MARLWICK_PROGRAM + " [options]\n")) << help.output;
@@ -57,6 +61,26 @@ TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)
     EXPECT_TRUE(contains(lost.output, "Unable to find work directory, the application cannot be initialized."))
         << lost.output;
     EXPECT_FALSE(contains(lost.output, "Usage:"));
+}
+
+TEST_F(Program, AVulkanRendererFallsBackToOpenGLAndOtherNamesSkipTheProbe)
+{
+    struct Case
+    {
+        const char* backend;
+        const char* line;
+    };
+    for (const Case c : {Case{"vulkan", "[vulkan] backend unavailable, rendering with OpenGL"},
+                         Case{"Vulkan", "[vulkan] probe skipped (OpenGL renderer)"}}) {
+        SCOPED_TRACE(c.backend);
+        m_temp.write("work/config.ini", std::string("[graphics]\nrenderBackend = ") + c.backend + "\n");
+        m_temp.write("work/init.lua", "g_app.onRun = function() print('gpu ' .. g_graphics.getVendor()) end\n"
+                                      "g_dispatcher.scheduleEvent(function() g_app.exit() end, 200)\n");
+        const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(contains(run.output, c.line)) << run.output;
+        EXPECT_TRUE(contains(run.output, "gpu Mesa")) << "the OpenGL path runs: " << run.output;
+    }
 }
 
 TEST_F(Program, AFailingInitScriptIsFatal)
