@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -103,6 +104,10 @@ public:
     int getDisplayWidth() const { return getDisplaySize().width(); }
     int getDisplayHeight() const { return getDisplaySize().height(); }
 
+    // Whether the shown pixels were lost or changed size since the last call (shown, uncovered, resized): the
+    // next frame must be presented even when nothing in it changed. Main thread.
+    bool takeExposure() { return std::exchange(m_exposed, false); }
+
     // The application sets the three handlers after init and before the window is first shown.
     void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
     void setResizeHandler(ResizeHandler handler) { m_resizeHandler = std::move(handler); }
@@ -152,6 +157,7 @@ protected:
     bool m_fullscreen{false};
     bool m_maximized{false};
     bool m_verticalSync{false};
+    bool m_exposed{true};
     float m_displayDensity{1.0f};
     CloseHandler m_closeHandler;
     ResizeHandler m_resizeHandler;
