@@ -77,7 +77,7 @@ std::unique_ptr<DrawPool> DrawPoolManager::createPool(DrawPoolType type) const
     case DrawPoolType::FOREGROUND:
         pool->resize(Size(-1, -1));
         pool->m_refreshDelay = 100;
-        pool->m_temporaryFrameBuffers.push_back(std::make_shared<FrameBuffer>());
+        pool->getTemporaryFrameBuffer(0);
         break;
     case DrawPoolType::LIGHT:
         pool->m_hashStatus.setKeepSet(true);

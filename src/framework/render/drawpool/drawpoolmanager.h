@@ -151,6 +151,7 @@ private:
     std::unique_ptr<DrawPool> createPool(DrawPoolType type) const;
     void drawLegacy();
     void drawPool(DrawPool& pool);
+    void drawObjects(DrawPool& pool);
     static void drawObject(const DrawPool& pool, const DrawObject& object);
     void applyTextureUploads(DrawPool& pool);
 

@@ -60,17 +60,20 @@ void DrawPoolManager::drawPool(DrawPool& pool)
     applyTextureUploads(pool);
 
     const FrameBufferPtr& frameBuffer = pool.getFrameBuffer();
-    // A framebuffer without a size yet shows nothing.
-    const bool hasTarget = frameBuffer && frameBuffer->getTexture();
-    if (!frameBuffer || pool.hasNewFrame()) {
-        if (hasTarget) frameBuffer->bind();
+    if (!frameBuffer) {
+        // Drawn on the screen every frame, new recording or not.
         pool.takeNewFrame();
-        if (!frameBuffer || hasTarget) {
-            for (const DrawObject& object : pool.getDrawingObjects())
-                drawObject(pool, object);
-        }
-        if (hasTarget) frameBuffer->release();
-        if (pool.getAtlas()) pool.getAtlas()->flush();
+        drawObjects(pool);
+        return;
+    }
+    // A framebuffer without a size yet shows nothing.
+    const bool hasTarget = frameBuffer->getTexture() != nullptr;
+    if (pool.takeNewFrame() && hasTarget) {
+        // Placed first, so that the bind clears to this frame's colour.
+        pool.placeFrameBuffer();
+        frameBuffer->bind();
+        drawObjects(pool);
+        frameBuffer->release();
     }
     if (!hasTarget) return;
 
@@ -79,6 +82,13 @@ void DrawPoolManager::drawPool(DrawPool& pool)
     pool.placeFrameBuffer();
     frameBuffer->draw();
     if (pool.m_onAfterDraw) pool.m_onAfterDraw();
+}
+
+void DrawPoolManager::drawObjects(DrawPool& pool)
+{
+    for (const DrawObject& object : pool.getDrawingObjects())
+        drawObject(pool, object);
+    if (pool.getAtlas()) pool.getAtlas()->flush();
 }
 
 void DrawPoolManager::drawObject(const DrawPool& pool, const DrawObject& object)
