@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& directory, int timeoutSeconds)
+                     const std::filesystem::path& directory, int timeoutSeconds,
+                     const std::function<void(int pid)>& whileRunning)
 {
     ChildResult result;
     int pipeFds[2];
@@ -43,6 +45,8 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         _exit(127);
     }
     close(pipeFds[1]);
+    std::thread actor;
+    if (whileRunning) actor = std::thread(whileRunning, static_cast<int>(pid));
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     char buffer[4096];
@@ -61,6 +65,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         result.output.append(buffer, static_cast<size_t>(n));
     }
     close(pipeFds[0]);
+    if (actor.joinable()) actor.join();
 
     int status = 0;
     waitpid(pid, &status, 0);

@@ -1,6 +1,7 @@
 #include "support/childprocess.h"
 #include "support/contains.h"
 #include "support/tempdir.h"
+#include "windowclose.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -42,6 +43,20 @@ TEST_F(Program, AnInitScriptThatExitsEndsTheRunNormally)
     EXPECT_TRUE(contains(run.output, "init linux x64")) << run.output;
     EXPECT_TRUE(contains(run.output, "[vulkan] probe skipped (OpenGL renderer)")) << run.output;
     EXPECT_TRUE(contains(run.output, "terminating")) << run.output;
+}
+
+TEST_F(Program, ClosingTheWindowAsksTheScriptsAndEndsTheRun)
+{
+    m_temp.write("work/config.ini", "[graphics]\n");
+    m_temp.write("work/init.lua",
+                 "g_app.onClose = function() print('close asked, running=' .. tostring(g_app.isRunning())) end\n");
+    bool closed = false;
+    const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds,
+                                     [&closed](int pid) { closed = closeWindowOfProcess(pid, kTimeoutSeconds); });
+    EXPECT_TRUE(closed) << "the window never showed: " << run.output;
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "close asked, running=true")) << run.output;
 }
 
 TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)
