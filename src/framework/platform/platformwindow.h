@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -96,7 +97,8 @@ public:
     void setKeyDelay(Fw::Key key, uint8_t delay);
     // Button 0 asks whether any button is held.
     bool isMouseButtonPressed(Fw::MouseButton button) const { return m_mouseButtons.isPressed(button); }
-    bool isVisible() const { return m_visible; }
+    // Read by the logic loop too, which idles while the window is hidden.
+    bool isVisible() const { return m_visible.load(std::memory_order_relaxed); }
     bool hasFocus() const { return m_focused; }
     bool isFullscreen() const { return m_fullscreen; }
     bool isMaximized() const { return m_maximized; }
@@ -152,7 +154,7 @@ protected:
     Point m_unmaximizedPos;
     InputEvent m_inputEvent;
     MouseButtonStates m_mouseButtons;
-    bool m_visible{false};
+    std::atomic<bool> m_visible{false};
     bool m_focused{false};
     bool m_fullscreen{false};
     bool m_maximized{false};

@@ -1,3 +1,4 @@
+#include "framework/graphics/image.h"
 #include "support/childprocess.h"
 #include "support/contains.h"
 #include "support/tempdir.h"
@@ -57,6 +58,23 @@ TEST_F(Program, ClosingTheWindowAsksTheScriptsAndEndsTheRun)
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, "close asked, running=true")) << run.output;
+}
+
+TEST_F(Program, AScriptsScreenshotIsTakenOnTheMainThreadAndSavedWhileTheLoopsRun)
+{
+    const ChildResult run = start(R"(
+        g_resources.setWriteDir(g_resources.getWorkDir())
+        g_app.onRun = function()
+            g_dispatcher.scheduleEvent(function() g_app.doScreenshot('') end, 300)
+            g_dispatcher.scheduleEvent(function() g_app.exit() end, 1000)
+        end
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "screenshot")) << run.output;
+    const std::string bytes = readWholeFile(m_temp / "work/screenshot.png");
+    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screenshot.png");
+    ASSERT_TRUE(image) << run.output;
+    EXPECT_EQ(image->getSize(), Size(600, 480)) << "the window's size";
 }
 
 TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)
