@@ -151,6 +151,8 @@ public:
     bool takeNewFrame();
     // Moves the texture uploads published since the last call into `uploads`; main thread.
     void takeTextureUploads(std::vector<TextureUpload>& uploads);
+    // Whether uploads wait for the main thread; an unchanged frame may still bring new pixels.
+    bool hasTextureUploads();
 
     DrawPoolType getType() const { return m_type; }
     bool isEnabled() const { return m_enabled; }

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/matrix3.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/render/renderbackend.h"
 
 #include <array>
 #include <cstdint>
@@ -55,6 +56,8 @@ public:
     std::string getAtlasStats() const;
     const std::shared_ptr<TextureAtlas>& getMapAtlas() const { return m_mapAtlas; }
     const std::shared_ptr<TextureAtlas>& getForegroundAtlas() const { return m_foregroundAtlas; }
+    // The frame path's backend, which also reads the screen back for screenshots; none on the legacy path.
+    IRenderBackend* getRenderBackend() const { return m_backend.get(); }
     uint16_t getSpriteSize() const { return m_spriteSize; }
 
     // The current pool's operations.
@@ -145,6 +148,7 @@ private:
     static void drawObject(const DrawPool& pool, const DrawObject& object);
     void applyTextureUploads(DrawPool& pool);
 
+    std::unique_ptr<IRenderBackend> m_backend;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
     std::shared_ptr<TextureAtlas> m_foregroundAtlas;
