@@ -20,6 +20,7 @@ void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
 void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
+void registerFontManagerLuaFunctions();   // graphics/fonts/fontmanagerlua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
 void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp

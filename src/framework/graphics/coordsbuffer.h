@@ -31,6 +31,13 @@ public:
     // Keeps one texture coordinate per vertex: a buffer without them, or with too few, is padded with zeros.
     CoordsRange append(const CoordsBuffer& other);
 
+    // Room for that many more textured rectangles, so that adding them never grows the arrays.
+    void reserveRects(size_t count)
+    {
+        m_vertices.reserve(m_vertices.size() + count * 12);
+        m_textureCoords.reserve(m_textureCoords.size() + count * 12);
+    }
+
     void clear()
     {
         m_vertices.clear();
