@@ -63,11 +63,7 @@ void VertexArray::addSixVertices(float x0, float y0, float x1, float y1, float x
 
 size_t VertexArray::addRect(const Rect& rect)
 {
-    const auto left = static_cast<float>(rect.x1);
-    const auto top = static_cast<float>(rect.y1);
-    const auto right = static_cast<float>(rect.x2 + 1);
-    const auto bottom = static_cast<float>(rect.y2 + 1);
-    addSixVertices(left, top, right, top, left, bottom, right, bottom);
+    writeRect(extend(12), rect);
     return m_size;
 }
 
