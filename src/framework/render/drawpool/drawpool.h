@@ -58,7 +58,10 @@ public:
     void resetShaderProgram() { setShaderProgram(nullptr); }
     bool shaderNeedFramebuffer() const;
     // Undoes the one-shot values; every drawing request ends with it.
-    void resetOnlyOnceParameters();
+    void resetOnlyOnceParameters()
+    {
+        if (m_onlyOnceFlags != 0) restoreOnlyOnceParameters();
+    }
 
     // Each transform step acts on the vertices after the ones before it.
     void pushTransformMatrix();
@@ -124,6 +127,9 @@ public:
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     // Made when the id is new; main thread.
     const FrameBufferPtr& getTemporaryFrameBuffer(uint8_t id);
+    // Drawing a recorded bind and release: the id is the nesting depth of the bind (0 the outermost).
+    void replayBind(uint8_t id, const Size& size);
+    void replayRelease(uint8_t id, const DrawObject& release);
     // Places the pool framebuffer as the last publication asks (where, which part, cleared to which colour at
     // its next bind); main thread.
     void placeFrameBuffer();
@@ -191,14 +197,29 @@ private:
         Drawing = 2,
     };
 
-    DrawPoolState& currentState() { return m_states[m_stateIndex]; }
+    // Whoever may change the current state takes it through here, which makes its hash be recomputed.
+    DrawPoolState& currentState()
+    {
+        m_stateHashDirty = true;
+        return m_states[m_stateIndex];
+    }
     const DrawPoolState& currentState() const { return m_states[m_stateIndex]; }
     bool saveOnlyOnce(OnlyOnceBit bit, bool onlyOnce);
+    void restoreOnlyOnceParameters();
+    uint64_t stateHash() { return m_stateHashDirty ? computeStateHash() : m_stateHash; }
+    uint64_t computeStateHash();
     void multiplyTransform(const Matrix3& step);
 
+    // A texture drawn from src into dest; both must be valid.
+    void addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                        const Color& color);
     void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
                     bool hasCoordsBuffer);
+    // The coords buffer of the object that a draw of a new state goes into (grouping pools may find one).
+    __attribute__((noinline)) CoordsBuffer* coordsForNewState(std::vector<DrawObject>& list, uint64_t stateHash,
+                                                              const TexturePtr& texture, const AtlasRegion* region,
+                                                              const Color& color);
     DrawPoolState makeState(const TexturePtr& texture, const AtlasRegion* region, const Color& color) const;
     static void addCoords(CoordsBuffer& coords, const DrawMethod& method);
     void addObject(std::function<void()> action, DrawObjectKind kind, DrawPoolState state, PooledCoordsBuffer coords,
@@ -223,6 +244,9 @@ private:
     uint16_t m_frameRefreshDelay = 0;
     uint32_t m_onlyOnceFlags = 0;
     uint64_t m_bindCount = 0;
+    // The hash of the current state's own fields, kept until the state changes: draws come far more often.
+    uint64_t m_stateHash = 0;
+    bool m_stateHashDirty = true;
 
     // The values that one-shot overrides replaced.
     float m_savedOpacity = 1.0f;
