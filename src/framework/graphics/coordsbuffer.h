@@ -38,6 +38,23 @@ public:
     // Raw floats, two per vertex.
     void appendVertices(const float* floats, size_t count) { m_vertices.append(floats, count); }
     void appendTextureCoords(const float* floats, size_t count) { m_textureCoords.append(floats, count); }
+    // Textured rectangles written straight into the arrays, for loops that make many: room for `count` after
+    // the present ones (write each with VertexArray::writeRect, 12 floats apart), then commitRectSlots with
+    // how many were written.
+    struct RectSlots
+    {
+        float* vertices;
+        float* textureCoords;
+    };
+    RectSlots reserveRectSlots(size_t count)
+    {
+        return {m_vertices.allocateUninitialized(count * 12), m_textureCoords.allocateUninitialized(count * 12)};
+    }
+    void commitRectSlots(size_t reserved, size_t written)
+    {
+        m_vertices.truncate(m_vertices.size() - (reserved - written) * 12);
+        m_textureCoords.truncate(m_textureCoords.size() - (reserved - written) * 12);
+    }
 
     void clear()
     {
