@@ -4,6 +4,7 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
 #include "framework/platform/device.h"
+#include "framework/platform/inputevent.h"
 #include "framework/ui/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -48,6 +49,11 @@ public:
     // Destroys the root and lets go of every widget.
     void terminate();
 
+    // Gives the root the window's new size; its top-left corner stays.
+    void resize(const Size& size);
+    // Routes one window input event to the widgets (uimanagerinput.cpp); other event types are ignored.
+    void inputEvent(const InputEvent& event);
+
     const UIWidgetPtr& getRootWidget() const { return m_rootWidget; }
     const UIWidgetPtr& getMouseReceiver() const { return m_mouseReceiver; }
     const UIWidgetPtr& getKeyboardReceiver() const { return m_keyboardReceiver; }
@@ -60,11 +66,17 @@ public:
     void resetKeyboardReceiver() { m_keyboardReceiver = m_rootWidget; }
     bool isMouseGrabbed() const { return m_mouseReceiver != m_rootWidget; }
     bool isKeyboardGrabbed() const { return m_keyboardReceiver != m_rootWidget; }
+    // Outlines every drawn child of the interface.
+    void setDebugBoxesDrawing(bool enabled) { m_drawDebugBoxes = enabled; }
+    bool isDrawingDebugBoxes() const { return m_drawDebugBoxes; }
 
     // The widget under the mouse; deferred to the end of the dispatcher poll unless asked to run now.
     void updateHoveredWidget(bool now = false);
     void updateHoveredText(bool now = false);
+    // The old pressed widget is clicked when asked for and the click position lies in it.
     void changePressedWidget(const UIWidgetPtr& widget, const Point& clickPos, bool fireClicks);
+    // The same for document widgets, which are pressed as the whole chain under the mouse.
+    void changePressedWidgets(const UIWidgetList& widgets, const Point& clickPos, bool fireClicks);
     // Ends the running drag (dropping at `pos` unless it is (0, 0)) and starts one with the widget.
     bool changeDraggingWidget(const UIWidgetPtr& widget, const Point& pos);
 
@@ -112,6 +124,13 @@ public:
     MWMLNodePtr loadOsUI(const std::string& file, OperatingSystem osType);
 
 private:
+    void onMousePress(const InputEvent& event);
+    void onMouseRelease(const InputEvent& event);
+    void onMouseMove(const InputEvent& event);
+    void onMouseWheel(const InputEvent& event);
+    // Document widgets are hovered as the whole chain under the mouse.
+    void changeHoveredWidgets(const UIWidgetList& chain);
+
     // Registers the style under its name and the lower case of it.
     void registerStyle(const std::string& name, const MWMLNodePtr& style);
     MWMLNodePtr loadVariantUI(const std::string& file, const std::string& variantName, std::string_view kind);
@@ -129,6 +148,7 @@ private:
     UIWidgetList m_hoveredWidgets;
     UIWidgetList m_pressedWidgets;
     bool m_hoverUpdatePending{false};
+    bool m_drawDebugBoxes{false};
     bool m_textHoverUpdatePending{false};
     std::string m_hoveredText;
     // Widgets destroyed since the last reference check, while module live reload is on.

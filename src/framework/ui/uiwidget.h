@@ -219,6 +219,22 @@ public:
     void grabKeyboard();
     void ungrabKeyboard();
 
+    // ---- input routing (uiwidgetrouting.cpp) ----
+    // Key events go to the focused enabled and visible children first, deepest first; true once handled.
+    bool routeKeyText(const std::string& keyText);
+    bool routeKeyDown(Fw::Key keyCode, int32_t keyboardModifiers);
+    // A held key reaches this widget's own onKeyPress at the press and from its auto-repeat delay on.
+    bool routeKeyPress(Fw::Key keyCode, int32_t keyboardModifiers, int32_t autoRepeatTicks);
+    bool routeKeyUp(Fw::Key keyCode, int32_t keyboardModifiers);
+    // Appends the widgets that hear a mouse press, release or wheel at the point, deepest first and this
+    // widget last; true when this subtree takes the point from the siblings below it (phantom and document
+    // widgets let it through unless they are draggable).
+    bool collectMouseTargets(const Point& point, UIWidgetList& targets, bool checkContainsPoint);
+    // Appends the widgets that hear a mouse move at the point: the children under it, then this widget.
+    void collectMoveTargets(const Point& point, UIWidgetList& targets);
+    // Focuses this widget in its parent, when it is focusable, and the parent in its own, up to the root.
+    void focusUpwards(Fw::FocusReason reason);
+
     // ---- child queries (uiwidgetqueries.cpp) ----
     bool hasChild(const UIWidgetPtr& child) const;
     UIWidgetPtr getChildAfter(const UIWidgetPtr& relativeChild) const;
