@@ -48,6 +48,11 @@ void UIManager::terminate()
     m_textHoverUpdatePending = false;
 }
 
+void UIManager::setDrawRecorder(UIDrawRecorder* recorder)
+{
+    m_drawRecorder = recorder;
+}
+
 void UIManager::resize(const Size& size)
 {
     if (m_rootWidget) m_rootWidget->setRect(Rect(m_rootWidget->getPosition(), size));

@@ -14,6 +14,7 @@
 #include <string_view>
 
 class MWMLNode;
+class UIDrawRecorder;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 
 // The UI core's singleton (`g_ui`): the root of the one widget tree, the widgets that receive the mouse and
@@ -66,6 +67,9 @@ public:
     void resetKeyboardReceiver() { m_keyboardReceiver = m_rootWidget; }
     bool isMouseGrabbed() const { return m_mouseReceiver != m_rootWidget; }
     bool isKeyboardGrabbed() const { return m_keyboardReceiver != m_rootWidget; }
+    // What the widgets draw into; the interface pool's recorder unless a test gave another.
+    UIDrawRecorder& getDrawRecorder() const { return *m_drawRecorder; }
+    void setDrawRecorder(UIDrawRecorder* recorder);
     // Outlines every drawn child of the interface.
     void setDebugBoxesDrawing(bool enabled) { m_drawDebugBoxes = enabled; }
     bool isDrawingDebugBoxes() const { return m_drawDebugBoxes; }
@@ -155,6 +159,7 @@ private:
     UIWidgetList m_destroyedWidgets;
     ScheduledEventPtr m_referenceCheckEvent;
     Hooks m_hooks;
+    UIDrawRecorder* m_drawRecorder{nullptr};
     // Names compared byte for byte; each style is entered under two of them.
     absl::flat_hash_map<std::string, MWMLNodePtr> m_styles;
 };

@@ -434,6 +434,12 @@ public:
     virtual void onFontChange(const std::string& font);
     virtual void parseCustomStyle(const MWMLNodePtr& styleNode);
 
+    // ---- drawing parts (uiwidgetdrawing.cpp), each inside the screen rect ----
+    void drawBackground(const Rect& screenRect);
+    // Each side of a width above 0 in its own colour.
+    void drawBorder(const Rect& screenRect);
+    void drawIcon(const Rect& screenRect);
+
     // ---- plain accessors ----
     const std::string& getId() const { return m_id; }
     const std::string& getHtmlId() const { return m_htmlId; }
@@ -483,9 +489,9 @@ public:
     const Rect& getBackgroundRect() const { return m_backgroundRect; }
     const TexturePtr& getIconTexture() const { return m_iconTexture; }
     const Color& getIconColor() const { return m_iconColor; }
-    int32_t getIconOffsetX() const { return m_iconRect.x(); }
-    int32_t getIconOffsetY() const { return m_iconRect.y(); }
-    Point getIconOffset() const { return m_iconRect.topLeft(); }
+    int32_t getIconOffsetX() const { return m_iconOffset.x; }
+    int32_t getIconOffsetY() const { return m_iconOffset.y; }
+    const Point& getIconOffset() const { return m_iconOffset; }
     int32_t getIconWidth() const { return m_iconRect.width(); }
     int32_t getIconHeight() const { return m_iconRect.height(); }
     Size getIconSize() const { return m_iconRect.size(); }
@@ -704,6 +710,8 @@ private:
     Rect m_iconRect;
     Rect m_iconClip;
     Fw::AlignmentFlag m_iconAlign{Fw::AlignNone};
+    // Moves the icon after it was placed by its rect or its alignment.
+    Point m_iconOffset;
     BoxEdges<Color> m_borderColor;
     BoxEdges<int32_t> m_borderWidth;
     BoxEdges<int32_t> m_margin;
