@@ -2,6 +2,7 @@
 
 #include "framework/render/drawpool.h"
 #include "framework/render/drawpooltype.h"
+#include "framework/render/renderbackend.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,13 @@
 class DrawPoolManager
 {
 public:
+    // Until the pools record there is nothing to prepare, draw or release.
+    void init(uint16_t /*spriteSize*/) {}
+    void terminate() {}
+    void draw() {}
+    // The frame path's backend; none on the legacy path.
+    IRenderBackend* getRenderBackend() const { return nullptr; }
+
     void select(DrawPoolType type) { t_currentType = type; }
     void resetSelectedPool() { t_currentType = DrawPoolType::LAST; }
     DrawPoolType getCurrentType() const { return t_currentType; }

@@ -29,6 +29,8 @@ void UIManager::init()
     m_keyboardReceiver = m_rootWidget;
 }
 
+void UIManager::render(DrawPoolType /*type*/) {}
+
 void UIManager::terminate()
 {
     if (m_rootWidget) m_rootWidget->destroy();

@@ -5,6 +5,7 @@
 #include "framework/geometry/size.h"
 #include "framework/platform/device.h"
 #include "framework/platform/inputevent.h"
+#include "framework/render/drawpooltype.h"
 #include "framework/ui/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -49,11 +50,13 @@ public:
     void init();
     // Destroys the root and lets go of every widget.
     void terminate();
-
-    // Gives the root the window's new size; its top-left corner stays.
+    // Gives the root the window's new size, in interface units; its top-left corner stays.
     void resize(const Size& size);
     // Routes one window input event to the widgets (uimanagerinput.cpp); other event types are ignored.
     void inputEvent(const InputEvent& event);
+    // Records the widget tree into the interface pool; other pools get nothing. Until the draw pools
+    // record, nothing is recorded.
+    void render(DrawPoolType type);
 
     const UIWidgetPtr& getRootWidget() const { return m_rootWidget; }
     const UIWidgetPtr& getMouseReceiver() const { return m_mouseReceiver; }
