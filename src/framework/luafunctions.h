@@ -20,6 +20,7 @@ void registerGraphicalApplicationLuaFunctions(); // app/graphicalapplicationlua.
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
+void registerAtlasLuaFunctions();         // render/drawpool/drawpoolmanagerlua.cpp
 void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp

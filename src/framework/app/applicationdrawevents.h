@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/render/drawpooltype.h"
+#include "framework/render/drawpool/drawpooltype.h"
 
 #include <string>
 

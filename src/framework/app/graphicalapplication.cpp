@@ -6,7 +6,7 @@
 #include "framework/graphics/mouse.h"
 #include "framework/html/htmlmanager.h"
 #include "framework/platform/platformwindow.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/sound/soundmanager.h"
 #include "framework/ui/uimanager.h"
 

@@ -9,7 +9,7 @@
 #include "framework/luaengine/luacallfield.h"
 #include "framework/net/profiler.h"
 #include "framework/platform/platformwindow.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/sound/soundmanager.h"
 #include "framework/stdext/thread.h"
 #include "framework/stdext/time.h"

@@ -6,7 +6,7 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <GL/glew.h>
 #include <exception>

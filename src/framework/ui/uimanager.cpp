@@ -29,8 +29,6 @@ void UIManager::init()
     m_keyboardReceiver = m_rootWidget;
 }
 
-void UIManager::render(DrawPoolType /*type*/) {}
-
 void UIManager::terminate()
 {
     if (m_rootWidget) m_rootWidget->destroy();
@@ -48,11 +46,6 @@ void UIManager::terminate()
     // Updates queued before now find no root and never run.
     m_hoverUpdatePending = false;
     m_textHoverUpdatePending = false;
-}
-
-void UIManager::setDrawRecorder(UIDrawRecorder* recorder)
-{
-    m_drawRecorder = recorder;
 }
 
 void UIManager::resize(const Size& size)

@@ -5,7 +5,7 @@
 #include "framework/geometry/size.h"
 #include "framework/platform/device.h"
 #include "framework/platform/inputevent.h"
-#include "framework/render/drawpooltype.h"
+#include "framework/render/drawpool/drawpooltype.h"
 #include "framework/ui/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -26,6 +26,8 @@ class UIManager
 public:
     // The window's mouse position as its last input event left it.
     static Point windowMousePosition();
+    // Asks the interface draw pool to publish its next recording.
+    static void repaintInterfacePool();
 
     // Services of neighbouring subsystems: the window's, and those that plug in here when they arrive (until
     // then the defaults below hold). Tests replace them.
@@ -33,7 +35,7 @@ public:
     {
         std::function<Point()> mousePosition = windowMousePosition;
         // A repaint request on the interface draw pool.
-        std::function<void()> repaintInterface = [] {};
+        std::function<void()> repaintInterface = repaintInterfacePool;
         // The texture manager's texture of a file, empty when it cannot be loaded, and a texture's size.
         std::function<TexturePtr(const std::string&)> getTexture = [](const std::string&) { return TexturePtr(); };
         std::function<Size(const TexturePtr&)> getTextureSize = [](const TexturePtr&) { return Size(0, 0); };
@@ -54,8 +56,7 @@ public:
     void resize(const Size& size);
     // Routes one window input event to the widgets (uimanagerinput.cpp); other event types are ignored.
     void inputEvent(const InputEvent& event);
-    // Records the widget tree into the interface pool; other pools get nothing. Until the draw pools
-    // record, nothing is recorded.
+    // Records the widget tree into the interface pool (uimanagerrender.cpp); other pools get nothing.
     void render(DrawPoolType type);
 
     const UIWidgetPtr& getRootWidget() const { return m_rootWidget; }
@@ -70,7 +71,8 @@ public:
     void resetKeyboardReceiver() { m_keyboardReceiver = m_rootWidget; }
     bool isMouseGrabbed() const { return m_mouseReceiver != m_rootWidget; }
     bool isKeyboardGrabbed() const { return m_keyboardReceiver != m_rootWidget; }
-    // What the widgets draw into; the interface pool's recorder unless a test gave another.
+    // What the widgets draw into: the current draw pool, unless a test gave another recorder (none gives the
+    // pool back).
     UIDrawRecorder& getDrawRecorder() const { return *m_drawRecorder; }
     void setDrawRecorder(UIDrawRecorder* recorder);
     // Outlines every drawn child of the interface.
@@ -131,6 +133,7 @@ public:
     MWMLNodePtr loadOsUI(const std::string& file, OperatingSystem osType);
 
 private:
+    static UIDrawRecorder& poolDrawRecorder();
     void onMousePress(const InputEvent& event);
     void onMouseRelease(const InputEvent& event);
     void onMouseMove(const InputEvent& event);
@@ -162,7 +165,7 @@ private:
     UIWidgetList m_destroyedWidgets;
     ScheduledEventPtr m_referenceCheckEvent;
     Hooks m_hooks;
-    UIDrawRecorder* m_drawRecorder{nullptr};
+    UIDrawRecorder* m_drawRecorder{&poolDrawRecorder()};
     // Names compared byte for byte; each style is entered under two of them.
     absl::flat_hash_map<std::string, MWMLNodePtr> m_styles;
 };

@@ -1,0 +1,86 @@
+#include "framework/app/threadpool.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/texturetesting.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "support/referenceimage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t rgbaOf(int r, int g, int b, int a)
+{
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
+           static_cast<uint32_t>(a) << 24;
+}
+
+class DrawPoolLegacyTest : public TextureFileTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureFileTest::SetUp();
+        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+        g_drawPool.init();
+    }
+    void TearDown() override
+    {
+        g_drawPool.terminate();
+        TextureFileTest::TearDown();
+    }
+};
+
+// A small interface scene drawn by the legacy path into the interface pool's framebuffer, saved through the
+// framebuffer's screenshot and compared with the picture a person looked at.
+TEST_F(DrawPoolLegacyTest, TheSceneMatchesItsReference)
+{
+    const auto quadrants =
+        std::make_shared<Texture>(imageOf(Size(2, 2), {rgbaOf(255, 0, 0, 255), rgbaOf(0, 255, 0, 255),
+                                                       rgbaOf(0, 0, 255, 255), rgbaOf(255, 255, 255, 255)}));
+    const auto uploaded = std::make_shared<Texture>(Size(2, 2));
+    const std::vector<uint32_t> uploadPixels = {rgbaOf(255, 255, 0, 255), rgbaOf(0, 255, 255, 255),
+                                                rgbaOf(255, 0, 255, 255), rgbaOf(128, 128, 128, 255)};
+    const auto* uploadBytes = reinterpret_cast<const uint8_t*>(uploadPixels.data());
+
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    foreground.resize(Size(64, 48));
+    g_drawPool.preDraw(
+        DrawPoolType::FOREGROUND,
+        [&] {
+            g_drawPool.addFilledRect(Rect(4, 4, 20, 12), Color(200, 40, 40, 255));
+            g_drawPool.addTexturedRect(Rect(28, 4, 16, 16), quadrants, Rect(0, 0, 2, 2));
+
+            DrawPool& pool = g_drawPool.getCurrentPool();
+            pool.addTextureUpload(uploaded->getUniqueId(), Size(2, 2), uploadBytes, 16);
+            // Too few bytes for the texture: dropped, not read past their end.
+            pool.addTextureUpload(uploaded->getUniqueId(), Size(2, 2), uploadBytes, 4);
+            g_drawPool.addTexturedRect(Rect(48, 4, 12, 12), uploaded, Rect(0, 0, 2, 2));
+
+            // Green left and blue right, holding white over orange mirrored top to bottom; the whole
+            // mirrored left to right into the pool.
+            g_drawPool.bindFrameBuffer(Size(16, 16));
+            g_drawPool.addFilledRect(Rect(0, 0, 8, 16), Color(0, 160, 0, 255));
+            g_drawPool.addFilledRect(Rect(8, 0, 8, 16), Color(0, 0, 200, 255));
+            g_drawPool.bindFrameBuffer(Size(8, 8));
+            g_drawPool.addFilledRect(Rect(0, 0, 8, 4), Color::white);
+            g_drawPool.addFilledRect(Rect(0, 4, 8, 4), Color(255, 140, 0, 255));
+            g_drawPool.releaseFrameBuffer(Rect(4, 4, 8, 8), 2);
+            g_drawPool.releaseFrameBuffer(Rect(4, 24, 32, 20), 1);
+
+            g_drawPool.addBoundingRect(Rect(42, 24, 18, 20), Color(255, 255, 0, 255), 2);
+            g_drawPool.addFilledTriangle(Point(46, 40), Point(51, 29), Point(56, 40), Color(0, 200, 200, 255));
+        },
+        {}, Rect(), Rect(), Color(20, 20, 40, 255));
+    g_drawPool.draw();
+
+    foreground.getFrameBuffer()->doScreenshot("legacy.png");
+    g_asyncPool.wait();
+    const ImagePtr picture = Image::load("/legacy.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "framework/render", "legacy_scene", 2), "");
+}
+
+} // namespace
