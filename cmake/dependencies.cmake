@@ -9,6 +9,8 @@ find_package(absl REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(GLEW REQUIRED)
+# Glyph rasterisation of TrueType and OpenType fonts.
+find_package(Freetype REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)

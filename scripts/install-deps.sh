@@ -15,7 +15,9 @@ packages=(
   libsodium-dev uuid-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils libspng-dev
-  libxtst-dev xclip
+  libxtst-dev xclip python3-fonttools
+  # the demo's fonts are made from these
+  fonts-dejavu-core
 )
 
 echo "install-deps: checking that the ${#packages[@]} Debian packages of the build and the tests are installed"

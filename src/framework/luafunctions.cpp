@@ -2,7 +2,7 @@
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
 // (g_profiler before g_app, g_html,
-// g_fonts and g_particles before g_shaders, the layout and particle classes, g_crypt's script functions,
+// g_particles before g_shaders, the layout and particle classes, g_crypt's script functions,
 // LoginHttp, g_http, g_stats, g_proxy) take their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
@@ -25,6 +25,7 @@ void registerFrameworkLuaFunctions()
     registerAtlasLuaFunctions();
     registerTextureManagerLuaFunctions();
     registerUIManagerLuaFunctions();
+    registerFontManagerLuaFunctions();
     registerShaderManagerLuaFunctions();
     registerUIWidgetLuaFunctions();
     registerUILayoutLuaFunctions();

@@ -23,6 +23,7 @@ void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
 void registerAtlasLuaFunctions();         // render/drawpool/drawpoolmanagerlua.cpp
 void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
+void registerFontManagerLuaFunctions();   // graphics/fonts/fontmanagerlua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
 void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp

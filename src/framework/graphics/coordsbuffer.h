@@ -34,6 +34,12 @@ public:
     // Raw floats, two per vertex.
     void appendVertices(const float* floats, size_t count) { m_vertices.append(floats, count); }
     void appendTextureCoords(const float* floats, size_t count) { m_textureCoords.append(floats, count); }
+    // Room for that many more textured rectangles, so that adding them never grows the arrays.
+    void reserveRects(size_t count)
+    {
+        m_vertices.reserve(m_vertices.size() + count * 12);
+        m_textureCoords.reserve(m_textureCoords.size() + count * 12);
+    }
 
     void clear()
     {

@@ -1,6 +1,7 @@
 #include "framework/graphics/graphics.h"
 
 #include "framework/core/logger.h"
+#include "framework/graphics/fonts/fontmanager.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/textures/texturemanager.h"
@@ -78,11 +79,13 @@ void Graphics::createPainter()
     m_initialized.store(true, std::memory_order_release);
     g_painter = std::make_unique<Painter>();
     g_textures.init();
+    g_fonts.init();
 }
 
 void Graphics::terminate()
 {
     g_painter.reset();
+    g_fonts.terminate();
     g_textures.terminate();
     m_initialized.store(false, std::memory_order_release);
 }

@@ -37,6 +37,11 @@ void PoolDrawRecorder::rotate(const PointF& center, float radians)
     g_drawPool.rotate(center.x, center.y, radians);
 }
 
+void PoolDrawRecorder::scale(float factor)
+{
+    g_drawPool.scale(factor);
+}
+
 void PoolDrawRecorder::setDrawOrder(uint8_t order)
 {
     g_drawPool.setDrawOrder(static_cast<DrawOrder>(order));
@@ -57,8 +62,7 @@ void PoolDrawRecorder::addFilledRect(const Rect& dest, const Color& color)
     g_drawPool.addFilledRect(dest, color);
 }
 
-void PoolDrawRecorder::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
-                                       const Color& color)
+void PoolDrawRecorder::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     g_drawPool.addTexturedRect(dest, texture, src, color);
 }
@@ -66,4 +70,10 @@ void PoolDrawRecorder::addTexturedRect(const Rect& dest, const TexturePtr& textu
 void PoolDrawRecorder::addBoundingRect(const Rect& dest, const Color& color)
 {
     g_drawPool.addBoundingRect(dest, color);
+}
+
+void PoolDrawRecorder::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
+                                               const Color& color)
+{
+    g_drawPool.addTexturedCoordsBuffer(texture, coords, color);
 }

@@ -25,6 +25,6 @@ void UIManager::render(DrawPoolType type)
     if (type != DrawPoolType::FOREGROUND || !m_rootWidget) return;
     const Size viewport = g_graphics.getViewportSize();
     g_drawPool.preDraw(
-        DrawPoolType::FOREGROUND, [this] { m_rootWidget->draw(m_rootWidget->getRect(), DrawPoolType::FOREGROUND); },
-        {}, Rect(0, 0, viewport.width(), viewport.height()), Rect(), Color::alpha);
+        DrawPoolType::FOREGROUND, [this] { m_rootWidget->draw(m_rootWidget->getRect(), DrawPoolType::FOREGROUND); }, {},
+        Rect(0, 0, viewport.width(), viewport.height()), Rect(), Color::alpha);
 }

@@ -44,6 +44,7 @@ void UIWidget::drawSelf(DrawPoolType pane)
     if (m_shader) recorder.setShaderProgram(m_shader);
     if (m_backgroundColor.a() > kInvisibleOpacity) drawBackground(m_rect);
     drawIcon(m_rect);
+    drawText(m_rect);
     drawBorder(m_rect);
     if (m_shader) recorder.resetShaderProgram();
 }

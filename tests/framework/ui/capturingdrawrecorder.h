@@ -1,7 +1,9 @@
 #pragma once
 
+#include "framework/graphics/coordsbuffer.h"
 #include "framework/ui/uidrawrecorder.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@ public:
         m_rotations.back() = radians;
         lastRotationCenter = center;
     }
+    void scale(float factor) override { m_scale = factor; }
     void setDrawOrder(uint8_t order) override { m_drawOrder = order; }
     void setShaderProgram(const PainterShaderProgramPtr& program) override { m_shader = program; }
     void resetShaderProgram() override { m_shader = nullptr; }
@@ -34,6 +37,11 @@ public:
         record(fmt::format("texture[{}]", str(src)), dest, color);
     }
     void addBoundingRect(const Rect& dest, const Color& color) override { record("outline", dest, color); }
+    // The glyphs as the rect that holds them all, with the scale they were recorded at.
+    void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color& color) override
+    {
+        record(fmt::format("glyphs[{}] x{}", coords->getVertexCount() / 6, m_scale), boundsOf(*coords), color);
+    }
 
     // The recorded lines, emptied.
     std::vector<std::string> take() { return std::exchange(m_lines, {}); }
@@ -57,7 +65,23 @@ private:
         m_lines.push_back(std::move(line));
     }
 
+    static Rect boundsOf(const CoordsBuffer& coords)
+    {
+        const VertexArray& vertices = coords.getVertexArray();
+        if (vertices.vertexCount() == 0) return {};
+        const float* v = vertices.data();
+        float x1 = v[0], y1 = v[1], x2 = v[0], y2 = v[1];
+        for (size_t i = 0; i < vertices.vertexCount(); ++i) {
+            x1 = std::min(x1, v[2 * i]);
+            y1 = std::min(y1, v[2 * i + 1]);
+            x2 = std::max(x2, v[2 * i]);
+            y2 = std::max(y2, v[2 * i + 1]);
+        }
+        return Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+    }
+
     Rect m_clipRect;
+    float m_scale{1.0f};
     float m_opacity{1.0f};
     uint8_t m_drawOrder{0};
     std::vector<float> m_rotations;
