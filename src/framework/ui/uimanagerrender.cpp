@@ -1,4 +1,5 @@
 #include "framework/graphics/graphics.h"
+#include "framework/net/profiler.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/pooldrawrecorder.h"
 #include "framework/ui/uimanager.h"
@@ -23,6 +24,7 @@ void UIManager::setDrawRecorder(UIDrawRecorder* recorder)
 void UIManager::render(DrawPoolType type)
 {
     if (type != DrawPoolType::FOREGROUND || !m_rootWidget) return;
+    const ProfileScope profile(Profiler::UITraversal);
     const Size viewport = g_graphics.getViewportSize();
     g_drawPool.preDraw(
         DrawPoolType::FOREGROUND, [this] { m_rootWidget->draw(m_rootWidget->getRect(), DrawPoolType::FOREGROUND); }, {},
