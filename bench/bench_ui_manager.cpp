@@ -11,26 +11,14 @@
 #include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+#include "widgetgrid.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
 namespace {
-constexpr int kPanels = 50;
-constexpr int kChildrenPerPanel = 99;
-constexpr int kChildSize = 10;
-
-// A panel is a 10 x 10 grid of cells, the panels a 10 x 5 grid of panels.
-Rect panelRect(int panel)
-{
-    return {(panel % 10) * 100, (panel / 10) * 100, 100, 100};
-}
-Rect childRect(int panel, int child)
-{
-    const Rect area = panelRect(panel);
-    return {area.x1 + (child % 10) * kChildSize, area.y1 + (child / 10) * kChildSize, kChildSize, kChildSize};
-}
+using namespace widgetgrid;
 
 // The drawing calls' destination when only the walk is measured.
 class DiscardingRecorder final : public UIDrawRecorder
@@ -106,7 +94,7 @@ void BM_RenderTree(benchmark::State& state)
     const InterfaceWorld world;
     for (auto _ : state)
         g_ui.render(DrawPoolType::FOREGROUND);
-    state.SetItemsProcessed(state.iterations() * kPanels * (kChildrenPerPanel + 1));
+    state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 
 void BM_WalkTreeWithoutRecording(benchmark::State& state)
@@ -117,7 +105,7 @@ void BM_WalkTreeWithoutRecording(benchmark::State& state)
     const UIWidgetPtr& root = g_ui.getRootWidget();
     for (auto _ : state)
         root->draw(root->getRect(), DrawPoolType::FOREGROUND);
-    state.SetItemsProcessed(state.iterations() * kPanels * (kChildrenPerPanel + 1));
+    state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 
 // Two points in different panels, so that every move changes the hovered widget.
