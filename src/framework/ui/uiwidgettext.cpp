@@ -52,9 +52,10 @@ void UIWidget::layoutText()
         m_drawText = m_font->wrapText(shown, m_rect.width() - m_textOffset.x);
     else
         m_drawText = std::move(shown);
-    if (m_font) m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphPositions, &m_textSize);
-
     m_textCachedRect = Rect();
+    // Without a font there is nothing to measure, and nothing to size the widget to.
+    if (!m_font) return;
+    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphPositions, &m_textSize);
     if (m_rect.isValid() && !hasProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) return;
     resizeToTextBox(scaledTextBox());
 }

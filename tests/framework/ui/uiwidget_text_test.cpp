@@ -63,6 +63,16 @@ TEST_F(WidgetText, AnEmptyTextStillSizesTheWidgetToOneLineAndItsPaddings)
     EXPECT_EQ(widget->getRect(), Rect(10, 10, 10, 23));
 }
 
+TEST_F(WidgetText, AWidgetWithoutAFontIsNotSizedToItsText)
+{
+    g_fonts.setDefaultWidgetFont(nullptr);
+    const auto widget = make(root());
+    widget->setPadding(5);
+    widget->setText("abc");
+    EXPECT_FALSE(widget->getRect().isValid());
+    EXPECT_EQ(widget->getTextSize(), Size(-1, -1));
+}
+
 TEST_F(WidgetText, EachCharacterGetsItsScreenRectAndControlCharactersNone)
 {
     const auto widget = label({20, 30, 100, 100});
