@@ -97,6 +97,12 @@ void BM_RenderTree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 
+// Out of line, so that an instruction count (callgrind --toggle-collect) can take it alone.
+[[gnu::noinline]] void walkTree(const UIWidgetPtr& root)
+{
+    root->draw(root->getRect(), DrawPoolType::FOREGROUND);
+}
+
 void BM_WalkTreeWithoutRecording(benchmark::State& state)
 {
     const InterfaceWorld world;
@@ -104,7 +110,7 @@ void BM_WalkTreeWithoutRecording(benchmark::State& state)
     g_ui.setDrawRecorder(&recorder);
     const UIWidgetPtr& root = g_ui.getRootWidget();
     for (auto _ : state)
-        root->draw(root->getRect(), DrawPoolType::FOREGROUND);
+        walkTree(root);
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 

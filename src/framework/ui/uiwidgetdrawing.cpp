@@ -91,6 +91,9 @@ void UIWidget::drawBackground(const Rect& screenRect)
 
 void UIWidget::drawBorder(const Rect& screenRect)
 {
+    // Most widgets have no border: they leave the draw order alone.
+    const BoxEdges<int32_t>& widths = m_borderWidth;
+    if (widths.top <= 0 && widths.right <= 0 && widths.bottom <= 0 && widths.left <= 0) return;
     const Rect& s = screenRect;
     UIDrawRecorder& recorder = g_ui.getDrawRecorder();
     recorder.setDrawOrder(m_borderDrawOrder);
