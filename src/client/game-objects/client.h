@@ -20,7 +20,7 @@ public:
 
     void preLoad() override {}
     void draw(DrawPoolType type) override;
-    bool canDraw(DrawPoolType type) const override { return type == DrawPoolType::FOREGROUND; }
+    bool canDraw(DrawPoolType type) const override;
     bool needsAsyncTextureLoading() const override { return false; }
     bool forcesAsyncTextureLoading() const override { return false; }
     void onLoadingAsyncTextureChange(bool /*loadingAsync*/) override {}

@@ -98,10 +98,14 @@ private:
     void logicIteration();
     bool interfaceNeedsRecording() const;
     bool canDrawGame() const;
-    // One frame of the render loop while the window is shown: draw, present, count.
+    // One frame of the render loop while the window is shown: draw and present when something changed, pace,
+    // count.
     void renderFrame();
+    // Whether a pool published a frame or the window's pixels were lost or resized since the last present.
+    bool framePending();
 
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
+    Size m_presentedViewport; // main thread
     FrameCounter m_processingCounter;
     FrameCounter m_graphicsCounter;
     bool m_onInputEvent{false};

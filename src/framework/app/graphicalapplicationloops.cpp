@@ -5,6 +5,7 @@
 #include "framework/app/threadpool.h"
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/net/profiler.h"
@@ -25,11 +26,21 @@ constexpr int64_t kHiddenSleepMs = 10;
 
 constexpr std::array kGamePools = {DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP};
 
+// A new frame, or new pixels for textures that an unchanged frame shows.
+bool anyPoolPublished()
+{
+    for (size_t index = 0; index < kDrawPoolCount; ++index) {
+        DrawPool* pool = g_drawPool.get(static_cast<DrawPoolType>(index));
+        if (pool && pool->isEnabled() && (pool->hasNewFrame() || pool->hasTextureUploads())) return true;
+    }
+    return false;
+}
+
 // A pool that published a frame the main thread has not taken yet is not recorded again before it has.
 bool holdsUntakenFrame(DrawPoolType type)
 {
     const DrawPool* pool = g_drawPool.get(type);
-    return pool->isEnabled() && pool->hasNewFrame();
+    return pool && pool->isEnabled() && pool->hasNewFrame();
 }
 } // namespace
 
@@ -80,10 +91,22 @@ void GraphicalApplication::run()
     g_luaThreadId.store(stdext::kNoThreadId);
 }
 
+bool GraphicalApplication::framePending()
+{
+    // Every condition is taken, so that none stays raised for the next frame.
+    const bool exposed = g_window.takeExposure();
+    const Size viewport = g_graphics.getViewportSize();
+    const bool resized = viewport != m_presentedViewport;
+    m_presentedViewport = viewport;
+    return anyPoolPublished() || exposed || resized;
+}
+
 void GraphicalApplication::renderFrame()
 {
-    g_drawPool.draw();
-    {
+    // The screen still shows the last frame when no pool published anything since: drawing it again
+    // would only composite the same pixels (most of an idle window's processor time on a software renderer).
+    if (framePending()) {
+        g_drawPool.draw();
         const ProfileScope scope(Profiler::FrameSwapBuffers);
         g_window.swapBuffers();
     }

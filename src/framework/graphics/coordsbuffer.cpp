@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-void CoordsBuffer::addRect(const Rect& destination, const Rect& source)
-{
-    m_vertices.addRect(destination);
-    if (source.isValid()) m_textureCoords.addRect(source);
-}
-
 void CoordsBuffer::addUpsideDownRect(const Rect& destination, const Rect& source)
 {
     m_vertices.addRect(destination);

@@ -22,7 +22,11 @@ class CoordsBuffer
 public:
     void addRect(const Rect& destination) { m_vertices.addRect(destination); }
     // The texture coordinates are added only for a valid source.
-    void addRect(const Rect& destination, const Rect& source);
+    void addRect(const Rect& destination, const Rect& source)
+    {
+        m_vertices.addRect(destination);
+        if (source.isValid()) m_textureCoords.addRect(source);
+    }
     void addUpsideDownRect(const Rect& destination, const Rect& source);
     void addHorizontallyFlippedRect(const Rect& destination, const Rect& source);
     // Tiles the source over the destination from its top-left corner; the last column and row are cut to

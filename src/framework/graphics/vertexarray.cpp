@@ -35,59 +35,17 @@ void VertexArray::reserve(size_t count)
     if (m_capacity < count) grow(count);
 }
 
-float* VertexArray::extend(size_t count)
-{
-    if (m_size + count > m_capacity) grow(m_size + count);
-    float* first = m_data.get() + m_size;
-    m_size += count;
-    return first;
-}
-
-void VertexArray::addSixVertices(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    // Triangles (0, 1, 2) and (2, 1, 3).
-    float* out = extend(12);
-    out[0] = x0;
-    out[1] = y0;
-    out[2] = x1;
-    out[3] = y1;
-    out[4] = x2;
-    out[5] = y2;
-    out[6] = x2;
-    out[7] = y2;
-    out[8] = x1;
-    out[9] = y1;
-    out[10] = x3;
-    out[11] = y3;
-}
-
-size_t VertexArray::addRect(const Rect& rect)
-{
-    const auto left = static_cast<float>(rect.x1);
-    const auto top = static_cast<float>(rect.y1);
-    const auto right = static_cast<float>(rect.x2 + 1);
-    const auto bottom = static_cast<float>(rect.y2 + 1);
-    addSixVertices(left, top, right, top, left, bottom, right, bottom);
-    return m_size;
-}
-
 size_t VertexArray::addUpsideDownRect(const Rect& rect)
 {
-    const auto left = static_cast<float>(rect.x1);
-    const auto top = static_cast<float>(rect.y1);
-    const auto right = static_cast<float>(rect.x2 + 1);
-    const auto bottom = static_cast<float>(rect.y2 + 1);
-    addSixVertices(left, bottom, right, bottom, left, top, right, top);
+    const Edges e = edgesOf(rect);
+    addSixVertices(e.left, e.bottom, e.right, e.bottom, e.left, e.top, e.right, e.top);
     return m_size;
 }
 
 size_t VertexArray::addHorizontallyFlippedRect(const Rect& rect)
 {
-    const auto left = static_cast<float>(rect.x1);
-    const auto top = static_cast<float>(rect.y1);
-    const auto right = static_cast<float>(rect.x2 + 1);
-    const auto bottom = static_cast<float>(rect.y2 + 1);
-    addSixVertices(right, top, left, top, right, bottom, left, bottom);
+    const Edges e = edgesOf(rect);
+    addSixVertices(e.right, e.top, e.left, e.top, e.right, e.bottom, e.left, e.bottom);
     return m_size;
 }
 

@@ -19,7 +19,12 @@ public:
     // Rectangles have inclusive corners, so their far edges are emitted at x2 + 1 and y2 + 1; each is two
     // triangles (six vertices) sharing the diagonal from the top-right to the bottom-left corner. Each returns
     // the new size.
-    size_t addRect(const Rect& rect);
+    size_t addRect(const Rect& rect)
+    {
+        const Edges e = edgesOf(rect);
+        addSixVertices(e.left, e.top, e.right, e.top, e.left, e.bottom, e.right, e.bottom);
+        return m_size;
+    }
     size_t addUpsideDownRect(const Rect& rect);
     size_t addHorizontallyFlippedRect(const Rect& rect);
 
@@ -38,8 +43,42 @@ public:
     size_t vertexCount() const { return m_size / 2; }
 
 private:
-    void addSixVertices(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
-    float* extend(size_t count);
+    struct Edges
+    {
+        float left;
+        float top;
+        float right;
+        float bottom;
+    };
+    static Edges edgesOf(const Rect& rect)
+    {
+        return {static_cast<float>(rect.x1), static_cast<float>(rect.y1), static_cast<float>(rect.x2 + 1),
+                static_cast<float>(rect.y2 + 1)};
+    }
+    // Triangles (0, 1, 2) and (2, 1, 3). Inline: the draw pools add a rect per recorded draw.
+    void addSixVertices(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
+    {
+        float* out = extend(12);
+        out[0] = x0;
+        out[1] = y0;
+        out[2] = x1;
+        out[3] = y1;
+        out[4] = x2;
+        out[5] = y2;
+        out[6] = x2;
+        out[7] = y2;
+        out[8] = x1;
+        out[9] = y1;
+        out[10] = x3;
+        out[11] = y3;
+    }
+    float* extend(size_t count)
+    {
+        if (m_size + count > m_capacity) grow(m_size + count);
+        float* first = m_data.get() + m_size;
+        m_size += count;
+        return first;
+    }
 
     std::unique_ptr<float[]> m_data;
     size_t m_size = 0;

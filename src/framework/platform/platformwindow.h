@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
@@ -95,13 +97,18 @@ public:
     void setKeyDelay(Fw::Key key, uint8_t delay);
     // Button 0 asks whether any button is held.
     bool isMouseButtonPressed(Fw::MouseButton button) const { return m_mouseButtons.isPressed(button); }
-    bool isVisible() const { return m_visible; }
+    // Read by the logic loop too, which idles while the window is hidden.
+    bool isVisible() const { return m_visible.load(std::memory_order_relaxed); }
     bool hasFocus() const { return m_focused; }
     bool isFullscreen() const { return m_fullscreen; }
     bool isMaximized() const { return m_maximized; }
     float getDisplayDensity() const { return m_displayDensity; }
     int getDisplayWidth() const { return getDisplaySize().width(); }
     int getDisplayHeight() const { return getDisplaySize().height(); }
+
+    // Whether the shown pixels were lost or changed size since the last call (shown, uncovered, resized): the
+    // next frame must be presented even when nothing in it changed. Main thread.
+    bool takeExposure() { return std::exchange(m_exposed, false); }
 
     // The application sets the three handlers after init and before the window is first shown.
     void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
@@ -147,11 +154,12 @@ protected:
     Point m_unmaximizedPos;
     InputEvent m_inputEvent;
     MouseButtonStates m_mouseButtons;
-    bool m_visible{false};
+    std::atomic<bool> m_visible{false};
     bool m_focused{false};
     bool m_fullscreen{false};
     bool m_maximized{false};
     bool m_verticalSync{false};
+    bool m_exposed{true};
     float m_displayDensity{1.0f};
     CloseHandler m_closeHandler;
     ResizeHandler m_resizeHandler;

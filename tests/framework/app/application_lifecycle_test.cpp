@@ -85,6 +85,37 @@ TEST_F(ApplicationLifecycle, StartupOptionsAndTheMobileDevice)
     }
 }
 
+TEST_F(ApplicationLifecycle, BothBlocksOfTheScriptApiShareOneTableAndTellTheBuildAsItIs)
+{
+    start({"marlwick"});
+    lua(R"(
+        missing = {}
+        for _, name in ipairs({'setName', 'setCompactName', 'setOrganizationName', 'isRunning', 'isStopping',
+                'getName', 'getCompactName', 'getVersion', 'getBuildCompiler', 'getBuildDate', 'getBuildRevision',
+                'getBuildCommit', 'getBuildType', 'getBuildArch', 'getOs', 'getStartupOptions', 'exit', 'restart',
+                'isOnInputEvent', 'optimize', 'forceEffectOptimization', 'setDrawEffectOnTop', 'getFps',
+                'getGraphicsFps', 'getProcessingFps', 'getMaxFps', 'setMaxFps', 'getTargetFps', 'setTargetFps',
+                'resetTargetFps', 'isDrawingTexts', 'setDrawTexts', 'setDrawAnimatedTexts', 'isDrawingAnimatedTexts',
+                'setLoadingAsyncTexture', 'isEncrypted', 'isScaled', 'setHUDScale', 'setCreatureInformationScale',
+                'setAnimatedTextScale', 'setStaticTextScale', 'doScreenshot', 'doMapScreenshot'}) do
+            if type(g_app[name]) ~= 'function' then table.insert(missing, name) end
+        end
+    )");
+    EXPECT_EQ(eval("table.concat(missing, ' ')"), "");
+    EXPECT_EQ(eval("g_app.getOs()"), "linux");
+    EXPECT_EQ(eval("g_app.getName()"), "Marlwick - Sablecrest");
+    EXPECT_EQ(eval("tostring(g_app.getVersion():match('^%d+%.%d+%.%d+$') ~= nil)"), "true");
+    EXPECT_EQ(eval("tostring(g_app.getBuildDate():match('^%a%a%a [ %d]%d %d%d%d%d$') ~= nil)"), "true");
+    EXPECT_EQ(eval("tostring(g_app.getBuildRevision():match('^%d+$') ~= nil)"), "true");
+    EXPECT_EQ(eval("tostring(g_app.getBuildCompiler():match('^GCC %d') ~= nil)"), "true");
+    EXPECT_NE(eval("g_app.getBuildCommit()"), "dev");
+    EXPECT_EQ(eval("tostring(g_app.isEncrypted())"), "false");
+    lua("g_app.setTargetFps(30)");
+    EXPECT_EQ(eval("g_app.getTargetFps()"), "30");
+    lua("g_app.resetTargetFps()");
+    EXPECT_EQ(eval("g_app.getTargetFps()"), "0");
+}
+
 TEST_F(ApplicationLifecycle, CloseAsksTheScriptAndExitStopsWhateverItAnswers)
 {
     ScriptedApplication& app = start({"marlwick"});

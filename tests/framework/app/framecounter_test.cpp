@@ -7,7 +7,10 @@ namespace {
 // A clock that only the sleeps and the frames' own work move on.
 int64_t s_now = 0;
 int64_t s_slept = 0;
-int64_t fakeMicros() { return s_now; }
+int64_t fakeMicros()
+{
+    return s_now;
+}
 void fakeSleep(int64_t us)
 {
     s_slept += us;
@@ -50,7 +53,8 @@ TEST_F(FrameCounterTest, PacesToTheLimitEndingEachFrameAMillisecondEarly)
 
     render.setMaxFps(0);
     s_slept = 0;
-    for (int i = 0; i < 50; ++i) render.update();
+    for (int i = 0; i < 50; ++i)
+        render.update();
     EXPECT_EQ(s_slept, 0) << "no limit, no sleep";
 }
 

@@ -34,4 +34,16 @@ TEST(Matrix3, IdentityIsColumnMajorWithOnesOnTheDiagonal)
     EXPECT_EQ(Matrix3(), kIdentityMatrix);
 }
 
+TEST(Matrix3, TheProductAppliesTheRightMatrixAfterTheLeftOne)
+{
+    const Matrix3 scale({2, 0, 0, 0, 2, 0, 0, 0, 1});
+    const Matrix3 translate({1, 0, 0, 0, 1, 0, 5, 7, 1});
+    // Scaled first, then moved: (1, 1) goes to (7, 9).
+    EXPECT_EQ((scale * translate).values(), (Matrix3::Values{2, 0, 0, 0, 2, 0, 5, 7, 1}));
+    // Moved first, then scaled: (1, 1) goes to (12, 16).
+    EXPECT_EQ((translate * scale).values(), (Matrix3::Values{2, 0, 0, 0, 2, 0, 10, 14, 1}));
+    EXPECT_EQ((scale * translate).hash(), Matrix3({2, 0, 0, 0, 2, 0, 5, 7, 1}).hash()) << "the hash follows";
+    EXPECT_EQ(translate * kIdentityMatrix, translate);
+}
+
 } // namespace

@@ -181,6 +181,9 @@ TEST_F(DrawPoolRecordingTest, AReadyAtlasRegionDrawsFromItsLayerAndAPendingOneFr
     };
 
     const auto pending = record(DrawPoolType::FOREGROUND, drawBoth);
+    const AtlasRegion* seenWhileRecording = &secondRegion;
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { seenWhileRecording = first->getAtlasRegion(); });
+    EXPECT_EQ(seenWhileRecording, nullptr) << "a region is not the texture's until it is ready";
     ASSERT_EQ(pending.size(), 2u) << "each texture by itself until its pixels are in the layer";
     EXPECT_EQ(pending[0]->state.textureUniqueId, first->getUniqueId());
     EXPECT_EQ(pending[0]->state.texture, first);
@@ -188,6 +191,11 @@ TEST_F(DrawPoolRecordingTest, AReadyAtlasRegionDrawsFromItsLayerAndAPendingOneFr
     firstRegion.ready.store(true);
     secondRegion.ready.store(true);
     const auto ready = record(DrawPoolType::FOREGROUND, drawBoth);
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { seenWhileRecording = first->getAtlasRegion(); });
+    EXPECT_EQ(seenWhileRecording, &firstRegion);
+    g_drawPool.preDraw(DrawPoolType::LIGHT, [&] { seenWhileRecording = first->getAtlasRegion(); });
+    EXPECT_EQ(seenWhileRecording, nullptr) << "the light pool has no atlas";
+    EXPECT_EQ(first->getAtlasRegion(), nullptr) << "outside a recording";
     ASSERT_EQ(ready.size(), 1u) << "one layer, one object";
     EXPECT_EQ(ready[0]->state.textureUniqueId, 320u);
     EXPECT_EQ(ready[0]->state.texture, nullptr);

@@ -4,6 +4,8 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
+#include "framework/graphics/textures/atlasregion.h"
+#include "framework/graphics/textures/textureatlas.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -188,6 +190,19 @@ void Texture::uploadPixels(const uint8_t* pixels, int level, int channels, bool 
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_size.width(), m_size.height(), uploadFormatOf(channels).pixelFormat,
                     GL_UNSIGNED_BYTE, pixels);
+}
+
+const AtlasRegion* Texture::getReadyAtlasRegion(int atlasType) const
+{
+    const AtlasRegion* const region = getAtlasRegion(atlasType);
+    return region && region->isReady() ? region : nullptr;
+}
+
+const AtlasRegion* Texture::getAtlasRegion() const
+{
+    if (!g_drawPool.hasCurrentPool()) return nullptr;
+    const auto& atlas = g_drawPool.getCurrentPool().getAtlas();
+    return atlas ? getReadyAtlasRegion(atlas->getType()) : nullptr;
 }
 
 void Texture::clearAtlasRegions()

@@ -100,6 +100,10 @@ public:
     // The texture's place in the atlas of each type (0 the map atlas, 1 the foreground atlas); the atlases
     // set them on the main thread.
     AtlasRegion* getAtlasRegion(int atlasType) const { return m_atlasRegions[atlasType].load(); }
+    // The region, once the texture's pixels are in the atlas's layer; null before.
+    const AtlasRegion* getReadyAtlasRegion(int atlasType) const;
+    // The ready region in the atlas of the pool the calling thread records; null outside a recording.
+    const AtlasRegion* getAtlasRegion() const;
     void setAtlasRegion(int atlasType, AtlasRegion* region) { m_atlasRegions[atlasType].store(region); }
 
 protected:

@@ -87,11 +87,14 @@ std::string backtraceLines(uintptr_t faultingInstruction)
     std::string lines;
     for (int i = first; i < count; ++i) {
         const auto address = reinterpret_cast<uintptr_t>(frames[i]);
+        // Beyond the faulting frame the addresses are return addresses, which lie past the end of a function
+        // whose last instruction is a call that never returns (abort): its caller is looked up one byte before.
+        const uintptr_t lookup = i == first ? address : address - 1;
         Dl_info info{};
         std::string module = "Unknown";
         std::string symbol;
         uintptr_t displacement = 0;
-        if (::dladdr(frames[i], &info) != 0) {
+        if (::dladdr(reinterpret_cast<void*>(lookup), &info) != 0) {
             if (info.dli_fname && *info.dli_fname) module = info.dli_fname;
             if (info.dli_sname) {
                 symbol = stdext::demangle_symbol(info.dli_sname);

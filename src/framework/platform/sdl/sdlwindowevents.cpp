@@ -103,6 +103,9 @@ bool SDLWindow::handleWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         handleSizeChange(Size(event.data1, event.data2), false);
         return true;
+    case SDL_WINDOWEVENT_EXPOSED:
+        m_exposed = true;
+        return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST:
         m_focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -128,7 +131,9 @@ void SDLWindow::handleSizeChange(const Size& reported, bool forced)
     if (m_visible) internalRestoreGLContext();
     const Size size(std::max(std::min(reported.width(), kLargestSize.width()), kSmallestSize.width()),
                     std::max(std::min(reported.height(), kLargestSize.height()), kSmallestSize.height()));
-    if (!m_visible || (!forced && size == m_size)) return;
+    if (!m_visible) return;
+    m_exposed = true;
+    if (!forced && size == m_size) return;
     m_size = size;
     if (m_resizeHandler) m_resizeHandler(m_size);
 }

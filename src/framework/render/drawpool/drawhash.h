@@ -1,24 +1,36 @@
 #pragma once
 
-#include "framework/stdext/hash.h"
+#include "framework/geometry/rect.h"
 
 #include <cstdint>
 
+// Hashes of recorded geometry. They run for every recorded draw, so a corner is one 64-bit word folded in
+// with one multiply; the hashes are compared whole and never leave the process.
 namespace drawhash {
 
-// A point folded with two multiplies; the products are taken in 32-bit arithmetic, as the other hashes of
-// render geometry are.
-inline uint64_t point(int x, int y)
+inline uint64_t corner(int x, int y)
 {
-    const auto scaledX = static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(x) * 76963u));
-    const auto scaledY = static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(y) * 76963u));
-    return ((static_cast<uint64_t>(scaledX) ^ 0x1e8537u) * 54059u) ^ static_cast<uint64_t>(scaledY);
+    return static_cast<uint64_t>(static_cast<uint32_t>(x)) | static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32;
 }
 
-// Both corners of a rectangle in one value: one more multiply keeps (a, b) and (b, a) apart.
-inline uint64_t rect(int x1, int y1, int x2, int y2)
+// The shift carries what the multiply put into the high half back into the low half.
+inline void mix(uint64_t& hash, uint64_t word)
 {
-    return point(x1, y1) * 0x9e3779b97f4a7c15ULL ^ point(x2, y2);
+    hash ^= word;
+    hash *= 0x9e3779b97f4a7c15ULL;
+    hash ^= hash >> 32;
+}
+
+inline void mix(uint64_t& hash, const Point& point)
+{
+    mix(hash, corner(point.x, point.y));
+}
+
+// Both corners, so that two rectangles from one corner but of other sizes differ.
+inline void mix(uint64_t& hash, const Rect& rect)
+{
+    mix(hash, corner(rect.x1, rect.y1));
+    mix(hash, corner(rect.x2, rect.y2));
 }
 
 } // namespace drawhash

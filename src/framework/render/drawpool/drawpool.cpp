@@ -76,13 +76,12 @@ void DrawPool::setShaderProgram(const PainterShaderProgramPtr& program, bool onl
 
 bool DrawPool::shaderNeedFramebuffer() const
 {
-    const PainterShaderProgram* const program = currentState().shaderProgram;
+    const PainterShaderProgram* const program = getCurrentState().shaderProgram;
     return program && program->isNeedsFramebuffer();
 }
 
-void DrawPool::resetOnlyOnceParameters()
+void DrawPool::restoreOnlyOnceParameters()
 {
-    if (m_onlyOnceFlags == 0) return;
     DrawPoolState& state = currentState();
     if (m_onlyOnceFlags & OnlyOnceOpacity) state.opacity = m_savedOpacity;
     if (m_onlyOnceFlags & OnlyOnceBlendEquation) state.blendEquation = m_savedBlendEquation;

@@ -58,7 +58,10 @@ public:
     void resetShaderProgram() { setShaderProgram(nullptr); }
     bool shaderNeedFramebuffer() const;
     // Undoes the one-shot values; every drawing request ends with it.
-    void resetOnlyOnceParameters();
+    void resetOnlyOnceParameters()
+    {
+        if (m_onlyOnceFlags != 0) restoreOnlyOnceParameters();
+    }
 
     // Each transform step acts on the vertices after the ones before it.
     void pushTransformMatrix();
@@ -145,6 +148,8 @@ public:
     bool takeNewFrame();
     // Moves the texture uploads published since the last call into `uploads`; main thread.
     void takeTextureUploads(std::vector<TextureUpload>& uploads);
+    // Whether uploads wait for the main thread; an unchanged frame may still bring new pixels.
+    bool hasTextureUploads();
 
     DrawPoolType getType() const { return m_type; }
     bool isEnabled() const { return m_enabled; }
@@ -191,14 +196,29 @@ private:
         Drawing = 2,
     };
 
-    DrawPoolState& currentState() { return m_states[m_stateIndex]; }
+    // Whoever may change the current state takes it through here, which makes its hash be recomputed.
+    DrawPoolState& currentState()
+    {
+        m_stateHashDirty = true;
+        return m_states[m_stateIndex];
+    }
     const DrawPoolState& currentState() const { return m_states[m_stateIndex]; }
     bool saveOnlyOnce(OnlyOnceBit bit, bool onlyOnce);
+    void restoreOnlyOnceParameters();
+    uint64_t stateHash() { return m_stateHashDirty ? computeStateHash() : m_stateHash; }
+    uint64_t computeStateHash();
     void multiplyTransform(const Matrix3& step);
 
+    // A texture drawn from src into dest; both must be valid.
+    void addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                        const Color& color);
     void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
                     bool hasCoordsBuffer);
+    // The coords buffer of the object that a draw of a new state goes into (grouping pools may find one).
+    __attribute__((noinline)) CoordsBuffer* coordsForNewState(std::vector<DrawObject>& list, uint64_t stateHash,
+                                                              const TexturePtr& texture, const AtlasRegion* region,
+                                                              const Color& color);
     DrawPoolState makeState(const TexturePtr& texture, const AtlasRegion* region, const Color& color) const;
     static void addCoords(CoordsBuffer& coords, const DrawMethod& method);
     void addObject(std::function<void()> action, DrawObjectKind kind, DrawPoolState state, PooledCoordsBuffer coords,
@@ -223,6 +243,9 @@ private:
     uint16_t m_frameRefreshDelay = 0;
     uint32_t m_onlyOnceFlags = 0;
     uint64_t m_bindCount = 0;
+    // The hash of the current state's own fields, kept until the state changes: draws come far more often.
+    uint64_t m_stateHash = 0;
+    bool m_stateHashDirty = true;
 
     // The values that one-shot overrides replaced.
     float m_savedOpacity = 1.0f;

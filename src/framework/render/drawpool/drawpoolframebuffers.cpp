@@ -76,7 +76,11 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
     outer.action = nullptr;
 
     // The whole destination: a composite that only changes its size is a change of the frame.
-    if (m_frameBuffer && !dest.isNull()) m_hashStatus.insert(drawhash::rect(dest.x1, dest.y1, dest.x2, dest.y2));
+    if (m_frameBuffer && !dest.isNull()) {
+        uint64_t hash = 0;
+        drawhash::mix(hash, dest);
+        m_hashStatus.insert(hash);
+    }
     --m_frameBufferDepth;
 }
 

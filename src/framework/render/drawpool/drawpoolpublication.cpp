@@ -143,6 +143,12 @@ void DrawPool::refreshProgramParams(PoolProgram& program) const
     program.compositeOpacity = shader.compositeOpacity;
 }
 
+bool DrawPool::hasTextureUploads()
+{
+    std::lock_guard lock(m_publishLock);
+    return !m_publishedUploads.empty();
+}
+
 void DrawPool::takeTextureUploads(std::vector<TextureUpload>& uploads)
 {
     std::lock_guard lock(m_publishLock);

@@ -4,6 +4,7 @@
 #include "framework/graphics/textures/textureatlas.h"
 #include "framework/render/drawpool/drawhash.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/stdext/hash.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <cmath>
@@ -50,17 +51,23 @@ PooledCoordsBuffer DrawPool::getCoordsBuffer()
     return PooledCoordsBuffer(buffer, CoordsBufferRecycler{this});
 }
 
-void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+void DrawPool::addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
+                              const Color& color)
 {
     if (!dest.isValid() || !src.isValid()) {
         resetOnlyOnceParameters();
         return;
     }
     DrawMethod method;
-    method.type = DrawMethodType::RECT;
+    method.type = type;
     method.dest = dest;
     method.src = src;
     add(color, texture, method);
+}
+
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    addSourcedRect(DrawMethodType::RECT, dest, texture, src, color);
 }
 
 void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -71,15 +78,7 @@ void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, cons
 
 void DrawPool::addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    if (!dest.isValid() || !src.isValid()) {
-        resetOnlyOnceParameters();
-        return;
-    }
-    DrawMethod method;
-    method.type = DrawMethodType::REPEATED_RECT;
-    method.dest = dest;
-    method.src = src;
-    add(color, texture, method);
+    addSourcedRect(DrawMethodType::REPEATED_RECT, dest, texture, src, color);
 }
 
 void DrawPool::addFilledRect(const Rect& dest, const Color& color)
@@ -131,6 +130,55 @@ void DrawPool::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBu
     add(color, texture, method, coords.get());
 }
 
+CoordsBuffer* DrawPool::coordsForNewState(std::vector<DrawObject>& list, uint64_t stateHash, const TexturePtr& texture,
+                                          const AtlasRegion* region, const Color& color)
+{
+    if (m_groupByState) {
+        const auto [it, inserted] = m_stateCoords.try_emplace(stateHash, nullptr);
+        if (!inserted) return it->second;
+    }
+    DrawObject& object = list.emplace_back();
+    object.coords = getCoordsBuffer();
+    object.state = makeState(texture, region, color);
+    if (m_groupByState) m_stateCoords[stateHash] = object.coords.get();
+    return object.coords.get();
+}
+
+// Inline: it runs for every draw.
+inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash,
+                                                                bool hasTexture, const Color& color,
+                                                                bool hasCoordsBuffer)
+{
+    uint64_t hash = stateHash();
+    if (color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
+    if (hasTexture) stdext::hashCombine(hash, textureHash);
+    m_states[m_stateIndex].hash = hash;
+
+    if (!m_frameBuffer) return true;
+
+    // The draw hash tells a changed frame from an unchanged one, so it covers the whole geometry.
+    uint64_t drawHash = hash;
+    switch (method.type) {
+    case DrawMethodType::TRIANGLE:
+        drawhash::mix(drawHash, method.a);
+        drawhash::mix(drawHash, method.b);
+        drawhash::mix(drawHash, method.c);
+        break;
+    case DrawMethodType::BOUNDING_RECT:
+        drawhash::mix(drawHash, method.dest);
+        drawhash::mix(drawHash, method.intValue);
+        break;
+    case DrawMethodType::RECT:
+    case DrawMethodType::REPEATED_RECT:
+        if (method.dest.isValid()) drawhash::mix(drawHash, method.dest);
+        if (method.src.isValid()) drawhash::mix(drawHash, method.src);
+        break;
+    }
+    if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
+    m_hashStatus.insert(drawHash);
+    return true;
+}
+
 void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords)
 {
     const AtlasRegion* region = nullptr;
@@ -141,10 +189,7 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
             resetOnlyOnceParameters();
             return;
         }
-        if (m_atlas) {
-            region = texture->getAtlasRegion(m_atlas->getType());
-            if (region && !region->isReady()) region = nullptr;
-        }
+        if (m_atlas) region = texture->getReadyAtlasRegion(m_atlas->getType());
         if (region) {
             // Draws from one atlas layer share its texture, so they merge into one object.
             if (method.src.isValid()) method.src.translate(region->x, region->y);
@@ -159,34 +204,23 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
         return;
     }
 
-    const uint64_t stateHash = currentState().hash;
+    const uint64_t stateHash = getCurrentState().hash;
     auto& list = m_lists[static_cast<size_t>(m_drawOrder)];
-    CoordsBuffer* target = nullptr;
-    if (!list.empty() && list.back().canMerge(stateHash)) {
-        target = list.back().coords.get();
-    } else if (m_groupByState) {
-        const auto [it, inserted] = m_stateCoords.try_emplace(stateHash, nullptr);
-        if (!inserted) target = it->second;
-    }
-    if (!target) {
-        DrawObject& object = list.emplace_back();
-        object.coords = getCoordsBuffer();
-        object.state = makeState(texture, region, color);
-        target = object.coords.get();
-        if (m_groupByState) m_stateCoords[stateHash] = target;
-    }
-
+    CoordsBuffer* const target = !list.empty() && list.back().canMerge(stateHash)
+                                     ? list.back().coords.get()
+                                     : coordsForNewState(list, stateHash, texture, region, color);
     if (coords)
         target->append(*coords);
+    else if (method.type == DrawMethodType::RECT)
+        target->addRect(method.dest, method.src);
     else
         addCoords(*target, method);
     resetOnlyOnceParameters();
 }
 
-bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
-                          bool hasCoordsBuffer)
+uint64_t DrawPool::computeStateHash()
 {
-    DrawPoolState& state = currentState();
+    const DrawPoolState& state = getCurrentState();
     uint64_t hash = 0;
     if (m_frameBufferDepth != kNoFrameBuffer) stdext::hashCombine(hash, stdext::fnv1a(m_bindCount));
     if (state.blendEquation != kDefaultBlendEquation)
@@ -194,47 +228,17 @@ bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash, bool h
     if (state.compositionMode != 0) stdext::hashCombine(hash, stdext::fnv1a(state.compositionMode));
     if (state.opacity < 1.0f) stdext::hashCombine(hash, stdext::fnv1a(state.opacity));
     // The whole clip: two clips from one corner but of other sizes must not share an object.
-    if (state.clipRect.isValid()) {
-        const Rect& clip = state.clipRect;
-        stdext::hashCombine(hash, drawhash::rect(clip.x1, clip.y1, clip.x2, clip.y2));
-    }
+    if (state.clipRect.isValid()) drawhash::mix(hash, state.clipRect);
     if (state.shaderProgram) stdext::hashCombine(hash, state.shaderProgram->getHash());
     if (state.transformMatrix != kIdentityMatrix) stdext::hashCombine(hash, state.transformMatrix.hash());
-    if (color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
-    if (hasTexture) stdext::hashCombine(hash, textureHash);
-    state.hash = hash;
-
-    if (!m_frameBuffer) return true;
-
-    // The draw hash tells a changed frame from an unchanged one, so it covers the whole geometry.
-    uint64_t drawHash = hash;
-    switch (method.type) {
-    case DrawMethodType::TRIANGLE:
-        stdext::hashCombine(drawHash, drawhash::point(method.a.x, method.a.y));
-        stdext::hashCombine(drawHash, drawhash::point(method.b.x, method.b.y));
-        stdext::hashCombine(drawHash, drawhash::point(method.c.x, method.c.y));
-        break;
-    case DrawMethodType::BOUNDING_RECT:
-        stdext::hashCombine(drawHash, drawhash::rect(method.dest.x1, method.dest.y1, method.dest.x2, method.dest.y2));
-        stdext::hashCombine(drawHash, method.intValue);
-        break;
-    case DrawMethodType::RECT:
-    case DrawMethodType::REPEATED_RECT:
-        if (method.dest.isValid())
-            stdext::hashCombine(drawHash,
-                                drawhash::rect(method.dest.x1, method.dest.y1, method.dest.x2, method.dest.y2));
-        if (method.src.isValid())
-            stdext::hashCombine(drawHash, drawhash::rect(method.src.x1, method.src.y1, method.src.x2, method.src.y2));
-        break;
-    }
-    if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
-    m_hashStatus.insert(drawHash);
-    return true;
+    m_stateHash = hash;
+    m_stateHashDirty = false;
+    return hash;
 }
 
 DrawPoolState DrawPool::makeState(const TexturePtr& texture, const AtlasRegion* region, const Color& color) const
 {
-    DrawPoolState state = currentState();
+    DrawPoolState state = getCurrentState();
     if (state.color != color) state.color = color;
     if (region) {
         const Texture& layer = *region->layerTexture;

@@ -10,7 +10,13 @@ class FrameHash
 {
 public:
     // Whether the hash changed the running hash.
-    bool insert(uint64_t hash);
+    bool insert(uint64_t hash)
+    {
+        if (m_keepSet) return insertRemembered(hash);
+        if (hash == m_lastHash) return false;
+        fold(hash);
+        return true;
+    }
     // Starts a recording: the finished running hash becomes the comparison base.
     void reset();
 
@@ -21,6 +27,13 @@ public:
     void setKeepSet(bool keep) { m_keepSet = keep; }
 
 private:
+    bool insertRemembered(uint64_t hash);
+    void fold(uint64_t hash)
+    {
+        m_lastHash = hash;
+        m_runningHash ^= hash + (m_runningHash << 6) + (m_runningHash >> 2) + 0x9e3779b9;
+    }
+
     absl::flat_hash_set<uint64_t> m_seen;
     uint64_t m_previousHash = 0;
     uint64_t m_runningHash = 0;

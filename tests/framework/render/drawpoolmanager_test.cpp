@@ -1,0 +1,94 @@
+#include "framework/core/config/configmanager.h"
+#include "framework/graphics/graphics.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "support/glfixture.h"
+#include "support/resourcefixture.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr const char* kDefaultGraphics =
+    "[graphics]\nrenderBackend = gl\nmapAtlasSize = 0\nforegroundAtlasSize = 2048\nmaxAtlasSize = 8192\n";
+
+class DrawPoolManagerTest : public GLTest
+{
+protected:
+    void TearDown() override
+    {
+        g_drawPool.terminate();
+        g_configs.readPublicConfig(kDefaultGraphics, "config.ini");
+        GLTest::TearDown();
+    }
+
+    static std::string initWith(const std::string& graphics)
+    {
+        g_configs.readPublicConfig(graphics, "config.ini");
+        return logOf([] { g_drawPool.init(); });
+    }
+};
+
+TEST_F(DrawPoolManagerTest, TheAtlasesTakeTheirConfiguredSizesWithinTheLimit)
+{
+    // The card's largest texture stands for a map size of 0 and is cut to maxAtlasSize.
+    ASSERT_GE(g_graphics.getMaxTextureSize(), 8192);
+    EXPECT_EQ(initWith(kDefaultGraphics), "[render] CPU atlases: map=8192x8192 foreground=2048x2048\n");
+    EXPECT_EQ(g_drawPool.getAtlasStats(),
+              "map=size=8192x8192 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=0 "
+              "textures=0 free=0 inactive=0 | fg=size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=1 "
+              "inactive=0 | linear:layers=1 textures=0 free=1 inactive=0");
+    EXPECT_EQ(g_drawPool.get(DrawPoolType::MAP)->getAtlas(), g_drawPool.getMapAtlas());
+    EXPECT_EQ(g_drawPool.get(DrawPoolType::LIGHT)->getAtlas(), nullptr);
+    for (const DrawPoolType type :
+         {DrawPoolType::CREATURE_INFORMATION, DrawPoolType::FOREGROUND_MAP, DrawPoolType::FOREGROUND})
+        EXPECT_EQ(g_drawPool.get(type)->getAtlas(), g_drawPool.getForegroundAtlas()) << static_cast<int>(type);
+}
+
+TEST_F(DrawPoolManagerTest, AtlasSizesBelowOneAndTheVulkanBackendMakeNoAtlas)
+{
+    struct Case
+    {
+        const char* graphics;
+        const char* line;
+    };
+    for (const Case& row :
+         {Case{"[graphics]\nmapAtlasSize = 1024\nforegroundAtlasSize = -1\n",
+               "[render] CPU atlases: map=1024x1024 foreground=disabled\n"},
+          Case{"[graphics]\nrenderBackend = vulkan\n", "[render] CPU atlases: map=disabled foreground=disabled\n"}}) {
+        EXPECT_EQ(initWith(row.graphics), row.line) << row.graphics;
+        g_drawPool.terminate();
+        g_configs.readPublicConfig(kDefaultGraphics, "config.ini");
+    }
+    initWith("[graphics]\nrenderBackend = vulkan\n");
+    EXPECT_EQ(g_drawPool.getAtlasStats(), "map=disabled | fg=disabled");
+    for (size_t type = 0; type < kDrawPoolCount; ++type)
+        EXPECT_EQ(g_drawPool.get(static_cast<DrawPoolType>(type))->getAtlas(), nullptr) << type;
+}
+
+TEST_F(DrawPoolManagerTest, PoolsExistOnlyBetweenInitAndTerminate)
+{
+    EXPECT_EQ(g_drawPool.get(DrawPoolType::MAP), nullptr);
+    g_drawPool.repaint(DrawPoolType::MAP);
+    g_drawPool.removeTextureFromAtlases(70000, false);
+    g_drawPool.draw();
+    EXPECT_EQ(g_drawPool.getAtlasStats(), "map=disabled | fg=disabled");
+    initWith(kDefaultGraphics);
+    EXPECT_NE(g_drawPool.get(DrawPoolType::MAP), nullptr);
+    g_drawPool.terminate();
+    EXPECT_EQ(g_drawPool.get(DrawPoolType::FOREGROUND), nullptr);
+}
+
+TEST_F(DrawPoolManagerTest, EachThreadRecordsItsOwnPool)
+{
+    initWith(kDefaultGraphics);
+    DrawPoolType seen = DrawPoolType::MAP;
+    g_drawPool.preDraw(DrawPoolType::LIGHT, [&] {
+        std::thread([&] { seen = g_drawPool.getCurrentType(); }).join();
+        EXPECT_EQ(&g_drawPool.getCurrentPool(), g_drawPool.get(DrawPoolType::LIGHT));
+    });
+    EXPECT_EQ(seen, DrawPoolType::LAST);
+    EXPECT_FALSE(g_drawPool.hasCurrentPool()) << "preDraw leaves no pool selected";
+}
+
+} // namespace
