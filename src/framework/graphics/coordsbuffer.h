@@ -38,11 +38,22 @@ public:
     // Raw floats, two per vertex.
     void appendVertices(const float* floats, size_t count) { m_vertices.append(floats, count); }
     void appendTextureCoords(const float* floats, size_t count) { m_textureCoords.append(floats, count); }
-    // Room for that many more textured rectangles, so that adding them never grows the arrays.
-    void reserveRects(size_t count)
+    // Textured rectangles written straight into the arrays, for loops that make many: room for `count` after
+    // the present ones (write each with VertexArray::writeRect, 12 floats apart), then commitRectSlots with
+    // how many were written.
+    struct RectSlots
     {
-        m_vertices.reserve(m_vertices.size() + count * 12);
-        m_textureCoords.reserve(m_textureCoords.size() + count * 12);
+        float* vertices;
+        float* textureCoords;
+    };
+    RectSlots reserveRectSlots(size_t count)
+    {
+        return {m_vertices.allocateUninitialized(count * 12), m_textureCoords.allocateUninitialized(count * 12)};
+    }
+    void commitRectSlots(size_t reserved, size_t written)
+    {
+        m_vertices.truncate(m_vertices.size() - (reserved - written) * 12);
+        m_textureCoords.truncate(m_textureCoords.size() - (reserved - written) * 12);
     }
 
     void clear()

@@ -28,6 +28,16 @@ public:
     size_t addUpsideDownRect(const Rect& rect);
     size_t addHorizontallyFlippedRect(const Rect& rect);
 
+    // The twelve floats of addRect's two triangles, written at `out`.
+    static void writeRect(float* out, const Rect& rect)
+    {
+        const Edges e = edgesOf(rect);
+        const float floats[12] = {e.left, e.top,    e.right, e.top, e.left,  e.bottom,
+                                  e.left, e.bottom, e.right, e.top, e.right, e.bottom};
+        for (int i = 0; i < 12; ++i)
+            out[i] = floats[i];
+    }
+
     void append(const float* floats, size_t count);
     // Room for `count` more floats at the end, zeroed or left as they are; the size grows by `count`.
     float* allocate(size_t count);
@@ -36,6 +46,8 @@ public:
     void grow(size_t minimum);
     void reserve(size_t count);
     void clear() { m_size = 0; }
+    // Drops the floats past `size`; a larger size changes nothing.
+    void truncate(size_t size) { m_size = size < m_size ? size : m_size; }
 
     const float* data() const { return m_data.get(); }
     size_t size() const { return m_size; }

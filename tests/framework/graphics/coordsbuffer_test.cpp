@@ -193,4 +193,26 @@ TEST(VertexArray, AllocateZeroesAndAppendOfNothingIsNoOp)
     EXPECT_EQ(array.data()[2], 7.0f) << "growing keeps the floats in use";
 }
 
+// Loops that write many rectangles reserve room once and say how many they wrote; what they wrote reads as
+// addRect's would.
+TEST(CoordsBuffer, RectSlotsHoldWhatWasWrittenAndNoMore)
+{
+    CoordsBuffer coords;
+    coords.addRect(Rect(0, 0, 1, 1), Rect(0, 0, 1, 1));
+    const CoordsBuffer::RectSlots slots = coords.reserveRectSlots(3);
+    VertexArray::writeRect(slots.vertices, Rect(2, 3, 4, 5));
+    VertexArray::writeRect(slots.textureCoords, Rect(6, 7, 8, 9));
+    coords.commitRectSlots(3, 1);
+
+    CoordsBuffer expected;
+    expected.addRect(Rect(0, 0, 1, 1), Rect(0, 0, 1, 1));
+    expected.addRect(Rect(2, 3, 4, 5), Rect(6, 7, 8, 9));
+    ASSERT_EQ(coords.getVertexCount(), 12u);
+    EXPECT_EQ(Floats(coords.getVertexArray().data(), coords.getVertexArray().data() + 24),
+              Floats(expected.getVertexArray().data(), expected.getVertexArray().data() + 24));
+    EXPECT_EQ(Floats(coords.getTextureCoordArray().data(), coords.getTextureCoordArray().data() + 24),
+              Floats(expected.getTextureCoordArray().data(), expected.getTextureCoordArray().data() + 24));
+    EXPECT_EQ(coords.getTextureCoordArray().size(), 24u);
+}
+
 } // namespace

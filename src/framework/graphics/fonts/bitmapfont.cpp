@@ -9,11 +9,22 @@
 #include <algorithm>
 
 namespace {
+// Glyph metrics beyond this are no font a screen can show, and sums of them would overflow the layout.
+constexpr int kLargestMetric = 4096;
+
+void checkMetric(const MWMLNode& node, std::string_view key, int value)
+{
+    if (value < -kLargestMetric || value > kLargestMetric)
+        throw MWMLException(node, fmt::format("'{}' must lie between {} and {} pixels, not {}", key, -kLargestMetric,
+                                              kLargestMetric, value));
+}
+
 // Values that would make the glyph grid divide by zero or index outside the 256 glyphs.
 void checkGridValues(const MWMLNode& node, const Size& glyphSize, int firstGlyph)
 {
     if (glyphSize.width() <= 0 || glyphSize.height() <= 0)
         throw MWMLException(node, "'glyph-size' needs a positive width and height");
+    checkMetric(node, "glyph-size", std::max(glyphSize.width(), glyphSize.height()));
     if (firstGlyph < 0 || firstGlyph >= BitmapFont::kGlyphCount)
         throw MWMLException(node, "'first-glyph' must be a byte value from 0 to 255");
 }
@@ -31,6 +42,11 @@ void BitmapFont::load(const MWMLNodePtr& fontNode)
     m_firstGlyph = fontNode->valueAt<int>("first-glyph", 32);
     m_glyphSpacing = fontNode->valueAt<Size>("spacing", Size(0, 0));
     checkGridValues(*fontNode, glyphSize, m_firstGlyph);
+    checkMetric(*fontNode, "space-width", spaceWidth);
+    checkMetric(*fontNode, "height", m_glyphHeight);
+    checkMetric(*fontNode, "y-offset", m_yOffset);
+    checkMetric(*fontNode, "spacing", m_glyphSpacing.width());
+    checkMetric(*fontNode, "spacing", m_glyphSpacing.height());
 
     m_texture = g_textures.getTexture(textureFile, false);
     if (!m_texture) return;
@@ -41,6 +57,7 @@ void BitmapFont::load(const MWMLNodePtr& fontNode)
 
     if (const MWMLNodePtr fixedWidth = fontNode->get("fixed-glyph-width")) {
         const int width = fixedWidth->value<int>();
+        checkMetric(*fontNode, "fixed-glyph-width", width);
         for (int glyph = m_firstGlyph; glyph < kGlyphCount; ++glyph)
             m_glyphsSize[glyph] = Size(width, m_glyphHeight);
     } else if (const ImagePtr image = Image::load(textureFile)) {

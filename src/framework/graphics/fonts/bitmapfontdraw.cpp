@@ -2,18 +2,13 @@
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
-#include "framework/graphics/textures/textureatlas.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
+// Until its pixels are in the layer the pool draws the texture by itself, so the coordinates must not move
+// into the layer before then: the texture answers only with a ready region.
 const AtlasRegion* BitmapFont::getAtlasRegion() const
 {
-    if (!m_texture || !g_drawPool.hasCurrentPool()) return nullptr;
-    const DrawPool* pool = g_drawPool.get(g_drawPool.getCurrentType());
-    if (!pool || !pool->getAtlas()) return nullptr;
-    // Until its pixels are in the layer the pool draws the texture by itself, so its coordinates must not
-    // move into the layer before then.
-    const AtlasRegion* region = m_texture->getAtlasRegion(pool->getAtlas()->getType());
-    return region && region->isReady() ? region : nullptr;
+    return m_texture ? m_texture->getAtlasRegion() : nullptr;
 }
 
 Point BitmapFont::getAtlasOffset() const

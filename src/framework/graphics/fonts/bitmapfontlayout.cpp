@@ -39,33 +39,52 @@ void BitmapFont::calculateGlyphsPositions(std::string_view text, Fw::AlignmentFl
     }
     if (positions.size() < text.size()) positions.resize(text.size());
 
-    thread_local std::vector<int> lineWidths;
     const bool alignsRight = (align & Fw::AlignRight) != 0;
     const bool alignsCenter = (align & Fw::AlignHorizontalCenter) != 0;
-    int maxLineWidth = 0;
-    if (textBoxSize || alignsRight || alignsCenter)
-        maxLineWidth = measureLines(text, m_glyphsAdvance, m_glyphSpacing.width(), lineWidths);
-
-    const auto lineStart = [&](size_t line) {
-        if (alignsRight) return maxLineWidth - lineWidths[line];
-        if (alignsCenter) return (maxLineWidth - lineWidths[line]) / 2;
-        return 0;
-    };
-
     const int lineStep = m_glyphHeight + m_glyphSpacing.height();
     const int glyphGap = m_glyphSpacing.width();
-    size_t line = 0;
-    int x = lineStart(0);
-    int y = 0;
     Point* out = positions.data();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto glyph = static_cast<uint8_t>(text[i]);
-        if (glyph == BitmapFont::kNewline) {
-            y += lineStep;
-            x = lineStart(++line);
-        } else if (glyph >= BitmapFont::kFirstPrintable) {
-            out[i] = Point(x, y);
-            x += m_glyphsAdvance[glyph] + glyphGap;
+    int maxLineWidth = 0;
+    int y = 0;
+
+    if (alignsRight || alignsCenter) {
+        // Each line starts where its width puts it, so the widths come first.
+        thread_local std::vector<int> lineWidths;
+        maxLineWidth = measureLines(text, m_glyphsAdvance, glyphGap, lineWidths);
+        const auto lineStart = [&](size_t line) {
+            return alignsRight ? maxLineWidth - lineWidths[line] : (maxLineWidth - lineWidths[line]) / 2;
+        };
+        size_t line = 0;
+        int x = lineStart(0);
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto glyph = static_cast<uint8_t>(text[i]);
+            if (glyph == kNewline) {
+                y += lineStep;
+                x = lineStart(++line);
+            } else if (glyph >= kFirstPrintable) {
+                out[i] = Point(x, y);
+                x += m_glyphsAdvance[glyph] + glyphGap;
+            }
+        }
+    } else {
+        // Left-aligned lines start at 0: one pass places the glyphs and measures the lines, whose width is
+        // the glyphs' reach without the gap after the last one.
+        int x = 0;
+        int lineWidth = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto glyph = static_cast<uint8_t>(text[i]);
+            if (glyph == kNewline) {
+                y += lineStep;
+                x = 0;
+                lineWidth = 0;
+            } else if (glyph >= kFirstPrintable) {
+                out[i] = Point(x, y);
+                lineWidth = x + m_glyphsAdvance[glyph];
+                x = lineWidth + glyphGap;
+                maxLineWidth = std::max(
+                    maxLineWidth,
+                    lineWidth + (i + 1 < text.size() && static_cast<uint8_t>(text[i + 1]) != kNewline ? glyphGap : 0));
+            }
         }
     }
 

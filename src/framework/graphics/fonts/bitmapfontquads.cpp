@@ -36,16 +36,21 @@ void BitmapFont::fillTextCoords(const CoordsBufferPtr& coords, std::string_view 
     coords->clear();
     if (!screenRect.isValid() || !m_texture) return;
     const Point atlasOffset = getAtlasOffset();
-    // Room for every byte at once: the glyph loop then only writes.
-    coords->reserveRects(text.size());
     const GlyphClipper clipper(*this, textBoxSize, align, screenRect);
+    // Room for every glyph at once: the loop then only writes.
+    const size_t count = placedGlyphCount(text, positions);
+    const CoordsBuffer::RectSlots slots = coords->reserveRectSlots(count);
+    size_t written = 0;
     Rect destination;
     Rect source;
-    for (size_t i = 0, count = placedGlyphCount(text, positions); i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (!clipper.clip(static_cast<uint8_t>(text[i]), positions[i], destination, source)) continue;
         source.translate(atlasOffset);
-        coords->addRect(destination, source);
+        VertexArray::writeRect(slots.vertices + written * 12, destination);
+        VertexArray::writeRect(slots.textureCoords + written * 12, source);
+        ++written;
     }
+    coords->commitRectSlots(count, written);
 }
 
 void BitmapFont::fillTextColorCoords(ColoredCoordsBuffers& colorCoords, std::string_view text, TextColorRuns colors,

@@ -8,7 +8,7 @@ class GlyphClipper
 {
 public:
     GlyphClipper(const BitmapFont& font, const Size& textBoxSize, Fw::AlignmentFlag align, const Rect& screenRect)
-        : m_font(font), m_screen(screenRect)
+        : m_font(font), m_screen(screenRect), m_screenWidth(screenRect.width()), m_screenHeight(screenRect.height())
     {
         const int spareHeight = screenRect.height() - textBoxSize.height();
         const int spareWidth = screenRect.width() - textBoxSize.width();
@@ -29,10 +29,23 @@ public:
     {
         if (glyph < 32) return false;
         const Size& size = m_font.getGlyphSize(glyph);
-        if (size.width() == 0 || size.height() == 0) return false;
         const Point& offset = m_font.getGlyphOffset(glyph);
         const int gx = position.x + m_shift.x + offset.x;
         const int gy = position.y + m_shift.y + offset.y;
+        // Most glyphs lie wholly inside: nothing to cut.
+        if (size.width() > 0 && size.height() > 0 && gx >= 0 && gy >= 0 && gx + size.width() <= m_screenWidth &&
+            gy + size.height() <= m_screenHeight) {
+            destination = Rect(m_screen.x1 + gx, m_screen.y1 + gy, size.width(), size.height());
+            source = m_font.getGlyphTextureRect(glyph);
+            return source.isValid();
+        }
+        return clipPartly(size, gx, gy, m_font.getGlyphTextureRect(glyph), destination, source);
+    }
+
+private:
+    bool clipPartly(const Size& size, int gx, int gy, const Rect& textureRect, Rect& destination, Rect& source) const
+    {
+        if (size.width() == 0 || size.height() == 0) return false;
         if (gy + size.height() - 1 < 0 || gx + size.width() - 1 < 0) return false;
 
         destination.x1 = m_screen.x1 + (gx > 0 ? gx : 0);
@@ -41,7 +54,7 @@ public:
         destination.y2 = m_screen.y1 + gy + size.height() - 1;
         if (destination.x1 > m_screen.x2 || destination.y1 > m_screen.y2) return false;
 
-        source = m_font.getGlyphTextureRect(glyph);
+        source = textureRect;
         if (gx < 0) source.x1 -= gx;
         if (gy < 0) source.y1 -= gy;
         if (destination.y2 > m_screen.y2) {
@@ -57,8 +70,9 @@ public:
         return destination.isValid() && source.isValid();
     }
 
-private:
     const BitmapFont& m_font;
     Rect m_screen;
+    int m_screenWidth;
+    int m_screenHeight;
     Point m_shift;
 };

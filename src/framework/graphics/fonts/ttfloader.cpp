@@ -3,6 +3,7 @@
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/fonts/ttfglyphrasterizer.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/stdext/string.h"
@@ -152,6 +153,15 @@ BitmapFontPtr loadFace(const std::string& file, int pixelSize, int strokeWidth, 
         return nullptr;
     }
     const FacePtr face(rawFace);
+    // FreeType takes any size, a negative one as a huge one: glyphs whose grid cannot become a texture would
+    // only exhaust the memory.
+    const int largestSize = g_graphics.getMaxTextureSize() / kGridColumns - 2 * std::max(0, strokeWidth);
+    if (pixelSize < 1 || pixelSize > largestSize) {
+        g_logger.error("Failed to set font size: {} (a size of {} px; the glyph grid must fit the largest texture, "
+                       "so sizes from 1 to {} px)",
+                       file, pixelSize, std::max(0, largestSize));
+        return nullptr;
+    }
     if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         g_logger.error("Failed to set font size: {}", file);
         return nullptr;

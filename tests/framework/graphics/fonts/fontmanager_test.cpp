@@ -1,6 +1,8 @@
 #include "fontfiletest.h"
+#include "framework/graphics/textures/texture.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -132,6 +134,31 @@ TEST_F(FontManagerTest, AnUnknownNameLogsAndGivesTheDefaultFont)
     EXPECT_FALSE(font);
     EXPECT_NE(log.find("ERROR: font 'first' not found"), std::string::npos) << log;
     EXPECT_FALSE(g_fonts.getDefaultWidgetFont());
+}
+
+// Scripts import fonts on the logic thread: the glyph grid is measured from the image and OpenGL is left to
+// the main thread, where the texture is made at its first use.
+TEST_F(FontManagerTest, FontsImportedOffTheMainThreadUploadOnIt)
+{
+    work("fonts/marked.png", glyphSheetPng(Size(128, 140), {{8 + 2, 40, 255}}));
+    work("fonts/marked.mwfont", "Font\n  name: marked\n  texture: marked\n  height: 9\n  glyph-size: 8 10\n");
+    std::string trueType;
+    std::thread logic([&] {
+        EXPECT_TRUE(g_fonts.importFont("/fonts/marked"));
+        trueType = g_fonts.importTTFFont("/fonts/squares.ttf", 20, 0, Color::black);
+    });
+    logic.join();
+
+    for (const std::string& name : {std::string("marked"), trueType}) {
+        const TexturePtr& texture = g_fonts.getFont(name)->getTexture();
+        ASSERT_TRUE(texture) << name;
+        EXPECT_EQ(texture->getId(), 0u) << name << " has no OpenGL name before the main thread makes it";
+        texture->create();
+        EXPECT_NE(texture->getId(), 0u) << name;
+    }
+    EXPECT_EQ(g_fonts.getFont("marked")->getTexture()->getSize(), Size(128, 140));
+    EXPECT_EQ(g_fonts.getFont("marked")->getGlyphSize('a'), Size(3, 9));
+    EXPECT_EQ(g_fonts.getFont(trueType)->getTexture()->getSize(), Size(192, 192));
 }
 
 } // namespace

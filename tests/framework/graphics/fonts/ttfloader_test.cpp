@@ -73,7 +73,11 @@ TEST_F(TTFLoaderTest, FailuresAreLoggedAndLoadNothing)
     };
     for (const Case& c : {Case{"broken", 20, "ERROR: Failed to load TTF font: broken"},
                           Case{"empty", 20, "ERROR: Failed to read TTF file: empty"},
-                          Case{"nowhere", 20, "ERROR: TTF font file not found: nowhere"}}) {
+                          Case{"nowhere", 20, "ERROR: TTF font file not found: nowhere"},
+                          // FreeType would take these as huge sizes, whose glyph grid no texture could hold.
+                          Case{"squares", 0, "ERROR: Failed to set font size: squares (a size of 0 px"},
+                          Case{"squares", -20, "ERROR: Failed to set font size: squares (a size of -20 px"},
+                          Case{"squares", 100000, "ERROR: Failed to set font size: squares (a size of 100000 px"}}) {
         BitmapFontPtr font;
         const std::string log = logOf([&] { font = load(c.file, c.size); });
         EXPECT_FALSE(font) << c.file;
