@@ -9,26 +9,14 @@
 #include "framework/luafunctions.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+#include "widgetgrid.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 
 namespace {
-constexpr int kPanels = 50;
-constexpr int kChildrenPerPanel = 99;
-constexpr int kChildSize = 10;
-
-// A panel is a 10 x 10 grid of cells, the panels a 10 x 5 grid of panels.
-Rect panelRect(int panel)
-{
-    return {(panel % 10) * 100, (panel / 10) * 100, 100, 100};
-}
-Rect childRect(int panel, int child)
-{
-    const Rect area = panelRect(panel);
-    return {area.x1 + (child % 10) * kChildSize, area.y1 + (child / 10) * kChildSize, kChildSize, kChildSize};
-}
+using namespace widgetgrid;
 
 struct BareNode
 {

@@ -65,6 +65,18 @@ struct TRect
         return result;
     }
 
+    // The part that both cover; the invalid rectangle when they do not meet.
+    constexpr TRect intersection(const TRect& other) const
+    {
+        if (!intersects(other)) return TRect();
+        TRect result;
+        result.x1 = x1 > other.x1 ? x1 : other.x1;
+        result.y1 = y1 > other.y1 ? y1 : other.y1;
+        result.x2 = x2 < other.x2 ? x2 : other.x2;
+        result.y2 = y2 < other.y2 ? y2 : other.y2;
+        return result;
+    }
+
     constexpr void translate(T dx, T dy)
     {
         x1 += dx;

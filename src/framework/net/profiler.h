@@ -11,6 +11,7 @@ class Profiler
 public:
     enum Zone : uint8_t
     {
+        UITraversal = 5,
         FrameSwapBuffers = 13,
         MainPoll = 14
     };

@@ -4,7 +4,16 @@
 #include "framework/platform/platformwindow.h"
 #include "framework/ui/uiwidget.h"
 
+#include <algorithm>
+
 UIManager g_ui;
+
+namespace {
+bool listHolds(const UIWidgetList& list, const UIWidgetPtr& widget)
+{
+    return std::find(list.begin(), list.end(), widget) != list.end();
+}
+} // namespace
 
 Point UIManager::windowMousePosition()
 {
@@ -14,19 +23,11 @@ Point UIManager::windowMousePosition()
 void UIManager::init()
 {
     m_rootWidget = std::make_shared<UIWidget>();
+    m_rootWidget->setPositionType(PositionRelative);
     m_rootWidget->setId("root");
     m_mouseReceiver = m_rootWidget;
     m_keyboardReceiver = m_rootWidget;
 }
-
-void UIManager::resize(const Size& size)
-{
-    if (m_rootWidget) m_rootWidget->setRect(Rect(0, 0, size.width(), size.height()));
-}
-
-void UIManager::inputEvent(const InputEvent& /*event*/) {}
-
-void UIManager::render(DrawPoolType /*type*/) {}
 
 void UIManager::terminate()
 {
@@ -47,6 +48,11 @@ void UIManager::terminate()
     m_textHoverUpdatePending = false;
 }
 
+void UIManager::resize(const Size& size)
+{
+    if (m_rootWidget) m_rootWidget->setRect(Rect(m_rootWidget->getPosition(), size));
+}
+
 void UIManager::updateHoveredWidget(bool now)
 {
     if (!now) {
@@ -58,14 +64,24 @@ void UIManager::updateHoveredWidget(bool now)
     if (!m_rootWidget) return;
     m_hoverUpdatePending = false;
 
-    UIWidgetPtr hovered = m_rootWidget->recursiveGetChildByPos(m_hooks.mousePosition(), true);
+    const Point mousePos = m_hooks.mousePosition();
+    UIWidgetPtr hovered = m_rootWidget->recursiveGetChildByPos(mousePos, true);
+    if (hovered && hovered->isOnHtml()) {
+        UIWidgetList chain;
+        m_mouseReceiver->collectMouseTargets(mousePos, chain, false);
+        changeHoveredWidgets(chain);
+    } else if (!m_hoveredWidgets.empty()) {
+        // Leaving the document unhovers its chain, which would otherwise keep its Hover states.
+        changeHoveredWidgets({});
+    }
     if (hovered && hovered->hasState(Fw::DisabledState)) hovered = nullptr;
     if (hovered == m_hoveredWidget) return;
 
-    // The manager's field changes first: Hover is computed from it.
+    // The manager's field changes first: Hover is computed from it. A document widget keeps the hover that
+    // the chain under the mouse gives it.
     const UIWidgetPtr old = std::exchange(m_hoveredWidget, hovered);
     if (old) {
-        old->updateState(Fw::HoverState);
+        old->updateState(Fw::HoverState, listHolds(m_hoveredWidgets, old));
         old->onHoverChange(false);
         if ((old->getEventListeners() & EVENT_TEXT_HOVER) && !m_hoveredText.empty()) {
             old->onTextHoverChange(m_hoveredText, false);
@@ -73,8 +89,23 @@ void UIManager::updateHoveredWidget(bool now)
         }
     }
     if (hovered) {
-        hovered->updateState(Fw::HoverState);
+        hovered->updateState(Fw::HoverState, listHolds(m_hoveredWidgets, hovered));
         hovered->onHoverChange(true);
+    }
+}
+
+void UIManager::changeHoveredWidgets(const UIWidgetList& chain)
+{
+    const UIWidgetList old = std::exchange(m_hoveredWidgets, chain);
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        if (listHolds(chain, *it)) continue;
+        (*it)->updateState(Fw::HoverState, false);
+        (*it)->onHoverChange(false);
+    }
+    for (const auto& widget : chain) {
+        if (widget->isDisabled() || listHolds(old, widget)) continue;
+        widget->updateState(Fw::HoverState, true);
+        widget->onHoverChange(true);
     }
 }
 
@@ -105,6 +136,19 @@ void UIManager::changePressedWidget(const UIWidgetPtr& widget, const Point& clic
     if (fireClicks && old && !old->hasState(Fw::DisabledState) && old->containsPoint(clickPos)) old->onClick(clickPos);
     if (widget) widget->updateState(Fw::PressedState);
     if (old) old->updateState(Fw::PressedState);
+}
+
+void UIManager::changePressedWidgets(const UIWidgetList& widgets, const Point& clickPos, bool fireClicks)
+{
+    const UIWidgetList old = std::exchange(m_pressedWidgets, widgets);
+    m_pressedWidget = widgets.empty() ? nullptr : widgets.front();
+    for (const auto& widget : widgets)
+        if (!widget->isDisabled()) widget->updateState(Fw::PressedState, true);
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        const UIWidgetPtr& widget = *it;
+        if (fireClicks && !widget->isDisabled() && widget->containsPoint(clickPos)) widget->onClick(clickPos);
+        widget->updateState(Fw::PressedState, false);
+    }
 }
 
 bool UIManager::changeDraggingWidget(const UIWidgetPtr& widget, const Point& pos)

@@ -4,6 +4,7 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
 #include "framework/platform/device.h"
+#include "framework/platform/inputevent.h"
 #include "framework/render/drawpool/drawpooltype.h"
 #include "framework/ui/declarations.h"
 
@@ -13,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-struct InputEvent;
 class MWMLNode;
+class UIDrawRecorder;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 
 // The UI core's singleton (`g_ui`): the root of the one widget tree, the widgets that receive the mouse and
@@ -25,6 +26,8 @@ class UIManager
 public:
     // The window's mouse position as its last input event left it.
     static Point windowMousePosition();
+    // Asks the interface draw pool to publish its next recording.
+    static void repaintInterfacePool();
 
     // Services of neighbouring subsystems: the window's, and those that plug in here when they arrive (until
     // then the defaults below hold). Tests replace them.
@@ -32,7 +35,7 @@ public:
     {
         std::function<Point()> mousePosition = windowMousePosition;
         // A repaint request on the interface draw pool.
-        std::function<void()> repaintInterface = [] {};
+        std::function<void()> repaintInterface = repaintInterfacePool;
         // The texture manager's texture of a file, empty when it cannot be loaded, and a texture's size.
         std::function<TexturePtr(const std::string&)> getTexture = [](const std::string&) { return TexturePtr(); };
         std::function<Size(const TexturePtr&)> getTextureSize = [](const TexturePtr&) { return Size(0, 0); };
@@ -49,11 +52,11 @@ public:
     void init();
     // Destroys the root and lets go of every widget.
     void terminate();
-    // The window's new size, in interface units: the root widget takes it.
+    // Gives the root the window's new size, in interface units; its top-left corner stays.
     void resize(const Size& size);
-    // One input event of the window. Until the input dispatch arrives, nothing receives it.
+    // Routes one window input event to the widgets (uimanagerinput.cpp); other event types are ignored.
     void inputEvent(const InputEvent& event);
-    // Records the widget tree into the pool. Until widget drawing arrives, nothing is recorded.
+    // Records the widget tree into the interface pool (uimanagerrender.cpp); other pools get nothing.
     void render(DrawPoolType type);
 
     const UIWidgetPtr& getRootWidget() const { return m_rootWidget; }
@@ -68,11 +71,21 @@ public:
     void resetKeyboardReceiver() { m_keyboardReceiver = m_rootWidget; }
     bool isMouseGrabbed() const { return m_mouseReceiver != m_rootWidget; }
     bool isKeyboardGrabbed() const { return m_keyboardReceiver != m_rootWidget; }
+    // What the widgets draw into: the current draw pool, unless a test gave another recorder (none gives the
+    // pool back).
+    UIDrawRecorder& getDrawRecorder() const { return *m_drawRecorder; }
+    void setDrawRecorder(UIDrawRecorder* recorder);
+    // Outlines every drawn child of the interface.
+    void setDebugBoxesDrawing(bool enabled) { m_drawDebugBoxes = enabled; }
+    bool isDrawingDebugBoxes() const { return m_drawDebugBoxes; }
 
     // The widget under the mouse; deferred to the end of the dispatcher poll unless asked to run now.
     void updateHoveredWidget(bool now = false);
     void updateHoveredText(bool now = false);
+    // The old pressed widget is clicked when asked for and the click position lies in it.
     void changePressedWidget(const UIWidgetPtr& widget, const Point& clickPos, bool fireClicks);
+    // The same for document widgets, which are pressed as the whole chain under the mouse.
+    void changePressedWidgets(const UIWidgetList& widgets, const Point& clickPos, bool fireClicks);
     // Ends the running drag (dropping at `pos` unless it is (0, 0)) and starts one with the widget.
     bool changeDraggingWidget(const UIWidgetPtr& widget, const Point& pos);
 
@@ -120,6 +133,14 @@ public:
     MWMLNodePtr loadOsUI(const std::string& file, OperatingSystem osType);
 
 private:
+    static UIDrawRecorder& poolDrawRecorder();
+    void onMousePress(const InputEvent& event);
+    void onMouseRelease(const InputEvent& event);
+    void onMouseMove(const InputEvent& event);
+    void onMouseWheel(const InputEvent& event);
+    // Document widgets are hovered as the whole chain under the mouse.
+    void changeHoveredWidgets(const UIWidgetList& chain);
+
     // Registers the style under its name and the lower case of it.
     void registerStyle(const std::string& name, const MWMLNodePtr& style);
     MWMLNodePtr loadVariantUI(const std::string& file, const std::string& variantName, std::string_view kind);
@@ -137,12 +158,14 @@ private:
     UIWidgetList m_hoveredWidgets;
     UIWidgetList m_pressedWidgets;
     bool m_hoverUpdatePending{false};
+    bool m_drawDebugBoxes{false};
     bool m_textHoverUpdatePending{false};
     std::string m_hoveredText;
     // Widgets destroyed since the last reference check, while module live reload is on.
     UIWidgetList m_destroyedWidgets;
     ScheduledEventPtr m_referenceCheckEvent;
     Hooks m_hooks;
+    UIDrawRecorder* m_drawRecorder{&poolDrawRecorder()};
     // Names compared byte for byte; each style is entered under two of them.
     absl::flat_hash_map<std::string, MWMLNodePtr> m_styles;
 };

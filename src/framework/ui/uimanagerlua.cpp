@@ -4,8 +4,7 @@
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
-// The script API of g_ui in its registration order. The debug-box pair takes its place before
-// isMouseGrabbed when the widget drawing arrives.
+// The script API of g_ui in its registration order.
 void registerUIManagerLuaFunctions()
 {
     g_lua.registerSingleton("g_ui");
@@ -22,6 +21,8 @@ void registerUIManagerLuaFunctions()
     g_lua.bindSingletonMember("g_ui", "getRootWidget", &UIManager::getRootWidget, &g_ui);
     g_lua.bindSingletonMember("g_ui", "getDraggingWidget", &UIManager::getDraggingWidget, &g_ui);
     g_lua.bindSingletonMember("g_ui", "getPressedWidget", &UIManager::getPressedWidget, &g_ui);
+    g_lua.bindSingletonMember("g_ui", "setDebugBoxesDrawing", &UIManager::setDebugBoxesDrawing, &g_ui);
+    g_lua.bindSingletonMember("g_ui", "isDrawingDebugBoxes", &UIManager::isDrawingDebugBoxes, &g_ui);
     g_lua.bindSingletonMember("g_ui", "isMouseGrabbed", &UIManager::isMouseGrabbed, &g_ui);
     g_lua.bindSingletonMember("g_ui", "isKeyboardGrabbed", &UIManager::isKeyboardGrabbed, &g_ui);
 }

@@ -46,6 +46,7 @@ UIWidget::UIWidget()
          {&m_positionOffsets.top, &m_positionOffsets.right, &m_positionOffsets.bottom, &m_positionOffsets.left})
         offset->unit = SizeUnit::Auto;
     m_borderColor = {Color::black, Color::black, Color::black, Color::black};
+    initText();
     m_id = "widget" + std::to_string(++g_widgetCounter);
     g_stats.addWidget(this);
 }

@@ -26,6 +26,11 @@
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 struct StyleKey;
+class BitmapFont;
+using BitmapFontPtr = std::shared_ptr<BitmapFont>;
+class CoordsBuffer;
+using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
+struct AtlasRegion;
 
 // A clickable or hoverable span of a widget's text, as laid out on the screen.
 struct TextEventArea
@@ -219,6 +224,22 @@ public:
     void grabKeyboard();
     void ungrabKeyboard();
 
+    // ---- input routing (uiwidgetrouting.cpp) ----
+    // Key events go to the focused enabled and visible children first, deepest first; true once handled.
+    bool routeKeyText(const std::string& keyText);
+    bool routeKeyDown(Fw::Key keyCode, int32_t keyboardModifiers);
+    // A held key reaches this widget's own onKeyPress at the press and from its auto-repeat delay on.
+    bool routeKeyPress(Fw::Key keyCode, int32_t keyboardModifiers, int32_t autoRepeatTicks);
+    bool routeKeyUp(Fw::Key keyCode, int32_t keyboardModifiers);
+    // Appends the widgets that hear a mouse press, release or wheel at the point, deepest first and this
+    // widget last; true when this subtree takes the point from the siblings below it (phantom and document
+    // widgets let it through unless they are draggable).
+    bool collectMouseTargets(const Point& point, UIWidgetList& targets, bool checkContainsPoint);
+    // Appends the widgets that hear a mouse move at the point: the children under it, then this widget.
+    void collectMoveTargets(const Point& point, UIWidgetList& targets);
+    // Focuses this widget in its parent, when it is focusable, and the parent in its own, up to the root.
+    void focusUpwards(Fw::FocusReason reason);
+
     // ---- child queries (uiwidgetqueries.cpp) ----
     bool hasChild(const UIWidgetPtr& child) const;
     UIWidgetPtr getChildAfter(const UIWidgetPtr& relativeChild) const;
@@ -296,6 +317,8 @@ public:
     // ---- base style attributes (style/uiwidgetbasestyle.cpp, style/basestylekeys.cpp) ----
     // Reads the attributes every widget understands; throws on a value that does not fit its key.
     void parseBaseStyle(const MWMLNodePtr& styleNode);
+    // The text attributes (style/textstylekeys.cpp); throws on a value that does not fit its key.
+    void parseTextStyle(const MWMLNodePtr& styleNode);
     // "auto" in any letter case, blanks around it allowed.
     static bool isAutoValue(std::string_view text);
     // Values above the last draw order count as the last.
@@ -372,12 +395,33 @@ public:
     // "auto", "content", a number with "%" or "px", or a plain number of pixels; anything else is auto.
     static FlexBasis parseFlexBasis(std::string text);
 
-    // ---- text (uiwidgettext.cpp) ----
+    // ---- text (uiwidgettext.cpp, uiwidgettextlayout.cpp) ----
+    // The text ends at its first NUL byte.
     void setText(const std::string& text, bool dontFireLuaCall = false);
     void clearText() { setText(""); }
     void setTextAlign(Fw::AlignmentFlag align);
+    void setTextOffset(const Point& offset);
+    void setTextWrap(bool wrap) { setTextProperty(PropTextWrap, wrap); }
+    void setTextAutoResize(bool autoResize)
+    {
+        setTextProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize, autoResize);
+    }
+    void setTextHorizontalAutoResize(bool autoResize) { setTextProperty(PropTextHorizontalAutoResize, autoResize); }
+    void setTextVerticalAutoResize(bool autoResize) { setTextProperty(PropTextVerticalAutoResize, autoResize); }
+    // A text longer than the length (0: any) is cut to it, the marker included.
+    void setTextOverflowLength(uint16_t length);
+    void setTextOverflowCharacter(const std::string& marker);
+    // The font manager's font of that name; an unknown name gives its default font.
+    void setFont(const std::string& fontName);
+    // The font's name; empty without a font.
+    std::string getFont() const;
     // Drops the laid-out text so that the next layout uses the new scale.
     void setFontScale(float scale);
+    // Sizes the widget to its text box, its paddings and its text offset, whatever the auto-resize settings.
+    void resizeToText();
+    // The screen rect of each character of the drawn text (empty for those not shown), applying the text
+    // auto-resize on the way.
+    void calculateGlyphRects();
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
     // The text events of `WidgetEvents` to listen to; nothing when one of the bits is already set.
@@ -417,6 +461,13 @@ public:
     virtual void onTextChange(const std::string& text, const std::string& oldText);
     virtual void onFontChange(const std::string& font);
     virtual void parseCustomStyle(const MWMLNodePtr& styleNode);
+
+    // ---- drawing parts (uiwidgetdrawing.cpp, and the text in uiwidgettext.cpp), each inside the screen rect ----
+    void drawBackground(const Rect& screenRect);
+    void drawText(const Rect& screenRect);
+    // Each side of a width above 0 in its own colour.
+    void drawBorder(const Rect& screenRect);
+    void drawIcon(const Rect& screenRect);
 
     // ---- plain accessors ----
     const std::string& getId() const { return m_id; }
@@ -467,9 +518,9 @@ public:
     const Rect& getBackgroundRect() const { return m_backgroundRect; }
     const TexturePtr& getIconTexture() const { return m_iconTexture; }
     const Color& getIconColor() const { return m_iconColor; }
-    int32_t getIconOffsetX() const { return m_iconRect.x(); }
-    int32_t getIconOffsetY() const { return m_iconRect.y(); }
-    Point getIconOffset() const { return m_iconRect.topLeft(); }
+    int32_t getIconOffsetX() const { return m_iconOffset.x; }
+    int32_t getIconOffsetY() const { return m_iconOffset.y; }
+    const Point& getIconOffset() const { return m_iconOffset; }
     int32_t getIconWidth() const { return m_iconRect.width(); }
     int32_t getIconHeight() const { return m_iconRect.height(); }
     Size getIconSize() const { return m_iconRect.size(); }
@@ -532,6 +583,12 @@ public:
     AlignSelf getAlignSelf() const { return m_alignSelf; }
     Fw::AlignmentFlag getTextAlign() const { return m_textAlign; }
     const std::string& getText() const { return m_text; }
+    const std::string& getDrawText() const { return m_drawText; }
+    const Point& getTextOffset() const { return m_textOffset; }
+    // The drawn text's box at scale 1; -1 by -1 until it is laid out with a font.
+    const Size& getTextSize() const { return m_textSize; }
+    const std::vector<Rect>& getGlyphRects() const { return m_glyphRects; }
+    uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
     float getFontScale() const { return m_fontScale; }
     // The image block's texture size, 0 without a texture.
     int32_t getImageTextureWidth() const;
@@ -568,6 +625,20 @@ protected:
     UIWidgetPtr self() { return static_self_cast<UIWidget>(); }
 
 private:
+    // Constructor step: the default widget font and the glyph buffer.
+    void initText();
+    // The drawn text from the text (cut and wrapped), its glyph positions and the text auto-resize.
+    void layoutText();
+    // Sets or clears the text property bits and lays the text out again when they change.
+    void setTextProperty(uint64_t bits, bool value);
+    // The text box with the paddings and the text offset around it.
+    Size paddedTextBox(const Size& textBox) const;
+    // That box at the font scale, never below scale 1.
+    Size scaledTextBox() const;
+    // The widget's rect takes the box's width when the rect has none or follows the text horizontally
+    // without wrapping, and its height when the rect has none or follows the text vertically.
+    void resizeToTextBox(const Size& paddedTextBox);
+
     // The teardown of the widget and its subtree; the children get it from their parent.
     void internalDestroy();
     // Runs the deferred announcements of a geometry change that started from `oldRect`.
@@ -688,6 +759,8 @@ private:
     Rect m_iconRect;
     Rect m_iconClip;
     Fw::AlignmentFlag m_iconAlign{Fw::AlignNone};
+    // Moves the icon after it was placed by its rect or its alignment.
+    Point m_iconOffset;
     BoxEdges<Color> m_borderColor;
     BoxEdges<int32_t> m_borderWidth;
     BoxEdges<int32_t> m_margin;
@@ -704,7 +777,19 @@ private:
 
     // The text block (the widget's text code owns it).
     std::string m_text;
+    std::string m_drawText;
     Fw::AlignmentFlag m_textAlign{Fw::AlignCenter};
+    Point m_textOffset;
+    std::string m_textOverflowCharacter{"..."};
+    uint16_t m_textOverflowLength{0};
+    BitmapFontPtr m_font;
+    Size m_textSize{-1, -1};
+    std::vector<Point> m_glyphPositions;
+    std::vector<Rect> m_glyphRects;
+    CoordsBufferPtr m_textCoords;
+    // The font texture's atlas region that the glyph quads were built for.
+    const AtlasRegion* m_textAtlasRegion{nullptr};
+    // The screen rect that the glyph quads were built for.
     Rect m_textCachedRect;
     std::vector<TextEventArea> m_textEventAreas;
     float m_fontScale{1.0f};

@@ -59,19 +59,19 @@ void UIWidget::setIconColor(const Color& color)
 
 void UIWidget::setIconOffsetX(int32_t x)
 {
-    m_iconRect.moveTo(x, m_iconRect.y());
+    m_iconOffset.x = x;
     repaint();
 }
 
 void UIWidget::setIconOffsetY(int32_t y)
 {
-    m_iconRect.moveTo(m_iconRect.x(), y);
+    m_iconOffset.y = y;
     repaint();
 }
 
 void UIWidget::setIconOffset(const Point& offset)
 {
-    m_iconRect.moveTo(offset.x, offset.y);
+    m_iconOffset = offset;
     repaint();
 }
 

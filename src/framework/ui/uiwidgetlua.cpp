@@ -288,9 +288,24 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("isImageAutoResize", &UIWidget::isImageAutoResize);
     g_lua.bindMemberFunction<UIWidget>("getImageTextureWidth", &UIWidget::getImageTextureWidth);
     g_lua.bindMemberFunction<UIWidget>("getImageTextureHeight", &UIWidget::getImageTextureHeight);
+    g_lua.bindMemberFunction<UIWidget>("resizeToText", &UIWidget::resizeToText);
     g_lua.bindMemberFunction<UIWidget>("clearText", &UIWidget::clearText);
+    g_lua.bindMemberFunction<UIWidget>("setText", &UIWidget::setText);
+    g_lua.bindMemberFunction<UIWidget>("setTextAlign", &UIWidget::setTextAlign);
+    g_lua.bindMemberFunction<UIWidget>("setTextOffset", &UIWidget::setTextOffset);
+    g_lua.bindMemberFunction<UIWidget>("setTextWrap", &UIWidget::setTextWrap);
+    g_lua.bindMemberFunction<UIWidget>("setTextAutoResize", &UIWidget::setTextAutoResize);
+    g_lua.bindMemberFunction<UIWidget>("setTextVerticalAutoResize", &UIWidget::setTextVerticalAutoResize);
+    g_lua.bindMemberFunction<UIWidget>("setTextHorizontalAutoResize", &UIWidget::setTextHorizontalAutoResize);
+    g_lua.bindMemberFunction<UIWidget>("setFont", &UIWidget::setFont);
     g_lua.bindMemberFunction<UIWidget>("setFontScale", &UIWidget::setFontScale);
     g_lua.bindMemberFunction<UIWidget>("setShader", &UIWidget::setShader);
+    g_lua.bindMemberFunction<UIWidget>("getText", &UIWidget::getText);
+    g_lua.bindMemberFunction<UIWidget>("getDrawText", &UIWidget::getDrawText);
+    g_lua.bindMemberFunction<UIWidget>("getTextAlign", &UIWidget::getTextAlign);
+    g_lua.bindMemberFunction<UIWidget>("getTextOffset", &UIWidget::getTextOffset);
+    g_lua.bindMemberFunction<UIWidget>("getFont", &UIWidget::getFont);
+    g_lua.bindMemberFunction<UIWidget>("getTextSize", &UIWidget::getTextSize);
     g_lua.bindMemberFunction<UIWidget>("hasShader", &UIWidget::hasShader);
     g_lua.bindMemberFunction<UIWidget>("disableUpdateTemporarily", &UIWidget::disableUpdateTemporarily);
     g_lua.bindMemberFunction<UIWidget>("getNextWidget", &UIWidget::getNextWidget);
@@ -304,4 +319,6 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("setTextDrawOrder", &UIWidget::setTextDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("setBorderDrawOrder", &UIWidget::setBorderDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
+    g_lua.bindMemberFunction<UIWidget>("setTextOverflowLength", &UIWidget::setTextOverflowLength);
+    g_lua.bindMemberFunction<UIWidget>("setTextOverflowCharacter", &UIWidget::setTextOverflowCharacter);
 }

@@ -132,6 +132,7 @@ TEST_F(StyleKeys, ColourBackgroundAndIcon)
 {
     const auto background = [](const UIWidget& w) { return str(w.getBackgroundRect()); };
     const auto iconRect = [](const UIWidget& w) { return str(w.getIconRect()); };
+    const auto iconOffset = [](const UIWidget& w) { return str(w.getIconOffset()); };
     check({
         {"color: red", [](const UIWidget& w) { return str(w.getColor()); }, "#ff0000ff"},
         {"color: ~", [](const UIWidget& w) { return str(w.getColor()); }, "#ffffffff"},
@@ -147,9 +148,11 @@ TEST_F(StyleKeys, ColourBackgroundAndIcon)
         {"background-rect: 10 10 20 20\nbackground-size: 3 4", background, "10 10 3 4"},
         {"icon-color: blue", [](const UIWidget& w) { return str(w.getIconColor()); }, "#0000ffff"},
         {"icon-rect: 1 2 3 4", iconRect, "1 2 3 4"},
-        {"icon-rect: 1 2 3 4\nicon-offset-x: 7", iconRect, "7 2 3 4"},
-        {"icon-rect: 1 2 3 4\nicon-offset-y: 8", iconRect, "1 8 3 4"},
-        {"icon-rect: 1 2 3 4\nicon-offset: 5 6", iconRect, "5 6 3 4"},
+        // The offset moves the icon after its rect placed it: it leaves the rect as it is.
+        {"icon-rect: 1 2 3 4\nicon-offset-x: 7", iconRect, "1 2 3 4"},
+        {"icon-offset-x: 7", iconOffset, "7 0"},
+        {"icon-offset-y: 8", iconOffset, "0 8"},
+        {"icon-offset: 5 6", iconOffset, "5 6"},
         {"icon-rect: 1 2 3 4\nicon-width: 9", iconRect, "1 2 9 4"},
         {"icon-rect: 1 2 3 4\nicon-height: 9", iconRect, "1 2 3 9"},
         {"icon-size: 4 5", [](const UIWidget& w) { return str(w.getIconSize()); }, "4 5"},

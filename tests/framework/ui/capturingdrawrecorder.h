@@ -1,0 +1,90 @@
+#pragma once
+
+#include "framework/graphics/coordsbuffer.h"
+#include "framework/ui/uidrawrecorder.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Keeps what widget drawing records: each drawing request as one line with the state it was recorded in,
+// "<kind> <x> <y> <width> <height> <colour> o<opacity> c<clip rect> d<draw order>", plus "rotated" while a
+// rotation is pushed and "shader" while a shader program is set.
+class CapturingDrawRecorder : public UIDrawRecorder
+{
+public:
+    Rect getClipRect() const override { return m_clipRect; }
+    void setClipRect(const Rect& clipRect) override { m_clipRect = clipRect; }
+    float getOpacity() const override { return m_opacity; }
+    void setOpacity(float opacity) override { m_opacity = opacity; }
+    void pushTransformMatrix() override { m_rotations.push_back(0.0f); }
+    void popTransformMatrix() override { m_rotations.pop_back(); }
+    void rotate(const PointF& center, float radians) override
+    {
+        m_rotations.back() = radians;
+        lastRotationCenter = center;
+    }
+    void scale(float factor) override { m_scale = factor; }
+    void setDrawOrder(uint8_t order) override { m_drawOrder = order; }
+    void setShaderProgram(const PainterShaderProgramPtr& program) override { m_shader = program; }
+    void resetShaderProgram() override { m_shader = nullptr; }
+
+    void addFilledRect(const Rect& dest, const Color& color) override { record("fill", dest, color); }
+    void addTexturedRect(const Rect& dest, const TexturePtr&, const Rect& src, const Color& color) override
+    {
+        record(fmt::format("texture[{}]", str(src)), dest, color);
+    }
+    void addBoundingRect(const Rect& dest, const Color& color) override { record("outline", dest, color); }
+    // The glyphs as the rect that holds them all, with the scale they were recorded at.
+    void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color& color) override
+    {
+        record(fmt::format("glyphs[{}] x{}", coords->getVertexCount() / 6, m_scale), boundsOf(*coords), color);
+    }
+
+    // The recorded lines, emptied.
+    std::vector<std::string> take() { return std::exchange(m_lines, {}); }
+    int transformDepth() const { return static_cast<int>(m_rotations.size()); }
+
+    PointF lastRotationCenter;
+
+private:
+    template <class T> static std::string str(const T& value)
+    {
+        std::ostringstream out;
+        out << value;
+        return out.str();
+    }
+    void record(const std::string& kind, const Rect& dest, const Color& color)
+    {
+        std::string line =
+            fmt::format("{} {} {} o{} c{} d{}", kind, str(dest), str(color), m_opacity, str(m_clipRect), m_drawOrder);
+        if (!m_rotations.empty()) line += " rotated";
+        if (m_shader) line += " shader";
+        m_lines.push_back(std::move(line));
+    }
+
+    static Rect boundsOf(const CoordsBuffer& coords)
+    {
+        const VertexArray& vertices = coords.getVertexArray();
+        if (vertices.vertexCount() == 0) return {};
+        const float* v = vertices.data();
+        float x1 = v[0], y1 = v[1], x2 = v[0], y2 = v[1];
+        for (size_t i = 0; i < vertices.vertexCount(); ++i) {
+            x1 = std::min(x1, v[2 * i]);
+            y1 = std::min(y1, v[2 * i + 1]);
+            x2 = std::max(x2, v[2 * i]);
+            y2 = std::max(y2, v[2 * i + 1]);
+        }
+        return Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+    }
+
+    Rect m_clipRect;
+    float m_scale{1.0f};
+    float m_opacity{1.0f};
+    uint8_t m_drawOrder{0};
+    std::vector<float> m_rotations;
+    PainterShaderProgramPtr m_shader;
+    std::vector<std::string> m_lines;
+};

@@ -1,0 +1,183 @@
+#include "framework/app/threadpool.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/fonts/fontmanager.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/texturetesting.h"
+#include "framework/platform/platformwindow.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "support/referenceimage.h"
+#include "uitesting.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr Size kScreen{120, 80};
+
+// A panel with a border, a label, a button and a draggable token, loaded from a layout document; the
+// window's input events reach the UI manager as the application hands them over, and the interface pool is
+// recorded, drawn by the main thread and read back.
+constexpr const char* kLayout = R"(
+Panel < UIWidget
+  background-color: #283848
+  border-width: 2
+  border-color: #d0d0d0
+
+Button < UIWidget
+  background-color: #606060
+  border-width: 1
+  border-color: #101010
+  color: #ffffff
+  $hover:
+    background-color: #5060c0
+  $pressed:
+    background-color: #c04040
+
+Panel
+  id: panel
+  size: 120 80
+
+  UIWidget
+    id: label
+    pos: 8 8
+    color: #f0f0a0
+    text-align: top left
+    text-auto-resize: true
+    text: Hello
+
+  Button
+    id: button
+    pos: 64 50
+    size: 46 20
+    text: OK
+    @onClick: self:getParent():getChildById('label'):setText('Clicked')
+
+  UIWidget
+    id: token
+    pos: 12 50
+    size: 12 12
+    background-color: #e0c000
+    draggable: true
+    @onDragEnter: return true
+    @onDragMove: function(self, pos) self:setPosition({x = pos.x - 6, y = pos.y - 6}) return true end
+)";
+
+class UIEndToEnd : public UITestOn<TextureFileTest>
+{
+protected:
+    void SetUp() override
+    {
+        UITestOn<TextureFileTest>::SetUp();
+        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+        copyDemoFont("sans-11.mwfont");
+        copyDemoFont("sans-11.png");
+        g_drawPool.init();
+        ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
+        g_fonts.setDefaultWidgetFont(g_fonts.getFont("sans-11"));
+
+        UIManager::Hooks hooks = g_ui.hooks();
+        hooks.mousePosition = UIManager::windowMousePosition;
+        g_ui.setHooks(std::move(hooks));
+        g_window.setInputHandler([](const InputEvent& event) { g_ui.inputEvent(event); });
+        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(kScreen);
+        g_ui.resize(kScreen);
+    }
+    void TearDown() override
+    {
+        g_window.setInputHandler({});
+        g_fonts.setDefaultWidgetFont(nullptr);
+        g_fonts.clearFonts();
+        g_drawPool.terminate();
+        UITestOn<TextureFileTest>::TearDown();
+    }
+
+    void copyDemoFont(const std::string& name)
+    {
+        const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
+        std::ifstream in(std::filesystem::path(sourceDir ? sourceDir : ".") / "data" / "fonts" / name,
+                         std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        m_temp.write("work/fonts/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    // What the desktop sends, handled by the window's next poll; the logic thread's queue runs after it.
+    static void deliver(const SDL_Event& event)
+    {
+        SDL_Event copy = event;
+        SDL_PushEvent(&copy);
+        g_window.poll();
+        poll();
+    }
+    static void moveMouse(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        deliver(event);
+    }
+    static void leftButton(bool down)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        deliver(event);
+    }
+
+    // The interface as the logic loop records it and the render loop draws it.
+    static ImagePtr screen()
+    {
+        g_ui.render(DrawPoolType::FOREGROUND);
+        g_drawPool.draw();
+        g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot("interface.png");
+        g_asyncPool.wait();
+        return Image::load("/interface.png");
+    }
+};
+
+TEST_F(UIEndToEnd, APanelDrivenByWindowInputLooksAsItsReference)
+{
+    const auto panel = g_ui.loadUIFromString(kLayout, root());
+    ASSERT_TRUE(panel);
+    poll();
+    const auto button = panel->getChildById("button");
+    const auto label = panel->getChildById("label");
+    const auto token = panel->getChildById("token");
+    ASSERT_TRUE(button && label && token);
+
+    moveMouse(80, 60);
+    EXPECT_TRUE(button->isHovered());
+    leftButton(true);
+    EXPECT_TRUE(button->isPressed());
+    leftButton(false);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(label->getText(), "Clicked");
+
+    // The token follows the mouse once it has moved 4 pixels from the press.
+    moveMouse(18, 56);
+    leftButton(true);
+    moveMouse(20, 57);
+    EXPECT_FALSE(token->isDragging());
+    moveMouse(22, 56);
+    EXPECT_TRUE(token->isDragging());
+    moveMouse(40, 36);
+    leftButton(false);
+    EXPECT_FALSE(token->isDragging());
+    EXPECT_EQ(token->getPosition(), Point(34, 30));
+    EXPECT_EQ(label->getText(), "Clicked");
+
+    moveMouse(100, 66);
+    EXPECT_TRUE(button->isHovered());
+    const ImagePtr picture = screen();
+    ASSERT_TRUE(picture);
+    // llvmpipe draws the same picture every time; the tolerance covers rounding of the glyph sampling.
+    EXPECT_EQ(compareWithReference(*picture, "framework/ui", "panel_after_input", 2), "");
+}
+
+} // namespace
