@@ -1,0 +1,20 @@
+#include "framework/ui/layouts/flex/flexlayout.h"
+
+#include "framework/core/logger.h"
+#include "framework/ui/layouts/flex/flexpass.h"
+#include "framework/ui/layouts/flex/flexqueue.h"
+#include "framework/ui/uiwidget.h"
+
+void layoutFlex(const UIWidgetPtr& container)
+{
+    if (!container || container->isDestroyed() || container->isInFlexLayout()) return;
+    if (isFlexLayoutCurrent(*container)) return;
+    if (flexNestingDepth() >= kMaxFlexNesting) {
+        if (takeFlexDepthWarning())
+            g_logger.warning("layoutFlex: maximum nesting depth ({}) exceeded, skipping layout", kMaxFlexNesting);
+        return;
+    }
+    const FlexNestingLevel level(*container);
+    FlexPass(container).run();
+    rememberFlexLayout(container);
+}
