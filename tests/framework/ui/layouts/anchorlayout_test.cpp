@@ -155,11 +155,8 @@ TEST_F(AnchorLayout, AnchorCyclesAreReportedOncePerPassAndStillPlaced)
         layout()->enableUpdates();
         for (int pass = 0; pass < 2; ++pass) {
             const std::string log = capturingLog([&] { layout()->update(); });
-            size_t reports = 0;
-            for (size_t at = log.find("is recursively anchored to itself, please fix this"); at != std::string::npos;
-                 at = log.find("is recursively anchored", at + 1))
-                ++reports;
-            EXPECT_EQ(reports, 1u) << c.hooks.size() << " hooks: " << log;
+            EXPECT_EQ(countOf(log, "is recursively anchored to itself, please fix this"), 1u)
+                << c.hooks.size() << " hooks: " << log;
             EXPECT_TRUE(contains(log, "ERROR: child '")) << log;
             EXPECT_TRUE(contains(log, "' of parent widget 'p' is recursively anchored to itself")) << log;
         }

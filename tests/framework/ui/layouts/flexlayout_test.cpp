@@ -1,6 +1,7 @@
 #include "../uitesting.h"
 #include "framework/html/htmlnode.h"
 #include "framework/ui/layouts/flex/flexlayout.h"
+#include "framework/ui/layouts/flex/flexqueue.h"
 
 #include <optional>
 
@@ -369,6 +370,107 @@ TEST_F(FlexLayout, AgreesWithCssOnBoxesBothDefine)
         layoutFlex(flexBox);
         EXPECT_EQ(str(rectsOf(flexBox)), str(c.rects)) << c.css;
     }
+}
+
+// Rows in a column: each row sizes itself to its items, the column stacks the rows and takes their height,
+// and a row that the column moved lays its items out again where it now stands.
+TEST_F(FlexLayout, NestedContainersSizeThemselvesAndFollowWhenMoved)
+{
+    const auto column = box(root(), DisplayFlex);
+    column->setRect({0, 0, 1, 1});
+    setCssLength(column, true, "200px");
+    column->setSizeFromCss(false, "auto");
+    column->setFlexDirection(FlexDirection::Column);
+    std::vector<UIWidgetPtr> rows;
+    for (const int32_t height : {30, 20}) {
+        const auto row = box(column, DisplayFlex);
+        row->setSizeFromCss(true, "auto");
+        row->setSizeFromCss(false, "auto");
+        items(row, {{"0 0 50px", {}, height}, {"1 1 50px", {}, height}});
+        rows.push_back(row);
+    }
+    layoutFlex(column);
+    EXPECT_EQ(column->getHeight(), 50);
+    EXPECT_EQ(str(rectsOf(column)), str({{0, 0, 200, 30}, {0, 30, 200, 20}}));
+    EXPECT_EQ(str(rectsOf(rows[0])), str({{0, 0, 50, 30}, {50, 0, 150, 30}}));
+    EXPECT_EQ(str(rectsOf(rows[1])), str({{0, 30, 50, 20}, {50, 30, 150, 20}}));
+}
+
+// Each pass lays out its nested containers more than once; a container nested 33 levels deep is skipped with
+// one warning per outermost pass, and the pass still ends in reasonable time.
+TEST_F(FlexLayout, NestingDeeperThan32LevelsIsSkippedWithOneWarning)
+{
+    constexpr std::string_view warning = "layoutFlex: maximum nesting depth (32) exceeded, skipping layout";
+    for (const int levels : {32, 33}) {
+        const auto outer = container(300, 100);
+        UIWidgetPtr deepest = outer;
+        for (int level = 2; level <= levels; ++level)
+            deepest = box(deepest, DisplayFlex);
+        const auto leaf = item(deepest, {"0 0 10px"});
+        leaf->setRect({5, 5, 3, 3});
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string log = capturingLog([&] { layoutFlex(outer); });
+            EXPECT_EQ(countOf(log, warning), levels > 32 ? 1u : 0u) << levels << " levels, pass " << pass;
+        }
+        if (levels > 32)
+            EXPECT_EQ(leaf->getRect(), Rect(5, 5, 3, 3)) << "the deepest level is not laid out";
+        else
+            EXPECT_EQ(leaf->getWidth(), 10);
+        EXPECT_FALSE(deepest->isInFlexLayout());
+        EXPECT_EQ(flexNestingDepth(), 0);
+    }
+}
+
+// A widget queued during a pass has the automatic and percentage sizes below it measured again when its level
+// ends; pixel sizes and hidden subtrees keep theirs, and outside a pass nothing is queued.
+TEST_F(FlexLayout, QueuedWidgetsHaveTheSizesBelowThemMeasuredAgain)
+{
+    const auto top = box(root(), DisplayBlock);
+    const auto sized = [&](const UIWidgetPtr& parent, const std::string& width, const std::string& height) {
+        const auto widget = box(parent, DisplayBlock);
+        widget->setSizeFromCss(true, width);
+        widget->setSizeFromCss(false, height);
+        HtmlSize resolved = widget->getCssWidth();
+        resolved.needsResolve = false;
+        resolved.resolved = 7;
+        widget->setCssSizeRecord(true, resolved);
+        resolved = widget->getCssHeight();
+        resolved.needsResolve = false;
+        resolved.resolved = 7;
+        widget->setCssSizeRecord(false, resolved);
+        return widget;
+    };
+    const auto automatic = sized(top, "auto", "50%");
+    const auto pixels = sized(top, "40px", "fit-content");
+    const auto grandchild = sized(automatic, "fit-content", "12px");
+    const auto hidden = sized(top, "auto", "auto");
+    hidden->setDisplay(DisplayNone);
+    const auto belowHidden = sized(hidden, "auto", "auto");
+    const auto state = [](const HtmlSize& size) { return fmt::format("{}:{}", size.needsResolve, size.resolved); };
+    const auto states = [&] {
+        std::string text;
+        for (const auto& w : {automatic, pixels, grandchild, hidden, belowHidden})
+            text += state(w->getCssWidth()) + "/" + state(w->getCssHeight()) + " ";
+        return text;
+    };
+    const std::string untouched = "false:7/false:7 false:7/false:7 false:7/false:7 false:7/false:7 false:7/false:7 ";
+
+    queueFlexLayout(top);
+    flushFlexLayoutQueue();
+    EXPECT_EQ(states(), untouched) << "outside a pass";
+
+    const auto holder = box(root(), DisplayFlex);
+    {
+        const FlexNestingLevel level(*holder);
+        EXPECT_TRUE(holder->isInFlexLayout());
+        queueFlexLayout(automatic);
+        // Already covered by the ancestor queued before it, then covering it.
+        queueFlexLayout(grandchild);
+        queueFlexLayout(top);
+        EXPECT_EQ(states(), untouched) << "nothing before the level ends";
+    }
+    EXPECT_FALSE(holder->isInFlexLayout());
+    EXPECT_EQ(states(), "true:0/true:0 false:7/true:0 true:0/false:7 false:7/false:7 false:7/false:7 ");
 }
 
 } // namespace
