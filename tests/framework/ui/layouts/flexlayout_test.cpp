@@ -1,5 +1,6 @@
 #include "../uitesting.h"
 #include "framework/html/htmlnode.h"
+#include "framework/luaengine/luabinder.h"
 #include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/layouts/flex/flexqueue.h"
 
@@ -394,6 +395,42 @@ TEST_F(FlexLayout, NestedContainersSizeThemselvesAndFollowWhenMoved)
     EXPECT_EQ(str(rectsOf(column)), str({{0, 0, 200, 30}, {0, 30, 200, 20}}));
     EXPECT_EQ(str(rectsOf(rows[0])), str({{0, 0, 50, 30}, {50, 0, 150, 30}}));
     EXPECT_EQ(str(rectsOf(rows[1])), str({{0, 30, 50, 20}, {50, 30, 150, 20}}));
+}
+
+// Text that wraps at the widget's width: a line of 10 pixels for every `width` pixels of its length.
+class WrappingText : public UIWidget
+{
+public:
+    explicit WrappingText(int32_t length) : m_length(length) {}
+    void updateText() override
+    {
+        const int32_t width = std::max(getWidth(), 1);
+        setHeight(10 * ((m_length + width - 1) / width));
+    }
+
+private:
+    int32_t m_length;
+};
+
+// A row whose height follows its items measures them again at their final widths; the free space it aligns
+// its lines in is that of the heights they then have, so a centred line stays inside the row.
+TEST_F(FlexLayout, ARowThatFollowsItsItemsFitsTheirFinalHeights)
+{
+    const auto row = container(200, 0);
+    row->setSizeFromCss(false, "auto");
+    row->setAlignContent(AlignContent::Center);
+    // One line while it is 300 wide, three at its basis of 100.
+    g_lua.registerClass<WrappingText, UIWidget>();
+    const auto text = std::make_shared<WrappingText>(300);
+    text->setHtmlNode(std::make_shared<HtmlNode>());
+    text->setDisplay(DisplayBlock);
+    text->setRect({0, 0, 300, 10});
+    text->setFlex("0 0 100px");
+    row->addChild(text);
+    layoutFlex(row);
+    EXPECT_EQ(text->getRect(), Rect(0, 0, 100, 30));
+    EXPECT_EQ(row->getHeight(), 30);
+    text->destroy();
 }
 
 // Each pass lays out its nested containers more than once; a container nested 33 levels deep is skipped with
