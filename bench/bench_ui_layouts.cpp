@@ -11,6 +11,7 @@
 #include "widgetworld.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ UIWidgetPtr anchoredParent()
     parent->setLayout(std::make_shared<UIAnchorLayout>(parent));
     for (int i = 0; i < kChildren; ++i) {
         auto child = std::make_shared<UIWidget>();
-        child->setId("c" + std::to_string(i));
+        child->setId(fmt::format("c{}", i));
         child->setRect({0, 0, 10, 10});
         child->setMarginTop(1);
         parent->addChild(child);
@@ -50,7 +51,7 @@ UIWidgetPtr anchoredParent()
         if (i % kChainLength == 0)
             child->addAnchor(Fw::AnchorTop, "parent", Fw::AnchorTop);
         else
-            child->addAnchor(Fw::AnchorTop, "c" + std::to_string(i - 1), Fw::AnchorBottom);
+            child->addAnchor(Fw::AnchorTop, fmt::format("c{}", i - 1), Fw::AnchorBottom);
     }
     return parent;
 }

@@ -44,14 +44,18 @@ AlignSelf FlexPass::alignmentOf(const UIWidget& child) const
     return AlignSelf::Stretch;
 }
 
+bool FlexPass::takesPart(const UIWidget& child)
+{
+    return !child.isDestroyed() && child.getDisplay() != DisplayNone && child.getPositionType() != PositionAbsolute;
+}
+
 bool FlexPass::collectItems()
 {
     // A copy: the children's own updates may run scripts that change the list.
     const UIWidgetList children = m_container.getChildren();
     m_items.reserve(children.size());
     for (const auto& child : children) {
-        if (child->isDestroyed() || child->getDisplay() == DisplayNone || child->getPositionType() == PositionAbsolute)
-            continue;
+        if (!takesPart(*child)) continue;
         child->updateHtmlLayout();
         m_items.push_back(measureItem(child, m_items.size()));
     }
@@ -60,8 +64,10 @@ bool FlexPass::collectItems()
             child->updateHtmlLayout();
         return false;
     }
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const FlexItem& a, const FlexItem& b) { return a.order < b.order; });
+    const auto byOrder = [](const FlexItem& a, const FlexItem& b) { return a.order < b.order; };
+    // Most containers never reorder: the stable sort and its buffer only when some order differs.
+    if (!std::is_sorted(m_items.begin(), m_items.end(), byOrder))
+        std::stable_sort(m_items.begin(), m_items.end(), byOrder);
     return true;
 }
 

@@ -8,13 +8,19 @@
 void layoutFlex(const UIWidgetPtr& container)
 {
     if (!container || container->isDestroyed() || container->isInFlexLayout()) return;
-    if (isFlexLayoutCurrent(*container)) return;
+    const std::optional<Rect> laidOut = rememberedFlexLayout(*container);
+    const Rect& rect = container->getRect();
+    if (laidOut == rect) return;
     if (flexNestingDepth() >= kMaxFlexNesting) {
         if (takeFlexDepthWarning())
             g_logger.warning("layoutFlex: maximum nesting depth ({}) exceeded, skipping layout", kMaxFlexNesting);
         return;
     }
     const FlexNestingLevel level(*container);
-    FlexPass(container).run();
+    FlexPass pass(container);
+    if (laidOut && laidOut->size() == rect.size())
+        pass.moveContent(rect.topLeft() - laidOut->topLeft());
+    else
+        pass.run();
     rememberFlexLayout(container);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/geometry/point.h"
 #include "framework/ui/layouts/flex/flexitem.h"
 
 #include <optional>
@@ -14,6 +15,9 @@ class FlexPass
 public:
     explicit FlexPass(const UIWidgetPtr& container);
     void run();
+    // The items where a pass of the moved container would put them: where they are, moved by the offset; then
+    // their own content, as after a pass.
+    void moveContent(const Point& offset);
 
 private:
     // The container's axes, inner sizes and which of them follow the content (flexcontainer.cpp).
@@ -25,6 +29,7 @@ private:
     // The participating children as items, and the lines they break into (flexitems.cpp). False when no
     // child takes part.
     bool collectItems();
+    static bool takesPart(const UIWidget& child);
     FlexItem measureItem(const UIWidgetPtr& child, size_t index);
     void measureColumnItemWidth(const UIWidgetPtr& child);
     void measureAtFitContent(const UIWidgetPtr& child, bool horizontal);

@@ -102,6 +102,21 @@ void FlexPass::layOutNestedContent()
         child->updateHtmlLayout();
 }
 
+void FlexPass::moveContent(const Point& offset)
+{
+    const UIWidgetList children = m_container.getChildren();
+    for (const auto& child : children) {
+        if (!takesPart(*child)) continue;
+        FlexItem item;
+        item.widget = child;
+        Rect rect = child->getRect();
+        rect.translate(offset);
+        item.changed = child->setRect(rect);
+        m_items.push_back(std::move(item));
+    }
+    layOutNestedContent();
+}
+
 void FlexPass::run()
 {
     setUpContainer();

@@ -84,7 +84,6 @@ void invalidateAutoSizes(const UIWidgetPtr& widget)
             size.resolved = 0;
             child->setCssSizeRecord(isWidth, size);
         }
-        t_flex.laidOut.erase(child.get());
         invalidateAutoSizes(child);
     }
 }
@@ -110,11 +109,12 @@ FlexNestingLevel::~FlexNestingLevel()
     }
 }
 
-bool isFlexLayoutCurrent(const UIWidget& container)
+std::optional<Rect> rememberedFlexLayout(const UIWidget& container)
 {
-    if (t_flex.depth == 0) return false;
+    if (t_flex.depth == 0) return std::nullopt;
     const auto it = t_flex.laidOut.find(&container);
-    return it != t_flex.laidOut.end() && it->second.second == container.getRect();
+    if (it == t_flex.laidOut.end()) return std::nullopt;
+    return it->second.second;
 }
 
 void rememberFlexLayout(const UIWidgetPtr& container)

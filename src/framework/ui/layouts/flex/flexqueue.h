@@ -4,6 +4,7 @@
 #include "framework/ui/declarations.h"
 
 #include <cstdint>
+#include <optional>
 
 // The per-thread state of nested flex passes: the nesting depth, one queue of widgets whose automatic sizes
 // are to be measured again for each level, and what the running outermost pass has already laid out.
@@ -34,10 +35,13 @@ private:
     UIWidget& m_container;
 };
 
-// A nested container that the running outermost pass laid out at its present rect, with nothing below it
-// invalidated since, is not laid out again: every pass lays out each child container at least twice, so
-// repeating them would double the work with every level.
-bool isFlexLayoutCurrent(const UIWidget& container);
+// Where the running outermost pass last laid out the container, when it did. A nested container is laid out
+// more than once by every pass around it (before its parent measures it, at the size the parent gives it,
+// where the parent then puts it), so repeating passes whose outcome is known would double the work with every
+// level: at the same rect nothing is to be done, at the same size its content only moves along. Inside one
+// outermost pass a container's content changes only through passes; a change from outside asks for a pass
+// of its own.
+std::optional<Rect> rememberedFlexLayout(const UIWidget& container);
 void rememberFlexLayout(const UIWidgetPtr& container);
 
 // The depth warning is logged once per outermost pass; true the first time it is asked for in a pass.
