@@ -297,6 +297,18 @@ TEST_F(FlexLayout, OnlyDisplayedChildrenInTheFlowTakePart)
     EXPECT_EQ(absolute->getRect(), Rect(120, 30, 5, 5));
 }
 
+// CSS values far beyond any screen give rects whose corners still fit a coordinate.
+TEST_F(FlexLayout, HugeLengthsStayWithinTheRangeOfARect)
+{
+    const auto flexBox = container(300, 40);
+    const auto made = items(flexBox, {{"0 0 1e30px"}, {"0 0 1e30px"}, {"0 0 -1e30px"}});
+    layoutFlex(flexBox);
+    constexpr int32_t limit = (1 << 30) - 1;
+    EXPECT_EQ(made[0]->getRect(), Rect(0, 0, limit, 40));
+    EXPECT_EQ(made[1]->getRect(), Rect(limit, 0, limit, 40));
+    EXPECT_EQ(made[2]->getRect(), Rect(limit, 0, 0, 40));
+}
+
 // Boxes on which the CSS flexible box layout gives the same result; the numbers are those that CSS defines
 // for the same HTML (display: flex, the same widths, flex values, gaps and alignments).
 TEST_F(FlexLayout, AgreesWithCssOnBoxesBothDefine)

@@ -72,21 +72,28 @@ inline bool isFlexBox(const UIWidget& w)
     return w.getDisplay() == DisplayFlex || w.getDisplay() == DisplayInlineFlex;
 }
 
-// Halves away from zero, into the range of a rect's coordinates.
+// Lengths and positions a pass writes stay below 2^30 either way, so that a corner (x1 + width − 1) never leaves the
+// range of a coordinate, however large the CSS values are.
+inline constexpr int64_t kMaxFlexLength = (int64_t{1} << 30) - 1;
+
+inline int32_t limitedLength(int64_t length)
+{
+    return static_cast<int32_t>(std::clamp(length, -kMaxFlexLength, kMaxFlexLength));
+}
+
+// Halves away from zero.
 inline int32_t roundLength(double length)
 {
-    constexpr double limit = std::numeric_limits<int32_t>::max();
+    constexpr auto limit = static_cast<double>(kMaxFlexLength);
     return static_cast<int32_t>(std::clamp(std::round(length), -limit, limit));
 }
 
 // The rect with its extent on that axis replaced, x1 and y1 kept; below 1 it is empty (x2 = x1 − 1).
 inline Rect withExtent(Rect rect, bool horizontal, int32_t length)
 {
-    length = std::max(length, 0);
-    if (horizontal)
-        rect.x2 = rect.x1 + length - 1;
-    else
-        rect.y2 = rect.y1 + length - 1;
+    const int32_t first = horizontal ? rect.x1 : rect.y1;
+    const int64_t last = int64_t{first} + std::max(length, 0) - 1;
+    (horizontal ? rect.x2 : rect.y2) = static_cast<int32_t>(std::clamp<int64_t>(last, INT32_MIN, INT32_MAX));
     return rect;
 }
 

@@ -10,8 +10,7 @@ using namespace flexaxis;
 namespace {
 int32_t placedCoordinate(int32_t origin, double position)
 {
-    const int64_t coordinate = int64_t{origin} + roundLength(position);
-    return static_cast<int32_t>(std::clamp<int64_t>(coordinate, INT32_MIN, INT32_MAX));
+    return limitedLength(int64_t{origin} + roundLength(position));
 }
 
 // The container's own extent on an axis that follows its content, within its limits.
