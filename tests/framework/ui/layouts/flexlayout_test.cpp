@@ -1,6 +1,7 @@
 #include "../uitesting.h"
 #include "framework/html/htmlnode.h"
 #include "framework/luaengine/luabinder.h"
+#include "framework/stdext/exception.h"
 #include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/layouts/flex/flexqueue.h"
 
@@ -443,6 +444,37 @@ TEST_F(FlexLayout, ARowThatFollowsItsItemsFitsTheirFinalHeights)
     EXPECT_EQ(text->getRect(), Rect(0, 0, 100, 30));
     EXPECT_EQ(row->getHeight(), 30);
     text->destroy();
+}
+
+class FailingText : public UIWidget
+{
+public:
+    void updateText() override { throw stdext::exception("the font is gone"); }
+};
+
+// A pass that ends in an exception leaves no container marked as running and no level of nesting behind, so the
+// next pass starts afresh.
+TEST_F(FlexLayout, APassLeftByAnExceptionLeavesNothingRunning)
+{
+    g_lua.registerClass<FailingText, UIWidget>();
+    const auto outer = container(200, 50);
+    const auto inner = box(outer, DisplayFlex);
+    inner->setFlex("1 1 0px");
+    const auto text = std::make_shared<FailingText>();
+    text->setHtmlNode(std::make_shared<HtmlNode>());
+    text->setDisplay(DisplayBlock);
+    text->setFlex("0 0 30px");
+    inner->addChild(text);
+    EXPECT_THROW(layoutFlex(outer), stdext::exception);
+    EXPECT_FALSE(outer->isInFlexLayout());
+    EXPECT_FALSE(inner->isInFlexLayout());
+    EXPECT_EQ(flexNestingDepth(), 0);
+
+    text->destroy();
+    item(inner, {"0 0 30px"});
+    layoutFlex(outer);
+    EXPECT_EQ(inner->getRect(), Rect(0, 0, 200, 50));
+    EXPECT_EQ(inner->getChildren().front()->getRect(), Rect(0, 0, 30, 50));
 }
 
 // Each pass lays out its nested containers more than once; a container nested 33 levels deep is skipped with
