@@ -13,11 +13,11 @@ namespace {
 // takes them as set), its maximum width, margins and alignment.
 struct ItemSpec
 {
-    std::string flex;
-    std::optional<int32_t> width;
-    std::optional<int32_t> height;
+    std::string flex{};
+    std::optional<int32_t> width{};
+    std::optional<int32_t> height{};
     int32_t maxWidth{-1};
-    BoxEdges<int32_t> margin;
+    BoxEdges<int32_t> margin{};
     bool marginLeftAuto{false};
     AlignSelf alignSelf{AlignSelf::Auto};
 };

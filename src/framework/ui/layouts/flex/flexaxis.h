@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/geometry/coordinate.h"
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
@@ -72,19 +73,10 @@ inline bool isFlexBox(const UIWidget& w)
     return w.getDisplay() == DisplayFlex || w.getDisplay() == DisplayInlineFlex;
 }
 
-// Lengths and positions a pass writes stay below 2^30 either way, so that a corner (x1 + width − 1) never leaves the
-// range of a coordinate, however large the CSS values are.
-inline constexpr int64_t kMaxFlexLength = (int64_t{1} << 30) - 1;
-
-inline int32_t limitedLength(int64_t length)
-{
-    return static_cast<int32_t>(std::clamp(length, -kMaxFlexLength, kMaxFlexLength));
-}
-
-// Halves away from zero.
+// Halves away from zero, saturated like every coordinate a layout computes.
 inline int32_t roundLength(double length)
 {
-    constexpr auto limit = static_cast<double>(kMaxFlexLength);
+    constexpr auto limit = static_cast<double>(kMaxLayoutCoordinate);
     return static_cast<int32_t>(std::clamp(std::round(length), -limit, limit));
 }
 

@@ -10,7 +10,7 @@ using namespace flexaxis;
 namespace {
 int32_t placedCoordinate(int32_t origin, double position)
 {
-    return limitedLength(int64_t{origin} + roundLength(position));
+    return saturatedCoordinate(int64_t{origin} + roundLength(position));
 }
 
 // The container's own extent on an axis that follows its content, within its limits.
@@ -108,9 +108,7 @@ void FlexPass::moveContent(const Point& offset)
         if (!takesPart(*child)) continue;
         FlexItem item;
         item.widget = child;
-        Rect rect = child->getRect();
-        rect.translate(offset);
-        item.changed = child->setRect(rect);
+        item.changed = child->setRect(saturatedTranslation(child->getRect(), offset));
         m_items.push_back(std::move(item));
     }
     layOutNestedContent();
