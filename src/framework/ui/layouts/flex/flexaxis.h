@@ -1,12 +1,14 @@
 #pragma once
 
 #include "framework/geometry/coordinate.h"
+#include "framework/html/htmlnode.h"
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 // A widget's lengths along one axis of a flex pass: horizontal reads widths, left and right edges; vertical
 // reads heights, top and bottom edges.
@@ -67,6 +69,12 @@ inline double clampedLength(double length, double minimum, double maximum)
 inline bool isContentSized(SizeUnit unit)
 {
     return unit == SizeUnit::Auto || unit == SizeUnit::FitContent;
+}
+// A document style that gives the dimension ("width" or "height") a length of its own, not "auto".
+inline bool setsCssLength(const UIWidget& w, std::string_view property)
+{
+    const std::string* value = w.getHtmlNode() ? w.getHtmlNode()->findStyle(property) : nullptr;
+    return value && !value->empty() && *value != "auto";
 }
 inline bool isFlexBox(const UIWidget& w)
 {

@@ -1,4 +1,3 @@
-#include "framework/html/htmlnode.h"
 #include "framework/ui/layouts/flex/flexaxis.h"
 #include "framework/ui/layouts/flex/flexpass.h"
 
@@ -10,14 +9,6 @@ namespace {
 bool isHorizontalFlow(FlexDirection direction)
 {
     return direction == FlexDirection::Row || direction == FlexDirection::RowReverse;
-}
-
-// A document width that is not "auto" sizes the container itself.
-bool hasOwnCssWidth(const UIWidget& widget)
-{
-    if (!widget.getHtmlNode()) return false;
-    const std::string width = widget.getHtmlNode()->getStyle("width");
-    return !width.empty() && width != "auto";
 }
 } // namespace
 
@@ -51,7 +42,7 @@ void FlexPass::setUpContainer()
     if (m_isItem && !isUnbounded(c, m_horizontal))
         m_mainAuto = m_mainAuto && isHorizontalFlow(parent->getFlexDirection()) != m_horizontal;
 
-    if (m_horizontal && c.getDisplay() == DisplayFlex && !m_isItem && !hasOwnCssWidth(c)) {
+    if (m_horizontal && c.getDisplay() == DisplayFlex && !m_isItem && !setsCssLength(c, "width")) {
         if (const double available = availableFillWidth(); available > 0.0) m_innerMain = available;
         m_mainAuto = false;
     }

@@ -25,24 +25,25 @@ double distributeFlexSpace(std::vector<FlexItem>& items, const FlexLine& line, i
 
 double growFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double free)
 {
-    std::vector<bool> frozen(line.items.size(), false);
+    for (const size_t i : line.items)
+        items[i].frozen = false;
     while (free > kFlexEpsilon) {
         double factors = 0.0;
-        for (size_t k = 0; k < line.items.size(); ++k)
-            if (!frozen[k]) factors += items[line.items[k]].grow;
+        for (const size_t i : line.items)
+            if (!items[i].frozen) factors += items[i].grow;
         if (factors <= 0.0) break;
 
         // Every share of a round comes from the free space the round started with.
         const double start = free;
         bool froze = false;
         for (size_t k = 0; k < line.items.size() && free > kFlexEpsilon; ++k) {
-            if (frozen[k]) continue;
             FlexItem& item = items[line.items[k]];
+            if (item.frozen) continue;
             double share = item.grow * (start / factors);
             if (item.mainSize + share > item.maxMain) {
                 share = item.maxMain - item.mainSize;
                 item.mainSize = item.maxMain;
-                frozen[k] = froze = true;
+                item.frozen = froze = true;
             } else {
                 item.mainSize += share;
             }
@@ -55,24 +56,25 @@ double growFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double 
 
 double shrinkFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double free)
 {
-    std::vector<bool> frozen(line.items.size(), false);
+    for (const size_t i : line.items)
+        items[i].frozen = false;
     double overflow = -free;
     while (overflow > kFlexEpsilon) {
         double weights = 0.0;
-        for (size_t k = 0; k < line.items.size(); ++k)
-            if (!frozen[k]) weights += items[line.items[k]].shrink * items[line.items[k]].flexBase;
+        for (const size_t i : line.items)
+            if (!items[i].frozen) weights += items[i].shrink * items[i].flexBase;
         if (weights <= 0.0) break;
 
         const double start = overflow;
         bool froze = false;
         for (size_t k = 0; k < line.items.size() && overflow > kFlexEpsilon; ++k) {
-            if (frozen[k]) continue;
             FlexItem& item = items[line.items[k]];
+            if (item.frozen) continue;
             double share = item.shrink * item.flexBase * (start / weights);
             if (item.mainSize - share < item.minMain) {
                 share = item.mainSize - item.minMain;
                 item.mainSize = item.minMain;
-                frozen[k] = froze = true;
+                item.frozen = froze = true;
             } else {
                 item.mainSize -= share;
             }

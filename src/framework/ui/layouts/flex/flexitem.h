@@ -40,6 +40,7 @@ struct FlexItem
     double usedCross{0.0};
     bool crossAuto{false};
     bool changed{false};
+    bool frozen{false}; // reached a limit while the line flexed
 
     double outerMain() const { return marginMainStart + mainSize + marginMainEnd; }
     double crossMargins() const { return marginCrossStart + marginCrossEnd; }

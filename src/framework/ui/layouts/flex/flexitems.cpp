@@ -1,4 +1,3 @@
-#include "framework/html/htmlnode.h"
 #include "framework/ui/layouts/flex/flexaxis.h"
 #include "framework/ui/layouts/flex/flexpass.h"
 #include "framework/ui/layouts/flex/flexqueue.h"
@@ -15,14 +14,6 @@ double resolvedCssLength(const HtmlSize& size, double inner, double measured)
     if (size.unit == SizeUnit::Px) return size.value;
     if (size.unit == SizeUnit::Percent) return inner > 0.0 ? size.value * inner / 100.0 : 0.0;
     return measured;
-}
-
-// No document style for the dimension, or "auto": the content decides it.
-bool lacksCssStyle(const UIWidget& widget, const char* property)
-{
-    if (!widget.getHtmlNode()) return true;
-    const std::string value = widget.getHtmlNode()->getStyle(property);
-    return value.empty() || value == "auto";
 }
 } // namespace
 
@@ -51,16 +42,15 @@ bool FlexPass::takesPart(const UIWidget& child)
 
 bool FlexPass::collectItems()
 {
-    // A copy: the children's own updates may run scripts that change the list.
-    const UIWidgetList children = m_container.getChildren();
-    m_items.reserve(children.size());
-    for (const auto& child : children) {
+    m_children = m_container.getChildren();
+    m_items.reserve(m_children.size());
+    for (const auto& child : m_children) {
         if (!takesPart(*child)) continue;
         child->updateHtmlLayout();
         m_items.push_back(measureItem(child, m_items.size()));
     }
     if (m_items.empty()) {
-        for (const auto& child : children)
+        for (const auto& child : m_children)
             child->updateHtmlLayout();
         return false;
     }
@@ -99,7 +89,7 @@ FlexItem FlexPass::measureItem(const UIWidgetPtr& child, size_t index)
     item.maxMain = maximumLength(*child, h);
     item.mainSize = clampedLength(item.flexBase, item.minMain, item.maxMain);
 
-    item.crossAuto = isContentSized(cssSize(*child, !h).unit) || lacksCssStyle(*child, h ? "height" : "width");
+    item.crossAuto = isContentSized(cssSize(*child, !h).unit) || !setsCssLength(*child, h ? "height" : "width");
     item.minCross = minimumLength(*child, !h);
     item.maxCross = maximumLength(*child, !h);
     item.usedCross = clampedLength(item.contentCross, item.minCross, item.maxCross);

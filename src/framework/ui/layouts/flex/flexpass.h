@@ -70,6 +70,8 @@ private:
     double m_maxMainInner{kNoFlexLimit};
     double m_linesTotal{0.0};
     std::optional<double> m_ancestorContentWidth;
+    // The children as the pass found them: scripts that run during the pass may change the container's list.
+    UIWidgetList m_children;
     std::vector<FlexItem> m_items;
     std::vector<FlexLine> m_lines;
 };

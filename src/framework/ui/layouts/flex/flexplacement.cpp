@@ -96,15 +96,14 @@ void FlexPass::layOutNestedContent()
         }
     }
 
-    const UIWidgetList children = m_container.getChildren();
-    for (const auto& child : children)
+    for (const auto& child : m_children)
         child->updateHtmlLayout();
 }
 
 void FlexPass::moveContent(const Point& offset)
 {
-    const UIWidgetList children = m_container.getChildren();
-    for (const auto& child : children) {
+    m_children = m_container.getChildren();
+    for (const auto& child : m_children) {
         if (!takesPart(*child)) continue;
         FlexItem item;
         item.widget = child;
