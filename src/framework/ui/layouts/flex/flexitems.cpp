@@ -179,6 +179,20 @@ void FlexPass::sizeLineCrosses()
     }
 }
 
+void FlexPass::sizeContainerCross()
+{
+    const UIWidget& c = m_container;
+    const SizeUnit crossUnit = cssSize(c, !m_horizontal).unit;
+    m_crossAuto = crossUnit == SizeUnit::FitContent ||
+                  (crossUnit == SizeUnit::Auto && (m_horizontal || c.getDisplay() == DisplayInlineFlex));
+    // The parent's pass already gave this container its cross size.
+    if (m_isItem && extent(c, !m_horizontal) > 0) m_crossAuto = false;
+    if (m_crossAuto)
+        m_innerCross = fittedInnerCross();
+    else if (m_lines.size() == 1)
+        m_lines.front().crossSize = m_innerCross;
+}
+
 double FlexPass::fittedInnerCross() const
 {
     double total = 0.0;

@@ -36,6 +36,8 @@ private:
     AlignSelf alignmentOf(const UIWidget& child) const;
     void breakLines();
     void sizeLineCrosses();
+    // Whether the container's cross size follows its lines; if not, a single line spans the inner cross size.
+    void sizeContainerCross();
     // The lines' cross total fitted into the container's cross limits: the inner cross size of a container
     // that follows its content on the cross axis.
     double fittedInnerCross() const;

@@ -119,17 +119,7 @@ void FlexPass::run()
     if (!collectItems()) return;
     breakLines();
     sizeLineCrosses();
-
-    const UIWidget& c = m_container;
-    const SizeUnit crossUnit = cssSize(c, !m_horizontal).unit;
-    m_crossAuto = crossUnit == SizeUnit::FitContent ||
-                  (crossUnit == SizeUnit::Auto && (m_horizontal || c.getDisplay() == DisplayInlineFlex));
-    if (m_isItem && extent(c, !m_horizontal) > 0) m_crossAuto = false;
-    if (m_crossAuto)
-        m_innerCross = fittedInnerCross();
-    else if (m_lines.size() == 1)
-        m_lines.front().crossSize = m_innerCross;
-
+    sizeContainerCross();
     for (FlexLine& line : m_lines)
         flexLine(line);
     measureRowCrosses();
