@@ -66,10 +66,10 @@ void flushFlexLayoutQueue()
 {
     FlexLevelQueue* level = currentLevel();
     if (!level) return;
-    // Taken out first: the invalidation may queue nothing, but the queue is this level's alone.
-    const std::vector<UIWidgetPtr> widgets = std::exchange(level->widgets, {});
-    for (const auto& widget : widgets)
+    // The invalidation queues nothing, so the queue can be walked in place and keep its storage.
+    for (const auto& widget : level->widgets)
         if (level->members.contains(widget.get()) && !widget->isDestroyed()) invalidateAutoSizes(widget);
+    level->widgets.clear();
     level->members.clear();
 }
 
