@@ -98,6 +98,26 @@ UIWidgetPtr flexTree()
     return outer;
 }
 
+// The measured work of one iteration of each side, out of line, so that a callgrind run can count its
+// instructions alone (--toggle-collect on the function).
+[[gnu::noinline]] void setEveryRect(const std::vector<UIWidgetPtr>& widgets, int32_t width)
+{
+    for (size_t i = 0; i < widgets.size(); ++i)
+        widgets[i]->setRect({int32_t(i % 10), int32_t(i / 10), width, 10});
+}
+
+[[gnu::noinline]] void resizeAnchoredParent(const UIWidgetPtr& parent, int32_t width)
+{
+    // The resize runs the anchor layout's pass.
+    parent->setWidth(width);
+}
+
+[[gnu::noinline]] void relayOutFlexTree(const UIWidgetPtr& outer, int32_t width)
+{
+    setCssLength(outer, true, std::to_string(width) + "px");
+    layoutFlex(outer);
+}
+
 // The same number of rects as a pass changes, each set to a size that differs from the last one.
 void BM_PlainSetRect(benchmark::State& state)
 {
@@ -107,9 +127,7 @@ void BM_PlainSetRect(benchmark::State& state)
         widgets.push_back(std::make_shared<UIWidget>());
     int64_t iteration = 0;
     for (auto _ : state) {
-        const int32_t width = widthOf(++iteration) / 10;
-        for (int i = 0; i < kChildren; ++i)
-            widgets[size_t(i)]->setRect({i % 10, i / 10, width, 10});
+        setEveryRect(widgets, widthOf(++iteration) / 10);
         runDeferredEvents(state);
     }
 }
@@ -121,8 +139,7 @@ void BM_AnchorLayoutPass(benchmark::State& state)
     g_dispatcher.poll();
     int64_t iteration = 0;
     for (auto _ : state) {
-        // The resize runs the anchor layout's pass.
-        parent->setWidth(widthOf(++iteration));
+        resizeAnchoredParent(parent, widthOf(++iteration));
         runDeferredEvents(state);
     }
     parent->destroy();
@@ -136,8 +153,7 @@ void BM_FlexLayoutPass(benchmark::State& state)
     g_dispatcher.poll();
     int64_t iteration = 0;
     for (auto _ : state) {
-        setCssLength(outer, true, std::to_string(widthOf(++iteration)) + "px");
-        layoutFlex(outer);
+        relayOutFlexTree(outer, widthOf(++iteration));
         runDeferredEvents(state);
     }
     outer->destroy();
