@@ -4,10 +4,9 @@
 // against copying and merging the same nodes 1,000 times. Tearing the widgets down is not measured.
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/markup/mwmldocument.h"
-#include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+#include "widgetworld.h"
 
 #include <benchmark/benchmark.h>
 #include <sstream>
@@ -60,25 +59,9 @@ MWMLDocumentPtr styleDocument()
     return MWMLDocument::parse(in, "/bench/styles.mwui");
 }
 
-struct StyleWorld
+struct StyleWorld : WidgetWorld
 {
-    StyleWorld()
-    {
-        g_lua.init();
-        registerFrameworkLuaFunctions();
-        g_dispatcher.init();
-        g_ui.init();
-        g_ui.importStylesFromDocument(styleDocument());
-    }
-    ~StyleWorld()
-    {
-        g_ui.clearStyles();
-        g_ui.terminate();
-        g_dispatcher.poll();
-        g_dispatcher.shutdown();
-        g_lua.collectGarbage();
-        g_lua.terminate();
-    }
+    StyleWorld() { g_ui.importStylesFromDocument(styleDocument()); }
 };
 
 void BM_CloneAndMergeStyle(benchmark::State& state)

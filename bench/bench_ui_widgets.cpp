@@ -5,11 +5,9 @@
 #include "allocationcounter.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/geometry/rect.h"
-#include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
-#include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 #include "widgetgrid.h"
+#include "widgetworld.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -82,25 +80,6 @@ UIWidgetPtr buildWidgetTree(Placement placement)
     }
     return root;
 }
-
-// The widgets report to Lua and post their deferred events: a Lua state and a running dispatcher.
-struct WidgetWorld
-{
-    WidgetWorld()
-    {
-        g_lua.init();
-        registerFrameworkLuaFunctions();
-        g_dispatcher.init();
-        g_ui.init();
-    }
-    ~WidgetWorld()
-    {
-        g_ui.terminate();
-        g_dispatcher.poll();
-        g_dispatcher.shutdown();
-        g_lua.terminate();
-    }
-};
 
 // Points spread over the panels, each on a child.
 std::vector<Point> queryPoints()

@@ -1,12 +1,13 @@
 // Loads any bytes as a layout document through g_ui.loadUIFromString, under a small widget tree whose widgets
-// the document's anchors can name, and runs what the styles queued. Lua runs sandboxed: without the file,
-// process and platform functions, and with an instruction budget, so that an expression that never ends
-// fails instead of hanging the run.
+// the document's anchors can name, runs what the styles queued and lays out every flex box the document made. Lua runs
+// sandboxed: without the file, process and platform functions, and with an instruction budget, so that an expression
+// that never ends fails instead of hanging the run.
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
+#include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
@@ -49,6 +50,15 @@ void buildTree()
     }
 }
 
+// Outermost boxes first: each pass lays out the flex boxes nested in it, the later calls find them in place.
+void layOutFlexBoxes(const UIWidgetPtr& widget)
+{
+    if (widget->getDisplay() == DisplayFlex || widget->getDisplay() == DisplayInlineFlex) layoutFlex(widget);
+    const UIWidgetList children = widget->getChildren();
+    for (const auto& child : children)
+        layOutFlexBoxes(child);
+}
+
 } // namespace
 
 // The Lua state lives as long as the process, and the native functions it holds are referenced only from
@@ -75,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MWMLDocument::sharedVariables().clear();
     const std::string text(reinterpret_cast<const char*>(data), size);
     g_ui.loadUIFromString(text, g_panel);
+    g_dispatcher.poll();
+    layOutFlexBoxes(g_panel);
     g_dispatcher.poll();
 
     // Back to the tree as it was, for the next input.

@@ -1,5 +1,6 @@
 #include "framework/html/htmlnode.h"
 
+#include <absl/strings/string_view.h>
 #include <algorithm>
 
 void HtmlNode::appendChild(const HtmlNodePtr& child)
@@ -38,6 +39,13 @@ void HtmlNode::detach()
 
 std::string HtmlNode::getStyle(std::string_view property) const
 {
-    const auto it = m_styles.find(std::string(property));
-    return it == m_styles.end() ? std::string() : it->second;
+    const std::string* value = findStyle(property);
+    return value ? *value : std::string();
+}
+
+const std::string* HtmlNode::findStyle(std::string_view property) const
+{
+    // abseil's own string view: the map looks it up without making a key string.
+    const auto it = m_styles.find(absl::string_view(property.data(), property.size()));
+    return it == m_styles.end() ? nullptr : &it->second;
 }

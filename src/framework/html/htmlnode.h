@@ -30,6 +30,8 @@ public:
 
     // The node's value of a CSS property; empty when it sets none.
     std::string getStyle(std::string_view property) const;
+    // The same without a copy; null when it sets none.
+    const std::string* findStyle(std::string_view property) const;
     void setStyle(const std::string& property, std::string value) { m_styles[property] = std::move(value); }
 
 private:

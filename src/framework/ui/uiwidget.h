@@ -363,10 +363,15 @@ public:
     void setCssSize(bool isWidth, SizeUnit unit, int32_t value);
     // A CSS length as text ("120", "50%", "2em", "auto", "fit-content"), as styles and scripts give it.
     void setSizeFromCss(bool isWidth, const std::string& text);
+    // Puts a CSS length record in place as it stands, without resizing or scheduling: the flex pass pins a
+    // size for one measurement and restores it.
+    void setCssSizeRecord(bool isWidth, const HtmlSize& size) { (isWidth ? m_cssWidth : m_cssHeight) = size; }
     // False keeps the widget out of the HTML flow: it is neither placed by it nor counted as a sibling.
     void setInHtmlFlow(bool inHtmlFlow) { m_inHtmlFlow = inHtmlFlow; }
     // The HTML layout's update of this widget; a flex container lays its children out.
     void updateHtmlLayout();
+    // Set while a flex pass lays out this widget's children; their requests do not reach its layout then.
+    void setInFlexLayout(bool running) { m_inFlexLayout = running; }
     // For an absolutely positioned widget the nearest ancestor that is positioned (the top of the tree when
     // none is); for any other widget the parent.
     UIWidgetPtr getPositionedAncestor() const;

@@ -1,11 +1,12 @@
 #include "framework/stdext/string.h"
+#include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/uiwidget.h"
 
 #include <string_view>
 #include <utility>
 
 // The HTML layout fills in the deferred passes; what stands here are the CSS values of a document widget and
-// the operations the layouts ask of them.
+// the operations the layouts ask of them. Of a widget's own layout update, only a flex box's pass runs so far.
 
 namespace {
 // Tested in this order, so "10px" is pixels and "50%" a percentage.
@@ -150,6 +151,12 @@ void UIWidget::setSizeFromCss(bool isWidth, const std::string& text)
     const std::string length = normalized(text);
     // The lenient number skips the unit.
     setCssSize(isWidth, parseSizeUnit(length), stdext::to_int(length));
+}
+
+void UIWidget::updateHtmlLayout()
+{
+    if (!m_htmlNode || !m_inHtmlFlow || !m_parent || isDestroyed()) return;
+    if (m_display == DisplayFlex || m_display == DisplayInlineFlex) layoutFlex(self());
 }
 
 UIWidgetPtr UIWidget::getPositionedAncestor() const

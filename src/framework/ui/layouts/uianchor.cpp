@@ -17,24 +17,32 @@ UIWidgetPtr UIAnchor::getHookedWidget(const UIWidgetPtr& widget, const UIWidgetP
     return parentWidget->getChildById(m_hookedWidgetId);
 }
 
-int32_t UIAnchor::getHookedPoint(const UIWidgetPtr& hookedWidget, const UIWidgetPtr& parentWidget)
+int64_t UIAnchor::getHookedPoint(const UIWidgetPtr& hookedWidget, const UIWidgetPtr& parentWidget)
 {
     const bool hooksParent = hookedWidget == parentWidget;
-    const Rect rect = hooksParent ? parentWidget->getPaddingRect() : hookedWidget->getRect();
-    const Point offset = hooksParent ? parentWidget->getVirtualOffset() : Point();
+    const Rect& rect = hookedWidget->getRect();
+    int64_t x1 = rect.x1, y1 = rect.y1, x2 = rect.x2, y2 = rect.y2;
+    if (hooksParent) {
+        // The padding rect, less the virtual offset.
+        const Point& offset = parentWidget->getVirtualOffset();
+        x1 += int64_t{parentWidget->getPaddingLeft()} - offset.x;
+        x2 -= int64_t{parentWidget->getPaddingRight()} + offset.x;
+        y1 += int64_t{parentWidget->getPaddingTop()} - offset.y;
+        y2 -= int64_t{parentWidget->getPaddingBottom()} + offset.y;
+    }
     switch (m_hookedEdge) {
     case Fw::AnchorTop:
-        return rect.y1 - offset.y;
+        return y1;
     case Fw::AnchorBottom:
-        return rect.y2 - offset.y;
+        return y2;
     case Fw::AnchorVerticalCenter:
-        return rect.y1 + (rect.y2 - rect.y1) / 2 - offset.y;
+        return y1 + (y2 - y1) / 2;
     case Fw::AnchorLeft:
-        return rect.x1 - offset.x;
+        return x1;
     case Fw::AnchorRight:
-        return rect.x2 - offset.x;
+        return x2;
     case Fw::AnchorHorizontalCenter:
-        return rect.x1 + (rect.x2 - rect.x1) / 2 - offset.x;
+        return x1 + (x2 - x1) / 2;
     case Fw::AnchorNone:
         break;
     }

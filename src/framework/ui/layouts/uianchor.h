@@ -22,8 +22,9 @@ public:
     // "parent", "next", "prev" or an id, resolved against `parentWidget`; empty when nothing answers.
     virtual UIWidgetPtr getHookedWidget(const UIWidgetPtr& widget, const UIWidgetPtr& parentWidget);
     // The coordinate of the hooked edge: of the parent's padding rect less its virtual offset when the hooked
-    // widget is the parent, else of the hooked widget's rect.
-    virtual int32_t getHookedPoint(const UIWidgetPtr& hookedWidget, const UIWidgetPtr& parentWidget);
+    // widget is the parent, else of the hooked widget's rect. Wider than a coordinate: paddings and offsets
+    // may be of any size.
+    virtual int64_t getHookedPoint(const UIWidgetPtr& hookedWidget, const UIWidgetPtr& parentWidget);
 
     Fw::AnchorEdge getAnchoredEdge() const { return m_anchoredEdge; }
     Fw::AnchorEdge getHookedEdge() const { return m_hookedEdge; }

@@ -1,4 +1,5 @@
 #include "framework/core/logger.h"
+#include "framework/geometry/coordinate.h"
 #include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uiwidget.h"
 
@@ -27,8 +28,8 @@ bool isSet(const HtmlSize& offset)
 // Where the line of an inline widget starts and, for a centred run of inline widgets, the run's width.
 struct InlineFlow
 {
-    int32_t lineTop{0};
-    int32_t runWidth{0};
+    int64_t lineTop{0};
+    int64_t runWidth{0};
 };
 
 InlineFlow inlineFlowOf(const UIWidget& widget, const UIWidget& parent)
@@ -40,16 +41,16 @@ InlineFlow inlineFlowOf(const UIWidget& widget, const UIWidget& parent)
     const bool centred = parent.getTextAlign() == Fw::AlignCenter || parent.getJustifyItems() == 1;
     const bool startsRun = centred && (!previous || !isInline(*previous));
     if (startsLine && widget.getDisplay() == DisplayInlineBlock) flow.lineTop = widget.getMargin().top;
-    if (startsRun) flow.runWidth = (widget.getPadding().left + widget.getPadding().right) / 2;
+    if (startsRun) flow.runWidth = (int64_t{widget.getPadding().left} + widget.getPadding().right) / 2;
     if (!startsLine && !startsRun) return flow;
 
     for (UIWidgetPtr sibling = widget.getNextWidget(); sibling; sibling = sibling->getNextWidget()) {
         if (!sibling->isInHtmlFlow() || sibling->getPositionType() == PositionAbsolute || !isInline(*sibling)) break;
         if (startsRun)
-            flow.runWidth += sibling->getWidth() + sibling->getMargin().left + sibling->getPadding().left +
+            flow.runWidth += int64_t{sibling->getWidth()} + sibling->getMargin().left + sibling->getPadding().left +
                              sibling->getPadding().right;
         if (startsLine && sibling->getDisplay() == DisplayInlineBlock)
-            flow.lineTop = std::max(flow.lineTop, sibling->getMargin().top);
+            flow.lineTop = std::max<int64_t>(flow.lineTop, sibling->getMargin().top);
     }
     return flow;
 }
@@ -65,10 +66,10 @@ struct EdgeContext
     const InlineFlow& flow;
 };
 
-int32_t leftDistance(const EdgeContext& c)
+int64_t leftDistance(const EdgeContext& c)
 {
     const UIWidget& w = c.widget;
-    int32_t distance = w.getMargin().left;
+    int64_t distance = w.getMargin().left;
     if (!w.isOnHtml()) return distance;
     if (!c.hookedIsReference && isInline(c.hooked)) distance += c.hooked.getMargin().right;
     if (isPositioned(w)) {
@@ -79,10 +80,10 @@ int32_t leftDistance(const EdgeContext& c)
     return distance;
 }
 
-int32_t rightDistance(const EdgeContext& c)
+int64_t rightDistance(const EdgeContext& c)
 {
     const UIWidget& w = c.widget;
-    int32_t distance = w.getMargin().right;
+    int64_t distance = w.getMargin().right;
     if (!w.isOnHtml()) return distance;
     const BoxEdges<HtmlSize>& offsets = w.getPositionOffsets();
     if (w.getPositionType() == PositionAbsolute && isSet(offsets.right)) distance -= c.hooked.getPadding().right;
@@ -91,29 +92,29 @@ int32_t rightDistance(const EdgeContext& c)
 }
 
 // Vertical margins of two blocks collapse into the larger one when both are positive.
-int32_t collapsed(int32_t own, int32_t neighbour)
+int64_t collapsed(int64_t own, int64_t neighbour)
 {
     return own > 0 && neighbour > 0 ? std::max(own, neighbour) : own + neighbour;
 }
 
-int32_t topDistance(const EdgeContext& c)
+int64_t topDistance(const EdgeContext& c)
 {
     const UIWidget& w = c.widget;
     const UIWidget& h = c.hooked;
-    int32_t distance = w.getMargin().top;
+    int64_t distance = w.getMargin().top;
     if (!w.isOnHtml()) return distance;
     if (!c.hookedIsReference) {
         if (isInline(w))
             distance = c.flow.lineTop;
         else if (w.getFloatType() != 0)
-            distance = w.getMargin().top - h.getMargin().top;
+            distance = int64_t{w.getMargin().top} - h.getMargin().top;
         else if (h.getDisplay() == DisplayBlock)
             distance = collapsed(w.getMargin().top, h.getMargin().bottom);
         if (h.getPositionType() == PositionRelative) distance -= h.getPositionOffsets().top.value;
     } else if (isInline(w)) {
         distance = c.flow.lineTop;
     }
-    if (isInline(w)) distance += w.getLineHeight().value - h.getLineHeight().value;
+    if (isInline(w)) distance += int64_t{w.getLineHeight().value} - h.getLineHeight().value;
     if (isPositioned(w)) {
         if (isSet(w.getPositionOffsets().top)) distance -= h.getPadding().top;
         distance += w.getPositionOffsets().top.value;
@@ -122,16 +123,16 @@ int32_t topDistance(const EdgeContext& c)
     return distance;
 }
 
-int32_t bottomDistance(const EdgeContext& c)
+int64_t bottomDistance(const EdgeContext& c)
 {
     const UIWidget& w = c.widget;
     const UIWidget& h = c.hooked;
-    int32_t distance = w.getMargin().bottom;
+    int64_t distance = w.getMargin().bottom;
     if (!w.isOnHtml()) return distance;
     const BoxEdges<HtmlSize>& offsets = w.getPositionOffsets();
     if (!c.hookedIsReference) {
         if (w.getFloatType() != 0)
-            distance = w.getMargin().bottom - h.getMargin().bottom;
+            distance = int64_t{w.getMargin().bottom} - h.getMargin().bottom;
         else if (w.getDisplay() == DisplayInline)
             distance = 0;
         else if (h.getDisplay() == DisplayBlock)
@@ -159,6 +160,30 @@ bool usesContainingBlock(const UIWidget& widget, Fw::AnchorEdge anchoredEdge)
     default:
         return false;
     }
+}
+
+// The rect moved along one axis so that its first (or last) coordinate lands on `at`, its extent kept. Margins and
+// offsets may be of any size: the coordinates saturate instead of wrapping.
+void moveFirstTo(int32_t& first, int32_t& last, int64_t at)
+{
+    const int64_t extent = int64_t{last} - first;
+    first = saturatedCoordinate(at);
+    last = saturatedCoordinate(first + extent);
+}
+
+void moveLastTo(int32_t& first, int32_t& last, int64_t at)
+{
+    const int64_t extent = int64_t{last} - first;
+    last = saturatedCoordinate(at);
+    first = saturatedCoordinate(last - extent);
+}
+
+// Centred on `at`, the extent kept.
+void centreOn(int32_t& first, int32_t& last, int64_t at)
+{
+    const int64_t extent = int64_t{last} - first;
+    first = saturatedCoordinate(at - extent / 2);
+    last = saturatedCoordinate(first + extent);
 }
 
 // Marks the group as being placed for as long as the placement runs, also when a script throws.
@@ -208,59 +233,55 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
             if (hookedGroup && !hookedGroup->isUpdated()) updateWidget(hooked, hookedGroup);
         }
 
-        const int32_t point = anchor->getHookedPoint(hooked, reference);
+        const int64_t point = anchor->getHookedPoint(hooked, reference);
         const EdgeContext context{*widget, *hooked, hooked == reference, hookedEdge, flow};
         // The first edge placed on an axis moves the widget, a second one stretches it.
         switch (edge) {
         case Fw::AnchorLeft: {
-            const int32_t x = point + leftDistance(context);
+            const int64_t x = point + leftDistance(context);
             if (horizontalPlaced)
-                rect.x1 = x;
+                rect.x1 = saturatedCoordinate(x);
             else
-                rect.translate(x - rect.x1, 0);
+                moveFirstTo(rect.x1, rect.x2, x);
             horizontalPlaced = true;
             break;
         }
         case Fw::AnchorRight: {
-            const int32_t x = point - rightDistance(context);
+            const int64_t x = point - rightDistance(context);
             if (horizontalPlaced)
-                rect.x2 = x;
+                rect.x2 = saturatedCoordinate(x);
             else
-                rect.translate(x - rect.x2, 0);
+                moveLastTo(rect.x1, rect.x2, x);
             horizontalPlaced = true;
             break;
         }
         case Fw::AnchorHorizontalCenter: {
-            int32_t distance = widget->getMargin().left - widget->getMargin().right;
+            int64_t distance = int64_t{widget->getMargin().left} - widget->getMargin().right;
             if (widget->isOnHtml() && flow.runWidth > 0) distance = -(flow.runWidth / 2);
-            const int32_t width = rect.x2 - rect.x1;
-            rect.x1 = point + distance - width / 2;
-            rect.x2 = rect.x1 + width;
+            centreOn(rect.x1, rect.x2, point + distance);
             horizontalPlaced = true;
             break;
         }
         case Fw::AnchorTop: {
-            const int32_t y = point + topDistance(context);
+            const int64_t y = point + topDistance(context);
             if (verticalPlaced)
-                rect.y1 = y;
+                rect.y1 = saturatedCoordinate(y);
             else
-                rect.translate(0, y - rect.y1);
+                moveFirstTo(rect.y1, rect.y2, y);
             verticalPlaced = true;
             break;
         }
         case Fw::AnchorBottom: {
-            const int32_t y = point - bottomDistance(context);
+            const int64_t y = point - bottomDistance(context);
             if (verticalPlaced)
-                rect.y2 = y;
+                rect.y2 = saturatedCoordinate(y);
             else
-                rect.translate(0, y - rect.y2);
+                moveLastTo(rect.y1, rect.y2, y);
             verticalPlaced = true;
             break;
         }
         case Fw::AnchorVerticalCenter: {
-            const int32_t height = rect.y2 - rect.y1;
-            rect.y1 = point + widget->getMargin().top - widget->getMargin().bottom - height / 2;
-            rect.y2 = rect.y1 + height;
+            centreOn(rect.y1, rect.y2, point + int64_t{widget->getMargin().top} - widget->getMargin().bottom);
             verticalPlaced = true;
             break;
         }

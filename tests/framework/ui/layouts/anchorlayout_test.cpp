@@ -35,6 +35,37 @@ TEST_F(AnchorLayout, EdgesHookTheParentsPaddingRectLessItsVirtualOffset)
     EXPECT_EQ(widget->getRect(), Rect(12, 50, 20, 20));
 }
 
+// Margins and paddings of any size, as a document may give them, place the widget at the far end of the
+// coordinates instead of wrapping around.
+TEST_F(AnchorLayout, HugeMarginsSaturateTheCoordinates)
+{
+    constexpr int32_t far = (1 << 30) - 1;
+    struct Case
+    {
+        Fw::AnchorEdge edge;
+        int32_t marginLeft;
+        int32_t marginRight;
+        int32_t padding;
+        Rect rect;
+    };
+    const std::vector<Case> cases = {
+        {Fw::AnchorLeft, INT32_MAX, 0, 0, {far, 50, 1, 20}},
+        {Fw::AnchorLeft, 0, 0, INT32_MAX, {far, 50, 1, 20}},
+        {Fw::AnchorRight, 0, INT32_MAX, 0, {-far, 50, 1, 20}},
+        {Fw::AnchorHorizontalCenter, INT32_MIN, 0, 0, {-far, 50, 20, 20}},
+    };
+    for (const auto& c : cases) {
+        m_parent->setPaddingLeft(c.padding);
+        const auto widget = child("w", {50, 50, 20, 20});
+        widget->setMarginLeft(c.marginLeft);
+        widget->setMarginRight(c.marginRight);
+        widget->addAnchor(c.edge, "parent", c.edge);
+        EXPECT_EQ(widget->getRect(), c.rect) << int(c.edge) << " " << c.marginLeft << " " << c.padding;
+        m_parent->destroyChildren();
+    }
+    m_parent->setPaddingLeft(0);
+}
+
 // The first edge of an axis moves the widget, the second stretches it; a centre anchor always moves it.
 TEST_F(AnchorLayout, TheFirstEdgeOfAnAxisMovesAndTheSecondStretches)
 {
@@ -155,11 +186,8 @@ TEST_F(AnchorLayout, AnchorCyclesAreReportedOncePerPassAndStillPlaced)
         layout()->enableUpdates();
         for (int pass = 0; pass < 2; ++pass) {
             const std::string log = capturingLog([&] { layout()->update(); });
-            size_t reports = 0;
-            for (size_t at = log.find("is recursively anchored to itself, please fix this"); at != std::string::npos;
-                 at = log.find("is recursively anchored", at + 1))
-                ++reports;
-            EXPECT_EQ(reports, 1u) << c.hooks.size() << " hooks: " << log;
+            EXPECT_EQ(countOf(log, "is recursively anchored to itself, please fix this"), 1u)
+                << c.hooks.size() << " hooks: " << log;
             EXPECT_TRUE(contains(log, "ERROR: child '")) << log;
             EXPECT_TRUE(contains(log, "' of parent widget 'p' is recursively anchored to itself")) << log;
         }

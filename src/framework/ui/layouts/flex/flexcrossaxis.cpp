@@ -1,0 +1,121 @@
+#include "framework/ui/layouts/flex/flexaxis.h"
+#include "framework/ui/layouts/flex/flexlayout.h"
+#include "framework/ui/layouts/flex/flexpass.h"
+#include "framework/ui/layouts/flex/flexqueue.h"
+
+#include <algorithm>
+
+using namespace flexaxis;
+
+void FlexPass::measureRowCrosses()
+{
+    if (!m_horizontal) return;
+    // Every width first, so that each item's text wraps once, at its final width.
+    std::vector<bool> resized(m_items.size(), false);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const FlexItem& item = m_items[i];
+        if (!item.crossAuto) continue;
+        UIWidget& child = *item.widget;
+        const int32_t width = std::max(roundLength(item.mainSize) - borders(child, true), 0);
+        if (child.getWidth() == width) continue;
+        child.setRect(withExtent(child.getRect(), true, width));
+        queueFlexLayout(item.widget);
+        resized[i] = true;
+    }
+    flushFlexLayoutQueue();
+
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const FlexItem& item = m_items[i];
+        if (!item.crossAuto || (!resized[i] && !isUnbounded(*item.widget, false))) continue;
+        UIWidget& child = *item.widget;
+        if (isFlexBox(child)) {
+            HtmlSize width = child.getCssWidth();
+            width.needsResolve = false;
+            child.setCssSizeRecord(true, width);
+            layoutFlex(item.widget);
+        } else {
+            child.updateText();
+            const UIWidgetList grandchildren = child.getChildren();
+            for (const auto& grandchild : grandchildren)
+                grandchild->updateHtmlLayout();
+        }
+    }
+
+    for (FlexItem& item : m_items) {
+        if (!item.crossAuto) continue;
+        item.contentCross = double(item.widget->getHeight()) + borders(*item.widget, false);
+        item.usedCross = clampedLength(item.contentCross, item.minCross, item.maxCross);
+    }
+    sizeLineCrosses();
+    // The heights may have changed with the widths: a container that follows them fits them again.
+    if (m_crossAuto)
+        m_innerCross = fittedInnerCross();
+    else if (m_lines.size() == 1)
+        m_lines.front().crossSize = m_innerCross;
+}
+
+void FlexPass::alignCrossAxis()
+{
+    const size_t n = m_lines.size();
+    m_linesTotal = 0.0;
+    for (const FlexLine& line : m_lines)
+        m_linesTotal += line.crossSize;
+    if (n > 1) m_linesTotal += m_crossGap * double(n - 1);
+
+    const double free = m_innerCross - m_linesTotal;
+    const double spare = std::max(free, 0.0);
+    const auto lines = static_cast<double>(n);
+    double gap = m_crossGap;
+    double offset = 0.0;
+    switch (m_container.getAlignContent()) {
+    case AlignContent::Stretch:
+        if (spare > 0.0 && n > 0)
+            for (FlexLine& line : m_lines)
+                line.crossSize += spare / lines;
+        break;
+    case AlignContent::FlexEnd:
+        offset = free;
+        break;
+    case AlignContent::Center:
+        offset = free / 2.0;
+        break;
+    case AlignContent::SpaceBetween:
+        if (n > 1) gap += spare / (lines - 1.0);
+        break;
+    case AlignContent::SpaceAround:
+        if (n > 0) {
+            gap += spare / lines;
+            offset = gap / 2.0;
+        }
+        break;
+    case AlignContent::SpaceEvenly:
+        gap += spare / (lines + 1.0);
+        offset = gap;
+        break;
+    case AlignContent::FlexStart:
+        break;
+    }
+
+    const bool reversed = m_container.getFlexWrap() == FlexWrap::WrapReverse;
+    for (size_t k = 0; k < n; ++k) {
+        const FlexLine& line = m_lines[reversed ? n - 1 - k : k];
+        const double start = offset;
+        offset += line.crossSize + gap;
+        for (const size_t i : line.items) {
+            FlexItem& item = m_items[i];
+            const AlignSelf alignment = alignmentOf(*item.widget);
+            const double available = std::max(line.crossSize - item.crossMargins(), 0.0);
+            if (alignment == AlignSelf::Stretch && item.crossAuto)
+                item.usedCross = clampedLength(available, item.minCross, item.maxCross);
+            else
+                item.usedCross = std::min(available, clampedLength(item.usedCross, item.minCross, item.maxCross));
+            if (alignment == AlignSelf::FlexEnd)
+                item.crossPos = start + line.crossSize - item.marginCrossEnd - item.usedCross;
+            else if (alignment == AlignSelf::Center)
+                item.crossPos =
+                    start + item.marginCrossStart + (line.crossSize - item.usedCross - item.crossMargins()) / 2.0;
+            else
+                item.crossPos = start + item.marginCrossStart;
+        }
+    }
+}
