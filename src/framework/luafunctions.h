@@ -20,7 +20,9 @@ void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
 void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
+void registerParticleManagerLuaFunctions(); // graphics/particles/particlemanagerlua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
 void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp
 void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
+void registerParticleEffectTypeLuaFunctions(); // graphics/particles/particlemanagerlua.cpp

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cmath>
+#include <string_view>
+
+// What the particle documents share: angles written in degrees, and value bounds set by keys in three
+// forms ("<key>" sets both bounds, "min-<key>" the lower, "max-<key>" the upper).
+namespace particles {
+
+inline const float kRadiansPerDegree = std::acos(-1.0f) / 180.0f;
+
+struct BoundTargets
+{
+    bool min = false;
+    bool max = false;
+
+    bool any() const { return min || max; }
+    void set(float value, float& lower, float& upper) const
+    {
+        if (min) lower = value;
+        if (max) upper = value;
+    }
+};
+
+inline BoundTargets boundTargetsOf(std::string_view tag, std::string_view key)
+{
+    if (tag == key) return {true, true};
+    if (tag.size() != key.size() + 4 || !tag.ends_with(key)) return {};
+    if (tag.starts_with("min-")) return {true, false};
+    if (tag.starts_with("max-")) return {false, true};
+    return {};
+}
+
+// Float to int as a C cast truncates, but held inside the int range: document values may be far outside it.
+inline int truncateToInt(float value)
+{
+    if (!(value > -2147483648.0f)) return value != value ? 0 : -2147483647 - 1;
+    if (!(value < 2147483648.0f)) return 2147483647;
+    return static_cast<int>(value);
+}
+
+} // namespace particles
