@@ -1,6 +1,9 @@
 #include "particletesting.h"
+#include "support/tempdir.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -310,6 +313,22 @@ TEST_F(ParticleSimulationTest, AfterSevenDaysOfUptimeTheSimulationStepsExactlyAs
     const auto afterAWeek = run(int64_t{7} * 24 * 3600 * 1'000'000);
     ASSERT_FALSE(atStart.back().empty());
     EXPECT_EQ(afterAWeek, atStart);
+}
+
+TEST_F(ParticleSimulationTest, TheDemoSparklesRiseFromTheirEmitter)
+{
+    const std::filesystem::path source = std::getenv("MARLWICK_TEST_SOURCE_DIR");
+    work("particles/sparkle.mwps", readWholeFile(source / "data/particles/sparkle.mwps"));
+    ASSERT_TRUE(g_particles.importParticle("/particles/sparkle"));
+    m_effect = g_particles.createEffect("sparkle");
+    ASSERT_TRUE(m_effect);
+
+    advance(600'000);
+    ASSERT_GE(particles().size(), 12u) << "a few bursts of sparks in the first 0.6 s";
+    float height = 0.0f;
+    for (const Particle& spark : particles())
+        height += spark.getPosition().y;
+    EXPECT_LT(height / static_cast<float>(particles().size()), -5.0f) << "on average above the emitter";
 }
 
 } // namespace
