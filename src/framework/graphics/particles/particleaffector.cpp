@@ -35,25 +35,23 @@ void ParticleAffector::update(float elapsed)
 void GravityAffector::load(const MWMLNodePtr& node)
 {
     ParticleAffector::load(node);
-    m_angle = 270.0f * particles::kRadiansPerDegree;
+    float angle = 270.0f * particles::kRadiansPerDegree;
     m_gravity = 9.8f;
     for (const MWMLNodePtr& child : node->children()) {
         const std::string tag = child->tag();
         if (tag == "angle")
-            m_angle = child->value<float>() * particles::kRadiansPerDegree;
+            angle = child->value<float>() * particles::kRadiansPerDegree;
         else if (tag == "gravity")
             m_gravity = child->value<float>();
     }
+    m_direction = PointF(std::cos(angle), std::sin(angle));
 }
 
 void GravityAffector::updateParticle(Particle& particle, float elapsed) const
 {
     if (!isActive()) return;
     const float pull = m_gravity * elapsed;
-    PointF velocity = particle.getVelocity();
-    velocity.x += std::cos(m_angle) * pull;
-    velocity.y += std::sin(m_angle) * pull;
-    particle.setVelocity(velocity);
+    particle.setVelocity(particle.getVelocity() + m_direction * pull);
 }
 
 void AttractionAffector::load(const MWMLNodePtr& node)

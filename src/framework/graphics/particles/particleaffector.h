@@ -41,7 +41,8 @@ public:
     void updateParticle(Particle& particle, float elapsed) const override;
 
 private:
-    float m_angle = 0.0f;
+    // The unit vector of the pull's angle, worked out once at load.
+    PointF m_direction;
     float m_gravity = 0.0f;
 };
 
