@@ -1,9 +1,9 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler, g_app with its second block just before g_window, g_atlas after g_graphics, g_html and
-// g_fonts before g_particles, UIParticles after ParticleEffectType, g_crypt's script functions, LoginHttp,
-// g_http, g_stats, g_proxy) take their places in this sequence when they arrive.
+// (g_profiler, g_app with its second block just before g_window, g_html and g_fonts before g_particles,
+// UIParticles after ParticleEffectType, g_crypt's script functions, LoginHttp, g_http, g_stats, g_proxy) take
+// their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -20,6 +20,7 @@ void registerFrameworkLuaFunctions()
     registerWindowLuaFunctions();
     registerMouseLuaFunctions();
     registerGraphicsLuaFunctions();
+    registerAtlasLuaFunctions();
     registerTextureManagerLuaFunctions();
     registerUIManagerLuaFunctions();
     registerParticleManagerLuaFunctions();

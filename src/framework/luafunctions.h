@@ -18,6 +18,7 @@ void registerEventLuaFunctions();         // app/eventlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp
+void registerAtlasLuaFunctions();         // render/drawpool/drawpoolmanagerlua.cpp
 void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
 void registerParticleManagerLuaFunctions(); // graphics/particles/particlemanagerlua.cpp

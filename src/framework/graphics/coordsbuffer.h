@@ -31,6 +31,10 @@ public:
     // Keeps one texture coordinate per vertex: a buffer without them, or with too few, is padded with zeros.
     CoordsRange append(const CoordsBuffer& other);
 
+    // Raw floats, two per vertex.
+    void appendVertices(const float* floats, size_t count) { m_vertices.append(floats, count); }
+    void appendTextureCoords(const float* floats, size_t count) { m_textureCoords.append(floats, count); }
+
     void clear()
     {
         m_vertices.clear();

@@ -1,24 +1,6 @@
 #include "framework/graphics/matrix3.h"
 
-#include <cstring>
-
-namespace {
-
-// FNV-1a over the value's four bytes; -0.0 hashes as +0.0, so the two signs of zero compare equal.
-uint64_t hashFloat(float value)
-{
-    if (value == 0.0f) value = 0.0f;
-    unsigned char bytes[sizeof(float)];
-    std::memcpy(bytes, &value, sizeof(float));
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
-} // namespace
+#include "framework/stdext/hash.h"
 
 Matrix3::Matrix3() : m_values{1, 0, 0, 0, 1, 0, 0, 0, 1}
 {
@@ -34,6 +16,16 @@ void Matrix3::updateHash()
 {
     uint64_t seed = 0;
     for (float value : m_values)
-        seed ^= hashFloat(value) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+        stdext::hashCombine(seed, stdext::fnv1a(value));
     m_hash = seed;
+}
+
+Matrix3 Matrix3::operator*(const Matrix3& other) const
+{
+    Values product{};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            for (int k = 0; k < 3; ++k)
+                product[row * 3 + column] += m_values[row * 3 + k] * other.m_values[k * 3 + column];
+    return Matrix3(product);
 }

@@ -20,6 +20,10 @@ public:
     const Values& values() const { return m_values; }
     uint64_t hash() const { return m_hash; }
 
+    // The product of the two value arrays read row by row. In the column layout OpenGL reads, `other` thus
+    // transforms the vertices after this matrix has.
+    Matrix3 operator*(const Matrix3& other) const;
+
     bool operator==(const Matrix3& other) const { return m_hash == other.m_hash; }
     bool operator!=(const Matrix3& other) const { return m_hash != other.m_hash; }
 

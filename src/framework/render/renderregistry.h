@@ -21,6 +21,17 @@ public:
     void removeTexture(uint32_t uniqueId);
     // Null for an id that is not registered or below the texture ids.
     Texture* resolveTexture(uint32_t uniqueId) const;
+    // Runs `use` with the texture of that id while holding the registry, so that a texture dying on another
+    // thread waits until the use is over; false when no texture has the id.
+    template <typename Use> bool withTexture(uint32_t uniqueId, Use&& use) const
+    {
+        if (uniqueId < kFirstTextureId) return false;
+        std::shared_lock lock(m_mutex);
+        const auto it = m_textures.find(uniqueId);
+        if (it == m_textures.end()) return false;
+        use(*it->second);
+        return true;
+    }
     size_t textureCount() const;
 
 private:

@@ -7,7 +7,7 @@
 #include "framework/geometry/size.h"
 #include "framework/luaengine/luaobject.h"
 #include "framework/platform/inputevent.h"
-#include "framework/render/drawpooltype.h"
+#include "framework/render/drawpool/drawpooltype.h"
 #include "framework/ui/boxedges.h"
 #include "framework/ui/declarations.h"
 #include "framework/ui/flexproperties.h"

@@ -2,7 +2,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/animatedtexture.h"
 #include "framework/graphics/textures/texturemanager.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "gltesting.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
@@ -20,8 +20,14 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        g_drawPool.init();
         g_clock.set(1'000'000);
         takeRepaints();
+    }
+    void TearDown() override
+    {
+        g_drawPool.terminate();
+        GLTest::TearDown();
     }
 
     static std::shared_ptr<AnimatedTexture> animation(const std::vector<uint16_t>& durations, uint16_t loops)

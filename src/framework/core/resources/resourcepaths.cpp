@@ -1,5 +1,5 @@
 #include "framework/core/resources/resourcemanager.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/stdext/string.h"
 
 #include <algorithm>

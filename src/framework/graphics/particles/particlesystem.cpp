@@ -2,7 +2,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/markup/mwmlnode.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <algorithm>
 

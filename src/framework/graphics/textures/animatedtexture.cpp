@@ -1,7 +1,7 @@
 #include "framework/graphics/textures/animatedtexture.h"
 
 #include "framework/app/eventdispatcher.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 
 AnimatedTexture::AnimatedTexture(const Size& size, const std::vector<ImagePtr>& frames,
                                  const std::vector<uint16_t>& durations, uint16_t loopCount, bool buildMipmaps,

@@ -6,7 +6,7 @@
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/renderregistry.h"
 #include "framework/stdext/thread.h"
 

@@ -1,7 +1,7 @@
 #include "framework/graphics/textures/texturedeletionqueue.h"
 
 #include "framework/graphics/graphics.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <GL/glew.h>
 

@@ -1,5 +1,5 @@
 #include "framework/core/resources/resourcemanager.h"
-#include "framework/render/drawpoolmanager.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <gtest/gtest.h>
 #include <string>

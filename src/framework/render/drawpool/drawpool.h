@@ -1,0 +1,285 @@
+#pragma once
+
+#include "framework/geometry/color.h"
+#include "framework/geometry/rect.h"
+#include "framework/graphics/declarations.h"
+#include "framework/render/drawpool/drawobject.h"
+#include "framework/render/drawpool/drawpoolstate.h"
+#include "framework/render/drawpool/drawpooltype.h"
+#include "framework/render/drawpool/framehash.h"
+#include "framework/render/drawpool/poolprogram.h"
+#include "framework/render/drawpool/publishlock.h"
+#include "framework/render/drawpool/refreshtimer.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TextureAtlas;
+struct AtlasRegion;
+class PainterShaderProgram;
+using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
+using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
+
+// One layer of the screen. A recording thread records the layer's draws into it once per logic iteration
+// (between DrawPoolManager::preDraw and the release at its end); the release hands the recording to the
+// main thread, which draws what was last published. Draws with an equal state share one object, so a frame
+// holds few objects and few draw calls.
+class alignas(64) DrawPool
+{
+public:
+    static constexpr uint8_t kNoFrameBuffer = 255;
+    static constexpr size_t kStateCount = 10;
+    // Compiles the recording about to be published (getRecordedObjects) into a program, on the recording
+    // thread; installed by the frame render path.
+    using FrameCompiler = void (*)(const DrawPool& pool, PoolProgram& program);
+
+    explicit DrawPool(DrawPoolType type);
+    ~DrawPool();
+    DrawPool(const DrawPool&) = delete;
+    DrawPool& operator=(const DrawPool&) = delete;
+
+    // State of the next draws. A value set `onlyOnce` holds for the next drawing request only.
+    void setOpacity(float opacity, bool onlyOnce = false);
+    float getOpacity() const { return currentState().opacity; }
+    void setClipRect(const Rect& clipRect, bool onlyOnce = false);
+    const Rect& getClipRect() const { return currentState().clipRect; }
+    void setCompositionMode(uint32_t mode, bool onlyOnce = false);
+    void resetCompositionMode() { currentState().compositionMode = 0; }
+    void setBlendEquation(uint32_t equation, bool onlyOnce = false);
+    // The action runs whenever a draw of this state is applied (shader uniforms). Nothing changes while the
+    // painter's replace-colour program is current.
+    void setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce = false,
+                          std::function<void()> action = {});
+    void resetShaderProgram() { setShaderProgram(nullptr); }
+    bool shaderNeedFramebuffer() const;
+    // Undoes the one-shot values; every drawing request ends with it.
+    void resetOnlyOnceParameters();
+
+    // Each transform step acts on the vertices after the ones before it.
+    void pushTransformMatrix();
+    void popTransformMatrix();
+    void translate(float x, float y);
+    void translate(const Point& offset) { translate(static_cast<float>(offset.x), static_cast<float>(offset.y)); }
+    void rotate(float angle);
+    void rotate(float x, float y, float angle);
+    void rotate(const Point& center, float angle)
+    {
+        rotate(static_cast<float>(center.x), static_cast<float>(center.y), angle);
+    }
+    // Replaces the transform by a pure scale (a repeat of the same factor in one recording does nothing).
+    void scale(float factor);
+
+    void setDrawOrder(DrawOrder order) { m_drawOrder = order; }
+    void resetDrawOrder() { m_drawOrder = DrawOrder::FIRST; }
+    DrawOrder getDrawOrder() const { return m_drawOrder; }
+    float getScaleFactor() const { return m_scaleFactor; }
+    void setScaleFactor(float factor) { m_scaleFactor = factor; }
+
+    // Drawing requests. Invalid rectangles, a zero line width or a triangle with two equal corners record
+    // nothing.
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
+                         const Color& color = Color::white);
+    // The whole texture.
+    void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color = Color::white);
+    void addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
+                                 const Color& color = Color::white);
+    void addFilledRect(const Rect& dest, const Color& color = Color::white);
+    // An outline of the given width inside dest.
+    void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);
+    void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
+    // Prebuilt geometry (glyphs); copied now, so the caller may reuse its buffer.
+    void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
+                                 const Color& color = Color::white);
+
+    // A callback that runs in the recording's place at drawing time. A non-zero hash stands for what the
+    // callback draws in the frame hash.
+    void addAction(std::function<void()> action, DrawObjectKind kind = DrawObjectKind::Plain, uint64_t hash = 0);
+    // The light map: dest drawn from src / scale, multiplied onto what is below.
+    void addScaledTexturedRect(const TexturePtr& texture, const Rect& dest, const Rect& src, uint16_t scale,
+                               std::function<void()> action);
+    // A polyline of the given width.
+    void addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
+                     std::function<void()> action);
+    // Pixels for a texture, applied on the main thread before the published frame is drawn.
+    void addTextureUpload(uint32_t textureId, const Size& size, const uint8_t* pixels, size_t count);
+    void setShaderParams(uint16_t materialId, const std::array<float, 20>& params, float compositeOpacity,
+                         const std::array<uint32_t, 3>& materialTextures);
+    // The map area inside the interface, which the frame path leaves to the map.
+    void setMapHoleRect(const Rect& rect) { m_recording.mapHoleRect = rect; }
+    // Closes the draw orders recorded so far, so that later draws of any order lie above them (the map view
+    // between floors).
+    void flush();
+    PooledCoordsBuffer getCoordsBuffer();
+
+    // The pool framebuffer (MAP and FOREGROUND): made on first use, then resized; main thread.
+    void resize(const Size& size, float scale = 1.0f);
+    // Draws up to the matching release go to a temporary framebuffer of that size, composited with the
+    // colour (white keeps the current one).
+    void bindFrameBuffer(const Size& size, const Color& color = Color::white);
+    void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
+    // Made when the id is new; main thread.
+    const FrameBufferPtr& getTemporaryFrameBuffer(uint8_t id);
+    // Places the pool framebuffer as the last publication asks (where, which part, cleared to which colour at
+    // its next bind); main thread.
+    void placeFrameBuffer();
+    void setOnBeforeDraw(std::function<void()> callback) { m_onBeforeDraw = std::move(callback); }
+    void setOnAfterDraw(std::function<void()> callback) { m_onAfterDraw = std::move(callback); }
+
+    // Makes the pool publish its next recording even when it looks unchanged; any thread.
+    void repaint();
+    // Whether a repaint was asked for since the last call, which takes the request; the release does.
+    bool takeRepaintRequest() { return m_repaintRequested.exchange(false, std::memory_order_relaxed); }
+    // Whether the pool may be recorded again now: its last publication was taken and its refresh delay passed.
+    bool canRefresh() const;
+    uint16_t getRefreshDelay() const;
+
+    // The frame path's hand-over on the main thread: takes a new publication when there is one and returns
+    // the program to draw (null before the first compiled publication).
+    PoolProgram* takePublished();
+    // Takes a new publication into drawingObjects without drawing; whether there was one. Main thread.
+    bool takeNewFrame();
+    // Moves the texture uploads published since the last call into `uploads`; main thread.
+    void takeTextureUploads(std::vector<TextureUpload>& uploads);
+
+    DrawPoolType getType() const { return m_type; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool hasNewFrame() const { return m_hasNewFrame.load(std::memory_order_acquire) != 0; }
+    const FrameBufferPtr& getFrameBuffer() const { return m_frameBuffer; }
+    const std::shared_ptr<TextureAtlas>& getAtlas() const { return m_atlas; }
+    void setAtlas(std::shared_ptr<TextureAtlas> atlas) { m_atlas = std::move(atlas); }
+    // The objects of the last publication that the main thread took.
+    const std::vector<DrawObject>& getDrawingObjects() const { return m_drawingObjects; }
+    // The recording about to be published, for the frame compiler.
+    const std::vector<DrawObject>& getRecordedObjects() const { return m_objects; }
+    const std::array<std::vector<DrawObject>, kDrawOrderCount>& getDrawOrderLists() const { return m_lists; }
+    const FrameHash& getFrameHash() const { return m_hashStatus; }
+    uint8_t getStateIndex() const { return m_stateIndex; }
+    uint8_t getFrameBufferDepth() const { return m_frameBufferDepth; }
+    const DrawPoolState& getCurrentState() const { return currentState(); }
+    // The recording side of the frame parameters.
+    const Rect& getDestRect() const { return m_recording.destRect; }
+    const Rect& getSrcRect() const { return m_recording.srcRect; }
+    const Color& getClearColor() const { return m_recording.clearColor; }
+    const Rect& getMapHoleRect() const { return m_recording.mapHoleRect; }
+    const ShaderParams& getShaderParams() const { return m_recording.shaderParams; }
+
+    static void setFrameCompiler(FrameCompiler compiler) { s_frameCompiler = compiler; }
+    static bool isFramePathActive() { return s_frameCompiler != nullptr; }
+
+private:
+    friend class DrawPoolManager;
+    friend struct CoordsBufferRecycler;
+
+    enum OnlyOnceBit : uint32_t
+    {
+        OnlyOnceOpacity = 0x1,
+        OnlyOnceClipRect = 0x2,
+        OnlyOnceShader = 0x4,
+        OnlyOnceCompositionMode = 0x8,
+        OnlyOnceBlendEquation = 0x10,
+    };
+    enum ProgramSlot : size_t
+    {
+        Writing = 0,
+        Published = 1,
+        Drawing = 2,
+    };
+
+    DrawPoolState& currentState() { return m_states[m_stateIndex]; }
+    const DrawPoolState& currentState() const { return m_states[m_stateIndex]; }
+    bool saveOnlyOnce(OnlyOnceBit bit, bool onlyOnce);
+    void multiplyTransform(const Matrix3& step);
+
+    void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
+    bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
+                    bool hasCoordsBuffer);
+    DrawPoolState makeState(const TexturePtr& texture, const AtlasRegion* region, const Color& color) const;
+    static void addCoords(CoordsBuffer& coords, const DrawMethod& method);
+    void addObject(std::function<void()> action, DrawObjectKind kind, DrawPoolState state, PooledCoordsBuffer coords,
+                   uint64_t hash);
+    std::vector<DrawObject>& actionList();
+    void recycleCoordsBuffer(CoordsBuffer* buffer);
+    static void appendList(std::vector<DrawObject>& target, std::vector<DrawObject>& list);
+
+    // Recording and publication, driven by DrawPoolManager::preDraw.
+    void beginRecording(const Rect& dest, const Rect& src, const Color& clearColor);
+    void release();
+    void publishFrameParameters();
+    // Under the publish lock.
+    bool swapInNewFrame();
+    void compileFrame();
+    void refreshProgramParams(PoolProgram& program) const;
+
+    bool m_enabled = true;
+    bool m_groupByState = false;
+    uint8_t m_frameBufferDepth = kNoFrameBuffer;
+    uint16_t m_refreshDelay = 0;
+    uint16_t m_frameRefreshDelay = 0;
+    uint32_t m_onlyOnceFlags = 0;
+    uint64_t m_bindCount = 0;
+
+    // The values that one-shot overrides replaced.
+    float m_savedOpacity = 1.0f;
+    uint32_t m_savedBlendEquation = kDefaultBlendEquation;
+    uint32_t m_savedCompositionMode = 0;
+    Rect m_savedClipRect;
+    PainterShaderProgram* m_savedShaderProgram = nullptr;
+    std::function<void()> m_savedAction;
+
+    std::array<DrawPoolState, kStateCount> m_states;
+    uint8_t m_stateIndex = 0;
+    DrawPoolType m_type;
+    DrawOrder m_drawOrder = DrawOrder::FIRST;
+    RefreshTimer m_refreshTimer;
+    FrameHash m_hashStatus;
+    std::vector<Matrix3> m_transformStack;
+    std::vector<FrameBufferPtr> m_temporaryFrameBuffers;
+
+    // Declared before every object list, so that buffers coming back while the lists die find it alive.
+    std::vector<CoordsBuffer*> m_freeCoordsBuffers;
+    std::array<std::vector<DrawObject>, kDrawOrderCount> m_lists;
+    std::vector<DrawObject> m_objects;
+    std::vector<DrawObject> m_publishedObjects;
+    std::vector<DrawObject> m_drawingObjects;
+    absl::flat_hash_map<uint64_t, CoordsBuffer*> m_stateCoords;
+
+    float m_scaleFactor = 1.0f;
+    float m_transformScale = 1.0f;
+    FrameBufferPtr m_frameBuffer;
+    std::function<void()> m_onBeforeDraw;
+    std::function<void()> m_onAfterDraw;
+    std::shared_ptr<TextureAtlas> m_atlas;
+
+    alignas(64) std::atomic<uint8_t> m_hasNewFrame{0};
+    alignas(64) PublishLock m_publishLock;
+    // Any thread asks for a repaint; the recording thread takes the request at its release.
+    alignas(64) std::atomic<bool> m_repaintRequested{false};
+
+    std::array<std::unique_ptr<PoolProgram>, 3> m_programs;
+    bool m_unboundReleaseWarned = false;
+    bool m_unclosedBindWarned = false;
+    uint8_t m_frameBufferOverflow = 0;
+
+    // Frame parameters: the recording side, and the side published under the lock.
+    struct FrameParameters
+    {
+        Rect destRect;
+        Rect srcRect;
+        Color clearColor = Color::alpha;
+        Rect mapHoleRect;
+        ShaderParams shaderParams;
+    };
+    FrameParameters m_recording;
+    FrameParameters m_published;
+    std::vector<TextureUpload> m_textureUploads;
+    // Uploads wait here until the main thread takes them, whatever happens to the frames they came with.
+    std::vector<TextureUpload> m_publishedUploads;
+
+    static inline FrameCompiler s_frameCompiler = nullptr;
+};

@@ -1,0 +1,134 @@
+#include "framework/render/drawpool/drawpoolmanager.h"
+
+#include "framework/core/config/configmanager.h"
+#include "framework/core/logger.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/textures/textureatlas.h"
+
+#include <fmt/format.h>
+
+DrawPoolManager g_drawPool;
+
+thread_local DrawPoolType DrawPoolManager::t_currentType = DrawPoolType::LAST;
+
+namespace {
+
+std::string atlasSizeText(const TextureAtlas* atlas)
+{
+    if (!atlas) return "disabled";
+    return fmt::format("{}x{}", atlas->getSize().width(), atlas->getSize().height());
+}
+
+std::string atlasStatsText(const TextureAtlas* atlas)
+{
+    return atlas ? atlas->getStats() : "disabled";
+}
+
+// A wanted size of 0 stands for the largest texture the card takes; none is made for a size below 1.
+std::shared_ptr<TextureAtlas> makeAtlas(int type, int wantedSize, bool createLinearLayer)
+{
+    const int size = wantedSize == 0 ? g_graphics.getMaxTextureSize() : wantedSize;
+    if (size <= 0) return nullptr;
+    return std::make_shared<TextureAtlas>(type, size, createLinearLayer);
+}
+
+} // namespace
+
+void DrawPoolManager::init(uint16_t spriteSize)
+{
+    if (spriteSize != 0) m_spriteSize = spriteSize;
+
+    const PublicConfig& config = g_configs.getPublicConfig();
+    // The Vulkan path keeps atlases of its own.
+    if (config.renderBackend != "vulkan") {
+        m_mapAtlas = makeAtlas(0, config.mapAtlasSize, false);
+        m_foregroundAtlas = makeAtlas(1, config.foregroundAtlasSize, true);
+    }
+    g_logger.info("[render] CPU atlases: map={} foreground={}", atlasSizeText(m_mapAtlas.get()),
+                  atlasSizeText(m_foregroundAtlas.get()));
+
+    for (size_t index = 0; index < kDrawPoolCount; ++index) {
+        const auto type = static_cast<DrawPoolType>(index);
+        m_pools[index] = createPool(type);
+        switch (type) {
+        case DrawPoolType::MAP:
+            m_pools[index]->setAtlas(m_mapAtlas);
+            break;
+        case DrawPoolType::LIGHT:
+            break;
+        default:
+            m_pools[index]->setAtlas(m_foregroundAtlas);
+            break;
+        }
+    }
+}
+
+std::unique_ptr<DrawPool> DrawPoolManager::createPool(DrawPoolType type) const
+{
+    auto pool = std::make_unique<DrawPool>(type);
+    switch (type) {
+    case DrawPoolType::MAP:
+        pool->resize(Size(-1, -1));
+        // The map covers its area: the screen takes its pixels as they are.
+        pool->m_frameBuffer->setAlphaWriting(false);
+        pool->m_frameBuffer->disableBlend();
+        break;
+    case DrawPoolType::FOREGROUND:
+        pool->resize(Size(-1, -1));
+        pool->m_refreshDelay = 100;
+        pool->m_temporaryFrameBuffers.push_back(std::make_shared<FrameBuffer>());
+        break;
+    case DrawPoolType::LIGHT:
+        pool->m_hashStatus.setKeepSet(true);
+        break;
+    case DrawPoolType::CREATURE_INFORMATION:
+    case DrawPoolType::FOREGROUND_MAP:
+        pool->m_groupByState = true;
+        pool->m_refreshDelay = 2;
+        break;
+    case DrawPoolType::LAST:
+        break;
+    }
+    return pool;
+}
+
+void DrawPoolManager::terminate()
+{
+    m_renderPath = RenderPath::Legacy;
+    for (auto& pool : m_pools)
+        pool.reset();
+    m_mapAtlas.reset();
+    m_foregroundAtlas.reset();
+    m_lastScreenSize = Size(-1, -1);
+}
+
+void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& draw,
+                              const std::function<void()>& beforeRelease, const Rect& dest, const Rect& src,
+                              const Color& color)
+{
+    select(type);
+    DrawPool& pool = getCurrentPool();
+    pool.beginRecording(dest, src, color);
+    if (draw) draw();
+    if (beforeRelease) beforeRelease();
+    if (pool.getFrameBuffer())
+        pool.addAction([&pool] { pool.placeFrameBuffer(); }, DrawObjectKind::FrameBufferPlacement);
+    pool.release();
+    resetSelectedPool();
+}
+
+void DrawPoolManager::removeTextureFromAtlases(uint32_t uniqueId, bool smooth)
+{
+    for (const auto& pool : m_pools) {
+        if (pool && pool->getAtlas()) pool->getAtlas()->removeTexture(uniqueId, smooth);
+    }
+}
+
+std::string DrawPoolManager::getAtlasStats() const
+{
+    const DrawPool* map = get(DrawPoolType::MAP);
+    const DrawPool* foreground = get(DrawPoolType::FOREGROUND);
+    return "map=" + atlasStatsText(map ? map->getAtlas().get() : nullptr) +
+           " | fg=" + atlasStatsText(foreground ? foreground->getAtlas().get() : nullptr);
+}

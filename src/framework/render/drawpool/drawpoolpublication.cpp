@@ -1,0 +1,169 @@
+#include "framework/core/logger.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/render/drawpool/drawpool.h"
+
+#include <mutex>
+
+void DrawPool::repaint()
+{
+    m_repaintRequested.store(true, std::memory_order_relaxed);
+    // Any refresh delay up to a second counts as passed.
+    m_refreshTimer.moveBack(1000);
+}
+
+uint16_t DrawPool::getRefreshDelay() const
+{
+    if (m_frameRefreshDelay != 0 && (m_refreshDelay == 0 || m_frameRefreshDelay < m_refreshDelay))
+        return m_frameRefreshDelay;
+    return m_refreshDelay;
+}
+
+bool DrawPool::canRefresh() const
+{
+    if (!m_enabled || hasNewFrame()) return false;
+    const uint16_t delay = getRefreshDelay();
+    return delay != 0 && m_refreshTimer.ticksElapsed() >= delay;
+}
+
+void DrawPool::beginRecording(const Rect& dest, const Rect& src, const Color& clearColor)
+{
+    m_recording.destRect = dest;
+    m_recording.srcRect = src;
+    m_recording.clearColor = clearColor;
+
+    // A bind the last recording left open would start this one deeper, and every later one with it.
+    if (m_stateIndex != 0 || m_frameBufferDepth != kNoFrameBuffer || m_frameBufferOverflow != 0) {
+        if (!m_unclosedBindWarned) {
+            m_unclosedBindWarned = true;
+            g_logger.warning("[render] pool {} ended a recording with a framebuffer still bound; every recording "
+                             "now starts unbound",
+                             static_cast<int>(m_type));
+        }
+        m_stateIndex = 0;
+        m_frameBufferDepth = kNoFrameBuffer;
+        m_frameBufferOverflow = 0;
+    }
+
+    absl::erase_if(m_stateCoords, [](const auto&) { return true; });
+    m_hashStatus.reset();
+    currentState() = DrawPoolState();
+    m_onlyOnceFlags = 0;
+    m_bindCount = 0;
+    m_frameRefreshDelay = 0;
+    m_transformScale = 1.0f;
+}
+
+void DrawPool::publishFrameParameters()
+{
+    if (m_publishedUploads.empty()) {
+        m_publishedUploads.swap(m_textureUploads);
+    } else {
+        m_publishedUploads.insert(m_publishedUploads.end(), std::make_move_iterator(m_textureUploads.begin()),
+                                  std::make_move_iterator(m_textureUploads.end()));
+        m_textureUploads.clear();
+    }
+    m_published = m_recording;
+}
+
+void DrawPool::release()
+{
+    const bool repaintRequested = takeRepaintRequest();
+    const uint16_t delay = getRefreshDelay();
+    const bool unchanged = m_frameBuffer && !repaintRequested && m_hashStatus.isUnchanged() &&
+                           (delay == 0 || m_refreshTimer.ticksElapsed() < delay);
+    if (unchanged) {
+        // The main thread keeps drawing what it has; only the placement, shader and uploads move on.
+        for (auto& list : m_lists)
+            list.clear();
+        m_objects.clear();
+        std::lock_guard lock(m_publishLock);
+        publishFrameParameters();
+        return;
+    }
+
+    m_refreshTimer.restart();
+    // The recording is ordered and compiled on this side, which the main thread never touches; the lock
+    // then only swaps vectors.
+    for (auto& list : m_lists)
+        appendList(m_objects, list);
+    compileFrame();
+    {
+        std::lock_guard lock(m_publishLock);
+        publishFrameParameters();
+        m_publishedObjects.swap(m_objects);
+        std::swap(m_programs[Writing], m_programs[Published]);
+        m_hasNewFrame.store(1, std::memory_order_release);
+    }
+    // A publication the main thread did not take comes back here and dies on this thread.
+    m_objects.clear();
+}
+
+void DrawPool::compileFrame()
+{
+    if (!s_frameCompiler) return;
+    if (!m_programs[Writing]) m_programs[Writing] = std::make_unique<PoolProgram>();
+    s_frameCompiler(*this, *m_programs[Writing]);
+}
+
+bool DrawPool::swapInNewFrame()
+{
+    if (m_hasNewFrame.load(std::memory_order_relaxed) == 0) return false;
+    m_publishedObjects.swap(m_drawingObjects);
+    std::swap(m_programs[Published], m_programs[Drawing]);
+    m_hasNewFrame.store(0, std::memory_order_release);
+    return true;
+}
+
+bool DrawPool::takeNewFrame()
+{
+    std::lock_guard lock(m_publishLock);
+    return swapInNewFrame();
+}
+
+PoolProgram* DrawPool::takePublished()
+{
+    std::lock_guard lock(m_publishLock);
+    swapInNewFrame();
+    PoolProgram* const program = m_programs[Drawing].get();
+    if (program) refreshProgramParams(*program);
+    return program;
+}
+
+void DrawPool::refreshProgramParams(PoolProgram& program) const
+{
+    if (!program.poolTarget || !m_frameBuffer || !m_frameBuffer->getTexture()) return;
+    const Size size = m_frameBuffer->getSize();
+    const Rect whole(0, 0, size.width(), size.height());
+    program.destRect = m_published.destRect.isValid() ? m_published.destRect : whole;
+    program.srcRect = m_published.srcRect.isValid() ? m_published.srcRect : whole;
+    const ShaderParams& shader = m_published.shaderParams;
+    program.materialId = shader.materialId;
+    program.materialTextures = shader.materialTextures;
+    program.params = shader.params;
+    program.compositeOpacity = shader.compositeOpacity;
+}
+
+void DrawPool::takeTextureUploads(std::vector<TextureUpload>& uploads)
+{
+    std::lock_guard lock(m_publishLock);
+    if (m_publishedUploads.empty()) return;
+    if (uploads.empty()) {
+        uploads.swap(m_publishedUploads);
+        return;
+    }
+    uploads.insert(uploads.end(), std::make_move_iterator(m_publishedUploads.begin()),
+                   std::make_move_iterator(m_publishedUploads.end()));
+    m_publishedUploads.clear();
+}
+
+void DrawPool::placeFrameBuffer()
+{
+    FrameParameters placement;
+    {
+        std::lock_guard lock(m_publishLock);
+        placement.destRect = m_published.destRect;
+        placement.srcRect = m_published.srcRect;
+        placement.clearColor = m_published.clearColor;
+    }
+    m_frameBuffer->prepare(placement.destRect, placement.srcRect, placement.clearColor);
+}

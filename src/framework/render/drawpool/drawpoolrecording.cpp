@@ -1,0 +1,399 @@
+#include "framework/graphics/shaders/paintershaderprogram.h"
+#include "framework/graphics/textures/atlasregion.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/textureatlas.h"
+#include "framework/render/drawpool/drawhash.h"
+#include "framework/render/drawpool/drawpool.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <cmath>
+
+namespace {
+
+Rect rectFromCorners(int x1, int y1, int x2, int y2)
+{
+    return Rect(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+}
+
+// Two triangles over the quad, in the vertex order of VertexArray::addRect.
+std::array<float, 12> quadVertices(float left, float top, float right, float bottom)
+{
+    return {left, top, right, top, left, bottom, left, bottom, right, top, right, bottom};
+}
+
+} // namespace
+
+void CoordsBufferRecycler::operator()(CoordsBuffer* buffer) const
+{
+    pool->recycleCoordsBuffer(buffer);
+}
+
+void DrawPool::recycleCoordsBuffer(CoordsBuffer* buffer)
+{
+    if (!m_enabled) {
+        delete buffer;
+        return;
+    }
+    buffer->clear();
+    m_freeCoordsBuffers.push_back(buffer);
+}
+
+PooledCoordsBuffer DrawPool::getCoordsBuffer()
+{
+    CoordsBuffer* buffer;
+    if (m_freeCoordsBuffers.empty()) {
+        buffer = new CoordsBuffer;
+    } else {
+        buffer = m_freeCoordsBuffers.back();
+        m_freeCoordsBuffers.pop_back();
+    }
+    return PooledCoordsBuffer(buffer, CoordsBufferRecycler{this});
+}
+
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    if (!dest.isValid() || !src.isValid()) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    method.type = DrawMethodType::RECT;
+    method.dest = dest;
+    method.src = src;
+    add(color, texture, method);
+}
+
+void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
+{
+    const Rect whole = texture ? Rect(0, 0, texture->getWidth(), texture->getHeight()) : Rect();
+    addTexturedRect(dest, texture, whole, color);
+}
+
+void DrawPool::addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    if (!dest.isValid() || !src.isValid()) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    method.type = DrawMethodType::REPEATED_RECT;
+    method.dest = dest;
+    method.src = src;
+    add(color, texture, method);
+}
+
+void DrawPool::addFilledRect(const Rect& dest, const Color& color)
+{
+    if (!dest.isValid()) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    method.type = DrawMethodType::RECT;
+    method.dest = dest;
+    add(color, nullptr, method);
+}
+
+void DrawPool::addBoundingRect(const Rect& dest, const Color& color, uint16_t innerLineWidth)
+{
+    if (!dest.isValid() || innerLineWidth == 0) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    method.type = DrawMethodType::BOUNDING_RECT;
+    method.dest = dest;
+    method.intValue = innerLineWidth;
+    add(color, nullptr, method);
+}
+
+void DrawPool::addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color)
+{
+    if (a == b || a == c || b == c) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    method.type = DrawMethodType::TRIANGLE;
+    method.a = a;
+    method.b = b;
+    method.c = c;
+    add(color, nullptr, method);
+}
+
+void DrawPool::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords, const Color& color)
+{
+    if (!coords) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    add(color, texture, method, coords.get());
+}
+
+void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords)
+{
+    const AtlasRegion* region = nullptr;
+    uint64_t textureHash = 0;
+    if (texture) {
+        if (!method.src.isValid() &&
+            (!coords || (coords->getVertexCount() == 0 && coords->getTextureCoordArray().vertexCount() == 0))) {
+            resetOnlyOnceParameters();
+            return;
+        }
+        if (m_atlas) {
+            region = texture->getAtlasRegion(m_atlas->getType());
+            if (region && !region->isReady()) region = nullptr;
+        }
+        if (region) {
+            // Draws from one atlas layer share its texture, so they merge into one object.
+            if (method.src.isValid()) method.src.translate(region->x, region->y);
+            textureHash = region->layerTexture->getHash();
+        } else {
+            textureHash = texture->getHash();
+        }
+    }
+
+    if (!updateHash(method, textureHash, texture != nullptr, color, coords != nullptr)) {
+        resetOnlyOnceParameters();
+        return;
+    }
+
+    const uint64_t stateHash = currentState().hash;
+    auto& list = m_lists[static_cast<size_t>(m_drawOrder)];
+    CoordsBuffer* target = nullptr;
+    if (!list.empty() && list.back().canMerge(stateHash)) {
+        target = list.back().coords.get();
+    } else if (m_groupByState) {
+        const auto [it, inserted] = m_stateCoords.try_emplace(stateHash, nullptr);
+        if (!inserted) target = it->second;
+    }
+    if (!target) {
+        DrawObject& object = list.emplace_back();
+        object.coords = getCoordsBuffer();
+        object.state = makeState(texture, region, color);
+        target = object.coords.get();
+        if (m_groupByState) m_stateCoords[stateHash] = target;
+    }
+
+    if (coords)
+        target->append(*coords);
+    else
+        addCoords(*target, method);
+    resetOnlyOnceParameters();
+}
+
+bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
+                          bool hasCoordsBuffer)
+{
+    DrawPoolState& state = currentState();
+    uint64_t hash = 0;
+    if (m_frameBufferDepth != kNoFrameBuffer) stdext::hashCombine(hash, stdext::fnv1a(m_bindCount));
+    if (state.blendEquation != kDefaultBlendEquation)
+        stdext::hashCombine(hash, stdext::fnv1a(state.blendEquation | 0x100u));
+    if (state.compositionMode != 0) stdext::hashCombine(hash, stdext::fnv1a(state.compositionMode));
+    if (state.opacity < 1.0f) stdext::hashCombine(hash, stdext::fnv1a(state.opacity));
+    // The whole clip: two clips from one corner but of other sizes must not share an object.
+    if (state.clipRect.isValid()) {
+        const Rect& clip = state.clipRect;
+        stdext::hashCombine(hash, drawhash::rect(clip.x1, clip.y1, clip.x2, clip.y2));
+    }
+    if (state.shaderProgram) stdext::hashCombine(hash, state.shaderProgram->getHash());
+    if (state.transformMatrix != kIdentityMatrix) stdext::hashCombine(hash, state.transformMatrix.hash());
+    if (color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
+    if (hasTexture) stdext::hashCombine(hash, textureHash);
+    state.hash = hash;
+
+    if (!m_frameBuffer) return true;
+
+    // The draw hash tells a changed frame from an unchanged one, so it covers the whole geometry.
+    uint64_t drawHash = hash;
+    switch (method.type) {
+    case DrawMethodType::TRIANGLE:
+        stdext::hashCombine(drawHash, drawhash::point(method.a.x, method.a.y));
+        stdext::hashCombine(drawHash, drawhash::point(method.b.x, method.b.y));
+        stdext::hashCombine(drawHash, drawhash::point(method.c.x, method.c.y));
+        break;
+    case DrawMethodType::BOUNDING_RECT:
+        stdext::hashCombine(drawHash, drawhash::rect(method.dest.x1, method.dest.y1, method.dest.x2, method.dest.y2));
+        stdext::hashCombine(drawHash, method.intValue);
+        break;
+    case DrawMethodType::RECT:
+    case DrawMethodType::REPEATED_RECT:
+        if (method.dest.isValid())
+            stdext::hashCombine(drawHash,
+                                drawhash::rect(method.dest.x1, method.dest.y1, method.dest.x2, method.dest.y2));
+        if (method.src.isValid())
+            stdext::hashCombine(drawHash, drawhash::rect(method.src.x1, method.src.y1, method.src.x2, method.src.y2));
+        break;
+    }
+    if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
+    m_hashStatus.insert(drawHash);
+    return true;
+}
+
+DrawPoolState DrawPool::makeState(const TexturePtr& texture, const AtlasRegion* region, const Color& color) const
+{
+    DrawPoolState state = currentState();
+    if (state.color != color) state.color = color;
+    if (region) {
+        const Texture& layer = *region->layerTexture;
+        state.textureId = layer.getId();
+        state.textureMatrixId = layer.getTextureMatrixId();
+        state.textureUniqueId = static_cast<uint32_t>(region->targetId);
+        state.textureStamp = layer.getUpdateCount();
+        return state;
+    }
+    if (!texture) return state;
+    // A texture the atlas will never take is named by its id; any other is kept alive, so that it can be
+    // created or copied into the atlas when it is drawn.
+    if (texture->getId() != 0 && texture->isAtlasManaged() && !(m_atlas && m_atlas->canAdd(*texture))) {
+        state.textureId = texture->getId();
+        state.textureMatrixId = texture->getTextureMatrixId();
+    } else {
+        state.texture = texture;
+    }
+    state.textureUniqueId = texture->getUniqueId();
+    state.textureStamp = texture->getUpdateCount();
+    return state;
+}
+
+void DrawPool::addCoords(CoordsBuffer& coords, const DrawMethod& method)
+{
+    switch (method.type) {
+    case DrawMethodType::RECT:
+        coords.addRect(method.dest, method.src);
+        break;
+    case DrawMethodType::TRIANGLE: {
+        const Point& a = method.a;
+        const Point& b = method.b;
+        const Point& c = method.c;
+        const float vertices[] = {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
+                                  static_cast<float>(b.y), static_cast<float>(c.x), static_cast<float>(c.y)};
+        coords.appendVertices(vertices, 6);
+        break;
+    }
+    case DrawMethodType::REPEATED_RECT:
+        coords.addRepeatedRects(method.dest, method.src);
+        break;
+    case DrawMethodType::BOUNDING_RECT: {
+        const Rect& d = method.dest;
+        const int w = method.intValue;
+        coords.addRect(rectFromCorners(d.x1, d.y1, d.x2 - w, d.y1 + w - 1));
+        coords.addRect(rectFromCorners(d.x2 - w + 1, d.y1, d.x2, d.y2 - w));
+        coords.addRect(rectFromCorners(d.x1 + w, d.y2 - w + 1, d.x2, d.y2));
+        coords.addRect(rectFromCorners(d.x1, d.y1 + w, d.x1 + w - 1, d.y2));
+        break;
+    }
+    }
+}
+
+std::vector<DrawObject>& DrawPool::actionList()
+{
+    return m_lists[static_cast<size_t>(m_type == DrawPoolType::MAP ? DrawOrder::THIRD : DrawOrder::FIRST)];
+}
+
+void DrawPool::addAction(std::function<void()> action, DrawObjectKind kind, uint64_t hash)
+{
+    addObject(std::move(action), kind, DrawPoolState(), nullptr, hash);
+}
+
+void DrawPool::addObject(std::function<void()> action, DrawObjectKind kind, DrawPoolState state,
+                         PooledCoordsBuffer coords, uint64_t hash)
+{
+    DrawObject& object = actionList().emplace_back();
+    object.action = std::move(action);
+    object.kind = kind;
+    object.state = std::move(state);
+    object.coords = std::move(coords);
+    if (m_frameBuffer && hash != 0 && hash != m_hashStatus.getLastHash()) m_hashStatus.insert(hash);
+}
+
+void DrawPool::addScaledTexturedRect(const TexturePtr& texture, const Rect& dest, const Rect& src, uint16_t scale,
+                                     std::function<void()> action)
+{
+    PooledCoordsBuffer coords = getCoordsBuffer();
+    const auto vertices = quadVertices(static_cast<float>(dest.x1), static_cast<float>(dest.y1),
+                                       static_cast<float>(dest.x2 + 1), static_cast<float>(dest.y2 + 1));
+    const float s = scale == 0 ? 1.0f : static_cast<float>(scale);
+    const float left = static_cast<float>(src.x1) / s;
+    const float top = static_cast<float>(src.y1) / s;
+    const auto textureCoords =
+        quadVertices(left, top, left + static_cast<float>(src.width()) / s, top + static_cast<float>(src.height()) / s);
+    coords->appendVertices(vertices.data(), vertices.size());
+    coords->appendTextureCoords(textureCoords.data(), textureCoords.size());
+
+    DrawPoolState state;
+    state.compositionMode = 1;
+    state.texture = texture;
+    if (texture) state.textureUniqueId = texture->getUniqueId();
+    addObject(std::move(action), DrawObjectKind::ScaledTexturedRect, std::move(state), std::move(coords), 0);
+}
+
+void DrawPool::addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
+                           std::function<void()> action)
+{
+    PooledCoordsBuffer coords = getCoordsBuffer();
+    if (points.size() >= 2 && width > 0) {
+        const float halfWidth = static_cast<float>(width) / 2.0f;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const PointF& p = points[i - 1];
+            const PointF& q = points[i];
+            const float length = std::hypot(q.x - p.x, q.y - p.y);
+            if (!(length > 0.0f)) continue;
+            const float nx = -(q.y - p.y) / length * halfWidth;
+            const float ny = (q.x - p.x) / length * halfWidth;
+            const float vertices[] = {p.x + nx, p.y + ny, q.x + nx, q.y + ny, p.x - nx, p.y - ny,
+                                      p.x - nx, p.y - ny, q.x + nx, q.y + ny, q.x - nx, q.y - ny};
+            coords->appendVertices(vertices, 12);
+        }
+    }
+
+    DrawPoolState state = currentState();
+    state.color = color;
+    state.texture = nullptr;
+    state.textureId = 0;
+    state.textureMatrixId = 0;
+    state.textureUniqueId = 0;
+    addObject(std::move(action), DrawObjectKind::Segments, std::move(state), std::move(coords), 0);
+}
+
+void DrawPool::addTextureUpload(uint32_t textureId, const Size& size, const uint8_t* pixels, size_t count)
+{
+    if (textureId == 0 || !pixels || count == 0) return;
+    m_textureUploads.push_back({textureId, size, std::vector<uint8_t>(pixels, pixels + count)});
+}
+
+void DrawPool::setShaderParams(uint16_t materialId, const std::array<float, 20>& params, float compositeOpacity,
+                               const std::array<uint32_t, 3>& materialTextures)
+{
+    m_recording.shaderParams = {materialId, materialTextures, params, compositeOpacity};
+}
+
+void DrawPool::appendList(std::vector<DrawObject>& target, std::vector<DrawObject>& list)
+{
+    if (list.empty()) return;
+    size_t first = 0;
+    if (!target.empty()) {
+        DrawObject& last = target.back();
+        DrawObject& head = list.front();
+        if (last.canMerge(head.state.hash) && head.coords && !head.action) {
+            last.coords->append(*head.coords);
+            first = 1;
+        }
+    }
+    if (target.empty()) {
+        target.swap(list);
+    } else {
+        target.insert(target.end(), std::make_move_iterator(list.begin() + static_cast<std::ptrdiff_t>(first)),
+                      std::make_move_iterator(list.end()));
+    }
+    list.clear();
+}
+
+void DrawPool::flush()
+{
+    absl::erase_if(m_stateCoords, [](const auto&) { return true; });
+    for (auto& list : m_lists)
+        appendList(m_objects, list);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <absl/container/flat_hash_set.h>
+#include <cstdint>
+
+// The hash of everything a pool recorded, so that a recording equal to the previous one can be dropped.
+// Draws fold in one by one; an exact repeat of the draw just before adds nothing. With keepSet the record
+// also remembers every hash of the recording, and a hash seen for the first time always counts.
+class FrameHash
+{
+public:
+    // Whether the hash changed the running hash.
+    bool insert(uint64_t hash);
+    // Starts a recording: the finished running hash becomes the comparison base.
+    void reset();
+
+    uint64_t getRunningHash() const { return m_runningHash; }
+    uint64_t getPreviousHash() const { return m_previousHash; }
+    uint64_t getLastHash() const { return m_lastHash; }
+    bool isUnchanged() const { return m_runningHash == m_previousHash; }
+    void setKeepSet(bool keep) { m_keepSet = keep; }
+
+private:
+    absl::flat_hash_set<uint64_t> m_seen;
+    uint64_t m_previousHash = 0;
+    uint64_t m_runningHash = 0;
+    uint64_t m_lastHash = 0;
+    bool m_keepSet = false;
+};
