@@ -1,0 +1,289 @@
+#include "drawpooltesting.h"
+#include "framework/graphics/textures/atlasregion.h"
+#include "framework/graphics/textures/textureatlas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CoordsBufferPtr glyphs()
+{
+    auto coords = std::make_shared<CoordsBuffer>();
+    coords->addRect(Rect(0, 0, 8, 8), Rect(0, 0, 8, 8));
+    return coords;
+}
+
+struct MergeCase
+{
+    const char* name;
+    DrawPoolType type;
+    std::function<void()> draws;
+    std::vector<size_t> vertexCounts;
+};
+
+class DrawPoolRecordingTest : public DrawPoolTest
+{
+};
+
+TEST_F(DrawPoolRecordingTest, DrawsMergeGroupAndDropRepeatsByPool)
+{
+    const TexturePtr a = makeTexture(Size(16, 16));
+    const TexturePtr b = makeTexture(Size(16, 16));
+    const CoordsBufferPtr text = glyphs();
+    const std::vector<MergeCase> cases = {
+        {"a repeat is dropped where a framebuffer caches the frame",
+         DrawPoolType::FOREGROUND,
+         [] {
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+         },
+         {6}},
+        {"a repeat is kept, in one object, where none does",
+         DrawPoolType::CREATURE_INFORMATION,
+         [] {
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+         },
+         {12}},
+        {"a grouping pool puts an equal state into its first object",
+         DrawPoolType::FOREGROUND_MAP,
+         [] {
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kBlue);
+             g_drawPool.addFilledRect(Rect(40, 0, 10, 10), kRed);
+         },
+         {12, 6}},
+        {"other pools merge only with the object just before",
+         DrawPoolType::FOREGROUND,
+         [] {
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kBlue);
+             g_drawPool.addFilledRect(Rect(40, 0, 10, 10), kRed);
+         },
+         {6, 6, 6}},
+        {"a rect from the same corner with another size is drawn",
+         DrawPoolType::FOREGROUND,
+         [] {
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.addFilledRect(Rect(0, 0, 20, 20), kRed);
+         },
+         {12}},
+        {"a texture rect from another source part is drawn",
+         DrawPoolType::FOREGROUND,
+         [&a] {
+             g_drawPool.addTexturedRect(Rect(0, 0, 8, 8), a, Rect(0, 0, 8, 8));
+             g_drawPool.addTexturedRect(Rect(0, 0, 8, 8), a, Rect(0, 0, 16, 16));
+         },
+         {12}},
+        {"an outline of the same width elsewhere is drawn",
+         DrawPoolType::FOREGROUND,
+         [] {
+             g_drawPool.addBoundingRect(Rect(0, 0, 10, 10), kRed, 2);
+             g_drawPool.addBoundingRect(Rect(30, 30, 10, 10), kRed, 2);
+         },
+         {48}},
+        {"triangles whose corners fold to one sum are both drawn",
+         DrawPoolType::FOREGROUND,
+         [] {
+             g_drawPool.addFilledTriangle(Point(0, 15), Point(5, 5), Point(9, 0), kRed);
+             g_drawPool.addFilledTriangle(Point(1, 0), Point(5, 5), Point(9, 0), kRed);
+         },
+         {6}},
+        {"prebuilt geometry is never taken for a repeat",
+         DrawPoolType::FOREGROUND,
+         [&a, &text] {
+             g_drawPool.addTexturedCoordsBuffer(a, text);
+             g_drawPool.addTexturedCoordsBuffer(a, text);
+         },
+         {12}},
+        {"one texture merges, two textures do not",
+         DrawPoolType::FOREGROUND,
+         [&a, &b] {
+             g_drawPool.addTexturedRect(Rect(0, 0, 8, 8), a, Rect(0, 0, 8, 8));
+             g_drawPool.addTexturedRect(Rect(10, 0, 8, 8), a, Rect(0, 0, 8, 8));
+             g_drawPool.addTexturedRect(Rect(20, 0, 8, 8), b, Rect(0, 0, 8, 8));
+         },
+         {12, 6}},
+        {"a one-shot value parts a draw from the next",
+         DrawPoolType::FOREGROUND,
+         [] {
+             g_drawPool.setOpacity(0.5f, true);
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kRed);
+         },
+         {6, 6}},
+        {"clips from one corner but of other sizes do not share an object",
+         DrawPoolType::CREATURE_INFORMATION,
+         [] {
+             g_drawPool.setClipRect(Rect(0, 0, 50, 50));
+             g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+             g_drawPool.setClipRect(Rect(0, 0, 5, 5));
+             g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kRed);
+         },
+         {6, 6}},
+        {"a repeated rect tiles its source",
+         DrawPoolType::FOREGROUND,
+         [&a] { g_drawPool.addTexturedRepeatedRect(Rect(0, 0, 20, 8), a, Rect(0, 0, 8, 8)); },
+         {18}},
+    };
+    for (const MergeCase& row : cases) {
+        EXPECT_EQ(vertexCounts(record(row.type, row.draws)), row.vertexCounts) << row.name;
+    }
+}
+
+TEST_F(DrawPoolRecordingTest, RejectedRequestsRecordNothingAndUndoTheOneShotValues)
+{
+    const TexturePtr texture = makeTexture(Size(8, 8));
+    const std::vector<std::pair<const char*, std::function<void()>>> rejected = {
+        {"invalid destination", [&] { g_drawPool.addTexturedRect(Rect(), texture, Rect(0, 0, 8, 8)); }},
+        {"invalid source", [&] { g_drawPool.addTexturedRect(Rect(0, 0, 8, 8), texture, Rect()); }},
+        {"invalid filled rect", [] { g_drawPool.addFilledRect(Rect(5, 5, 0, 0)); }},
+        {"outline of width 0", [] { g_drawPool.addBoundingRect(Rect(0, 0, 8, 8), kRed, 0); }},
+        {"triangle with two equal corners",
+         [] { g_drawPool.addFilledTriangle(Point(1, 1), Point(5, 5), Point(1, 1)); }},
+        {"texture with empty geometry",
+         [&] { g_drawPool.addTexturedCoordsBuffer(texture, std::make_shared<CoordsBuffer>()); }},
+        {"no geometry at all", [&] { g_drawPool.addTexturedCoordsBuffer(texture, nullptr); }},
+    };
+    for (const auto& [name, draw] : rejected) {
+        float opacityAfter = 0.0f;
+        const auto objects = record(DrawPoolType::FOREGROUND, [&] {
+            g_drawPool.setOpacity(0.5f, true);
+            draw();
+            opacityAfter = g_drawPool.getOpacity();
+        });
+        EXPECT_TRUE(objects.empty()) << name;
+        EXPECT_EQ(opacityAfter, 1.0f) << name;
+    }
+}
+
+TEST_F(DrawPoolRecordingTest, AReadyAtlasRegionDrawsFromItsLayerAndAPendingOneFromTheTexture)
+{
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256, true);
+    pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
+    const TexturePtr layer = makeTexture(Size(256, 256));
+    const TexturePtr first = makeTexture(Size(16, 16));
+    const TexturePtr second = makeTexture(Size(16, 16));
+    AtlasRegion firstRegion;
+    firstRegion.x = 32;
+    firstRegion.y = 64;
+    firstRegion.layerTexture = layer.get();
+    firstRegion.targetId = 320;
+    AtlasRegion secondRegion;
+    secondRegion.x = 48;
+    secondRegion.layerTexture = layer.get();
+    secondRegion.targetId = 320;
+    first->setAtlasRegion(1, &firstRegion);
+    second->setAtlasRegion(1, &secondRegion);
+    const auto drawBoth = [&] {
+        g_drawPool.addTexturedRect(Rect(0, 0, 16, 16), first, Rect(0, 0, 16, 16));
+        g_drawPool.addTexturedRect(Rect(20, 0, 16, 16), second, Rect(0, 0, 16, 16));
+    };
+
+    const auto pending = record(DrawPoolType::FOREGROUND, drawBoth);
+    ASSERT_EQ(pending.size(), 2u) << "each texture by itself until its pixels are in the layer";
+    EXPECT_EQ(pending[0]->state.textureUniqueId, first->getUniqueId());
+    EXPECT_EQ(pending[0]->state.texture, first);
+
+    firstRegion.ready.store(true);
+    secondRegion.ready.store(true);
+    const auto ready = record(DrawPoolType::FOREGROUND, drawBoth);
+    ASSERT_EQ(ready.size(), 1u) << "one layer, one object";
+    EXPECT_EQ(ready[0]->state.textureUniqueId, 320u);
+    EXPECT_EQ(ready[0]->state.texture, nullptr);
+    const float* textureCoords = ready[0]->coords->getTextureCoordArray().data();
+    EXPECT_EQ(textureCoords[0], 32.0f) << "the source moves by the region";
+    EXPECT_EQ(textureCoords[1], 64.0f);
+    EXPECT_EQ(textureCoords[12], 48.0f);
+    first->setAtlasRegion(1, nullptr);
+    second->setAtlasRegion(1, nullptr);
+}
+
+TEST_F(DrawPoolRecordingTest, ActionsGoToTheActionListWhateverTheDrawOrder)
+{
+    for (const auto& [type, list] :
+         {std::pair{DrawPoolType::MAP, DrawOrder::THIRD}, std::pair{DrawPoolType::FOREGROUND, DrawOrder::FIRST},
+          std::pair{DrawPoolType::LIGHT, DrawOrder::FIRST}}) {
+        size_t actions = 0;
+        g_drawPool.preDraw(type, [&, type] {
+            g_drawPool.setDrawOrder(DrawOrder::FIFTH);
+            g_drawPool.addAction([] {}, DrawObjectKind::MapViewEvent);
+            actions = pool(type).getDrawOrderLists()[static_cast<size_t>(list)].size();
+        });
+        EXPECT_EQ(actions, 1u) << static_cast<int>(type);
+    }
+}
+
+TEST_F(DrawPoolRecordingTest, LaterDrawOrdersDrawOverEarlierOnesAndEqualStatesMergeAtTheSeam)
+{
+    const auto objects = record(DrawPoolType::LIGHT, [] {
+        g_drawPool.setDrawOrder(DrawOrder::SECOND);
+        g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kBlue);
+        g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+        g_drawPool.setDrawOrder(DrawOrder::FIRST);
+        g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kRed);
+        g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kBlue);
+    });
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->state.color, kRed);
+    EXPECT_EQ(objects[1]->state.color, kBlue) << "FIRST's blue and SECOND's blue meet and merge";
+    EXPECT_EQ(objects[1]->coords->getVertexCount(), 12u);
+    EXPECT_EQ(objects[2]->state.color, kRed);
+}
+
+TEST_F(DrawPoolRecordingTest, FlushLayersTheDrawOrdersOfEachFloor)
+{
+    const auto objects = record(DrawPoolType::MAP, [] {
+        g_drawPool.setDrawOrder(DrawOrder::SECOND);
+        g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kBlue);
+        g_drawPool.getCurrentPool().flush();
+        g_drawPool.setDrawOrder(DrawOrder::FIRST);
+        g_drawPool.addFilledRect(Rect(20, 0, 10, 10), kRed);
+    });
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]->state.color, kBlue) << "the floor below stays below";
+    EXPECT_EQ(objects[1]->state.color, kRed);
+}
+
+TEST_F(DrawPoolRecordingTest, SegmentsAndScaledRectsBuildTheirOwnGeometry)
+{
+    const TexturePtr light = makeTexture(Size(32, 32));
+    const auto objects = record(DrawPoolType::LIGHT, [&] {
+        g_drawPool.getCurrentPool().addSegments({PointF(0, 0)}, 2, kRed, [] {});
+        g_drawPool.getCurrentPool().addSegments({PointF(0, 0), PointF(10, 0), PointF(10, 0)}, 2, kRed, [] {});
+        g_drawPool.getCurrentPool().addScaledTexturedRect(light, Rect(0, 0, 64, 64), Rect(8, 16, 32, 32), 4, [] {});
+    });
+    const auto& drawn = pool(DrawPoolType::LIGHT).getDrawingObjects();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].kind, DrawObjectKind::Segments);
+    EXPECT_EQ(drawn[0].coords->getVertexCount(), 0u) << "one point is no segment";
+    EXPECT_EQ(drawn[1].coords->getVertexCount(), 6u) << "a zero-length pair adds nothing";
+    const float* segment = drawn[1].coords->getVertexArray().data();
+    EXPECT_EQ(segment[1], 1.0f) << "half the width on each side";
+    EXPECT_EQ(segment[5], -1.0f);
+
+    EXPECT_EQ(drawn[2].kind, DrawObjectKind::ScaledTexturedRect);
+    EXPECT_EQ(drawn[2].state.compositionMode, 1u);
+    EXPECT_EQ(drawn[2].state.textureUniqueId, light->getUniqueId());
+    const float* source = drawn[2].coords->getTextureCoordArray().data();
+    EXPECT_EQ((std::vector<float>(source, source + 4)), (std::vector<float>{2, 4, 10, 4})) << "the source / 4";
+    EXPECT_TRUE(objects.empty()) << "they are action objects";
+}
+
+TEST_F(DrawPoolRecordingTest, CoordsBuffersAreRecycledWithTheirCapacity)
+{
+    const auto draw = [] {
+        for (int i = 0; i < 100; ++i)
+            g_drawPool.addFilledRect(Rect(i, 0, 1, 1), kRed);
+    };
+    // A frame's buffers come back once the main thread has moved on by two frames and the recording side
+    // gets the old list back.
+    const CoordsBuffer* first = record(DrawPoolType::CREATURE_INFORMATION, draw)[0]->coords.get();
+    record(DrawPoolType::CREATURE_INFORMATION, draw);
+    record(DrawPoolType::CREATURE_INFORMATION, draw);
+    const auto fourth = record(DrawPoolType::CREATURE_INFORMATION, draw);
+    EXPECT_EQ(fourth[0]->coords.get(), first);
+    EXPECT_GE(fourth[0]->coords->getVertexArray().capacity(), 1200u);
+}
+
+} // namespace
