@@ -8,9 +8,14 @@
 Particle::Particle(const Point& position, const Size& startSize, const Size& finalSize, const PointF& velocity,
                    const PointF& acceleration, float duration, ParticleTypePtr type)
     : m_type(std::move(type)), m_position(static_cast<float>(position.x), static_cast<float>(position.y)),
-      m_velocity(velocity), m_acceleration(acceleration), m_startSize(startSize), m_finalSize(finalSize),
-      m_duration(duration), m_ignorePhysicsAfter(m_type->ignorePhysicsAfter)
-{}
+      m_velocity(velocity), m_acceleration(acceleration), m_startSize(startSize), m_duration(duration),
+      m_ignorePhysicsAfter(m_type->ignorePhysicsAfter)
+{
+    const auto rate = [duration](int start, int final) {
+        return particles::truncateToInt(static_cast<float>(final - start) / duration);
+    };
+    m_sizeRate = Size(rate(startSize.width(), finalSize.width()), rate(startSize.height(), finalSize.height()));
+}
 
 void Particle::update(float elapsed)
 {
@@ -51,13 +56,11 @@ void Particle::updateColor()
 
 void Particle::updateSize()
 {
-    const auto side = [this](int start, int final) {
-        const int rate = particles::truncateToInt(static_cast<float>(final - start) / m_duration);
+    const auto side = [this](int start, int rate) {
         return start + particles::truncateToInt(static_cast<float>(rate) * m_elapsed);
     };
-    m_size = Size(side(m_startSize.width(), m_finalSize.width()), side(m_startSize.height(), m_finalSize.height()));
-    m_rect.x2 = m_rect.x1 + m_size.width() - 1;
-    m_rect.y2 = m_rect.y1 + m_size.height() - 1;
+    m_rect.x2 = m_rect.x1 + side(m_startSize.width(), m_sizeRate.width()) - 1;
+    m_rect.y2 = m_rect.y1 + side(m_startSize.height(), m_sizeRate.height()) - 1;
 }
 
 void Particle::updatePosition(float elapsed)

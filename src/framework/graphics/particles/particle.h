@@ -29,9 +29,10 @@ public:
     const PointF& getPosition() const { return m_position; }
     const PointF& getVelocity() const { return m_velocity; }
     void setVelocity(const PointF& velocity) { m_velocity = velocity; }
+    const PointF& getAcceleration() const { return m_acceleration; }
     const Rect& getRect() const { return m_rect; }
     const Color& getColor() const { return m_color; }
-    const Size& getSize() const { return m_size; }
+    Size getSize() const { return m_rect.size(); }
     float getElapsed() const { return m_elapsed; }
     float getDuration() const { return m_duration; }
 
@@ -46,9 +47,9 @@ private:
     PointF m_acceleration;
     Rect m_rect;
     Color m_color;
-    Size m_size;
     Size m_startSize;
-    Size m_finalSize;
+    // Whole pixels per second for each side, truncated toward zero.
+    Size m_sizeRate;
     float m_duration;
     float m_ignorePhysicsAfter;
     float m_elapsed = 0.0f;

@@ -31,11 +31,14 @@ inline BoundTargets boundTargetsOf(std::string_view tag, std::string_view key)
     return {};
 }
 
-// Float to int as a C cast truncates, but held inside the int range: document values may be far outside it.
+// Float to int as a C cast truncates, held inside the int range (NaN gives its lowest value): document values
+// may lie far outside it. Written as two selects so that it compiles to min and max, without branches.
 inline int truncateToInt(float value)
 {
-    if (!(value > -2147483648.0f)) return value != value ? 0 : -2147483647 - 1;
-    if (!(value < 2147483648.0f)) return 2147483647;
+    constexpr float kLowest = -2147483648.0f;
+    constexpr float kHighest = 2147483520.0f; // the largest float below 2^31
+    value = value > kLowest ? value : kLowest;
+    value = value < kHighest ? value : kHighest;
     return static_cast<int>(value);
 }
 
