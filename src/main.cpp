@@ -1,15 +1,36 @@
+#include "client/game-objects/client.h"
+#include "framework/app/commandline.h"
+#include "framework/app/graphicalapplication.h"
+#include "framework/core/config/configmanager.h"
+#include "framework/core/logger.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/graphics.h"
+#include "framework/http/http.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/platform/platform.h"
+#include "framework/platform/platformwindow.h"
+
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/app/commandline.h"
-#include "framework/core/config/configmanager.h"
-#include "framework/core/logger.h"
-#include "framework/core/modules/modulemanager.h"
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
-#include "framework/platform/platform.h"
+namespace {
+// The Vulkan renderer is not part of this build: asking for it falls back to OpenGL, whose context the
+// window left out for it.
+void probeRenderer()
+{
+    if (g_configs.getRenderBackend() != "vulkan") {
+        g_logger.info("[vulkan] probe skipped (OpenGL renderer)");
+        return;
+    }
+    g_logger.info("[vulkan] backend unavailable, rendering with OpenGL");
+    if (!g_window.hasGLContext()) {
+        g_window.ensureGLContext();
+        g_graphics.init();
+    }
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -32,19 +53,20 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // config.ini is read before the Lua state exists: nothing in it depends on scripts.
-    g_configs.init();
-    g_lua.init();
-    registerFrameworkLuaFunctions();
+    // The application draws through the client but never owns the global.
+    const std::shared_ptr<Client> client(&g_client, [](Client*) {});
+    g_app.init(args, std::make_unique<GraphicalApplicationContext>(Client::kDefaultSpriteSize, client));
+    g_client.init(args);
+    g_http.init();
 
     if (!g_lua.runScriptSafely("init.lua")) g_logger.fatal("Unable to run script init.lua!");
+    probeRenderer();
 
-    // The modules' unload code still runs with the Lua state and the file system in place.
-    g_modules.unloadModules();
-    g_modules.clear();
-    g_lua.collectGarbage();
-    g_lua.terminate();
-    g_configs.terminate();
-    g_resources.terminate();
+    g_app.run();
+
+    g_app.deinit();
+    g_client.terminate();
+    g_app.terminate();
+    g_http.terminate();
     return 0;
 }

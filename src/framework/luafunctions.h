@@ -6,6 +6,7 @@ void registerFrameworkLuaFunctions();
 
 void registerGlobalLuaFunctions();        // luaengine/luaglobalfunctions.cpp
 void registerPlatformLuaFunctions();      // platform/platformlua.cpp
+void registerApplicationLuaFunctions();   // app/applicationlua.cpp
 void registerClockLuaFunctions();         // core/clocklua.cpp
 void registerConfigManagerLuaFunctions(); // core/configmanagerlua.cpp
 void registerLoggerLuaFunctions();        // core/loggerlua.cpp
@@ -15,6 +16,7 @@ void registerResourcesLuaFunctions();     // core/resourcemanagerlua.cpp
 void registerConfigLuaFunctions();        // core/configlua.cpp
 void registerModuleLuaFunctions();        // core/modulelua.cpp
 void registerEventLuaFunctions();         // app/eventlua.cpp
+void registerGraphicalApplicationLuaFunctions(); // app/graphicalapplicationlua.cpp
 void registerWindowLuaFunctions();        // platform/platformwindowlua.cpp
 void registerMouseLuaFunctions();         // graphics/mouselua.cpp
 void registerGraphicsLuaFunctions();      // graphics/graphicslua.cpp

@@ -12,6 +12,10 @@
 class Http
 {
 public:
+    // Until requests exist there is no I/O thread to start or to stop; the requests bring it.
+    void init() {}
+    void terminate() {}
+
     // The completed download stored under the path (one leading "/" ignored), or none.
     HttpResultPtr getFile(std::string_view path) const;
     // Where a download that finished without error is kept; a later one to the same path replaces it.

@@ -1,9 +1,8 @@
 #include "framework/stdext/demangle.h"
 
 #include <cstdlib>
-#include <memory>
-
 #include <cxxabi.h>
+#include <memory>
 
 namespace stdext {
 
@@ -16,6 +15,14 @@ std::string demangle_type_name(const std::type_info& type)
     constexpr size_t kMaximumLength = 1023;
     if (result.size() > kMaximumLength) result.resize(kMaximumLength);
     return result;
+}
+
+std::string demangle_symbol(const char* symbol)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(symbol, nullptr, nullptr, &status),
+                                                           &std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(symbol);
 }
 
 std::string undecorated_class_name(const std::type_info& type)

@@ -19,6 +19,15 @@ void UIManager::init()
     m_keyboardReceiver = m_rootWidget;
 }
 
+void UIManager::resize(const Size& size)
+{
+    if (m_rootWidget) m_rootWidget->setRect(Rect(0, 0, size.width(), size.height()));
+}
+
+void UIManager::inputEvent(const InputEvent& /*event*/) {}
+
+void UIManager::render(DrawPoolType /*type*/) {}
+
 void UIManager::terminate()
 {
     if (m_rootWidget) m_rootWidget->destroy();

@@ -4,6 +4,7 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
 #include "framework/platform/device.h"
+#include "framework/render/drawpool/drawpooltype.h"
 #include "framework/ui/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+struct InputEvent;
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 
@@ -47,6 +49,12 @@ public:
     void init();
     // Destroys the root and lets go of every widget.
     void terminate();
+    // The window's new size, in interface units: the root widget takes it.
+    void resize(const Size& size);
+    // One input event of the window. Until the input dispatch arrives, nothing receives it.
+    void inputEvent(const InputEvent& event);
+    // Records the widget tree into the pool. Until widget drawing arrives, nothing is recorded.
+    void render(DrawPoolType type);
 
     const UIWidgetPtr& getRootWidget() const { return m_rootWidget; }
     const UIWidgetPtr& getMouseReceiver() const { return m_mouseReceiver; }

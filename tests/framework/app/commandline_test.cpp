@@ -1,20 +1,29 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "framework/app/commandline.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
 TEST(CommandLine, OnlyTheExactHelpOptionsAskForHelp)
 {
     using Args = std::vector<std::string>;
-    struct Case { Args args; bool help; };
-    for (const auto& [args, help] : std::vector<Case>{
-             {{"marlwick", "--help"}, true}, {{"marlwick", "-h"}, true}, {{"marlwick", "/?"}, true},
-             {{"-h"}, true}, {{"marlwick", "-x", "-h"}, true},
-             {{"marlwick"}, false}, {{"marlwick", "-help"}, false}, {{"marlwick", "--HELP"}, false},
-             {{"marlwick", "-H"}, false}, {{"marlwick", "--help="}, false}, {{}, false}}) {
+    struct Case
+    {
+        Args args;
+        bool help;
+    };
+    for (const auto& [args, help] : std::vector<Case>{{{"marlwick", "--help"}, true},
+                                                      {{"marlwick", "-h"}, true},
+                                                      {{"marlwick", "/?"}, true},
+                                                      {{"-h"}, true},
+                                                      {{"marlwick", "-x", "-h"}, true},
+                                                      {{"marlwick"}, false},
+                                                      {{"marlwick", "-help"}, false},
+                                                      {{"marlwick", "--HELP"}, false},
+                                                      {{"marlwick", "-H"}, false},
+                                                      {{"marlwick", "--help="}, false},
+                                                      {{}, false}}) {
         EXPECT_EQ(hasHelpOption(args), help) << testing::PrintToString(args);
     }
 }

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <stdexcept>
-#include <string>
-
+#include "dispatchertesting.h"
 #include "framework/app/event.h"
 #include "framework/app/scheduledevent.h"
 #include "framework/core/clock.h"
-#include "dispatchertesting.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -59,11 +58,14 @@ TEST(Event, CallbackMayCancelItsOwnEventWhileItRuns)
 
     Watched watched;
     ScheduledEvent* cycle = nullptr;
-    ScheduledEvent scheduled("CycleEvent", [&cycle, &seen, text, run = watched.callback()] {
-        run();
-        cycle->cancel();
-        seen = text + text;
-    }, 0, 0);
+    ScheduledEvent scheduled(
+        "CycleEvent",
+        [&cycle, &seen, text, run = watched.callback()] {
+            run();
+            cycle->cancel();
+            seen = text + text;
+        },
+        0, 0);
     cycle = &scheduled;
     scheduled.execute();
     EXPECT_EQ(seen, text + text);
@@ -95,9 +97,12 @@ TEST(ScheduledEvent, DueTimeIsTheFrameClockPlusTheDelay)
 {
     g_clock.update();
     const auto now = static_cast<int32_t>(static_cast<uint32_t>(g_clock.millis()));
-    const ScheduledEvent dueNow("ScheduledEvent", [] {}, 0, 1);
-    const ScheduledEvent later("ScheduledEvent", [] {}, 250, 1);
-    const ScheduledEvent overdue("ScheduledEvent", [] {}, -40, 1);
+    const ScheduledEvent dueNow(
+        "ScheduledEvent", [] {}, 0, 1);
+    const ScheduledEvent later(
+        "ScheduledEvent", [] {}, 250, 1);
+    const ScheduledEvent overdue(
+        "ScheduledEvent", [] {}, -40, 1);
     EXPECT_EQ(dueNow.ticks(), now);
     EXPECT_EQ(dueNow.remainingTicks(), 0);
     EXPECT_EQ(later.ticks(), now + 250);

@@ -1,20 +1,18 @@
-#include <gtest/gtest.h>
+#include "framework/app/eventallocator.h"
+#include "framework/app/eventdispatcher.h"
 
 #include <cstddef>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
-#include "framework/app/eventallocator.h"
-#include "framework/app/eventdispatcher.h"
-
 namespace {
 
 // Each test uses a block size of its own, so that no other test's blocks are in its recycler.
-template<size_t Size>
-using Recycler = EventBlockRecycler<Size, alignof(std::max_align_t)>;
+template <size_t Size> using Recycler = EventBlockRecycler<Size, alignof(std::max_align_t)>;
 
 TEST(EventBlockRecycler, BlocksFreedOnOneThreadServeAnother)
 {
@@ -48,9 +46,11 @@ TEST(EventBlockRecycler, BlocksFreedOnOneThreadServeAnother)
     EXPECT_EQ(distinct.size(), kBlocks);
     const std::set<void*> earlier(made.begin(), made.end());
     size_t recycled = 0;
-    for (void* block : reused) recycled += earlier.count(block);
+    for (void* block : reused)
+        recycled += earlier.count(block);
     EXPECT_EQ(recycled, kBlocks); // all of them came back through the shared stack
-    for (void* block : reused) Blocks::give(block);
+    for (void* block : reused)
+        Blocks::give(block);
 }
 
 TEST(EventBlockRecycler, AnEndingThreadHandsItsBlocksOn)
@@ -58,17 +58,21 @@ TEST(EventBlockRecycler, AnEndingThreadHandsItsBlocksOn)
     using Blocks = Recycler<1008>;
     std::vector<void*> freedBeforeExit;
     std::thread([&] {
-        for (int i = 0; i < 10; ++i) freedBeforeExit.push_back(Blocks::take());
-        for (void* block : freedBeforeExit) Blocks::give(block); // fewer than a batch: kept until the thread ends
+        for (int i = 0; i < 10; ++i)
+            freedBeforeExit.push_back(Blocks::take());
+        for (void* block : freedBeforeExit)
+            Blocks::give(block); // fewer than a batch: kept until the thread ends
     }).join();
 
     std::vector<void*> taken;
     std::thread([&] {
-        for (int i = 0; i < 10; ++i) taken.push_back(Blocks::take());
+        for (int i = 0; i < 10; ++i)
+            taken.push_back(Blocks::take());
     }).join();
     EXPECT_EQ(std::set<void*>(taken.begin(), taken.end()),
               std::set<void*>(freedBeforeExit.begin(), freedBeforeExit.end()));
-    for (void* block : taken) Blocks::give(block);
+    for (void* block : taken)
+        Blocks::give(block);
 }
 
 TEST(EventBlockRecycler, EventsOutliveTheirDispatcherAndThreads)
@@ -81,14 +85,18 @@ TEST(EventBlockRecycler, EventsOutliveTheirDispatcherAndThreads)
         std::vector<std::vector<EventPtr>> posted(4);
         for (int p = 0; p < 4; ++p)
             posters.emplace_back([&, p] {
-                for (int i = 0; i < 1000; ++i) posted[p].push_back(dispatcher.addEvent([] {}));
+                for (int i = 0; i < 1000; ++i)
+                    posted[p].push_back(dispatcher.addEvent([] {}));
             });
-        for (auto& poster : posters) poster.join();
+        for (auto& poster : posters)
+            poster.join();
         dispatcher.poll();
-        for (auto& list : posted) kept.insert(kept.end(), list.begin(), list.end());
+        for (auto& list : posted)
+            kept.insert(kept.end(), list.begin(), list.end());
         dispatcher.shutdown();
     }
-    for (const auto& event : kept) EXPECT_TRUE(event->isExecuted());
+    for (const auto& event : kept)
+        EXPECT_TRUE(event->isExecuted());
     // Released on yet another thread, after the dispatcher and the posters are gone.
     std::thread([&] { kept.clear(); }).join();
 }

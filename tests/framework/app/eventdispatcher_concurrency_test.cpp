@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-#include <vector>
-
 #include "dispatchertesting.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/stdext/thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,9 +59,12 @@ TEST(DispatcherThreads, EveryPostRunsOnceAndEachPostersOrderHolds)
         return true;
     };
     const auto deadline = SteadyClock::now() + 20s;
-    while (started < kPosters) std::this_thread::yield();
-    while (!done() && SteadyClock::now() < deadline) dispatcher.poll();
-    for (auto& poster : posters) poster.join();
+    while (started < kPosters)
+        std::this_thread::yield();
+    while (!done() && SteadyClock::now() < deadline)
+        dispatcher.poll();
+    for (auto& poster : posters)
+        poster.join();
     dispatcher.poll();
     dispatcher.poll();
 
@@ -117,11 +119,13 @@ TEST(DispatcherThreads, ShutdownEndsWhileOtherThreadsKeepPostingAndLaterPostsAre
         });
 
     const auto deadline = SteadyClock::now() + 5s;
-    while (posts < 2000 && SteadyClock::now() < deadline) dispatcher.poll();
+    while (posts < 2000 && SteadyClock::now() < deadline)
+        dispatcher.poll();
     dispatcher.shutdown(); // returns although the posters never pause
     shutDown = true;
     const int ranAtShutdown = ran;
-    for (auto& poster : posters) poster.join();
+    for (auto& poster : posters)
+        poster.join();
 
     EXPECT_EQ(postersDone, kPosters);
     EXPECT_GT(ranAtShutdown, 0);
@@ -133,7 +137,8 @@ TEST(DispatcherThreads, ShutdownEndsWhileOtherThreadsKeepPostingAndLaterPostsAre
             EXPECT_EQ(event->getName(), "Event"); // the never-queued event
             EXPECT_FALSE(event->isExecuted());
         }
-        for (const auto& scheduled : poster.scheduled) EXPECT_FALSE(scheduled->isExecuted());
+        for (const auto& scheduled : poster.scheduled)
+            EXPECT_FALSE(scheduled->isExecuted());
     }
 }
 
@@ -160,7 +165,8 @@ TEST(DispatcherThreads, ScheduledPassSharesThePollersContextWithOtherPosters)
                                                     posted += 2;
                                                 }
                                             });
-    for (int i = 0; i < kPolls; ++i) dispatcher.poll();
+    for (int i = 0; i < kPolls; ++i)
+        dispatcher.poll();
     stop = true;
     neighbour.join();
     dispatcher.poll();
@@ -182,15 +188,16 @@ TEST(DispatcherThreads, MainDispatcherQueuesOtherThreadsEventsForTheMainThread)
     for (int p = 0; p < kPosters; ++p)
         posters.emplace_back([&] {
             for (int i = 0; i < 500 && !stop; ++i) {
-                g_mainDispatcher.addEvent([&] {
-                    ++(stdext::getThreadId() == g_mainThreadId ? ranOnMain : ranElsewhere);
-                });
+                g_mainDispatcher.addEvent(
+                    [&] { ++(stdext::getThreadId() == g_mainThreadId ? ranOnMain : ranElsewhere); });
                 ++posted;
             }
         });
     const auto deadline = SteadyClock::now() + 5s;
-    while (posted < kPosters * 500 && SteadyClock::now() < deadline) g_mainDispatcher.poll();
-    for (auto& poster : posters) poster.join();
+    while (posted < kPosters * 500 && SteadyClock::now() < deadline)
+        g_mainDispatcher.poll();
+    for (auto& poster : posters)
+        poster.join();
     g_mainDispatcher.poll();
     EXPECT_EQ(ranOnMain, kPosters * 500);
     EXPECT_EQ(ranElsewhere, 0);

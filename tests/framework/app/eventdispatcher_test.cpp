@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
+#include "dispatchertesting.h"
+#include "framework/app/eventdispatcher.h"
+#include "framework/stdext/thread.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "dispatchertesting.h"
-#include "framework/app/eventdispatcher.h"
-#include "framework/stdext/thread.h"
 
 namespace {
 
@@ -77,7 +76,8 @@ TEST_F(DispatcherTest, ContextsAreGatheredInOrderAndALargerContextGoesInFront)
                          for (int i = 0; i < c.fromLaterContext; ++i)
                              dispatcher.addEvent(note("later " + std::to_string(i)));
                      });
-        for (int i = 0; i < c.fromFirstContext; ++i) dispatcher.addEvent(note("first " + std::to_string(i)));
+        for (int i = 0; i < c.fromFirstContext; ++i)
+            dispatcher.addEvent(note("first " + std::to_string(i)));
         EXPECT_EQ(poll(), c.expected);
     }
 }
@@ -169,7 +169,8 @@ TEST_F(DispatcherTest, CancelledWorkNeverRuns)
             if (++runs == 3) cycle->cancel();
         },
         0);
-    for (int i = 0; i < 6; ++i) dispatcher.poll();
+    for (int i = 0; i < 6; ++i)
+        dispatcher.poll();
     EXPECT_EQ(runs, 3);
     EXPECT_TRUE(cycle->isCanceled());
 }
@@ -267,9 +268,7 @@ TEST_F(DispatcherTest, ShutdownRunsImmediateWorkToItsEndAndDropsTheRest)
     // Other threads posting while the shutdown drains are already dropped, so they cannot keep it going.
     Watched foreign;
     EventPtr foreignEvent;
-    dispatcher.addEvent([&] {
-        std::thread([&] { foreignEvent = dispatcher.addEvent(foreign.callback()); }).join();
-    });
+    dispatcher.addEvent([&] { std::thread([&] { foreignEvent = dispatcher.addEvent(foreign.callback()); }).join(); });
 
     dispatcher.shutdown();
     EXPECT_EQ(ran, (Names{"first", "second", "third"}));

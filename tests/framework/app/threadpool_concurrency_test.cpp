@@ -39,13 +39,15 @@ TEST(ThreadPool, RunsTasksOnAtMostItsWorkersAndReturnsResults)
         results.push_back(pool.submit([&, i] {
             const int now = ++running;
             int seen = peak;
-            while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+            }
             std::this_thread::sleep_for(1ms);
             --running;
             return i * i;
         }));
     }
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(results[i].get(), i * i);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(results[i].get(), i * i);
     EXPECT_LE(peak, 3);
     EXPECT_GE(peak, 2); // the tasks really ran side by side
 }
@@ -88,7 +90,8 @@ TEST(ThreadPool, PurgeCancelsWhatHasNotStarted)
             ++blockersStarted;
             gate.wait();
         });
-    while (blockersStarted < 2) std::this_thread::yield();
+    while (blockersStarted < 2)
+        std::this_thread::yield();
 
     auto queued = pool.submit([] { return 1; });
     EXPECT_EQ(pool.purge(), 1u);

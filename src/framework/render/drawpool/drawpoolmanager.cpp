@@ -95,6 +95,10 @@ std::unique_ptr<DrawPool> DrawPoolManager::createPool(DrawPoolType type) const
 
 void DrawPoolManager::terminate()
 {
+    if (m_backend) {
+        m_backend->terminate();
+        m_backend.reset();
+    }
     m_renderPath = RenderPath::Legacy;
     for (auto& pool : m_pools)
         pool.reset();

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/matrix3.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/render/renderbackend.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,8 @@ public:
     const std::shared_ptr<TextureAtlas>& getMapAtlas() const { return m_mapAtlas; }
     const std::shared_ptr<TextureAtlas>& getForegroundAtlas() const { return m_foregroundAtlas; }
     RenderPath getRenderPath() const { return m_renderPath; }
+    // The frame path's backend, which also reads the screen back for screenshots; none on the legacy path.
+    IRenderBackend* getRenderBackend() const { return m_backend.get(); }
     uint16_t getSpriteSize() const { return m_spriteSize; }
 
     // The current pool's operations.
@@ -152,6 +155,7 @@ private:
     void applyTextureUploads(DrawPool& pool);
 
     RenderPath m_renderPath = RenderPath::Legacy;
+    std::unique_ptr<IRenderBackend> m_backend;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
     std::shared_ptr<TextureAtlas> m_foregroundAtlas;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The five draw pools, in drawing order; LAST counts them and means that no pool is selected.

@@ -1,0 +1,18 @@
+#include "client/game-objects/client.h"
+
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/ui/uimanager.h"
+
+Client g_client;
+
+void Client::draw(DrawPoolType type)
+{
+    if (type == DrawPoolType::FOREGROUND) g_ui.render(type);
+}
+
+bool Client::canDraw(DrawPoolType type) const
+{
+    if (type != DrawPoolType::FOREGROUND) return false;
+    const DrawPool* pool = g_drawPool.get(type);
+    return pool && pool->canRefresh();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/app/applicationdrawevents.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The game's side of the application (`g_client`): its start-up and shut-down and the drawing hooks of the
+// loops. Until the game exists it is never online, so only the interface is drawn, and there is no map view
+// to take a picture of.
+class Client : public ApplicationDrawEvents
+{
+public:
+    // The sprite size of the game setup before "/data/setup" is read.
+    static constexpr uint8_t kDefaultSpriteSize = 32;
+
+    void init(std::vector<std::string>& /*args*/) {}
+    void terminate() {}
+
+    void preLoad() override {}
+    void draw(DrawPoolType type) override;
+    bool canDraw(DrawPoolType type) const override;
+    bool needsAsyncTextureLoading() const override { return false; }
+    bool forcesAsyncTextureLoading() const override { return false; }
+    void onLoadingAsyncTextureChange(bool /*loadingAsync*/) override {}
+    void doMapScreenshot(const std::string& /*name*/) override {}
+};
+
+extern Client g_client;

@@ -1,0 +1,158 @@
+// The two loops of the graphical application: the render loop on the main thread and the logic loop on a
+// pool worker.
+#include "framework/app/eventdispatcher.h"
+#include "framework/app/graphicalapplication.h"
+#include "framework/app/threadpool.h"
+#include "framework/core/clock.h"
+#include "framework/core/logger.h"
+#include "framework/graphics/particles/particlemanager.h"
+#include "framework/graphics/textures/texturemanager.h"
+#include "framework/luaengine/luacallfield.h"
+#include "framework/net/profiler.h"
+#include "framework/platform/platformwindow.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/sound/soundmanager.h"
+#include "framework/stdext/thread.h"
+#include "framework/stdext/time.h"
+#include "framework/ui/uimanager.h"
+
+#include <array>
+#include <exception>
+
+namespace {
+// While the window is hidden both loops wake this often: the scripts, timers and network keep going,
+// nothing is drawn.
+constexpr int64_t kHiddenSleepMs = 10;
+
+constexpr std::array kGamePools = {DrawPoolType::MAP, DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP};
+
+// A pool that published a frame the main thread has not taken yet is not recorded again before it has.
+bool holdsUntakenFrame(DrawPoolType type)
+{
+    const DrawPool* pool = g_drawPool.get(type);
+    return pool && pool->isEnabled() && pool->hasNewFrame();
+}
+} // namespace
+
+void GraphicalApplication::poll()
+{
+    Application::poll();
+    g_sounds.poll();
+    g_particles.poll();
+    // The texts are polled where the text pool is recorded, which does not happen while hidden.
+    if (!g_window.isVisible()) g_textDispatcher.poll();
+}
+
+void GraphicalApplication::pollWindow()
+{
+    const ProfileScope scope(Profiler::MainPoll);
+    g_clock.update();
+    g_mainDispatcher.poll();
+    g_textures.flushPendingDeletes();
+    g_window.poll();
+    g_textures.poll();
+}
+
+void GraphicalApplication::run()
+{
+    pollWindow();
+    poll();
+    g_window.show();
+    pollWindow();
+    poll();
+
+    g_lua.callGlobalField("g_app", "onRun");
+
+    std::future<void> logicLoop = g_asyncPool.submit([this] { runLogicLoop(); });
+    m_running.store(true, std::memory_order_release);
+
+    while (!isStopping()) {
+        pollWindow();
+        if (!g_window.isVisible()) {
+            stdext::millisleep(kHiddenSleepMs);
+            continue;
+        }
+        renderFrame();
+    }
+
+    logicLoop.wait();
+    m_running.store(false, std::memory_order_release);
+    m_stopping.store(false, std::memory_order_release);
+    g_eventThreadId.store(stdext::kNoThreadId);
+    g_luaThreadId.store(stdext::kNoThreadId);
+}
+
+void GraphicalApplication::renderFrame()
+{
+    g_drawPool.draw();
+    {
+        const ProfileScope scope(Profiler::FrameSwapBuffers);
+        g_window.swapBuffers();
+    }
+    if (g_profiler.isEnabled()) g_profiler.countFrame();
+    g_profiler.poll();
+
+    if (m_graphicsCounter.update()) {
+        m_processingCounter.retuneFrom(m_graphicsCounter);
+        const uint16_t fps = m_graphicsCounter.getFps();
+        g_dispatcher.addEvent([fps] { g_lua.callGlobalField("g_app", "onFps", fps); });
+    }
+}
+
+void GraphicalApplication::runLogicLoop()
+{
+    const uint16_t threadId = stdext::getThreadId();
+    g_eventThreadId.store(threadId);
+    g_luaThreadId.store(threadId);
+
+    try {
+        while (!isStopping())
+            logicIteration();
+    } catch (const std::exception& e) {
+        // Nothing runs the scripts any more: the window closes rather than stand frozen.
+        g_logger.error("The logic loop stopped on an error: {}", e.what());
+        m_stopping.store(true, std::memory_order_release);
+    }
+}
+
+void GraphicalApplication::logicIteration()
+{
+    poll();
+    if (!g_window.isVisible()) {
+        stdext::millisleep(kHiddenSleepMs);
+        return;
+    }
+
+    const bool recordInterface = interfaceNeedsRecording();
+    if (canDrawGame()) {
+        std::vector<std::future<void>> tasks;
+        if (recordInterface) tasks.push_back(g_asyncPool.submit([] { g_ui.render(DrawPoolType::FOREGROUND); }));
+        m_drawEvents->preLoad();
+        for (const DrawPoolType type : {DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP}) {
+            if (m_drawEvents->canDraw(type))
+                tasks.push_back(g_asyncPool.submit([this, type] { m_drawEvents->draw(type); }));
+        }
+        m_drawEvents->draw(DrawPoolType::MAP);
+        // A task's failure stays in its future: the pool is simply not recorded this time.
+        for (auto& task : tasks)
+            task.wait();
+    } else if (recordInterface) {
+        g_ui.render(DrawPoolType::FOREGROUND);
+    }
+
+    m_processingCounter.update();
+}
+
+bool GraphicalApplication::interfaceNeedsRecording() const
+{
+    if (holdsUntakenFrame(DrawPoolType::FOREGROUND)) return false;
+    return m_drawEvents->canDraw(DrawPoolType::FOREGROUND);
+}
+
+bool GraphicalApplication::canDrawGame() const
+{
+    if (!m_drawEvents->canDraw(DrawPoolType::MAP)) return false;
+    for (const DrawPoolType type : kGamePools)
+        if (holdsUntakenFrame(type)) return false;
+    return true;
+}

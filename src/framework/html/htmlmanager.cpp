@@ -1,0 +1,3 @@
+#include "framework/html/htmlmanager.h"
+
+HtmlManager g_html;

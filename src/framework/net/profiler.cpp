@@ -1,0 +1,3 @@
+#include "framework/net/profiler.h"
+
+Profiler g_profiler;

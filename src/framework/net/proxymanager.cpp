@@ -1,0 +1,3 @@
+#include "framework/net/proxymanager.h"
+
+ProxyManager g_proxy;

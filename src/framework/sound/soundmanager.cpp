@@ -1,0 +1,3 @@
+#include "framework/sound/soundmanager.h"
+
+SoundManager g_sounds;

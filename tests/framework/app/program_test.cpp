@@ -1,0 +1,150 @@
+#include "support/childprocess.h"
+#include "support/contains.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The real program under the test's X server, started in a work directory that the test writes.
+class Program : public testing::Test
+{
+protected:
+    static constexpr int kTimeoutSeconds = 60;
+
+    ChildResult start(const std::string& initLua, std::vector<std::string> args = {})
+    {
+        m_temp.write("work/config.ini", "[graphics]\n");
+        m_temp.write("work/init.lua", initLua);
+        return runChild(MARLWICK_PROGRAM, args, m_temp / "work", kTimeoutSeconds);
+    }
+
+    static int count(const std::string& text, const std::string& part)
+    {
+        int found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    }
+
+    TempDir m_temp;
+};
+
+TEST_F(Program, AnInitScriptThatExitsEndsTheRunNormally)
+{
+    const ChildResult run = start("g_app.onTerminate = function() print('terminating') end\n"
+                                  "print('init ' .. g_app.getOs() .. ' ' .. g_app.getBuildArch())\n"
+                                  "g_app.exit()\n");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "init linux x64")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[vulkan] probe skipped (OpenGL renderer)")) << run.output;
+    EXPECT_TRUE(contains(run.output, "terminating")) << run.output;
+}
+
+TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)
+{
+    const ChildResult notHelp = start("print('started') g_app.exit()", {"-help"});
+    EXPECT_EQ(notHelp.status, 0) << notHelp.output;
+    EXPECT_TRUE(contains(notHelp.output, "started")) << "not one of the help options: " << notHelp.output;
+
+    const ChildResult help = start("error('never run')", {"-h"});
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_TRUE(help.output.starts_with(std::string("Usage: ") + MARLWICK_PROGRAM + " [options]\n")) << help.output;
+    EXPECT_FALSE(contains(help.output, "never run"));
+
+    std::filesystem::remove(m_temp / "work/init.lua");
+    const ChildResult lost = runChild(MARLWICK_PROGRAM, {"-h"}, m_temp / "work", kTimeoutSeconds);
+    EXPECT_EQ(lost.status, 255) << lost.output;
+    EXPECT_TRUE(contains(lost.output, "Unable to find work directory, the application cannot be initialized."))
+        << lost.output;
+    EXPECT_FALSE(contains(lost.output, "Usage:"));
+}
+
+TEST_F(Program, AVulkanRendererFallsBackToOpenGLAndOtherNamesSkipTheProbe)
+{
+    struct Case
+    {
+        const char* backend;
+        const char* line;
+    };
+    for (const Case c : {Case{"vulkan", "[vulkan] backend unavailable, rendering with OpenGL"},
+                         Case{"Vulkan", "[vulkan] probe skipped (OpenGL renderer)"}}) {
+        SCOPED_TRACE(c.backend);
+        m_temp.write("work/config.ini", std::string("[graphics]\nrenderBackend = ") + c.backend + "\n");
+        m_temp.write("work/init.lua", "g_app.onRun = function() print('gpu ' .. g_graphics.getVendor()) end\n"
+                                      "g_dispatcher.scheduleEvent(function() g_app.exit() end, 200)\n");
+        const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_TRUE(contains(run.output, c.line)) << run.output;
+        EXPECT_TRUE(contains(run.output, "gpu Mesa")) << "the OpenGL path runs: " << run.output;
+    }
+}
+
+TEST_F(Program, AFailingInitScriptIsFatal)
+{
+    const ChildResult run = start("error('broken on purpose')");
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_TRUE(contains(run.output, "broken on purpose")) << run.output;
+    EXPECT_TRUE(contains(run.output, "FATAL ERROR: Unable to run script init.lua!")) << run.output;
+}
+
+TEST_F(Program, RestartStartsTheProgramWithTheSameOptionsOnce)
+{
+    // The first run restarts; the second finds the marker and exits. Both print their options.
+    const ChildResult run = start("print('options:' .. g_app.getStartupOptions())\n"
+                                  "local marker = io.open('restarted', 'r')\n"
+                                  "if marker then marker:close() g_app.exit() return end\n"
+                                  "io.open('restarted', 'w'):close()\n"
+                                  "g_app.onRestart = function() print('restarting') end\n"
+                                  "g_app.restart()\n",
+                                  {"alpha", "-x"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(count(run.output, "options: alpha -x\n"), 2) << run.output;
+    EXPECT_EQ(count(run.output, "restarting"), 1) << run.output;
+    EXPECT_FALSE(contains(run.output, MARLWICK_PROGRAM + std::string(" alpha"))) << run.output;
+}
+
+TEST_F(Program, WindowSizesReachTheInterfaceOnTheMainThreadBeforeTheLoopsAndOnTheLogicThreadDuringThem)
+{
+    // Handled on the main thread while the loops run, the hook would be refused as a call outside the Lua
+    // thread.
+    const ChildResult run = start(R"(
+        g_ui.getRootWidget().onGeometryChange = function(widget, rect)
+            print(string.format('interface %dx%d running=%s', rect.width, rect.height, tostring(g_app.isRunning())))
+        end
+        g_window.resize({width = 700, height = 500})
+        g_app.onRun = function()
+            g_dispatcher.scheduleEvent(function() g_window.resize({width = 800, height = 600}) end, 300)
+            g_dispatcher.scheduleEvent(function() g_app.exit() end, 1200)
+        end
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "interface 700x500 running=false")) << run.output;
+    EXPECT_TRUE(contains(run.output, "interface 800x600 running=true")) << run.output;
+    EXPECT_FALSE(contains(run.output, "outside the context")) << run.output;
+}
+
+TEST_F(Program, TheFrameRateIsReportedEverySecondOnlyWhileTheWindowIsShown)
+{
+    const ChildResult run = start(R"(
+        g_app.onFps = function(fps)
+            print(string.format('fps %d visible=%s', fps, tostring(g_window.isVisible())))
+        end
+        g_app.onRun = function()
+            g_dispatcher.scheduleEvent(function() g_window.hide() end, 2500)
+            g_dispatcher.scheduleEvent(function() g_app.exit() end, 5000)
+        end
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // Two or three reports while shown (the first second began before the start-up ended), and none in the
+    // hidden half of the run.
+    EXPECT_GE(count(run.output, "visible=true"), 1) << run.output;
+    EXPECT_LE(count(run.output, "fps "), 3) << run.output;
+    EXPECT_FALSE(contains(run.output, "visible=false")) << run.output;
+}
+
+} // namespace
