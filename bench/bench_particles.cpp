@@ -6,7 +6,6 @@
 #include "framework/core/clock.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/graphics/particles/particleeffect.h"
-#include "framework/graphics/particles/particleeffecttype.h"
 #include "framework/graphics/particles/particlemanager.h"
 #include "framework/graphics/particles/particletype.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -171,17 +170,7 @@ struct Scene
         g_clock.set(1'000'000);
         stdext::seedRandom(1);
         std::istringstream text(kDocument);
-        for (const MWMLNodePtr& node : MWMLDocument::parse(text, "bench.mwps")->children()) {
-            if (node->tag() == "Particle") {
-                auto type = std::make_shared<ParticleType>();
-                type->load(node);
-                g_particles.getParticleType(type->name) = type;
-            } else {
-                auto type = std::make_shared<ParticleEffectType>();
-                type->load(node);
-                g_particles.getEffectType(type->getName()) = type;
-            }
-        }
+        g_particles.loadDefinitions(*MWMLDocument::parse(text, "bench.mwps"));
         effect = g_particles.createEffect("e");
         arrays = std::make_unique<ParticleArrays>(*g_particles.getParticleType("p"));
         // The last steps record too, so that the pool's lists and buffers have grown to their steady size.

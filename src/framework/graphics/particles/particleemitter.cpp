@@ -9,6 +9,7 @@
 #include "framework/stdext/exception.h"
 #include "framework/stdext/random.h"
 
+#include <algorithm>
 #include <cmath>
 
 void ParticleEmitter::load(const MWMLNodePtr& node)
@@ -45,8 +46,13 @@ void ParticleEmitter::update(float elapsed, ParticleSystem& system)
 
     // Bursts missed by a long step all come out in this one.
     const int nextBurst = particles::truncateToInt(std::floor((m_elapsed - m_delay) * m_burstRate) + 1.0f);
-    for (int burst = m_currentBurst; burst < nextBurst; ++burst)
+    for (int burst = m_currentBurst; burst < nextBurst; ++burst) {
+        if (system.getRoom() == 0) {
+            system.dropParticles(static_cast<size_t>(nextBurst - burst) * burstSize());
+            break;
+        }
         emitBurst(system);
+    }
     m_currentBurst = nextBurst;
 }
 
@@ -62,7 +68,9 @@ void ParticleEmitter::emitBurst(ParticleSystem& system) const
         return Size(particles::truncateToInt(static_cast<float>(size.width()) * factor),
                     particles::truncateToInt(static_cast<float>(size.height()) * factor));
     };
-    for (int i = 0; i < m_burstCount; ++i) {
+    const size_t count = std::min(burstSize(), system.getRoom());
+    system.dropParticles(burstSize() - count);
+    for (size_t i = 0; i < count; ++i) {
         const float life = stdext::randomFloat(type.minDuration, type.maxDuration);
         const float speed = stdext::randomFloat(type.minVelocity, type.maxVelocity);
         const float speedAngle = stdext::randomFloat(type.minVelocityAngle, type.maxVelocityAngle);

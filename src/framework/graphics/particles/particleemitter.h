@@ -3,6 +3,8 @@
 #include "framework/geometry/point.h"
 #include "framework/graphics/particles/declarations.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,10 +23,10 @@ public:
     void update(float elapsed, ParticleSystem& system);
 
     bool hasFinished() const { return m_finished; }
-    int getCurrentBurst() const { return m_currentBurst; }
 
 private:
     void emitBurst(ParticleSystem& system) const;
+    size_t burstSize() const { return static_cast<size_t>(std::max(m_burstCount, 0)); }
 
     Point m_position;
     float m_duration = -1.0f;

@@ -16,23 +16,27 @@ bool ParticleManager::importParticle(std::string file)
 {
     try {
         file = g_resources.guessFilePath(file, "mwps");
-        const MWMLDocumentPtr document = MWMLDocument::parse(file);
-        for (const MWMLNodePtr& node : document->children()) {
-            const std::string tag = node->tag();
-            if (tag == "Effect") {
-                auto type = std::make_shared<ParticleEffectType>();
-                type->load(node);
-                m_effectTypes[type->getName()] = std::move(type);
-            } else if (tag == "Particle") {
-                auto type = std::make_shared<ParticleType>();
-                type->load(node);
-                m_particleTypes[type->name] = std::move(type);
-            }
-        }
+        loadDefinitions(*MWMLDocument::parse(file));
         return true;
     } catch (const std::exception& e) {
         g_logger.error("could not load particles file {}: {}", file, e.what());
         return false;
+    }
+}
+
+void ParticleManager::loadDefinitions(const MWMLNode& document)
+{
+    for (const MWMLNodePtr& node : document.children()) {
+        const std::string tag = node->tag();
+        if (tag == "Effect") {
+            auto type = std::make_shared<ParticleEffectType>();
+            type->load(node);
+            m_effectTypes[type->getName()] = std::move(type);
+        } else if (tag == "Particle") {
+            auto type = std::make_shared<ParticleType>();
+            type->load(node);
+            m_particleTypes[type->name] = std::move(type);
+        }
     }
 }
 

@@ -3,8 +3,11 @@
 #include "framework/graphics/particles/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <memory>
 #include <string>
 #include <vector>
+
+class MWMLNode;
 
 // The particle definitions read from ".mwps" documents and the running effects made from them
 // (`g_particles`). Everything runs on the logic thread: imports and effect creation come from Lua, and the
@@ -17,6 +20,9 @@ public:
 
     // Whether the whole document loaded; the definitions read before a failure stay.
     bool importParticle(std::string file);
+    // The "Effect" and "Particle" nodes of a parsed document, in order, each replacing any definition of its
+    // name; throws at the first node that does not load, keeping those before it.
+    void loadDefinitions(const MWMLNode& document);
     // Appended to the running effects; null, with an error logged, when it cannot be made.
     ParticleEffectPtr createEffect(const std::string& name);
     // Whether the effect was running.

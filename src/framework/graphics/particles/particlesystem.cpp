@@ -1,6 +1,7 @@
 #include "framework/graphics/particles/particlesystem.h"
 
 #include "framework/core/clock.h"
+#include "framework/core/logger.h"
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
@@ -69,4 +70,13 @@ void ParticleSystem::step()
         ++kept;
     }
     m_particles.erase(m_particles.begin() + static_cast<std::ptrdiff_t>(kept), m_particles.end());
+}
+
+void ParticleSystem::dropParticles(size_t count)
+{
+    if (m_warnedFull || count == 0) return;
+    m_warnedFull = true;
+    g_logger.warning("a particle system reached {} live particles; {} more were not born, and later ones will not "
+                     "be either: lower the burst count or rate of its emitters",
+                     kMaxParticles, count);
 }

@@ -4,6 +4,7 @@
 #include "framework/graphics/particles/particleaffector.h"
 #include "framework/graphics/particles/particleemitter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,6 +20,9 @@ class ParticleSystem
 public:
     static constexpr int64_t kStepMicros = 16600;
     static constexpr float kStepSeconds = 0.0166f;
+    // A document that asks for more live particles than this (a burst count or rate far too high) would
+    // exhaust memory; the particles beyond it are not born.
+    static constexpr size_t kMaxParticles = 100'000;
 
     // Starts counting from the frame clock's current time.
     ParticleSystem();
@@ -30,6 +34,9 @@ public:
     // Particles in creation order, so later ones cover earlier ones.
     void render() const;
     void addParticle(Particle&& particle) { m_particles.push_back(std::move(particle)); }
+    // How many more particles may be born now; an emitter that wanted more says how many it dropped.
+    size_t getRoom() const { return kMaxParticles - std::min(m_particles.size(), kMaxParticles); }
+    void dropParticles(size_t count);
 
     bool hasFinished() const { return m_finished; }
     const std::vector<Particle>& getParticles() const { return m_particles; }
@@ -40,6 +47,7 @@ private:
     void step();
 
     bool m_finished = false;
+    bool m_warnedFull = false;
     int64_t m_lastUpdateMicros;
     std::vector<Particle> m_particles;
     std::vector<ParticleEmitter> m_emitters;

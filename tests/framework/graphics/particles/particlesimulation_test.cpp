@@ -82,6 +82,18 @@ TEST_F(ParticleSimulationTest, AnEmitterOfDurationZeroNeverFinishes)
     EXPECT_EQ(particles().size(), 10u) << "one burst a second for 9.96 s";
 }
 
+TEST_F(ParticleSimulationTest, ASystemStopsBirthsAtItsLimitOfLiveParticlesAndSaysSoOnce)
+{
+    start(effectDocument(std::string(kStill) + "duration: 100", "burst-count: 150000\nburst-rate: 60"));
+    const std::string log = logOf([] {
+        for (int i = 0; i < 3; ++i)
+            step();
+    });
+    EXPECT_EQ(particles().size(), ParticleSystem::kMaxParticles);
+    EXPECT_EQ(log, "WARNING: a particle system reached 100000 live particles; 50000 more were not born, and later "
+                   "ones will not be either: lower the burst count or rate of its emitters\n");
+}
+
 TEST_F(ParticleSimulationTest, SizeChangesByWholePixelsPerSecondAndStopsShortOfTheFinalSize)
 {
     start(effectDocument(std::string(kStill) + "start-size: 32 32\nfinal-size: 0 0\nduration: 3",
