@@ -1,3 +1,4 @@
+#include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particlemanager.h"
 #include "support/scriptfixture.h"
 
@@ -31,6 +32,11 @@ TEST_F(ParticleLuaTest, ScriptsImportDocumentsAndListTheEffectTypesByName)
     EXPECT_EQ(trail(), "sparks=sparks:a shower of sparks smoke=smoke:");
 
     EXPECT_EQ(eval("g_particles.importParticle('/fx/missing')"), "false");
+    EXPECT_FALSE(g_particles.createEffect("ghost"));
+    EXPECT_EQ(eval("tostring(g_particles.getEffectsTypes().ghost) .. ' ' .. "
+                   "g_particles.getEffectsTypes().smoke:getName()"),
+              "nil smoke")
+        << "a name looked up without a type is no entry for scripts";
     run("g_particles.terminate()");
     EXPECT_EQ(eval("next(g_particles.getEffectsTypes())"), "nil");
 }

@@ -1,10 +1,15 @@
 #include "../gltesting.h"
 #include "../texturetesting.h"
+#include "framework/app/threadpool.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/coordsbuffer.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/image.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "particletesting.h"
 #include "support/glfixture.h"
+#include "support/referenceimage.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -105,6 +110,37 @@ TEST_F(ParticleRenderTest, TexturedParticlesDrawTheWholeTextureInTheirModeForThe
     EXPECT_EQ(std::vector<float>(source.data(), source.data() + source.size()), quadsOf({Rect(0, 0, 8, 4)}))
         << "the whole texture, in texels";
     EXPECT_EQ(objects[1]->state.compositionMode, 0u) << "the next draw has the mode it had before";
+}
+
+// Three particles as a person sees them: an opaque red square, a half-transparent blue one born later and
+// drawn over it, and a textured green one in the painter's additive mode, which over black keeps
+// green x (1 - green).
+TEST_F(ParticleRenderTest, TheSceneMatchesItsReference)
+{
+    ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+    work("glow.png", pngOf(Size(4, 4), rgba(255, 255, 255, 255)));
+    const std::string still = "  velocity: 0\n  acceleration: 0\n  position-radius: 0\n  size: 10 10\n  duration: 10\n";
+    const ParticleEffectPtr effect =
+        startEffect("Particle\n  name: red\n" + still + "  colors: #ff0000ff\n" + "Particle\n  name: veil\n" + still +
+                    "  colors: #0000ff80\n" + "Particle\n  name: glow\n" + still +
+                    "  size: 8 8\n  colors: #00c000ff\n  texture: /glow.png\n  composition-mode: addition\n" +
+                    "Effect\n  name: e\n  System\n" +
+                    "    Emitter\n      position: 12 12\n      particle-type: red\n      burst-count: 1\n" +
+                    "    Emitter\n      position: 18 16\n      particle-type: veil\n      burst-count: 1\n" +
+                    "    Emitter\n      position: 36 16\n      particle-type: glow\n      burst-count: 1\n");
+    ASSERT_TRUE(effect);
+    advance(kStepMicros);
+
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    foreground.resize(Size(48, 32));
+    g_drawPool.preDraw(
+        DrawPoolType::FOREGROUND, [&] { effect->render(); }, {}, Rect(), Rect(), Color(20, 20, 40, 255));
+    g_drawPool.draw();
+    foreground.getFrameBuffer()->doScreenshot("particles.png");
+    g_asyncPool.wait();
+    const ImagePtr picture = Image::load("/particles.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "framework/graphics/particles", "particle_scene", 2), "");
 }
 
 } // namespace
