@@ -3,16 +3,19 @@
 #include "framework/graphics/particles/particlebounds.h"
 #include "framework/graphics/particles/particletype.h"
 
+#include <cstdint>
 #include <utility>
 
 Particle::Particle(const Point& position, const Size& startSize, const Size& finalSize, const PointF& velocity,
                    const PointF& acceleration, float duration, ParticleTypePtr type)
     : m_type(std::move(type)), m_position(static_cast<float>(position.x), static_cast<float>(position.y)),
-      m_velocity(velocity), m_acceleration(acceleration), m_startSize(startSize), m_duration(duration),
-      m_ignorePhysicsAfter(m_type->ignorePhysicsAfter)
+      m_velocity(velocity), m_acceleration(acceleration),
+      m_startSize(particles::clampCoordinate(startSize.width()), particles::clampCoordinate(startSize.height())),
+      m_duration(duration), m_ignorePhysicsAfter(m_type->ignorePhysicsAfter)
 {
     const auto rate = [duration](int start, int final) {
-        return particles::truncateToInt(static_cast<float>(final - start) / duration);
+        const int64_t change = int64_t{particles::clampCoordinate(final)} - particles::clampCoordinate(start);
+        return particles::truncateToCoordinate(static_cast<float>(change) / duration);
     };
     m_sizeRate = Size(rate(startSize.width(), finalSize.width()), rate(startSize.height(), finalSize.height()));
 }
@@ -57,7 +60,8 @@ void Particle::updateColor()
 void Particle::updateSize()
 {
     const auto side = [this](int start, int rate) {
-        return start + particles::truncateToInt(static_cast<float>(rate) * m_elapsed);
+        return particles::clampCoordinate(int64_t{start} +
+                                          particles::truncateToCoordinate(static_cast<float>(rate) * m_elapsed));
     };
     m_rect.x2 = m_rect.x1 + side(m_startSize.width(), m_sizeRate.width()) - 1;
     m_rect.y2 = m_rect.y1 + side(m_startSize.height(), m_sizeRate.height()) - 1;
@@ -71,6 +75,6 @@ void Particle::updatePosition(float elapsed)
         m_velocity.x += m_acceleration.x * elapsed;
         m_velocity.y += m_acceleration.y * elapsed;
     }
-    m_rect.moveTo(particles::truncateToInt(m_position.x) - m_rect.width() / 2,
-                  particles::truncateToInt(m_position.y) - m_rect.height() / 2);
+    m_rect.moveTo(particles::truncateToCoordinate(m_position.x) - m_rect.width() / 2,
+                  particles::truncateToCoordinate(m_position.y) - m_rect.height() / 2);
 }

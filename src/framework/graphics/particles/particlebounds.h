@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 // What the particle documents share: angles written in degrees, and value bounds set by keys in three
@@ -40,6 +42,20 @@ inline int truncateToInt(float value)
     value = value > kLowest ? value : kLowest;
     value = value < kHighest ? value : kHighest;
     return static_cast<int>(value);
+}
+
+// Particle geometry stays within this many pixels of the origin, so that sums of positions and sizes never
+// overflow an int whatever a document asks for; nothing that far out is ever on a screen.
+constexpr int kMaxCoordinate = 1 << 24;
+
+inline int clampCoordinate(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
+}
+
+inline int truncateToCoordinate(float value)
+{
+    return clampCoordinate(truncateToInt(value));
 }
 
 } // namespace particles

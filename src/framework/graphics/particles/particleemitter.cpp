@@ -61,12 +61,13 @@ void ParticleEmitter::emitBurst(ParticleSystem& system) const
     const ParticleType& type = *m_particleType;
     const float radius = stdext::randomFloat(type.minPositionRadius, type.maxPositionRadius);
     const float angle = stdext::randomFloat(type.minPositionAngle, type.maxPositionAngle);
-    const Point spawn(m_position.x + particles::truncateToInt(std::cos(angle) * radius),
-                      m_position.y + particles::truncateToInt(std::sin(angle) * radius));
+    const Point spawn(
+        particles::clampCoordinate(int64_t{m_position.x} + particles::truncateToCoordinate(std::cos(angle) * radius)),
+        particles::clampCoordinate(int64_t{m_position.y} + particles::truncateToCoordinate(std::sin(angle) * radius)));
 
     const auto scaled = [](const Size& size, float factor) {
-        return Size(particles::truncateToInt(static_cast<float>(size.width()) * factor),
-                    particles::truncateToInt(static_cast<float>(size.height()) * factor));
+        return Size(particles::truncateToCoordinate(static_cast<float>(size.width()) * factor),
+                    particles::truncateToCoordinate(static_cast<float>(size.height()) * factor));
     };
     const size_t count = std::min(burstSize(), system.getRoom());
     system.dropParticles(burstSize() - count);

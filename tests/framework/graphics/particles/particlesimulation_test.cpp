@@ -94,6 +94,27 @@ TEST_F(ParticleSimulationTest, ASystemStopsBirthsAtItsLimitOfLiveParticlesAndSay
                    "ones will not be either: lower the burst count or rate of its emitters\n");
 }
 
+TEST_F(ParticleSimulationTest, ExtremeDocumentValuesKeepParticlesWithinTheDrawableRange)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"start-size: 2147483647 2147483647\nfinal-size: -2147483647 -2147483647\nduration: 0.5", ""},
+        {"random-size-multiplier: -99999999 99999999\nvelocity: 99999999999999999999999999999999999999999", ""},
+        {"position-radius: 100", "position: 2147483647 -2147483648"},
+    };
+    for (const auto& [particle, emitter] : cases) {
+        SCOPED_TRACE(particle + " / " + emitter);
+        g_particles.terminate();
+        start(effectDocument(particle, emitter + "\nburst-count: 3"));
+        for (int i = 0; i < 20; ++i)
+            step();
+        for (const Particle& p : particles()) {
+            const Rect& rect = p.getRect();
+            for (const int edge : {rect.x1, rect.y1, rect.x2, rect.y2})
+                EXPECT_LE(std::abs(edge), 1 << 26);
+        }
+    }
+}
+
 TEST_F(ParticleSimulationTest, SizeChangesByWholePixelsPerSecondAndStopsShortOfTheFinalSize)
 {
     start(effectDocument(std::string(kStill) + "start-size: 32 32\nfinal-size: 0 0\nduration: 3",
