@@ -60,8 +60,7 @@ void Particle::updateColor()
 void Particle::updateSize()
 {
     const auto side = [this](int start, int rate) {
-        return particles::clampCoordinate(int64_t{start} +
-                                          particles::truncateToCoordinate(static_cast<float>(rate) * m_elapsed));
+        return start + particles::truncateToCoordinate(static_cast<float>(rate) * m_elapsed);
     };
     m_rect.x2 = m_rect.x1 + side(m_startSize.width(), m_sizeRate.width()) - 1;
     m_rect.y2 = m_rect.y1 + side(m_startSize.height(), m_sizeRate.height()) - 1;

@@ -44,8 +44,8 @@ inline int truncateToInt(float value)
     return static_cast<int>(value);
 }
 
-// Particle geometry stays within this many pixels of the origin, so that sums of positions and sizes never
-// overflow an int whatever a document asks for; nothing that far out is ever on a screen.
+// Particle positions, sizes and size rates stay within this many pixels, so that the few sums a rectangle
+// takes of them never overflow an int whatever a document asks for; nothing that far out is on a screen.
 constexpr int kMaxCoordinate = 1 << 24;
 
 inline int clampCoordinate(int64_t value)
@@ -53,9 +53,13 @@ inline int clampCoordinate(int64_t value)
     return static_cast<int>(std::clamp<int64_t>(value, -kMaxCoordinate, kMaxCoordinate));
 }
 
+// As truncateToInt, into the coordinate range; two selects too, as it runs for every particle and step.
 inline int truncateToCoordinate(float value)
 {
-    return clampCoordinate(truncateToInt(value));
+    constexpr auto kLimit = static_cast<float>(kMaxCoordinate);
+    value = value > -kLimit ? value : -kLimit;
+    value = value < kLimit ? value : kLimit;
+    return static_cast<int>(value);
 }
 
 } // namespace particles
