@@ -32,3 +32,13 @@ g_logger.info("init.lua: not loaded: " .. table.concat(skipped, ", "))
 local sandbox = g_modules.getModule("greeter"):getSandbox()
 g_logger.info(string.format("init.lua: the greeter's own greeting is %s; the shared global greeting is %s",
                             type(sandbox.greeting), type(greeting)))
+
+-- The demo's particle effects, for the widgets that show them.
+if g_particles.importParticle("/particles/sparkle") then
+  local effects = {}
+  for name in pairs(g_particles.getEffectsTypes()) do
+    effects[#effects + 1] = name
+  end
+  table.sort(effects)
+  g_logger.info("init.lua: particle effects: " .. table.concat(effects, ", "))
+end

@@ -1,9 +1,9 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html,
-// g_particles before g_shaders, the layout and particle classes, g_crypt's script functions,
-// LoginHttp, g_http, g_stats, g_proxy) take their places in this sequence when they arrive.
+// (g_profiler before g_app, g_html, UIParticles after ParticleEffectType,
+// g_crypt's script functions, LoginHttp, g_http, g_stats, g_proxy) take their places in this sequence when
+// they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -26,8 +26,10 @@ void registerFrameworkLuaFunctions()
     registerTextureManagerLuaFunctions();
     registerUIManagerLuaFunctions();
     registerFontManagerLuaFunctions();
+    registerParticleManagerLuaFunctions();
     registerShaderManagerLuaFunctions();
     registerUIWidgetLuaFunctions();
     registerUILayoutLuaFunctions();
     registerShaderProgramLuaFunctions();
+    registerParticleEffectTypeLuaFunctions();
 }

@@ -24,7 +24,9 @@ void registerAtlasLuaFunctions();         // render/drawpool/drawpoolmanagerlua.
 void registerTextureManagerLuaFunctions(); // graphics/textures/texturemanagerlua.cpp
 void registerUIManagerLuaFunctions();     // ui/uimanagerlua.cpp
 void registerFontManagerLuaFunctions();   // graphics/fonts/fontmanagerlua.cpp
+void registerParticleManagerLuaFunctions(); // graphics/particles/particlemanagerlua.cpp
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
 void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp
 void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
+void registerParticleEffectTypeLuaFunctions(); // graphics/particles/particlemanagerlua.cpp

@@ -4,6 +4,7 @@
 #include "framework/geometry/color.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/mouse.h"
+#include "framework/graphics/particles/particlemanager.h"
 #include "framework/html/htmlmanager.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -68,6 +69,7 @@ void GraphicalApplication::deinit()
 
 void GraphicalApplication::terminate()
 {
+    g_particles.terminate();
     g_html.terminate();
     g_ui.terminate();
     Application::terminate();

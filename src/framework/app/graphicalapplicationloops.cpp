@@ -6,6 +6,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/particles/particlemanager.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/net/profiler.h"
@@ -48,6 +49,7 @@ void GraphicalApplication::poll()
 {
     Application::poll();
     g_sounds.poll();
+    g_particles.poll();
     // The texts are polled where the text pool is recorded, which does not happen while hidden.
     if (!g_window.isVisible()) g_textDispatcher.poll();
 }

@@ -26,6 +26,17 @@ public:
     }
     // Any notation that the stream extraction reads; text in no known notation leaves opaque white.
     explicit Color(std::string_view text);
+    // The four channels as given (nominally 0 to 1); the packed value follows them as update says.
+    static constexpr Color fromChannels(float red, float green, float blue, float alpha)
+    {
+        Color color;
+        color.m_r = red;
+        color.m_g = green;
+        color.m_b = blue;
+        color.m_a = alpha;
+        color.update();
+        return color;
+    }
 
     constexpr float r() const { return m_r; }
     constexpr float g() const { return m_g; }

@@ -1,0 +1,73 @@
+#include "framework/graphics/particles/particlemanager.h"
+
+#include "framework/core/logger.h"
+#include "framework/core/markup/mwmldocument.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/particles/particleeffect.h"
+#include "framework/graphics/particles/particleeffecttype.h"
+#include "framework/graphics/particles/particletype.h"
+
+#include <algorithm>
+#include <exception>
+
+ParticleManager g_particles;
+
+bool ParticleManager::importParticle(std::string file)
+{
+    try {
+        file = g_resources.guessFilePath(file, "mwps");
+        loadDefinitions(*MWMLDocument::parse(file));
+        return true;
+    } catch (const std::exception& e) {
+        g_logger.error("could not load particles file {}: {}", file, e.what());
+        return false;
+    }
+}
+
+void ParticleManager::loadDefinitions(const MWMLNode& document)
+{
+    for (const MWMLNodePtr& node : document.children()) {
+        const std::string tag = node->tag();
+        if (tag == "Effect") {
+            auto type = std::make_shared<ParticleEffectType>();
+            type->load(node);
+            m_effectTypes[type->getName()] = std::move(type);
+        } else if (tag == "Particle") {
+            auto type = std::make_shared<ParticleType>();
+            type->load(node);
+            m_particleTypes[type->name] = std::move(type);
+        }
+    }
+}
+
+ParticleEffectPtr ParticleManager::createEffect(const std::string& name)
+{
+    try {
+        auto effect = std::make_shared<ParticleEffect>();
+        effect->load(getEffectType(name));
+        m_effects.push_back(effect);
+        return effect;
+    } catch (const std::exception& e) {
+        g_logger.error("failed to create effect '{}': {}", name, e.what());
+        return nullptr;
+    }
+}
+
+bool ParticleManager::removeEffect(const ParticleEffectPtr& effect)
+{
+    return std::erase(m_effects, effect) > 0;
+}
+
+void ParticleManager::poll()
+{
+    std::erase_if(m_effects, [](const ParticleEffectPtr& effect) { return effect->hasFinished(); });
+    for (const ParticleEffectPtr& effect : m_effects)
+        effect->update();
+}
+
+void ParticleManager::terminate()
+{
+    m_effects.clear();
+    m_effectTypes.clear();
+    m_particleTypes.clear();
+}

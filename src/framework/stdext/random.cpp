@@ -1,0 +1,32 @@
+#include "framework/stdext/random.h"
+
+#include <algorithm>
+#include <random>
+
+namespace stdext {
+namespace {
+
+std::mt19937& engine()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+} // namespace
+
+float randomFloat(float a, float b)
+{
+    const float low = std::min(a, b);
+    const float high = std::max(a, b);
+    // The top 24 bits make every float of [0, 1) equally likely and never round up to 1, which a float
+    // distribution of the standard library may do.
+    const float unit = static_cast<float>(engine()() >> 8) * 0x1p-24f;
+    return low + (high - low) * unit;
+}
+
+void seedRandom(uint32_t seed)
+{
+    engine().seed(seed);
+}
+
+} // namespace stdext
