@@ -84,18 +84,7 @@ void LuaInterface::createLuaState()
     pushString("methods");
     m_methodsKeyRef = ref();
 
-    getGlobal("package");
-    getField("loaders", -1);
-    pushCFunction(&LuaInterface::luaScriptLoader);
-    rawSeti(5, -2);
-    pop(2);
-
-    pushCFunction(&LuaInterface::luaScriptDofile);
-    setGlobal("dofile");
-    pushCFunction(&LuaInterface::luaScriptDofiles);
-    setGlobal("dofiles");
-    pushCFunction(&LuaInterface::luaScriptLoadfile);
-    setGlobal("loadfile");
+    installScriptLoaders();
 }
 
 void LuaInterface::closeLuaState()

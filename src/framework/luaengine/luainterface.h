@@ -178,6 +178,8 @@ public:
     std::string toString(int index);
     std::string_view toStringView(int index);
     void* toUserdata(int index) { return lua_touserdata(L, index); }
+    // The identity of a table, function, thread or userdata; null for other values.
+    const void* toPointer(int index) { return lua_topointer(L, index); }
     // Only a userdata made by pushObject holds an object; any other value reads as empty.
     LuaObjectPtr toObject(int index);
     LuaObject* toRawObject(int index);
@@ -226,6 +228,9 @@ private:
     void createLuaState();
     void closeLuaState();
     void registerLuaObjectClass();
+    // dofile, dofiles and loadfile through the virtual file system, `require` through it alone, and `load` and
+    // `loadstring` of source text only.
+    void installScriptLoaders();
     // The body of the native-function entry: returns the result count, or -1 with the error text on top.
     int callNativeFunction(lua_State* state);
     // Pops the file name on top of the calling state, loads it and leaves the chunk; false with the error
@@ -242,6 +247,8 @@ private:
     static int luaScriptDofile(lua_State* state);
     static int luaScriptDofiles(lua_State* state);
     static int luaScriptLoadfile(lua_State* state);
+    // The base library's `load` (the closure's upvalue) with the mode fixed to source text; `loadstring` too.
+    static int luaLoadSourceText(lua_State* state);
 
     static int objectIndexEvent(LuaInterface* lua);
     static int objectNewIndexEvent(LuaInterface* lua);
