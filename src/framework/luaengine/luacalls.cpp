@@ -102,13 +102,11 @@ int LuaInterface::scriptErrorHandler(lua_State* state)
 std::string LuaInterface::traceback(std::string_view message, int level)
 {
     if (!L) return std::string(message);
-    getGlobal("debug");
-    getField("traceback", -1);
-    remove(-2);
-    pushString(message);
-    pushInteger(level);
-    call(2, 1);
-    return popString();
+    // Built by the library itself rather than through the script-visible `debug.traceback`, which a script may
+    // have replaced or removed: nothing here may raise. The library counts from the running function, which is
+    // level 1 of `debug.traceback` (its own frame is its level 0).
+    luaL_traceback(L, L, nullptr, level > 0 ? level - 1 : 0);
+    return fmt::format("{}\n{}", message, popString());
 }
 
 void LuaInterface::throwError(std::string_view message)
@@ -128,8 +126,8 @@ int LuaInterface::nativeFunctionCallback(lua_State* state)
 
 int LuaInterface::callNativeFunction(lua_State* state)
 {
-    lua_State* const previous = L;
-    L = state;
+    // The calling state stays current only for the length of the call, however it ends.
+    const LuaStateSwitch current(state);
     const LuaNativeFunction* const function = *static_cast<LuaNativeFunction**>(getUpvalueUserdata());
     ++m_nativeCallDepth;
 
@@ -137,7 +135,6 @@ int LuaInterface::callNativeFunction(lua_State* state)
     try {
         const int results = (*function)(this);
         --m_nativeCallDepth;
-        L = previous;
         return results;
     } catch (const LuaRaisedError& e) {
         --m_nativeCallDepth;
@@ -150,17 +147,13 @@ int LuaInterface::callNativeFunction(lua_State* state)
         error = fmt::format("C++ std::exception: {}", traceback(e.what(), 0));
     } catch (...) {
         --m_nativeCallDepth;
-        if (!std::current_exception()) {
-            // A Lua error raised by an unprotected call inside the function: it carries its own value and
-            // goes on to its protected call.
-            L = previous;
-            throw;
-        }
+        // A Lua error raised by an unprotected call inside the function: it carries its own value and goes on
+        // to its protected call.
+        if (!std::current_exception()) throw;
         error = traceback("Unknown C++ exception", 0);
     }
     while (getTop() > 0)
         pop();
     pushString(error);
-    L = previous;
     return -1;
 }
