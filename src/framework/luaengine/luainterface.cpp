@@ -39,7 +39,7 @@ void LuaInterface::init()
 
     g_logger.setLuaTraceback([] {
         // Only the Lua thread may read its own stack, and only while a native call from Lua is running.
-        if (!g_lua.hasState() || g_lua.getNativeCallDepth() == 0 || !isOnLuaThread()) return std::string();
+        if (!isOnLuaThread() || !g_lua.hasState() || g_lua.getNativeCallDepth() == 0) return std::string();
         return g_lua.traceback("", 1);
     });
 }

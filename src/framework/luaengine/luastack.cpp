@@ -123,11 +123,12 @@ std::string LuaInterface::sourcePathOfFunction()
 
 std::string LuaInterface::getCurrentSourcePath(int level)
 {
-    if (!L) return std::string();
+    // The thread first: another thread may not even read whether a state exists.
     if (!isOnLuaThread()) {
         g_logger.warning("getCurrentSourcePath is being called outside the context of the lua call.");
         return std::string();
     }
+    if (!L) return std::string();
     for (;; ++level) {
         getStackFunction(level);
         if (isNil(-1)) {
