@@ -24,8 +24,9 @@ std::string LuaInterface::toString(int index)
 
 std::string_view LuaInterface::toStringView(int index)
 {
-    const char* text = lua_tolstring(L, index, nullptr);
-    return text ? std::string_view(text) : std::string_view();
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string_view(text, length) : std::string_view();
 }
 
 LuaObjectPtr* LuaInterface::toObjectBlock(int index)

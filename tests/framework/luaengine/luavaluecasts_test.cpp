@@ -152,7 +152,7 @@ TEST_F(ValueConversions, BooleansAndTextsNeverFail)
     g_lua.pushString(std::string_view("a\0b", 3));
     std::string_view view;
     EXPECT_TRUE(luavalue_cast(-1, view));
-    EXPECT_EQ(view, "a");
+    EXPECT_EQ(view, std::string_view("a\0b", 3));
     g_lua.pop();
 }
 
