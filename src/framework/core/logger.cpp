@@ -111,6 +111,9 @@ void Logger::fatal(std::string_view message)
     }
     {
         std::lock_guard lock(m_mutex);
+        // An error logged just before is what led here: it goes before the fatal text wherever that is read.
+        if (!m_history.empty() && m_history.back().level == Fw::LogError)
+            writeFatalErrorCause(m_history.back().message);
         writeLine(std::cout, STDOUT_FILENO, std::string(prefixOf(Fw::LogFatal)).append(message));
         if (fileWritable()) m_outFile << prefixOf(Fw::LogFatal) << message << std::endl;
     }

@@ -19,6 +19,16 @@ constexpr std::string_view kWrongResultCount = "function call didn't return the 
 
 int LuaInterface::safeCall(int numArgs, int numRets)
 {
+    return callUnderHandler(numArgs, numRets, true);
+}
+
+int LuaInterface::protectedCall(int numArgs, int numRets)
+{
+    return callUnderHandler(numArgs, numRets, false);
+}
+
+int LuaInterface::callUnderHandler(int numArgs, int numRets, bool logFailure)
+{
     const int previousStackSize = getTop();
     const int errorIndex = previousStackSize - numArgs;
     getRef(m_errorHandlerRef);
@@ -28,7 +38,7 @@ int LuaInterface::safeCall(int numArgs, int numRets)
     remove(errorIndex);
     if (status != 0) {
         const std::string error = popString();
-        g_logger.error("Lua exception: {}", error);
+        if (logFailure) g_logger.error("Lua exception: {}", error);
         throw LuaException(error, -1, LuaException::KeepStack{});
     }
 

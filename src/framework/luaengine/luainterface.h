@@ -81,6 +81,8 @@ public:
     // ---- protected calls (luacalls.cpp) ----
     // Calls the function below the arguments; a Lua error is logged and thrown as LuaException.
     int safeCall(int numArgs = 0, int numRets = -1);
+    // safeCall without its log, for callers that report the failure themselves: a script error is written once.
+    int protectedCall(int numArgs = 0, int numRets = -1);
     // Calls a function, a table of handler functions (until one returns true) or nothing; failures are
     // logged and swallowed.
     int callHandlerValue(int numArgs = 0, int numRets = -1);
@@ -226,6 +228,7 @@ private:
     static int32_t wrapToInt32(double value);
 
     void createLuaState();
+    int callUnderHandler(int numArgs, int numRets, bool logFailure);
     void closeLuaState();
     void registerLuaObjectClass();
     // dofile, dofiles and loadfile through the virtual file system, `require` through it alone, and `load` and

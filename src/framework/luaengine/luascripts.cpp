@@ -25,7 +25,9 @@ int LuaInterface::runScript(const std::string& fileName)
 bool LuaInterface::runScriptSafely(const std::string& fileName)
 {
     try {
-        runScript(fileName);
+        // The failure is written once, below, with the script's error, its file and line and one traceback.
+        loadScript(fileName);
+        protectedCall(0, 0);
         return true;
     } catch (const stdext::exception& e) {
         g_logger.error("Failed to load script '{}': {}", fileName, e.what());

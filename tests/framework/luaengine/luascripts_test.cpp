@@ -125,7 +125,12 @@ TEST_F(ScriptLoading, RunScriptSafely)
         << log;
     const std::string failing = capturingLog([&] { result = g_lua.runScriptSafely("/modules/a/fails.lua"); });
     EXPECT_FALSE(result);
-    EXPECT_TRUE(contains(failing, "ERROR: Failed to load script '/modules/a/fails.lua': LUA ERROR:\n")) << failing;
+    // The script's error with its file and line, once, with one traceback.
+    EXPECT_TRUE(failing.starts_with("ERROR: Failed to load script '/modules/a/fails.lua': LUA ERROR:\n"
+                                    "/modules/a/fails.lua:2: fails on purpose\nstack traceback:"))
+        << failing;
+    EXPECT_EQ(failing.find("stack traceback:"), failing.rfind("stack traceback:")) << failing;
+    EXPECT_FALSE(contains(failing, "Lua exception")) << failing;
 }
 
 // LuaJIT does not verify bytecode, so every way a script can compile a chunk takes source text only.
