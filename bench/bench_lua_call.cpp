@@ -17,10 +17,10 @@ public:
 };
 
 namespace {
-constexpr int kCalls = 10'000'000;
-constexpr const char* kFreeLoop = "local f = f local s = 0 for i = 1, 10000000 do s = f(i, 1) end return s";
+constexpr int kCalls = 1'000'000;
+constexpr const char* kFreeLoop = "local f = f local s = 0 for i = 1, 1000000 do s = f(i, 1) end return s";
 constexpr const char* kMemberLoop =
-    "local f, o = f, adder local s = 0 for i = 1, 10000000 do s = f(o, i, 1) end return s";
+    "local f, o = f, adder local s = 0 for i = 1, 1000000 do s = f(o, i, 1) end return s";
 
 int add(int a, int b)
 {

@@ -24,12 +24,10 @@ const void* LuaInterface::pushEventObject(const LuaObject* object)
     pushLightUserdata(const_cast<LuaObject*>(object));
     rawGet(-2);
     lua_replace(L, -2);
-    // The checks of toObjectBlock, keeping the metatable: a script that reached the table through the registry
-    // may have put anything there.
-    void* const block = lua_touserdata(L, -1);
-    if (block && lua_objlen(L, -1) == sizeof(LuaObjectPtr) && lua_getmetatable(L, -1)) {
-        const void* const indexEvent = ownIndexEvent(lua_topointer(L, -1));
-        if (indexEvent && static_cast<const LuaObjectPtr*>(block)->get() == object) return indexEvent;
+    // A script that reached the table through the registry may have put anything there.
+    const LuaObjectPtr* const block = toObjectBlock(-1);
+    if (block && block->get() == object && lua_getmetatable(L, -1)) {
+        if (const void* const indexEvent = ownIndexEvent(lua_topointer(L, -1))) return indexEvent;
         pop(1);
     }
     pop(1);

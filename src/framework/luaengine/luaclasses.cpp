@@ -85,9 +85,15 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
 void LuaInterface::registerStaticFunction(std::string_view className, std::string_view functionName,
                                           const LuaNativeFunction& function)
 {
-    getGlobal(std::string(className));
     pushNativeFunction(function);
-    setField(std::string(functionName), -2);
+    storeInGlobalTable(className, functionName);
+}
+
+void LuaInterface::storeInGlobalTable(std::string_view global, std::string_view key)
+{
+    getGlobal(std::string(global));
+    insert(-2);
+    setField(std::string(key), -2);
     pop(1);
 }
 
@@ -120,7 +126,7 @@ void LuaInterface::registerGlobal(std::string_view functionName, const LuaNative
 
 void LuaInterface::pushObject(const LuaObjectPtr& object)
 {
-    new (newUserdata(sizeof(LuaObjectPtr))) LuaObjectPtr(object);
+    new (newUserdata(sizeof(LuaObjectBlock))) LuaObjectBlock{object, m_objectTag};
     ++m_totalObjRefs;
     object->luaGetMetatable();
     if (isNil(-1))

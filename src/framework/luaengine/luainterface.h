@@ -5,10 +5,18 @@
 #include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class LuaObjectLoan;
+
+// The payload of an object userdata: the reference it owns and the tag of the state that pushed it.
+struct LuaObjectBlock
+{
+    LuaObjectPtr object;
+    uint64_t tag;
+};
 
 // The one wrapper of the Lua state (`g_lua`): its life cycle, the stack operations every other part of the
 // Lua interface is written in, references, script loading, protected calls, the native-function entry and
@@ -43,15 +51,21 @@ public:
     void registerMemberField(std::string_view className, std::string_view field, const LuaNativeFunction& getter,
                              const LuaNativeFunction& setter);
     void registerGlobal(std::string_view functionName, const LuaNativeFunction& function);
+    // Pops the value on top into the field `key` of the global table `global` (a class or a singleton).
+    void storeInGlobalTable(std::string_view global, std::string_view key);
     // `object` must not be empty.
     void pushObject(const LuaObjectPtr& object);
     // For the member binders: the block of the object userdata at the index, null for nil, a light userdata or a
     // userdata that holds no object; false for the values that the object cast refuses.
-    bool toObjectArgument(int index, LuaObjectPtr*& block);
+    bool toObjectArgument(int index, LuaObjectPtr*& block)
+    {
+        block = toObjectBlock(index);
+        return block || lua_isuserdata(L, index) || lua_isnil(L, index);
+    }
 
     // ---- binding templates (luabinder.h) ----
     template <class C, class B = LuaObject> void registerClass();
-    template <class C> void registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function);
+    template <class C, typename F> void registerMemberFunction(std::string_view functionName, F function);
     template <typename F> void bindGlobal(std::string_view functionName, const F& function);
     template <class C, typename F> void bindStaticFunction(std::string_view functionName, const F& function);
     template <class C, typename F> void bindMemberFunction(std::string_view functionName, F function);
@@ -127,7 +141,9 @@ public:
     void pushCFunction(lua_CFunction function, int upvalues = 0) { lua_pushcclosure(L, function, upvalues); }
     void pushLightUserdata(void* pointer) { lua_pushlightuserdata(L, pointer); }
     void pushThread() { lua_pushthread(L); }
-    void pushNativeFunction(const LuaNativeFunction& function);
+    // Pushes a Lua function that calls `function` (any callable of int(LuaInterface*), a LuaNativeFunction
+    // among them), which it keeps by value in its upvalue (luanativefunction.h).
+    template <typename F> void pushNativeFunction(F function);
     void newTable() { lua_createtable(L, 0, 0); }
     void createTable(int narr, int nrec) { lua_createtable(L, narr, nrec); }
     void* newUserdata(size_t size) { return lua_newuserdata(L, size); }
@@ -226,8 +242,6 @@ private:
     void createLuaState();
     void closeLuaState();
     void registerLuaObjectClass();
-    // The body of the native-function entry: returns the result count, or -1 with the error text on top.
-    int callNativeFunction(lua_State* state);
     // Pops the file name on top of the calling state, loads it and leaves the chunk; false with the error
     // text on top instead.
     bool loadScriptFromTop(lua_State* state);
@@ -235,8 +249,13 @@ private:
     bool runFiles(const std::string& directory, bool recursive, const std::string& contains);
     bool runFilesFromArguments(lua_State* state);
 
-    static int nativeFunctionCallback(lua_State* state);
-    static int luaCollectNativeFunction(lua_State* state);
+    template <typename F> static int nativeFunctionCallback(lua_State* state);
+    template <typename F> static int luaCollectNativeFunction(lua_State* state);
+    // The body of the native-function entry: returns the result count, or -1 with the error text on top.
+    template <typename F> int callNativeFunction(lua_State* state, const F& function);
+    // The exception that left a native function, handled: the error text goes on top and the answer is -1, or a
+    // Lua error raised inside goes on to its protected call. Called only from a catch block.
+    int failNativeCall(lua_State* previous);
     static int scriptErrorHandler(lua_State* state);
     static int luaScriptLoader(lua_State* state);
     static int luaScriptDofile(lua_State* state);
@@ -247,8 +266,15 @@ private:
     static int objectNewIndexEvent(LuaInterface* lua);
     static int objectEqualEvent(LuaInterface* lua);
     static int objectCollectEvent(LuaInterface* lua);
-    // The block of the object userdata at the index, or null for any other value.
-    LuaObjectPtr* toObjectBlock(int index);
+    // The block of the object userdata at the index, or null for any other value: only blocks that pushObject
+    // made carry the state's tag. A light userdata has no length, so the size test also keeps its pointer from
+    // being read.
+    LuaObjectPtr* toObjectBlock(int index)
+    {
+        auto* const block = static_cast<LuaObjectBlock*>(lua_touserdata(L, index));
+        if (!block || lua_objlen(L, index) != sizeof(LuaObjectBlock) || block->tag != m_objectTag) return nullptr;
+        return &block->object;
+    }
     // A lent object's userdata lets go of `reference`: the outermost loan of the block keeps it.
     void passToLoan(const LuaObjectPtr* block, LuaObjectPtr& reference);
     // The "__index" function that the registration of the class metatable made, null for any other table.
@@ -291,6 +317,10 @@ private:
     // The message handler of protected calls, made once rather than at every call.
     int m_errorHandlerRef{-1};
 
+    // Written into every object block of this state. Random, so that no userdata that a script can make or
+    // fill (a file handle given a class metatable) holds it by chance or by design.
+    uint64_t m_objectTag{0};
+
     lua_State* L{nullptr};
     int m_weakTableRef{0};
     int m_nativeCallDepth{0};
@@ -301,3 +331,5 @@ private:
 };
 
 extern LuaInterface g_lua;
+
+#include "framework/luaengine/luanativefunction.h"
