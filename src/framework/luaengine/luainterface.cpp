@@ -88,6 +88,7 @@ void LuaInterface::createLuaState()
     setField("__mode", -2);
     setMetatable(-2);
     m_eventObjectsRef = ref();
+    m_lastEventObjectSlot = 0;
 
     pushString("__index");
     m_indexKeyRef = ref();
@@ -117,7 +118,7 @@ void LuaInterface::closeLuaState()
     L = nullptr;
     m_classMetatables.clear();
     m_lastClassMetatable = nullptr;
-    m_lastIndexEvent = nullptr;
+    m_lastClass = nullptr;
     m_eventKeys.clear();
     // References of the closed state mean nothing in the next one.
     LuaObject::resetMetatableCache();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/luaengine/declarations.h"
+#include "framework/luaengine/luafieldname.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <cstdint>
@@ -106,18 +107,30 @@ public:
     template <typename... T> int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
     template <typename R = void, typename... T>
     R callGlobalField(std::string_view global, std::string_view field, const T&... args);
-    // Pushes the userdata that an earlier event call made for the object, while Lua still holds it, so that
-    // firing events makes no new userdata each time, and then its metatable; gives the metatable's own
-    // "__index" function (see insertObjectField). Null, with nothing pushed, when there is none.
-    const void* pushEventObject(const LuaObject* object);
-    // pushObject and the metatable, keeping the new userdata for the next pushEventObject; gives the metatable's
-    // own "__index" function, null when a script had replaced the class's "_mt" global before its first push.
-    const void* pushNewEventObject(const LuaObjectPtr& object);
+    // What event calls know of a class metatable of this state.
+    struct ClassMetatable
+    {
+        // The "__index" function that the registration of the metatable made.
+        const void* indexEvent;
+        // Whether the class's accessor tables or its bases' may hold a property getter, as found when
+        // m_accessorsVersion was checkedVersion.
+        uint32_t checkedVersion{0};
+        bool mayHaveGetters{true};
+    };
+    // Pushes the userdata that an earlier event call made for the object and kept in its slot, while Lua still
+    // holds it, so that firing events makes no new userdata each time, and then its metatable; gives the
+    // metatable's record (see insertObjectField). Null, with nothing pushed, when there is none.
+    ClassMetatable* pushEventObject(const LuaObject* object, int slot);
+    // A slot of its own for an object's event userdata.
+    int newEventObjectSlot();
+    // pushObject and the metatable, keeping the new userdata in the slot for the next pushEventObject; gives the
+    // metatable's record, null when a script had replaced the class's "_mt" global before its first push.
+    ClassMetatable* pushNewEventObject(const LuaObjectPtr& object, int slot);
     // With the object's userdata and its metatable on top: leaves the key's value and the userdata, read as a
     // script's `object.key` reads it (the order of the class's "__index" without a metamethod call while the
-    // metatable's "__index" is still `indexEvent`, else through the metamethod). A nil value is popped with
-    // the rest, and the answer is false.
-    bool insertObjectField(const LuaObject& object, std::string_view key, const void* indexEvent);
+    // metatable's "__index" is still the class's own `indexEvent`, else through the metamethod). A nil value is
+    // popped with the rest, and the answer is false.
+    bool insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass);
 
     // ---- value conversions (luavaluecasts.h) ----
     template <class T> T checkedCast(int index);
@@ -277,27 +290,34 @@ private:
     }
     // A lent object's userdata lets go of `reference`: the outermost loan of the block keeps it.
     void passToLoan(const LuaObjectPtr* block, LuaObjectPtr& reference);
-    // The "__index" function that the registration of the class metatable made, null for any other table.
-    const void* ownIndexEvent(const void* metatable)
+    // The record of a class metatable, null for any other table.
+    ClassMetatable* classMetatable(const void* metatable)
     {
         if (metatable != m_lastClassMetatable) {
             const auto it = m_classMetatables.find(metatable);
             if (it == m_classMetatables.end()) return nullptr;
             m_lastClassMetatable = metatable;
-            m_lastIndexEvent = it->second;
+            m_lastClass = &it->second;
         }
-        return m_lastIndexEvent;
+        return m_lastClass;
     }
-    // The class metatables of this state, so that object blocks can be told from other userdata, each with
-    // the "__index" function its registration made; both are pinned in the registry, so their addresses cannot
-    // pass to other values.
-    absl::flat_hash_map<const void*, const void*> m_classMetatables;
+    // Whether a property getter may answer a read through the class metatable at the index: the accessor tables
+    // are walked again only after something stored into one of them.
+    bool mayHaveGetters(ClassMetatable& klass, int metatable);
+    bool accessorTablesHoldGetters(int metatable);
+    static int accessorStoreEvent(LuaInterface* lua);
+    // The class metatables of this state, by address; each is pinned in the registry, so its address cannot pass
+    // to another value. The last one looked up is remembered (reset whenever the map changes).
+    absl::flat_hash_map<const void*, ClassMetatable> m_classMetatables;
     const void* m_lastClassMetatable{nullptr};
-    const void* m_lastIndexEvent{nullptr};
+    ClassMetatable* m_lastClass{nullptr};
+    // Moves on with every store into an accessor table and every registration of a class or a property.
+    uint32_t m_accessorsVersion{1};
     // The loan of the innermost running member call, null when none runs.
     LuaObjectLoan* m_innermostLoan{nullptr};
-    // Weak-valued: object address -> the userdata of its last event call.
+    // Weak-valued: an object's slot -> the userdata of its last event call.
     int m_eventObjectsRef{-1};
+    int m_lastEventObjectSlot{0};
     // The interned keys of the object lookups, so that a lookup hashes no C text.
     int m_indexKeyRef{-1};
     int m_fieldMethodsKeyRef{-1};
@@ -311,9 +331,9 @@ private:
         int getter;
     };
     static constexpr size_t kMaxEventKeys = 4096;
-    absl::flat_hash_map<std::string, EventKeys> m_eventKeys;
-    // Pushes the name's string and then its "get_" key.
-    void pushEventKeys(std::string_view name);
+    FieldNameMap<EventKeys> m_eventKeys;
+    // Pushes the name's string and then, when asked for, its "get_" key.
+    void pushEventKeys(const HashedFieldName& name, bool withGetter);
     // The message handler of protected calls, made once rather than at every call.
     int m_errorHandlerRef{-1};
 
