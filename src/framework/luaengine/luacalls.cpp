@@ -125,38 +125,19 @@ void LuaInterface::throwError(std::string_view message)
     throw stdext::exception(std::string(message));
 }
 
-int LuaInterface::nativeFunctionCallback(lua_State* state)
+int LuaInterface::failNativeCall()
 {
-    // The body has finished with every native object by the time it returns, so the Lua error raised here
-    // unwinds past no destructor.
-    const int results = g_lua.callNativeFunction(state);
-    if (results < 0) return lua_error(state);
-    return results;
-}
-
-int LuaInterface::callNativeFunction(lua_State* state)
-{
-    // The calling state stays current only for the length of the call, however it ends.
-    const LuaStateSwitch current(state);
-    const LuaNativeFunction* const function = *static_cast<LuaNativeFunction**>(getUpvalueUserdata());
-    ++m_nativeCallDepth;
-
+    --m_nativeCallDepth;
     std::string error;
     try {
-        const int results = (*function)(this);
-        --m_nativeCallDepth;
-        return results;
+        throw;
     } catch (const LuaRaisedError& e) {
-        --m_nativeCallDepth;
         error = e.message;
     } catch (const stdext::exception& e) {
-        --m_nativeCallDepth;
         error = fmt::format("C++ call failed: {}", traceback(e.what(), 0));
     } catch (const std::exception& e) {
-        --m_nativeCallDepth;
         error = fmt::format("C++ std::exception: {}", traceback(e.what(), 0));
     } catch (...) {
-        --m_nativeCallDepth;
         // A Lua error raised by an unprotected call inside the function: it carries its own value and goes on
         // to its protected call.
         if (!std::current_exception()) throw;

@@ -29,23 +29,6 @@ std::string_view LuaInterface::toStringView(int index)
     return text ? std::string_view(text, length) : std::string_view();
 }
 
-LuaObjectPtr* LuaInterface::toObjectBlock(int index)
-{
-    // A light userdata has no length, so the size test also tells the two kinds of userdata apart.
-    void* const block = lua_touserdata(L, index);
-    if (!block || lua_objlen(L, index) != sizeof(LuaObjectPtr)) return nullptr;
-    if (!lua_getmetatable(L, index)) return nullptr;
-    const bool isClassMetatable = ownIndexEvent(lua_topointer(L, -1)) != nullptr;
-    lua_pop(L, 1);
-    return isClassMetatable ? static_cast<LuaObjectPtr*>(block) : nullptr;
-}
-
-bool LuaInterface::toObjectArgument(int index, LuaObjectPtr*& block)
-{
-    block = toObjectBlock(index);
-    return block || lua_isuserdata(L, index) || lua_isnil(L, index);
-}
-
 LuaObjectPtr LuaInterface::toObject(int index)
 {
     const LuaObjectPtr* block = toObjectBlock(index);

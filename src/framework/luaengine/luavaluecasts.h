@@ -147,11 +147,17 @@ requires(std::derived_from<T, LuaObject> && !std::same_as<T, LuaObject>) bool lu
 #include "framework/luaengine/luavaluecasts_containers.h"
 
 // ---- the templates built on the two sets ----
+// Kept out of line, so that the casts of bound arguments stay small enough to be inlined into their binding.
+template <class T> [[noreturn, gnu::cold, gnu::noinline]] void luavalue_cast_failed(LuaInterface& lua, int index)
+{
+    throw LuaBadValueCastException(lua.typeName(index), stdext::undecorated_type_name<T>());
+}
+
 template <class T> T LuaInterface::checkedCast(int index)
 {
     T value = T();
-    if (!luavalue_cast(index, value))
-        throw LuaBadValueCastException(typeName(index), stdext::undecorated_type_name<T>());
+    if (!luavalue_cast(index, value)) [[unlikely]]
+        luavalue_cast_failed<T>(*this, index);
     return value;
 }
 
