@@ -1,6 +1,8 @@
 // Calls of native functions from a Lua loop, each against a hand-written lua_CFunction doing the same work in
-// the same run: a native function pushed by the Lua interface, and a member function bound through the
-// binding templates. The "allocs/call" counter counts native heap allocations per call.
+// the same run: a free function `int add(int, int)` bound as a global, and the same addition as a member
+// function of a script class. Both anchors read their arguments with luaL_checkinteger; the member anchor also
+// checks, as the binder must, that argument 1 is an object of its class. The "allocs/call" counter counts
+// native heap allocations per call.
 #include "allocationcounter.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -15,28 +17,38 @@ public:
 };
 
 namespace {
-constexpr int kCalls = 10'000'000;
-constexpr const char* kLoop = "local f = f local s = 0 for i = 1, 10000000 do s = f(i) end return s";
-
-int handWrittenAddOne(lua_State* state)
-{
-    lua_pushinteger(state, lua_tointeger(state, 1) + 1);
-    return 1;
-}
-
+constexpr int kCalls = 1'000'000;
+constexpr const char* kFreeLoop = "local f = f local s = 0 for i = 1, 1000000 do s = f(i, 1) end return s";
 constexpr const char* kMemberLoop =
-    "local f, o = f, adder local s = 0 for i = 1, 10000000 do s = f(o, i, 1) end return s";
+    "local f, o = f, adder local s = 0 for i = 1, 1000000 do s = f(o, i, 1) end return s";
+
+int add(int a, int b)
+{
+    return a + b;
+}
 
 int handWrittenAdd(lua_State* state)
 {
-    auto* block = static_cast<std::shared_ptr<Adder>*>(lua_touserdata(state, 1));
-    if (!block || !*block) return 0;
-    lua_pushinteger(
-        state, (*block)->add(static_cast<int>(lua_tointeger(state, 2)), static_cast<int>(lua_tointeger(state, 3))));
+    const auto a = static_cast<int>(luaL_checkinteger(state, 1));
+    const auto b = static_cast<int>(luaL_checkinteger(state, 2));
+    lua_pushinteger(state, add(a, b));
     return 1;
 }
 
-void runLoop(benchmark::State& state, const char* loop = kLoop)
+// Upvalue 1 is the class metatable: a userdata of any other metatable is refused.
+int handWrittenMemberAdd(lua_State* state)
+{
+    auto* block = static_cast<std::shared_ptr<Adder>*>(lua_touserdata(state, 1));
+    if (!block || !lua_getmetatable(state, 1) || !lua_rawequal(state, -1, lua_upvalueindex(1)))
+        return luaL_typerror(state, 1, "Adder");
+    lua_pop(state, 1);
+    const auto a = static_cast<int>(luaL_checkinteger(state, 2));
+    const auto b = static_cast<int>(luaL_checkinteger(state, 3));
+    lua_pushinteger(state, (*block)->add(a, b));
+    return 1;
+}
+
+void runLoop(benchmark::State& state, const char* loop)
 {
     g_lua.loadBuffer(loop, "=bench");
     g_lua.setGlobal("loop");
@@ -57,23 +69,20 @@ void runLoop(benchmark::State& state, const char* loop = kLoop)
 void BM_HandWrittenCFunction(benchmark::State& state)
 {
     g_lua.init();
-    g_lua.pushCFunction(&handWrittenAddOne);
+    g_lua.pushCFunction(&handWrittenAdd);
     g_lua.setGlobal("f");
-    runLoop(state);
+    runLoop(state, kFreeLoop);
     g_lua.terminate();
 }
 
-void BM_BoundNativeFunction(benchmark::State& state)
+void BM_BoundFreeFunction(benchmark::State& state)
 {
     g_lua.init();
-    g_lua.pushNativeFunction([](LuaInterface* lua) {
-        lua->pushInteger(lua->toInteger(1) + 1);
-        return 1;
-    });
-    g_lua.setGlobal("f");
-    runLoop(state);
+    g_lua.bindGlobal("f", &add);
+    runLoop(state, kFreeLoop);
     g_lua.terminate();
 }
+
 void setUpAdder()
 {
     g_lua.init();
@@ -86,7 +95,8 @@ void setUpAdder()
 void BM_HandWrittenMember(benchmark::State& state)
 {
     setUpAdder();
-    g_lua.pushCFunction(&handWrittenAdd);
+    g_lua.getGlobal("Adder_mt");
+    g_lua.pushCFunction(&handWrittenMemberAdd, 1);
     g_lua.setGlobal("f");
     runLoop(state, kMemberLoop);
     g_lua.terminate();
@@ -103,6 +113,6 @@ void BM_BoundMember(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_HandWrittenCFunction)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_BoundNativeFunction)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BoundFreeFunction)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_HandWrittenMember)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BoundMember)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,7 +1,8 @@
 // Calls from native code into Lua fields of a script object, each against an anchor doing the same work in
 // the same run: event calls of names without a handler against a hash-map lookup of the same names, and
-// event calls of a handler against lua_pcall of the same function from C. "allocs/call" counts native heap
-// allocations per call.
+// event calls of a handler against what a hand-written call of it does: look the field up in the object's
+// fields table and call it with the object under a traceback handler with lua_pcall. "allocs/call" counts
+// native heap allocations per call.
 #include "allocationcounter.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luacallfield.h"
@@ -58,21 +59,33 @@ void BM_CallLuaFieldMiss(benchmark::State& state)
     g_lua.terminate();
 }
 
-void BM_PcallFromC(benchmark::State& state)
+int tracebackHandler(lua_State* state)
+{
+    luaL_traceback(state, state, lua_tostring(state, 1), 1);
+    return 1;
+}
+
+void BM_FieldPcallFromC(benchmark::State& state)
 {
     const auto widget = setUpWidget();
     g_lua.pushObject(widget);
     g_lua.setGlobal("widget");
-    g_lua.runBuffer("handler = function(self) count = (count or 0) + 1 end", "=bench");
-    g_lua.getGlobal("handler");
+    g_lua.runBuffer("widget.onClick = function(self) count = (count or 0) + 1 end", "=bench");
+    g_lua.pushCFunction(&tracebackHandler);
     const int handler = g_lua.ref();
     g_lua.getGlobal("widget");
     const int object = g_lua.ref();
+    const int fields = widget->getFieldsTableRef();
     const long before = g_allocations.load();
     for (auto _ : state) {
         g_lua.getRef(handler);
+        const int handlerIndex = g_lua.getTop();
+        g_lua.getRef(fields);
+        g_lua.getField("onClick", -1);
+        g_lua.remove(-2);
         g_lua.getRef(object);
-        if (g_lua.pcall(1, 0, 0) != 0) g_lua.pop();
+        if (g_lua.pcall(1, 0, handlerIndex) != 0) g_lua.pop();
+        g_lua.pop();
     }
     reportAllocations(state, g_allocations.load() - before);
     g_lua.terminate();
@@ -94,5 +107,5 @@ void BM_CallLuaFieldHit(benchmark::State& state)
 
 BENCHMARK(BM_HashMapLookup)->Iterations(10'000'000);
 BENCHMARK(BM_CallLuaFieldMiss)->Iterations(10'000'000);
-BENCHMARK(BM_PcallFromC)->Iterations(2'000'000);
+BENCHMARK(BM_FieldPcallFromC)->Iterations(2'000'000);
 BENCHMARK(BM_CallLuaFieldHit)->Iterations(2'000'000);

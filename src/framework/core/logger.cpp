@@ -111,6 +111,9 @@ void Logger::fatal(std::string_view message)
     }
     {
         std::lock_guard lock(m_mutex);
+        // An error logged just before is what led here: it goes before the fatal text wherever that is read.
+        if (!m_history.empty() && m_history.back().level == Fw::LogError)
+            writeFatalErrorCause(m_history.back().message);
         writeLine(std::cout, STDOUT_FILENO, std::string(prefixOf(Fw::LogFatal)).append(message));
         if (fileWritable()) m_outFile << prefixOf(Fw::LogFatal) << message << std::endl;
     }
@@ -131,7 +134,12 @@ void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_v
     std::string text(message);
     const std::string_view name = functionName(function);
     if (!name.empty()) {
-        if (m_luaTraceback) text += m_luaTraceback();
+        LuaTraceback luaTraceback;
+        {
+            std::lock_guard lock(m_mutex);
+            luaTraceback = m_luaTraceback;
+        }
+        if (luaTraceback) text += luaTraceback();
         text += g_platform.traceback(name, 1, 8);
     }
     log(level, text);
@@ -151,6 +159,12 @@ void Logger::setLogFile(std::string_view file)
         if (opened) m_outFile.flush();
     }
     if (!opened) error("Unable to save log to '{}'", file);
+}
+
+void Logger::setLuaTraceback(LuaTraceback traceback)
+{
+    std::lock_guard lock(m_mutex);
+    m_luaTraceback = std::move(traceback);
 }
 
 void Logger::setOnLog(OnLogCallback callback)

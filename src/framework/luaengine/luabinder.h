@@ -13,8 +13,10 @@
 #include <utility>
 
 // Templates that turn native callables (free functions, function objects, closures, member functions of
-// script classes and of singletons) into LuaNativeFunctions. Everything that depends on the types is settled
-// when a binding is compiled; a call does the fixed steps of its instance and nothing else.
+// script classes and of singletons) into native functions for Lua. Everything that depends on the types is
+// settled when a binding is compiled; a call does the fixed steps of its instance and nothing else. Each binding
+// is a closure of its own type that pushNativeFunction keeps by value, so a call goes through no type-erased
+// wrapper (a LuaNativeFunction is made of one only where a caller asks for that type).
 namespace luabinder {
 
 template <typename T> using value_type = std::remove_cvref_t<T>;
@@ -29,15 +31,36 @@ template <typename A, typename B> struct is_tuple<std::pair<A, B>> : std::true_t
 {
 };
 
-// Forces the stack to N values: surplus arguments go from the end, missing ones read as nil.
-template <int N> void force_arguments(LuaInterface* lua)
+// Forces the stack to `count` values: surplus arguments go from the end, missing ones read as nil.
+[[gnu::cold, gnu::noinline]] inline void resize_arguments(LuaInterface* lua, int count)
 {
     const int top = lua->getTop();
-    if (top > N)
-        lua->pop(top - N);
+    if (top > count)
+        lua->pop(top - count);
     else
-        for (int i = top; i < N; ++i)
+        for (int i = top; i < count; ++i)
             lua->pushNil();
+}
+
+// A call with exactly the bound function's arguments, the common case, only counts them.
+template <int N> void force_arguments(LuaInterface* lua)
+{
+    if (lua->getTop() != N) [[unlikely]]
+        resize_arguments(lua, N);
+}
+
+// One argument as LuaInterface::checkedCast reads it. Numbers, the commonest arguments, are read in the binding's
+// own body: a call out to the cast would cost more than the cast.
+template <typename T> [[gnu::always_inline]] inline T read_argument(LuaInterface* lua, int index)
+{
+    if constexpr (std::is_arithmetic_v<T>) {
+        T value = T();
+        if (!luavalue_cast(index, value)) [[unlikely]]
+            luavalue_cast_failed<T>(*lua, index);
+        return value;
+    } else {
+        return lua->checkedCast<T>(index);
+    }
 }
 
 // Reads the Lua arguments from stack index First on into the elements, the last one first, so that when several
@@ -48,7 +71,7 @@ template <int N, typename Tuple, int First = 1> void pop_arguments(Tuple& args, 
     [&]<size_t... I>(std::index_sequence<I...>)
     {
         ((std::get<N - 1 - I>(args) =
-              lua->checkedCast<std::tuple_element_t<N - 1 - I, Tuple>>(First + N - 1 - static_cast<int>(I))),
+              read_argument<std::tuple_element_t<N - 1 - I, Tuple>>(lua, First + N - 1 - static_cast<int>(I))),
          ...);
     }
     (std::make_index_sequence<N>{});
@@ -74,8 +97,8 @@ template <typename Ret, typename F, typename Tuple> int invoke_and_push(const F&
     }
 }
 
-// The LuaNativeFunction that owns a copy of the callable.
-template <typename Ret, typename F, typename Tuple> LuaNativeFunction bind_fun_specializer(const F& function)
+// The native function that owns a copy of the callable.
+template <typename Ret, typename F, typename Tuple> auto bind_fun_specializer(const F& function)
 {
     return [function](LuaInterface* lua) -> int {
         constexpr int N = static_cast<int>(std::tuple_size_v<Tuple>);
@@ -145,7 +168,7 @@ template <class C> C* object_cast(LuaObject* object)
 // A member bound with its object: argument 1 is read as the typed object cast reads it, after the other arguments,
 // but lent from its userdata (LuaObjectLoan) instead of copied into a shared pointer, so a call takes no reference.
 template <typename Ret, class C, typename M, typename... Args>
-LuaNativeFunction bind_fun(const MemberFunction<Ret, C, M, Args...>& function)
+auto bind_fun(const MemberFunction<Ret, C, M, Args...>& function)
 {
     return [function](LuaInterface* lua) -> int {
         constexpr int N = static_cast<int>(sizeof...(Args));
@@ -153,7 +176,7 @@ LuaNativeFunction bind_fun(const MemberFunction<Ret, C, M, Args...>& function)
         std::tuple<Args...> args;
         pop_arguments<N, std::tuple<Args...>, 2>(args, lua);
         LuaObjectPtr* block = nullptr;
-        if (!lua->toObjectArgument(1, block))
+        if (!lua->toObjectArgument(1, block)) [[unlikely]]
             throw LuaBadValueCastException(lua->typeName(1), stdext::undecorated_type_name<std::shared_ptr<C>>());
         const LuaObjectLoan object(*lua, block);
         C* const self = object_cast<C>(object.get());
@@ -194,22 +217,23 @@ auto make_mem_func_singleton(Ret (C::*member)(Args...) const, C* instance)
     return SingletonMemberFunction<Ret, C, Ret (C::*)(Args...) const, value_type<Args>...>(member, instance);
 }
 
-template <typename Ret, typename... Args> LuaNativeFunction bind_fun(const std::function<Ret(Args...)>& function)
+template <typename Ret, typename... Args> auto bind_fun(const std::function<Ret(Args...)>& function)
 {
     return bind_fun_specializer<value_type<Ret>, std::function<Ret(Args...)>, std::tuple<value_type<Args>...>>(
         function);
 }
 
-template <typename Ret, typename... Args> LuaNativeFunction bind_fun(Ret (*function)(Args...))
+// A function pointer is called as it is: wrapping it into a function object would only add a call through it.
+template <typename Ret, typename... Args> auto bind_fun(Ret (*function)(Args...))
 {
-    return bind_fun(std::function<Ret(Args...)>(function));
+    return bind_fun_specializer<value_type<Ret>, Ret (*)(Args...), std::tuple<value_type<Args>...>>(function);
 }
 
-template <typename Ret, class C, typename... Args> LuaNativeFunction bind_fun(Ret (C::*member)(Args...))
+template <typename Ret, class C, typename... Args> auto bind_fun(Ret (C::*member)(Args...))
 {
     return bind_fun(make_mem_func(member));
 }
-template <typename Ret, class C, typename... Args> LuaNativeFunction bind_fun(Ret (C::*member)(Args...) const)
+template <typename Ret, class C, typename... Args> auto bind_fun(Ret (C::*member)(Args...) const)
 {
     return bind_fun(make_mem_func(member));
 }
@@ -220,7 +244,7 @@ requires requires
 {
     &F::operator();
 }
-LuaNativeFunction bind_fun(const F& function)
+auto bind_fun(const F& function)
 {
     using traits = closure_traits<F>;
     return bind_fun_specializer<typename traits::result, F, typename traits::arguments>(function);
@@ -228,7 +252,7 @@ LuaNativeFunction bind_fun(const F& function)
 
 // A member that works on the stack itself: the object is argument 1 and is removed before the call; the
 // other arguments stay as the script passed them.
-template <class C> LuaNativeFunction bind_mem_fun(int (C::*member)(LuaInterface*))
+template <class C> auto bind_mem_fun(int (C::*member)(LuaInterface*))
 {
     return [member](LuaInterface* lua) -> int {
         const std::shared_ptr<C> object = lua->checkedCast<std::shared_ptr<C>>(1);
@@ -248,20 +272,22 @@ template <class C, class B> void LuaInterface::registerClass()
     registerClass(stdext::undecorated_class_name<C>(), stdext::undecorated_class_name<B>());
 }
 
-template <class C>
-void LuaInterface::registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function)
+template <class C, typename F> void LuaInterface::registerMemberFunction(std::string_view functionName, F function)
 {
-    registerMemberFunction(stdext::undecorated_class_name<C>(), functionName, function);
+    pushNativeFunction(std::move(function));
+    storeInGlobalTable(stdext::undecorated_class_name<C>(), functionName);
 }
 
 template <typename F> void LuaInterface::bindGlobal(std::string_view functionName, const F& function)
 {
-    registerGlobal(functionName, luabinder::bind_fun(function));
+    pushNativeFunction(luabinder::bind_fun(function));
+    setGlobal(std::string(functionName));
 }
 
 template <class C, typename F> void LuaInterface::bindStaticFunction(std::string_view functionName, const F& function)
 {
-    registerStaticFunction(stdext::undecorated_class_name<C>(), functionName, luabinder::bind_fun(function));
+    pushNativeFunction(luabinder::bind_fun(function));
+    storeInGlobalTable(stdext::undecorated_class_name<C>(), functionName);
 }
 
 template <class C, typename F> void LuaInterface::bindMemberFunction(std::string_view functionName, F function)
@@ -272,12 +298,13 @@ template <class C, typename F> void LuaInterface::bindMemberFunction(std::string
 template <typename F, class C>
 void LuaInterface::bindSingletonMember(std::string_view global, std::string_view functionName, F function, C* instance)
 {
-    registerStaticFunction(global, functionName,
-                           luabinder::bind_fun(luabinder::make_mem_func_singleton(function, instance)));
+    pushNativeFunction(luabinder::bind_fun(luabinder::make_mem_func_singleton(function, instance)));
+    storeInGlobalTable(global, functionName);
 }
 
 template <typename F>
 void LuaInterface::bindSingletonMember(std::string_view global, std::string_view functionName, const F& function)
 {
-    registerStaticFunction(global, functionName, luabinder::bind_fun(function));
+    pushNativeFunction(luabinder::bind_fun(function));
+    storeInGlobalTable(global, functionName);
 }

@@ -1,87 +1,98 @@
 #include "framework/luaengine/luacallfield.h"
 
 #include <fmt/format.h>
+#include <limits>
 #include <string>
 
-bool LuaObject::pushLuaFieldForCall(std::string_view field)
+bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field)
 {
-    const void* indexEvent = g_lua.pushEventObject(this);
-    if (!indexEvent) {
+    // A slot of a closed state means nothing in this one.
+    if (m_eventObjectGeneration != g_lua.getStateGeneration()) m_eventObjectSlot = kNoRef;
+    LuaInterface::ClassMetatable* klass =
+        m_eventObjectSlot == kNoRef ? nullptr : g_lua.pushEventObject(this, m_eventObjectSlot);
+    if (!klass) {
         const LuaObjectPtr self = weak_from_this().lock();
         if (!self) {
             g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.",
                              getClassName());
             return false;
         }
-        indexEvent = g_lua.pushNewEventObject(self);
+        if (m_eventObjectSlot == kNoRef) {
+            m_eventObjectSlot = g_lua.newEventObjectSlot();
+            m_eventObjectGeneration = g_lua.getStateGeneration();
+        }
+        klass = g_lua.pushNewEventObject(self, m_eventObjectSlot);
     }
-    return g_lua.insertObjectField(*this, field, indexEvent);
+    return g_lua.insertObjectField(*this, field, klass);
 }
 
-const void* LuaInterface::pushEventObject(const LuaObject* object)
+LuaInterface::ClassMetatable* LuaInterface::pushEventObject(const LuaObject* object, int slot)
 {
     getRef(m_eventObjectsRef);
-    pushLightUserdata(const_cast<LuaObject*>(object));
-    rawGet(-2);
+    rawGeti(slot, -1);
     lua_replace(L, -2);
-    // The checks of toObjectBlock, keeping the metatable: a script that reached the table through the registry
-    // may have put anything there.
-    void* const block = lua_touserdata(L, -1);
-    if (block && lua_objlen(L, -1) == sizeof(LuaObjectPtr) && lua_getmetatable(L, -1)) {
-        const void* const indexEvent = ownIndexEvent(lua_topointer(L, -1));
-        if (indexEvent && static_cast<const LuaObjectPtr*>(block)->get() == object) return indexEvent;
+    // A script that reached the table through the registry may have put anything there.
+    const LuaObjectPtr* const block = toObjectBlock(-1);
+    if (block && block->get() == object && lua_getmetatable(L, -1)) {
+        if (ClassMetatable* const klass = classMetatable(lua_topointer(L, -1))) return klass;
         pop(1);
     }
     pop(1);
     return nullptr;
 }
 
-const void* LuaInterface::pushNewEventObject(const LuaObjectPtr& object)
+int LuaInterface::newEventObjectSlot()
+{
+    if (++m_lastEventObjectSlot == std::numeric_limits<int>::max()) m_lastEventObjectSlot = 1;
+    return m_lastEventObjectSlot;
+}
+
+LuaInterface::ClassMetatable* LuaInterface::pushNewEventObject(const LuaObjectPtr& object, int slot)
 {
     pushObject(object);
     getRef(m_eventObjectsRef);
-    pushLightUserdata(object.get());
-    pushValue(-3);
-    rawSet(-3);
+    pushValue(-2);
+    rawSeti(slot, -2);
     pop(1);
     getMetatable(-1);
-    return ownIndexEvent(lua_topointer(L, -1));
+    return classMetatable(lua_topointer(L, -1));
 }
 
-void LuaInterface::pushEventKeys(std::string_view name)
+void LuaInterface::pushEventKeys(const HashedFieldName& name, bool withGetter)
 {
-    const absl::string_view key(name.data(), name.size());
-    auto it = m_eventKeys.find(key);
+    auto it = m_eventKeys.find(name);
     if (it == m_eventKeys.end()) {
-        pushString(name);
-        pushString(fmt::format("get_{}", name));
-        if (m_eventKeys.size() >= kMaxEventKeys) return;
-        pushValue(-2);
+        if (m_eventKeys.size() >= kMaxEventKeys) {
+            pushString(name.text);
+            if (withGetter) pushString(fmt::format("get_{}", name.text));
+            return;
+        }
+        pushString(name.text);
         const int nameRef = ref();
-        pushValue(-1);
-        it = m_eventKeys.try_emplace(key, EventKeys{nameRef, ref()}).first;
-        return;
+        pushString(fmt::format("get_{}", name.text));
+        it = m_eventKeys.try_emplace(std::string(name.text), EventKeys{nameRef, ref()}).first;
     }
     getRef(it->second.name);
-    getRef(it->second.getter);
+    if (withGetter) getRef(it->second.getter);
 }
 
-bool LuaInterface::insertObjectField(const LuaObject& object, std::string_view key, const void* indexEvent)
+bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass)
 {
     const int metatable = getTop();
     const int userdata = metatable - 1;
-    pushEventKeys(key);
-    const int name = metatable + 1;
-    const int getterName = metatable + 2;
     getRef(m_indexKeyRef);
     rawGet(metatable);
     // Null when a script had replaced the class's "_mt" global before its first object was pushed.
-    bool viaMetamethod = !indexEvent || lua_topointer(L, -1) != indexEvent;
-    if (!viaMetamethod) {
+    bool viaMetamethod = !klass || lua_topointer(L, -1) != klass->indexEvent;
+    pop(1);
+    const bool getterPossible = !viaMetamethod && mayHaveGetters(*klass, metatable);
+    const int name = metatable + 1;
+    pushEventKeys(key, getterPossible);
+    if (getterPossible) {
         // A property getter: rare for event names, so the metamethod calls it, as it does for a script.
         getRef(m_fieldMethodsKeyRef);
         getTable(metatable);
-        pushValue(getterName);
+        pushValue(name + 1);
         getTable(-2);
         viaMetamethod = !isNil(-1);
     }
@@ -113,4 +124,47 @@ bool LuaInterface::insertObjectField(const LuaObject& object, std::string_view k
     insert(userdata);
     lua_settop(L, userdata + 1);
     return true;
+}
+
+bool LuaInterface::mayHaveGetters(ClassMetatable& klass, int metatable)
+{
+    if (klass.checkedVersion != m_accessorsVersion) {
+        klass.mayHaveGetters = accessorTablesHoldGetters(metatable);
+        klass.checkedVersion = m_accessorsVersion;
+    }
+    return klass.mayHaveGetters;
+}
+
+bool LuaInterface::accessorTablesHoldGetters(int metatable)
+{
+    // Lua's own bound of "__index" chains, so that a cycle a script made ends here as it ends a lookup.
+    constexpr int kMaxChain = 100;
+    const int top = getTop();
+    getRef(m_fieldMethodsKeyRef);
+    getTable(metatable);
+    // Whatever is not a plain chain of tables counts as holding getters: the lookup then runs as it always did.
+    bool holds = true;
+    for (int level = 0; level < kMaxChain && isTable(-1); ++level) {
+        bool getter = false;
+        pushNil();
+        while (!getter && next(-2)) {
+            pop(1);
+            getter = typeOf(-1) == LUA_TSTRING && toStringView(-1).starts_with("get_");
+        }
+        if (getter) break;
+        if (!lua_getmetatable(L, -1)) {
+            holds = false;
+            break;
+        }
+        getRef(m_indexKeyRef);
+        rawGet(-2);
+        if (isNil(-1)) {
+            holds = false;
+            break;
+        }
+        remove(-2);
+        remove(-2);
+    }
+    lua_settop(L, top);
+    return holds;
 }

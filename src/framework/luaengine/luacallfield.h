@@ -24,10 +24,10 @@ template <typename... T> int LuaObject::luaCallLuaField(std::string_view field, 
         g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
         return 0;
     }
-    return callLuaFieldOnLuaThread(field, args...);
+    return callLuaFieldOnLuaThread(HashedFieldName(field), args...);
 }
 
-template <typename... T> int LuaObject::callLuaFieldOnLuaThread(std::string_view field, const T&... args)
+template <typename... T> int LuaObject::callLuaFieldOnLuaThread(const HashedFieldName& field, const T&... args)
 {
     if (!pushLuaFieldForCall(field)) return -1;
     const int numArgs = luavalue_push_all(args...);
@@ -41,16 +41,17 @@ template <typename R, typename... T> R LuaObject::callLuaField(std::string_view 
             g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
             return;
         }
-        if (const bool* const found = cachedLuaField(field)) {
+        const HashedFieldName name(field);
+        if (const bool* const found = cachedLuaField(name)) {
             // Nothing touches the object after the call, so a handler may drop its last owner.
             if (!*found) return;
-            const int results = callLuaFieldOnLuaThread(field, args...);
+            const int results = callLuaFieldOnLuaThread(name, args...);
             if (results > 0) g_lua.pop(results);
             return;
         }
         // Kept alive until the cache is written, even when a handler drops every other owner.
         const LuaObjectPtr self = weak_from_this().lock();
-        const int results = callLuaFieldOnLuaThread(field, args...);
+        const int results = callLuaFieldOnLuaThread(name, args...);
         if (results > 0) g_lua.pop(results);
         m_luaFieldCache.try_emplace(std::string(field), results >= 0);
     } else {

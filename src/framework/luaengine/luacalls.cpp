@@ -19,6 +19,16 @@ constexpr std::string_view kWrongResultCount = "function call didn't return the 
 
 int LuaInterface::safeCall(int numArgs, int numRets)
 {
+    return callUnderHandler(numArgs, numRets, true);
+}
+
+int LuaInterface::protectedCall(int numArgs, int numRets)
+{
+    return callUnderHandler(numArgs, numRets, false);
+}
+
+int LuaInterface::callUnderHandler(int numArgs, int numRets, bool logFailure)
+{
     const int previousStackSize = getTop();
     const int errorIndex = previousStackSize - numArgs;
     getRef(m_errorHandlerRef);
@@ -28,7 +38,7 @@ int LuaInterface::safeCall(int numArgs, int numRets)
     remove(errorIndex);
     if (status != 0) {
         const std::string error = popString();
-        g_logger.error("Lua exception: {}", error);
+        if (logFailure) g_logger.error("Lua exception: {}", error);
         throw LuaException(error, -1, LuaException::KeepStack{});
     }
 
@@ -102,13 +112,11 @@ int LuaInterface::scriptErrorHandler(lua_State* state)
 std::string LuaInterface::traceback(std::string_view message, int level)
 {
     if (!L) return std::string(message);
-    getGlobal("debug");
-    getField("traceback", -1);
-    remove(-2);
-    pushString(message);
-    pushInteger(level);
-    call(2, 1);
-    return popString();
+    // Built by the library itself rather than through the script-visible `debug.traceback`, which a script may
+    // have replaced or removed: nothing here may raise. The library counts from the running function, which is
+    // level 1 of `debug.traceback` (its own frame is its level 0).
+    luaL_traceback(L, L, nullptr, level > 0 ? level - 1 : 0);
+    return fmt::format("{}\n{}", message, popString());
 }
 
 void LuaInterface::throwError(std::string_view message)
@@ -117,50 +125,26 @@ void LuaInterface::throwError(std::string_view message)
     throw stdext::exception(std::string(message));
 }
 
-int LuaInterface::nativeFunctionCallback(lua_State* state)
+int LuaInterface::failNativeCall()
 {
-    // The body has finished with every native object by the time it returns, so the Lua error raised here
-    // unwinds past no destructor.
-    const int results = g_lua.callNativeFunction(state);
-    if (results < 0) return lua_error(state);
-    return results;
-}
-
-int LuaInterface::callNativeFunction(lua_State* state)
-{
-    lua_State* const previous = L;
-    L = state;
-    const LuaNativeFunction* const function = *static_cast<LuaNativeFunction**>(getUpvalueUserdata());
-    ++m_nativeCallDepth;
-
+    --m_nativeCallDepth;
     std::string error;
     try {
-        const int results = (*function)(this);
-        --m_nativeCallDepth;
-        L = previous;
-        return results;
+        throw;
     } catch (const LuaRaisedError& e) {
-        --m_nativeCallDepth;
         error = e.message;
     } catch (const stdext::exception& e) {
-        --m_nativeCallDepth;
         error = fmt::format("C++ call failed: {}", traceback(e.what(), 0));
     } catch (const std::exception& e) {
-        --m_nativeCallDepth;
         error = fmt::format("C++ std::exception: {}", traceback(e.what(), 0));
     } catch (...) {
-        --m_nativeCallDepth;
-        if (!std::current_exception()) {
-            // A Lua error raised by an unprotected call inside the function: it carries its own value and
-            // goes on to its protected call.
-            L = previous;
-            throw;
-        }
+        // A Lua error raised by an unprotected call inside the function: it carries its own value and goes on
+        // to its protected call.
+        if (!std::current_exception()) throw;
         error = traceback("Unknown C++ exception", 0);
     }
     while (getTop() > 0)
         pop();
     pushString(error);
-    L = previous;
     return -1;
 }

@@ -63,31 +63,43 @@ void LuaInterface::registerClass(std::string_view className, std::string_view ba
     setField("methods", metatable);
     pushValue(fieldMethods);
     setField("fieldmethods", metatable);
-    m_classMetatables.insert_or_assign(lua_topointer(L, metatable), indexEvent);
+    m_classMetatables.insert_or_assign(lua_topointer(L, metatable), ClassMetatable{indexEvent});
+    m_lastClassMetatable = nullptr;
+    ++m_accessorsVersion;
     pushValue(metatable);
     ref();
 
-    if (!name.empty() && name != "LuaObject") {
-        const auto inherit = [&](int slot, const std::string& baseGlobal) {
-            pushValue(slot);
-            newTable();
+    const bool inherits = !name.empty() && name != "LuaObject";
+    const auto setInheritingMetatable = [&](int slot, const std::string& baseGlobal, bool watched) {
+        newTable();
+        if (inherits) {
             getGlobal(baseGlobal);
             setField("__index", -2);
-            setMetatable(-2);
-            pop(1);
-        };
-        inherit(klass, base);
-        inherit(fieldMethods, base + "_fieldmethods");
-    }
+        }
+        if (watched) {
+            pushNativeFunction(&LuaInterface::accessorStoreEvent);
+            setField("__newindex", -2);
+        }
+        setMetatable(slot);
+    };
+    if (inherits) setInheritingMetatable(klass, base, false);
+    // Stores of new accessors go through a hook, so that event calls learn when a getter may have appeared.
+    setInheritingMetatable(fieldMethods, base + "_fieldmethods", true);
     pop(3);
 }
 
 void LuaInterface::registerStaticFunction(std::string_view className, std::string_view functionName,
                                           const LuaNativeFunction& function)
 {
-    getGlobal(std::string(className));
     pushNativeFunction(function);
-    setField(std::string(functionName), -2);
+    storeInGlobalTable(className, functionName);
+}
+
+void LuaInterface::storeInGlobalTable(std::string_view global, std::string_view key)
+{
+    getGlobal(std::string(global));
+    insert(-2);
+    setField(std::string(key), -2);
     pop(1);
 }
 
@@ -100,6 +112,7 @@ void LuaInterface::registerMemberFunction(std::string_view className, std::strin
 void LuaInterface::registerMemberField(std::string_view className, std::string_view field,
                                        const LuaNativeFunction& getter, const LuaNativeFunction& setter)
 {
+    ++m_accessorsVersion;
     getGlobal(fmt::format("{}_fieldmethods", className));
     if (getter) {
         pushNativeFunction(getter);
@@ -120,7 +133,7 @@ void LuaInterface::registerGlobal(std::string_view functionName, const LuaNative
 
 void LuaInterface::pushObject(const LuaObjectPtr& object)
 {
-    new (newUserdata(sizeof(LuaObjectPtr))) LuaObjectPtr(object);
+    new (newUserdata(sizeof(LuaObjectBlock))) LuaObjectBlock{object, m_objectTag};
     ++m_totalObjRefs;
     object->luaGetMetatable();
     if (isNil(-1))
@@ -192,6 +205,16 @@ int LuaInterface::objectNewIndexEvent(LuaInterface* lua)
     lua->remove(2);
     lua->insert(1);
     lua->callHandlerValue(2, 0);
+    return 0;
+}
+
+int LuaInterface::accessorStoreEvent(LuaInterface* lua)
+{
+    // Stack: accessor table, key, value. A direct call with anything else stores nothing.
+    lua->pop(lua->getTop() - 3);
+    if (lua->getTop() != 3 || !lua->isTable(1)) return 0;
+    ++lua->m_accessorsVersion;
+    lua->rawSet(1);
     return 0;
 }
 

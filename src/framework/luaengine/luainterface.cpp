@@ -6,12 +6,23 @@
 #include "framework/luaengine/luastateswitch.h"
 #include "framework/stdext/thread.h"
 
+#include <random>
+
 LuaInterface g_lua;
 
 namespace {
 // Keys of the weak-value table; the numbering wraps before the largest signed 32-bit value.
 int g_weakRefCounter = 0;
 bool g_collecting = false;
+
+uint64_t newObjectTag()
+{
+    std::random_device source;
+    uint64_t tag = 0;
+    while (tag == 0)
+        tag = (static_cast<uint64_t>(source()) << 32) | source();
+    return tag;
+}
 } // namespace
 
 bool LuaInterface::isOnLuaThread()
@@ -39,7 +50,7 @@ void LuaInterface::init()
 
     g_logger.setLuaTraceback([] {
         // Only the Lua thread may read its own stack, and only while a native call from Lua is running.
-        if (!g_lua.hasState() || g_lua.getNativeCallDepth() == 0 || !isOnLuaThread()) return std::string();
+        if (!isOnLuaThread() || !g_lua.hasState() || g_lua.getNativeCallDepth() == 0) return std::string();
         return g_lua.traceback("", 1);
     });
 }
@@ -55,6 +66,7 @@ void LuaInterface::createLuaState()
     L = luaL_newstate();
     if (!L) g_logger.fatal("Unable to create lua state");
     ++m_stateGeneration;
+    m_objectTag = newObjectTag();
     LuaObject::resetMetatableCache();
     m_eventKeys.clear();
 
@@ -76,6 +88,7 @@ void LuaInterface::createLuaState()
     setField("__mode", -2);
     setMetatable(-2);
     m_eventObjectsRef = ref();
+    m_lastEventObjectSlot = 0;
 
     pushString("__index");
     m_indexKeyRef = ref();
@@ -84,18 +97,7 @@ void LuaInterface::createLuaState()
     pushString("methods");
     m_methodsKeyRef = ref();
 
-    getGlobal("package");
-    getField("loaders", -1);
-    pushCFunction(&LuaInterface::luaScriptLoader);
-    rawSeti(5, -2);
-    pop(2);
-
-    pushCFunction(&LuaInterface::luaScriptDofile);
-    setGlobal("dofile");
-    pushCFunction(&LuaInterface::luaScriptDofiles);
-    setGlobal("dofiles");
-    pushCFunction(&LuaInterface::luaScriptLoadfile);
-    setGlobal("loadfile");
+    installScriptLoaders();
 }
 
 void LuaInterface::closeLuaState()
@@ -105,7 +107,7 @@ void LuaInterface::closeLuaState()
     L = nullptr;
     m_classMetatables.clear();
     m_lastClassMetatable = nullptr;
-    m_lastIndexEvent = nullptr;
+    m_lastClass = nullptr;
     m_eventKeys.clear();
     // References of the closed state mean nothing in the next one.
     LuaObject::resetMetatableCache();
@@ -150,30 +152,4 @@ void LuaInterface::getGlobalField(const std::string& global, const std::string& 
         getField(key, -1);
         remove(-2);
     }
-}
-
-void LuaInterface::pushNativeFunction(const LuaNativeFunction& function)
-{
-    auto** block = static_cast<LuaNativeFunction**>(newUserdata(sizeof(LuaNativeFunction*)));
-    *block = new LuaNativeFunction(function);
-    ++m_totalFuncRefs;
-
-    newTable();
-    pushCFunction(&LuaInterface::luaCollectNativeFunction);
-    setField("__gc", -2);
-    setMetatable(-2);
-
-    pushCFunction(&LuaInterface::nativeFunctionCallback, 1);
-}
-
-int LuaInterface::luaCollectNativeFunction(lua_State* state)
-{
-    const LuaStateSwitch current(state);
-    auto** block = static_cast<LuaNativeFunction**>(g_lua.popUserdata());
-    if (block) {
-        delete *block;
-        *block = nullptr;
-    }
-    --g_lua.m_totalFuncRefs;
-    return 0;
 }

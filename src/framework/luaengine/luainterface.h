@@ -1,14 +1,23 @@
 #pragma once
 
 #include "framework/luaengine/declarations.h"
+#include "framework/luaengine/luafieldname.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class LuaObjectLoan;
+
+// The payload of an object userdata: the reference it owns and the tag of the state that pushed it.
+struct LuaObjectBlock
+{
+    LuaObjectPtr object;
+    uint64_t tag;
+};
 
 // The one wrapper of the Lua state (`g_lua`): its life cycle, the stack operations every other part of the
 // Lua interface is written in, references, script loading, protected calls, the native-function entry and
@@ -43,15 +52,21 @@ public:
     void registerMemberField(std::string_view className, std::string_view field, const LuaNativeFunction& getter,
                              const LuaNativeFunction& setter);
     void registerGlobal(std::string_view functionName, const LuaNativeFunction& function);
+    // Pops the value on top into the field `key` of the global table `global` (a class or a singleton).
+    void storeInGlobalTable(std::string_view global, std::string_view key);
     // `object` must not be empty.
     void pushObject(const LuaObjectPtr& object);
     // For the member binders: the block of the object userdata at the index, null for nil, a light userdata or a
     // userdata that holds no object; false for the values that the object cast refuses.
-    bool toObjectArgument(int index, LuaObjectPtr*& block);
+    bool toObjectArgument(int index, LuaObjectPtr*& block)
+    {
+        block = toObjectBlock(index);
+        return block || lua_isuserdata(L, index) || lua_isnil(L, index);
+    }
 
     // ---- binding templates (luabinder.h) ----
     template <class C, class B = LuaObject> void registerClass();
-    template <class C> void registerMemberFunction(std::string_view functionName, const LuaNativeFunction& function);
+    template <class C, typename F> void registerMemberFunction(std::string_view functionName, F function);
     template <typename F> void bindGlobal(std::string_view functionName, const F& function);
     template <class C, typename F> void bindStaticFunction(std::string_view functionName, const F& function);
     template <class C, typename F> void bindMemberFunction(std::string_view functionName, F function);
@@ -81,6 +96,8 @@ public:
     // ---- protected calls (luacalls.cpp) ----
     // Calls the function below the arguments; a Lua error is logged and thrown as LuaException.
     int safeCall(int numArgs = 0, int numRets = -1);
+    // safeCall without its log, for callers that report the failure themselves: a script error is written once.
+    int protectedCall(int numArgs = 0, int numRets = -1);
     // Calls a function, a table of handler functions (until one returns true) or nothing; failures are
     // logged and swallowed.
     int callHandlerValue(int numArgs = 0, int numRets = -1);
@@ -92,18 +109,30 @@ public:
     template <typename... T> int luaCallGlobalField(std::string_view global, std::string_view field, const T&... args);
     template <typename R = void, typename... T>
     R callGlobalField(std::string_view global, std::string_view field, const T&... args);
-    // Pushes the userdata that an earlier event call made for the object, while Lua still holds it, so that
-    // firing events makes no new userdata each time, and then its metatable; gives the metatable's own
-    // "__index" function (see insertObjectField). Null, with nothing pushed, when there is none.
-    const void* pushEventObject(const LuaObject* object);
-    // pushObject and the metatable, keeping the new userdata for the next pushEventObject; gives the metatable's
-    // own "__index" function, null when a script had replaced the class's "_mt" global before its first push.
-    const void* pushNewEventObject(const LuaObjectPtr& object);
+    // What event calls know of a class metatable of this state.
+    struct ClassMetatable
+    {
+        // The "__index" function that the registration of the metatable made.
+        const void* indexEvent;
+        // Whether the class's accessor tables or its bases' may hold a property getter, as found when
+        // m_accessorsVersion was checkedVersion.
+        uint32_t checkedVersion{0};
+        bool mayHaveGetters{true};
+    };
+    // Pushes the userdata that an earlier event call made for the object and kept in its slot, while Lua still
+    // holds it, so that firing events makes no new userdata each time, and then its metatable; gives the
+    // metatable's record (see insertObjectField). Null, with nothing pushed, when there is none.
+    ClassMetatable* pushEventObject(const LuaObject* object, int slot);
+    // A slot of its own for an object's event userdata.
+    int newEventObjectSlot();
+    // pushObject and the metatable, keeping the new userdata in the slot for the next pushEventObject; gives the
+    // metatable's record, null when a script had replaced the class's "_mt" global before its first push.
+    ClassMetatable* pushNewEventObject(const LuaObjectPtr& object, int slot);
     // With the object's userdata and its metatable on top: leaves the key's value and the userdata, read as a
     // script's `object.key` reads it (the order of the class's "__index" without a metamethod call while the
-    // metatable's "__index" is still `indexEvent`, else through the metamethod). A nil value is popped with
-    // the rest, and the answer is false.
-    bool insertObjectField(const LuaObject& object, std::string_view key, const void* indexEvent);
+    // metatable's "__index" is still the class's own `indexEvent`, else through the metamethod). A nil value is
+    // popped with the rest, and the answer is false.
+    bool insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass);
 
     // ---- value conversions (luavaluecasts.h) ----
     template <class T> T checkedCast(int index);
@@ -127,7 +156,9 @@ public:
     void pushCFunction(lua_CFunction function, int upvalues = 0) { lua_pushcclosure(L, function, upvalues); }
     void pushLightUserdata(void* pointer) { lua_pushlightuserdata(L, pointer); }
     void pushThread() { lua_pushthread(L); }
-    void pushNativeFunction(const LuaNativeFunction& function);
+    // Pushes a Lua function that calls `function` (any callable of int(LuaInterface*), a LuaNativeFunction
+    // among them), which it keeps by value in its upvalue (luanativefunction.h).
+    template <typename F> void pushNativeFunction(F function);
     void newTable() { lua_createtable(L, 0, 0); }
     void createTable(int narr, int nrec) { lua_createtable(L, narr, nrec); }
     void* newUserdata(size_t size) { return lua_newuserdata(L, size); }
@@ -178,6 +209,8 @@ public:
     std::string toString(int index);
     std::string_view toStringView(int index);
     void* toUserdata(int index) { return lua_touserdata(L, index); }
+    // The identity of a table, function, thread or userdata; null for other values.
+    const void* toPointer(int index) { return lua_topointer(L, index); }
     // Only a userdata made by pushObject holds an object; any other value reads as empty.
     LuaObjectPtr toObject(int index);
     LuaObject* toRawObject(int index);
@@ -224,10 +257,12 @@ private:
     static int32_t wrapToInt32(double value);
 
     void createLuaState();
+    int callUnderHandler(int numArgs, int numRets, bool logFailure);
     void closeLuaState();
     void registerLuaObjectClass();
-    // The body of the native-function entry: returns the result count, or -1 with the error text on top.
-    int callNativeFunction(lua_State* state);
+    // dofile, dofiles and loadfile through the virtual file system, `require` through it alone, and `load` and
+    // `loadstring` of source text only.
+    void installScriptLoaders();
     // Pops the file name on top of the calling state, loads it and leaves the chunk; false with the error
     // text on top instead.
     bool loadScriptFromTop(lua_State* state);
@@ -235,43 +270,65 @@ private:
     bool runFiles(const std::string& directory, bool recursive, const std::string& contains);
     bool runFilesFromArguments(lua_State* state);
 
-    static int nativeFunctionCallback(lua_State* state);
-    static int luaCollectNativeFunction(lua_State* state);
+    template <typename F> static int nativeFunctionCallback(lua_State* state);
+    template <typename F> static int luaCollectNativeFunction(lua_State* state);
+    // The body of the native-function entry: returns the result count, or -1 with the error text on top.
+    template <typename F> int callNativeFunction(lua_State* state, const F& function);
+    // The exception that left a native function, handled: the error text goes on top and the answer is -1, or a
+    // Lua error raised inside goes on to its protected call. Called only from a catch block, while the calling
+    // state is current.
+    int failNativeCall();
     static int scriptErrorHandler(lua_State* state);
     static int luaScriptLoader(lua_State* state);
     static int luaScriptDofile(lua_State* state);
     static int luaScriptDofiles(lua_State* state);
     static int luaScriptLoadfile(lua_State* state);
+    // The base library's `load` (the closure's upvalue) with the mode fixed to source text; `loadstring` too.
+    static int luaLoadSourceText(lua_State* state);
 
     static int objectIndexEvent(LuaInterface* lua);
     static int objectNewIndexEvent(LuaInterface* lua);
     static int objectEqualEvent(LuaInterface* lua);
     static int objectCollectEvent(LuaInterface* lua);
-    // The block of the object userdata at the index, or null for any other value.
-    LuaObjectPtr* toObjectBlock(int index);
+    // The block of the object userdata at the index, or null for any other value: only blocks that pushObject
+    // made carry the state's tag. A light userdata has no length, so the size test also keeps its pointer from
+    // being read.
+    LuaObjectPtr* toObjectBlock(int index)
+    {
+        auto* const block = static_cast<LuaObjectBlock*>(lua_touserdata(L, index));
+        if (!block || lua_objlen(L, index) != sizeof(LuaObjectBlock) || block->tag != m_objectTag) return nullptr;
+        return &block->object;
+    }
     // A lent object's userdata lets go of `reference`: the outermost loan of the block keeps it.
     void passToLoan(const LuaObjectPtr* block, LuaObjectPtr& reference);
-    // The "__index" function that the registration of the class metatable made, null for any other table.
-    const void* ownIndexEvent(const void* metatable)
+    // The record of a class metatable, null for any other table.
+    ClassMetatable* classMetatable(const void* metatable)
     {
         if (metatable != m_lastClassMetatable) {
             const auto it = m_classMetatables.find(metatable);
             if (it == m_classMetatables.end()) return nullptr;
             m_lastClassMetatable = metatable;
-            m_lastIndexEvent = it->second;
+            m_lastClass = &it->second;
         }
-        return m_lastIndexEvent;
+        return m_lastClass;
     }
-    // The class metatables of this state, so that object blocks can be told from other userdata, each with
-    // the "__index" function its registration made; both are pinned in the registry, so their addresses cannot
-    // pass to other values.
-    absl::flat_hash_map<const void*, const void*> m_classMetatables;
+    // Whether a property getter may answer a read through the class metatable at the index: the accessor tables
+    // are walked again only after something stored into one of them.
+    bool mayHaveGetters(ClassMetatable& klass, int metatable);
+    bool accessorTablesHoldGetters(int metatable);
+    static int accessorStoreEvent(LuaInterface* lua);
+    // The class metatables of this state, by address; each is pinned in the registry, so its address cannot pass
+    // to another value. The last one looked up is remembered (reset whenever the map changes).
+    absl::flat_hash_map<const void*, ClassMetatable> m_classMetatables;
     const void* m_lastClassMetatable{nullptr};
-    const void* m_lastIndexEvent{nullptr};
+    ClassMetatable* m_lastClass{nullptr};
+    // Moves on with every store into an accessor table and every registration of a class or a property.
+    uint32_t m_accessorsVersion{1};
     // The loan of the innermost running member call, null when none runs.
     LuaObjectLoan* m_innermostLoan{nullptr};
-    // Weak-valued: object address -> the userdata of its last event call.
+    // Weak-valued: an object's slot -> the userdata of its last event call.
     int m_eventObjectsRef{-1};
+    int m_lastEventObjectSlot{0};
     // The interned keys of the object lookups, so that a lookup hashes no C text.
     int m_indexKeyRef{-1};
     int m_fieldMethodsKeyRef{-1};
@@ -285,11 +342,15 @@ private:
         int getter;
     };
     static constexpr size_t kMaxEventKeys = 4096;
-    absl::flat_hash_map<std::string, EventKeys> m_eventKeys;
-    // Pushes the name's string and then its "get_" key.
-    void pushEventKeys(std::string_view name);
+    FieldNameMap<EventKeys> m_eventKeys;
+    // Pushes the name's string and then, when asked for, its "get_" key.
+    void pushEventKeys(const HashedFieldName& name, bool withGetter);
     // The message handler of protected calls, made once rather than at every call.
     int m_errorHandlerRef{-1};
+
+    // Written into every object block of this state. Random, so that no userdata that a script can make or
+    // fill (a file handle given a class metatable) holds it by chance or by design.
+    uint64_t m_objectTag{0};
 
     lua_State* L{nullptr};
     int m_weakTableRef{0};
@@ -301,3 +362,5 @@ private:
 };
 
 extern LuaInterface g_lua;
+
+#include "framework/luaengine/luanativefunction.h"

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "framework/luaengine/declarations.h"
+#include "framework/luaengine/luafieldname.h"
 
-#include <absl/container/flat_hash_map.h>
-#include <absl/strings/string_view.h>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +46,7 @@ public:
     void clearLuaField(const std::string& key);
     // Pushes the fields table, or nil; never creates it.
     void luaGetFieldsTable() const;
+    // Any thread: off the Lua thread the table's release is posted to it.
     void releaseLuaFieldsTable();
     int getFieldsTableRef() const { return m_fieldsTableRef; }
 
@@ -74,20 +74,24 @@ public:
 
 protected:
     // The field cache's entry of the name, null when it has not been tried; the lookup makes no text.
-    const bool* cachedLuaField(std::string_view field) const
+    const bool* cachedLuaField(const HashedFieldName& field) const
     {
-        const auto it = m_luaFieldCache.find(absl::string_view(field.data(), field.size()));
+        const auto it = m_luaFieldCache.find(field);
         return it == m_luaFieldCache.end() ? nullptr : &it->second;
     }
     // luaCallLuaField after its thread check.
-    template <typename... T> int callLuaFieldOnLuaThread(std::string_view field, const T&... args);
+    template <typename... T> int callLuaFieldOnLuaThread(const HashedFieldName& field, const T&... args);
     // Pushes the field's value and then the object, for a call; false, with nothing pushed, when the field is nil
     // or nobody owns the object yet (logged).
-    bool pushLuaFieldForCall(std::string_view field);
+    bool pushLuaFieldForCall(const HashedFieldName& field);
 
     int m_fieldsTableRef{kNoRef};
     // The state that m_fieldsTableRef belongs to: a reference into a closed state is never released into
     // the next one.
     uint32_t m_fieldsTableGeneration{0};
-    absl::flat_hash_map<std::string, bool> m_luaFieldCache;
+    // The key of the userdata that event calls reuse (LuaInterface::pushEventObject), and its state. A copy gets
+    // its own.
+    int m_eventObjectSlot{kNoRef};
+    uint32_t m_eventObjectGeneration{0};
+    FieldNameMap<bool> m_luaFieldCache;
 };

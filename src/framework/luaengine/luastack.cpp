@@ -24,25 +24,9 @@ std::string LuaInterface::toString(int index)
 
 std::string_view LuaInterface::toStringView(int index)
 {
-    const char* text = lua_tolstring(L, index, nullptr);
-    return text ? std::string_view(text) : std::string_view();
-}
-
-LuaObjectPtr* LuaInterface::toObjectBlock(int index)
-{
-    // A light userdata has no length, so the size test also tells the two kinds of userdata apart.
-    void* const block = lua_touserdata(L, index);
-    if (!block || lua_objlen(L, index) != sizeof(LuaObjectPtr)) return nullptr;
-    if (!lua_getmetatable(L, index)) return nullptr;
-    const bool isClassMetatable = ownIndexEvent(lua_topointer(L, -1)) != nullptr;
-    lua_pop(L, 1);
-    return isClassMetatable ? static_cast<LuaObjectPtr*>(block) : nullptr;
-}
-
-bool LuaInterface::toObjectArgument(int index, LuaObjectPtr*& block)
-{
-    block = toObjectBlock(index);
-    return block || lua_isuserdata(L, index) || lua_isnil(L, index);
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string_view(text, length) : std::string_view();
 }
 
 LuaObjectPtr LuaInterface::toObject(int index)
@@ -123,11 +107,12 @@ std::string LuaInterface::sourcePathOfFunction()
 
 std::string LuaInterface::getCurrentSourcePath(int level)
 {
-    if (!L) return std::string();
+    // The thread first: another thread may not even read whether a state exists.
     if (!isOnLuaThread()) {
         g_logger.warning("getCurrentSourcePath is being called outside the context of the lua call.");
         return std::string();
     }
+    if (!L) return std::string();
     for (;; ++level) {
         getStackFunction(level);
         if (isNil(-1)) {

@@ -102,7 +102,7 @@ inline int luavalue_push(const char* text)
 }
 // Never fail: a number gives its text, any other value the empty text.
 bool luavalue_cast(int index, std::string& out);
-// A view of the Lua string up to its first zero byte; it lives as long as the value stays on the stack.
+// A view of the whole Lua string, zero bytes included; it lives as long as the value stays on the stack.
 bool luavalue_cast(int index, std::string_view& out);
 
 // ---- geometry, colours, devices ----
@@ -147,11 +147,17 @@ requires(std::derived_from<T, LuaObject> && !std::same_as<T, LuaObject>) bool lu
 #include "framework/luaengine/luavaluecasts_containers.h"
 
 // ---- the templates built on the two sets ----
+// Kept out of line, so that the casts of bound arguments stay small enough to be inlined into their binding.
+template <class T> [[noreturn, gnu::cold, gnu::noinline]] void luavalue_cast_failed(LuaInterface& lua, int index)
+{
+    throw LuaBadValueCastException(lua.typeName(index), stdext::undecorated_type_name<T>());
+}
+
 template <class T> T LuaInterface::checkedCast(int index)
 {
     T value = T();
-    if (!luavalue_cast(index, value))
-        throw LuaBadValueCastException(typeName(index), stdext::undecorated_type_name<T>());
+    if (!luavalue_cast(index, value)) [[unlikely]]
+        luavalue_cast_failed<T>(*this, index);
     return value;
 }
 

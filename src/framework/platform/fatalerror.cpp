@@ -26,12 +26,22 @@ void displayFatalError(std::string_view message)
     g_window.displayFatalError(std::string(message));
 }
 
+namespace {
+// The logger has just written the fatal line to standard output. Where standard error ends up in the same
+// place (the terminal, or one file for both) the text would stand there twice.
+void writeToSeparateStandardError(std::string_view text)
+{
+    if (sameDestination(STDOUT_FILENO, STDERR_FILENO)) return;
+    std::cerr << (::isatty(STDERR_FILENO) ? stdext::escape_control_characters(text) : std::string(text)) << std::endl;
+}
+} // namespace
+
 void writeFatalErrorText(std::string_view message)
 {
-    // The logger has just written the fatal line to standard output. Where standard error ends up in the same
-    // place (the terminal, or one file for both) the message would stand there twice.
-    if (sameDestination(STDOUT_FILENO, STDERR_FILENO)) return;
-    std::cerr << "FATAL ERROR\n"
-              << (::isatty(STDERR_FILENO) ? stdext::escape_control_characters(message) : std::string(message))
-              << std::endl;
+    writeToSeparateStandardError(std::string("FATAL ERROR\n").append(message));
+}
+
+void writeFatalErrorCause(std::string_view line)
+{
+    writeToSeparateStandardError(line);
 }

@@ -358,6 +358,25 @@ TEST_F(LoggerDeathTest, AFatalMessageIsShownOnce)
         testing::ExitedWithCode(255), "^FATAL ERROR: cannot go on\n$");
 }
 
+// Read apart from standard output, standard error shows the error that led to the fatal one just before it.
+TEST_F(LoggerDeathTest, TheCauseStandsJustBeforeTheFatalMessage)
+{
+    EXPECT_EXIT(
+        {
+            g_logger.error("Failed to load script 'init.lua': /init.lua:2: boom");
+            g_logger.fatal("Unable to run script init.lua!");
+        },
+        testing::ExitedWithCode(255),
+        "^ERROR: Failed to load script 'init.lua': /init.lua:2: boom\nFATAL ERROR\nUnable to run script init.lua!\n$");
+    EXPECT_EXIT(
+        {
+            g_logger.error("an earlier error");
+            g_logger.info("then all went well");
+            g_logger.fatal("cannot go on");
+        },
+        testing::ExitedWithCode(255), "^FATAL ERROR\ncannot go on\n$");
+}
+
 TEST_F(LoggerDeathTest, FatalEndsTheProcessAtAnySetLevel)
 {
     EXPECT_EXIT(

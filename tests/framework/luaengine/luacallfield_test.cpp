@@ -194,6 +194,47 @@ TEST_F(CallsIntoLua, EventFieldsAreReadAsScriptsReadThem)
     fire({"onAnything", "replaced onAnything"});
 }
 
+// Event calls skip the property-getter lookup while no accessor table holds a getter; a getter added afterwards,
+// by a script or natively, on the class or on a base, takes over the next event call.
+TEST_F(CallsIntoLua, AGetterAddedAfterAnEventCallIsSeenByTheNext)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> addGetter;
+    };
+    const auto scriptGetter = [this](const char* table) {
+        return [this, table] {
+            run(fmt::format("function {}.get_onEvent(self) return function() calls = calls .. 'getter;' end end",
+                            table));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"script, own class", scriptGetter("Dog_fieldmethods")},
+        {"script, base", scriptGetter("Animal_fieldmethods")},
+        {"script, root", scriptGetter("LuaObject_fieldmethods")},
+        {"native, base",
+         [] {
+             g_lua.registerMemberField(
+                 "Animal", "onEvent",
+                 [](LuaInterface* lua) {
+                     lua->evaluateExpression("function() calls = calls .. 'getter;' end");
+                     return 1;
+                 },
+                 nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        run("calls = '' Dog_fieldmethods.get_onEvent = nil Animal_fieldmethods.get_onEvent = nil "
+            "LuaObject_fieldmethods.get_onEvent = nil function dog.onEvent() calls = calls .. 'field;' end");
+        m_dog->callLuaField("onEvent");
+        c.addGetter();
+        m_dog->callLuaField("onEvent");
+        EXPECT_EQ(eval("calls"), "field;getter;") << c.name;
+        EXPECT_EQ(eval("dog.onEvent ~= rawget(dog:getFieldsTable(), 'onEvent')"), "true") << c.name;
+    }
+}
+
 // Event calls reuse the userdata they made for the object while Lua holds it, instead of making one per call;
 // once it is collected, or a script has emptied it, the next call makes a new one.
 TEST_F(CallsIntoLua, EventCallsReuseTheObjectsUserdata)

@@ -1,3 +1,4 @@
+#include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "luatestclasses.h"
 #include "luatesting.h"
@@ -151,6 +152,40 @@ TEST_F(ScriptClasses, MetamethodsCalledWithOtherValuesDoNothing)
         EXPECT_EQ(eval("r"), "nil") << code;
     }
     EXPECT_EQ(eval("dog:describe()"), "woof");
+}
+
+// A file handle has the size of a shared pointer; given a class metatable it must still read as no object.
+TEST_F(ScriptClasses, AnotherUserdataWithAClassMetatableHoldsNoObject)
+{
+    g_lua.bindMemberFunction<Animal>("add", &Animal::add);
+    run("forged = io.open('/dev/null') fileMetatable = debug.getmetatable(forged) debug.setmetatable(forged, Dog_mt)");
+    struct Case
+    {
+        const char* expression;
+        const char* value;
+        bool skipsTheMember; // a bound member warns that it got no object
+    };
+    // The methods are reached through their class tables: the object's own lookup finds nothing for it.
+    const std::vector<Case> cases = {
+        {"Animal.add(forged, 1, 2)", "0", true},
+        {"LuaObject.getClassName(forged)", "", true},
+        {"Animal.describe(forged)", "not an animal", false},
+        {"forged.add", "nil", false},
+        {"forged == dog", "false", false},
+        {"(Dog_mt.__gc(forged))", "nil", false},
+    };
+    for (const auto& c : cases) {
+        const std::string log = capturingLog([&] { EXPECT_EQ(eval(c.expression), c.value) << c.expression; });
+        const bool skipped =
+            log.find("member function call skipped because the passed object is nil") != std::string::npos;
+        EXPECT_EQ(skipped, c.skipsTheMember) << c.expression << "\n" << log;
+    }
+    run("forged.x = 1");
+    EXPECT_EQ(eval("rawget(debug.getmetatable(forged), 'x')"), "nil");
+    g_lua.getGlobal("forged");
+    EXPECT_EQ(g_lua.toRawObject(-1), nullptr);
+    g_lua.pop();
+    run("debug.setmetatable(forged, fileMetatable) forged:close()");
 }
 
 TEST_F(ScriptClasses, AnObjectWithoutMetatableEndsTheProcess)

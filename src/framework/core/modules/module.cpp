@@ -112,7 +112,8 @@ void Module::runScripts()
 {
     for (const std::string& script : m_scripts) {
         g_lua.loadScript(script);
-        g_lua.safeCall(0, 0);
+        // Reported once, by the load that fails with it.
+        g_lua.protectedCall(0, 0);
     }
 }
 
@@ -124,7 +125,7 @@ void Module::runCode(const Code& code, bool setSandboxEnvironment)
         g_lua.getRef(m_sandboxEnv);
         g_lua.setEnv(-2);
     }
-    g_lua.safeCall(0, 0);
+    g_lua.protectedCall(0, 0);
 }
 
 void Module::setPackageLoaded(bool present)

@@ -109,10 +109,12 @@ TEST_F(ModuleLoad, AScriptErrorIsLoggedOnceThenTheModuleFails)
 
     std::string log;
     EXPECT_FALSE(load("faulty", &log));
-    const size_t first = log.find("ERROR: Lua exception: /faulty/main.lua:3: faulty on purpose");
+    // Once, with the module's name, the file and line and one traceback.
+    const std::string once = "ERROR: Unable to load module 'faulty': LUA ERROR:\n/faulty/main.lua:3: faulty on purpose";
+    const size_t first = log.find(once);
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("Lua exception", first + 20), std::string::npos) << log;
-    EXPECT_NE(log.find("ERROR: Unable to load module 'faulty': ", first), std::string::npos) << log;
+    EXPECT_EQ(log.find("faulty on purpose", first + once.size()), std::string::npos) << log;
+    EXPECT_EQ(log.find("stack traceback:"), log.rfind("stack traceback:")) << log;
     EXPECT_EQ(trail(), "before");
     EXPECT_EQ(eval("leftover"), "true");
     EXPECT_EQ(eval("package.loaded.faulty"), "nil");
