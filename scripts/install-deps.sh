@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libglew-dev libopenal-dev libprotobuf-dev protobuf-compiler libabsl-dev
   libinih-dev libutfcpp-dev libqrcodegencpp-dev libmsgsl-dev
   libsdl2-dev libx11-dev libxcursor-dev libxrandr-dev libxi-dev libvulkan-dev mesa-vulkan-drivers
-  libsodium-dev uuid-dev
+  libsodium-dev uuid-dev libre2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils libspng-dev
   libxtst-dev xclip

@@ -53,10 +53,25 @@ EventPtr EventDispatcher::addEventEx(std::string name, Event::Callback callback)
     }
 
     auto event = std::allocate_shared<Event>(EventAllocator<Event>(), std::move(name), std::move(callback));
-    auto& context = getThreadContext();
-    std::lock_guard lock(context.lock);
-    context.events.push_back(event);
+    if (!queue(&ThreadContext::events, event)) return std::make_shared<Event>();
     return event;
+}
+
+template<typename T>
+bool EventDispatcher::queue(std::vector<T> ThreadContext::*list, T work)
+{
+    // The shutdown may have begun since the caller looked. It empties every context under that context's lock
+    // once it has stopped accepting, so work that still finds it accepting under the lock is work it will see.
+    auto& context = getThreadContext();
+    {
+        std::lock_guard lock(context.lock);
+        if (accepting()) {
+            (context.*list).push_back(std::move(work));
+            return true;
+        }
+    }
+    // Refused work is destroyed outside the lock: what it captured may post or log when freed.
+    return false;
 }
 
 ScheduledEventPtr EventDispatcher::postScheduled(std::string name, Event::Callback callback, int32_t delay,
@@ -66,9 +81,8 @@ ScheduledEventPtr EventDispatcher::postScheduled(std::string name, Event::Callba
 
     auto event = std::allocate_shared<ScheduledEvent>(EventAllocator<ScheduledEvent>(), std::move(name),
                                                       std::move(callback), delay, maxCycles);
-    auto& context = getThreadContext();
-    std::lock_guard lock(context.lock);
-    context.scheduled.push_back(event);
+    if (!queue(&ThreadContext::scheduled, event))
+        return std::make_shared<ScheduledEvent>(event->getName(), nullptr, delay, maxCycles);
     return event;
 }
 
@@ -85,9 +99,7 @@ ScheduledEventPtr EventDispatcher::cycleEventEx(std::string name, Event::Callbac
 void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
 {
     if (!accepting()) return;
-    auto& context = getThreadContext();
-    std::lock_guard lock(context.lock);
-    context.deferred.emplace_back(std::move(name), std::move(callback));
+    queue(&ThreadContext::deferred, Event(std::move(name), std::move(callback)));
 }
 
 template<typename T>

@@ -66,6 +66,9 @@ private:
 
     bool accepting() const;
     ThreadContext& getThreadContext();
+    // Adds the work to the poster's context unless the dispatcher stopped accepting meanwhile.
+    template<typename T>
+    bool queue(std::vector<T> ThreadContext::*list, T work);
     ScheduledEventPtr postScheduled(std::string name, Event::Callback callback, int32_t delay, int32_t maxCycles);
     void mergeEvents();
     void executeEvents();

@@ -131,7 +131,12 @@ void Logger::logFunc(Fw::LogLevel level, std::string_view message, std::string_v
     std::string text(message);
     const std::string_view name = functionName(function);
     if (!name.empty()) {
-        if (m_luaTraceback) text += m_luaTraceback();
+        LuaTraceback luaTraceback;
+        {
+            std::lock_guard lock(m_mutex);
+            luaTraceback = m_luaTraceback;
+        }
+        if (luaTraceback) text += luaTraceback();
         text += g_platform.traceback(name, 1, 8);
     }
     log(level, text);
@@ -151,6 +156,12 @@ void Logger::setLogFile(std::string_view file)
         if (opened) m_outFile.flush();
     }
     if (!opened) error("Unable to save log to '{}'", file);
+}
+
+void Logger::setLuaTraceback(LuaTraceback traceback)
+{
+    std::lock_guard lock(m_mutex);
+    m_luaTraceback = std::move(traceback);
 }
 
 void Logger::setOnLog(OnLogCallback callback)

@@ -94,7 +94,7 @@ public:
 
     // The Lua traceback appended by logFunc while a native call from Lua runs; the Lua interface sets it.
     using LuaTraceback = std::function<std::string()>;
-    void setLuaTraceback(LuaTraceback traceback) { m_luaTraceback = std::move(traceback); }
+    void setLuaTraceback(LuaTraceback traceback);
 
 private:
     // Whether a message of this level would be written; nothing is formatted otherwise.
@@ -116,7 +116,8 @@ private:
     std::atomic<Fw::LogLevel> m_level{Fw::LogDebug};
     std::atomic<bool> m_stopped{false};
     LuaTraceback m_luaTraceback;
-    // Several threads write directly while no logic loop runs; the lock keeps their lines whole.
+    // Several threads write directly while no logic loop runs; the lock keeps their lines whole and guards the
+    // two callbacks, which other threads may read while the Lua interface sets them.
     std::mutex m_mutex;
 };
 

@@ -102,13 +102,11 @@ int LuaInterface::scriptErrorHandler(lua_State* state)
 std::string LuaInterface::traceback(std::string_view message, int level)
 {
     if (!L) return std::string(message);
-    getGlobal("debug");
-    getField("traceback", -1);
-    remove(-2);
-    pushString(message);
-    pushInteger(level);
-    call(2, 1);
-    return popString();
+    // Built by the library itself rather than through the script-visible `debug.traceback`, which a script may
+    // have replaced or removed: nothing here may raise. The library counts from the running function, which is
+    // level 1 of `debug.traceback` (its own frame is its level 0).
+    luaL_traceback(L, L, nullptr, level > 0 ? level - 1 : 0);
+    return fmt::format("{}\n{}", message, popString());
 }
 
 void LuaInterface::throwError(std::string_view message)
@@ -117,7 +115,7 @@ void LuaInterface::throwError(std::string_view message)
     throw stdext::exception(std::string(message));
 }
 
-int LuaInterface::failNativeCall(lua_State* previous)
+int LuaInterface::failNativeCall()
 {
     --m_nativeCallDepth;
     std::string error;
@@ -130,17 +128,13 @@ int LuaInterface::failNativeCall(lua_State* previous)
     } catch (const std::exception& e) {
         error = fmt::format("C++ std::exception: {}", traceback(e.what(), 0));
     } catch (...) {
-        if (!std::current_exception()) {
-            // A Lua error raised by an unprotected call inside the function: it carries its own value and
-            // goes on to its protected call.
-            L = previous;
-            throw;
-        }
+        // A Lua error raised by an unprotected call inside the function: it carries its own value and goes on
+        // to its protected call.
+        if (!std::current_exception()) throw;
         error = traceback("Unknown C++ exception", 0);
     }
     while (getTop() > 0)
         pop();
     pushString(error);
-    L = previous;
     return -1;
 }

@@ -3,19 +3,44 @@
 
 #include <fmt/format.h>
 
+namespace {
+// The one answer to a precompiled chunk, whichever way it came: LuaJIT does not verify bytecode, and a crafted
+// chunk can break out of the interpreter.
+std::string precompiledChunkRefusal(std::string_view source)
+{
+    const std::string_view name = source.starts_with('@') || source.starts_with('=') ? source.substr(1) : source;
+    return fmt::format("{}: precompiled chunks are refused; load the script's source text instead", name);
+}
+} // namespace
+
 void LuaInterface::loadBuffer(std::string_view buffer, std::string_view source)
 {
-    // Text only: LuaJIT does not verify bytecode, and a crafted chunk can break out of the interpreter.
     const std::string sourceName(source);
     if (luaL_loadbufferx(L, buffer.data(), buffer.size(), sourceName.c_str(), "t") != 0) {
         std::string error = popString();
-        if (!buffer.empty() && buffer.front() == LUA_SIGNATURE[0]) {
-            const std::string_view name =
-                source.starts_with('@') || source.starts_with('=') ? source.substr(1) : source;
-            error = fmt::format("{}: precompiled chunks are refused; load the script's source text instead", name);
-        }
+        if (!buffer.empty() && buffer.front() == LUA_SIGNATURE[0]) error = precompiledChunkRefusal(source);
         throw LuaException(error, 0, LuaException::KeepStack{});
     }
+}
+
+int LuaInterface::luaLoadSourceText(lua_State* state)
+{
+    lua_settop(state, 4);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    lua_pushvalue(state, 2);
+    lua_pushliteral(state, "t");
+    lua_pushvalue(state, 4);
+    lua_call(state, 4, LUA_MULTRET);
+    // With the mode fixed to text, the base library's only mode error is a precompiled chunk.
+    const char* const error = lua_gettop(state) == 6 && lua_isnil(state, 5) ? lua_tostring(state, 6) : nullptr;
+    if (error && std::string_view(error) == "attempt to load chunk with wrong mode") {
+        const char* const name = lua_tostring(state, 2);
+        const std::string refusal = precompiledChunkRefusal(name ? name : "load");
+        lua_pop(state, 1);
+        lua_pushlstring(state, refusal.data(), refusal.size());
+    }
+    return lua_gettop(state) - 4;
 }
 
 void LuaInterface::loadFunction(std::string_view buffer, std::string_view source)

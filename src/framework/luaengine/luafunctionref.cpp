@@ -1,22 +1,15 @@
 #include "framework/luaengine/luafunctionref.h"
 
-#include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luareferencerelease.h"
 
 LuaFunctionRef::LuaFunctionRef(int ref) : m_ref(ref), m_generation(g_lua.getStateGeneration()) {}
 
 LuaFunctionRef::~LuaFunctionRef()
 {
-    if (!LuaInterface::isOnLuaThread()) {
-        // Only the Lua thread may touch the registry, even to learn whether the state is still there.
-        g_dispatcher.addEvent([ref = m_ref, generation = m_generation] {
-            if (g_lua.hasState() && generation == g_lua.getStateGeneration()) g_lua.unref(ref);
-        });
-        return;
-    }
-    if (g_lua.hasState() && m_generation == g_lua.getStateGeneration()) g_lua.unref(m_ref);
+    releaseLuaReference(m_ref, m_generation);
 }
 
 bool LuaFunctionRef::pushForCall() const

@@ -1,22 +1,12 @@
-#include <iostream>
-#include <sstream>
-
-// GCC 12 reports a false "may be used uninitialized" inside libstdc++'s regex compiler (its state moves a
-// std::function) when it builds with the sanitizers; the regex code itself is the library's.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"
 #include "framework/stdext/cast.h"
 #include "framework/stdext/ipaddress.h"
 #include "framework/stdext/string.h"
+
+#include <iostream>
+#include <re2/re2.h>
+#include <sstream>
 
 namespace {
 // The whole text must convert; otherwise one "CAST ERROR: " line and the fallback.
@@ -36,91 +26,69 @@ template <typename T> std::string toString(const T& value)
 }
 
 constexpr size_t kMaxRegexMatches = 10000;
-// Characters the engine may look at in one call of regexMatch, over all its searches.
-constexpr int64_t kRegexStepBudget = 4'000'000;
 
-struct RegexBudgetExceeded
-{
-};
+// RE2 is linear in the text, but the factor is the pattern: a search that RE2's automaton cannot finish within
+// its memory steps every instruction of the program over every character, and extracting groups costs once
+// more for each group. One call of regexMatch may spend this many such steps (characters x instructions x
+// groups); RE2's slowest paths take 10 to 16 ns a step here, so a call stays within about 50 ms. A search whose
+// worst case no longer fits ends the call with what was found, as a search that the engine gives up.
+constexpr double kRegexWorkBudget = 5e6;
 
-// A text position that charges every look at a character to a shared budget and gives up once it is spent.
-class BudgetedIterator
+// What one call may still spend; a search is charged its worst case before it runs.
+class RegexBudget
 {
 public:
-    using iterator_category = std::bidirectional_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    BudgetedIterator() = default;
-    BudgetedIterator(const char* position, int64_t* budget) : m_position(position), m_budget(budget) {}
-
-    reference operator*() const
+    bool spend(double work)
     {
-        if (--*m_budget < 0) throw RegexBudgetExceeded();
-        return *m_position;
+        if (work > m_left) return false;
+        m_left -= work;
+        return true;
     }
-    BudgetedIterator& operator++()
-    {
-        ++m_position;
-        return *this;
-    }
-    BudgetedIterator operator++(int)
-    {
-        BudgetedIterator before = *this;
-        ++m_position;
-        return before;
-    }
-    BudgetedIterator& operator--()
-    {
-        --m_position;
-        return *this;
-    }
-    BudgetedIterator operator--(int)
-    {
-        BudgetedIterator before = *this;
-        --m_position;
-        return before;
-    }
-    bool operator==(const BudgetedIterator& other) const { return m_position == other.m_position; }
-    const char* position() const { return m_position; }
+    void refund(double work) { m_left += work; }
 
 private:
-    const char* m_position{nullptr};
-    int64_t* m_budget{nullptr};
+    double m_left{kRegexWorkBudget};
 };
 
-// Every match of an ECMAScript pattern, each as the whole match followed by its groups. Two bounds keep a
-// pathological pattern from taking the logic thread down: the search runs on the engine's polynomial
-// executor, which follows the pattern's states side by side instead of backtracking (no exponential time,
-// and a stack depth set by the pattern, not the text), and every character the engine reads is charged to a
-// budget of kRegexStepBudget for the whole call; once it is spent the search ends like a search the engine
-// gave up. Patterns that need backtracking (back-references) are refused like invalid ones.
+// Every match of a pattern, each as the whole match followed by its groups. RE2 refuses what it cannot run in
+// time linear in the text (back-references, look-around) and programs beyond its memory cap, like an invalid
+// pattern: nothing is found. The text is bytes as scripts hold them, each byte one character (Latin-1).
 std::vector<std::vector<std::string>> regexMatch(const std::string& text, const std::string& pattern)
 {
     std::vector<std::vector<std::string>> matches;
     if (text.empty() || pattern.empty()) return matches;
-    int64_t budget = kRegexStepBudget;
-    try {
-        const std::regex expression(pattern, std::regex::ECMAScript | std::regex_constants::__polynomial);
-        const BudgetedIterator end(text.data() + text.size(), &budget);
-        BudgetedIterator begin(text.data(), &budget);
-        std::match_results<BudgetedIterator> match;
-        while (matches.size() < kMaxRegexMatches && std::regex_search(begin, end, match, expression)) {
-            std::vector<std::string> groups;
-            groups.reserve(match.size());
-            for (const auto& group : match)
-                groups.push_back(group.matched ? std::string(group.first.position(), group.second.position())
-                                               : std::string());
-            matches.push_back(std::move(groups));
-            // The next search starts on what follows the match.
-            begin = match.suffix().first;
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_log_errors(false);
+    const RE2 expression(pattern, options);
+    if (!expression.ok()) return matches;
+
+    const double instructions = expression.ProgramSize();
+    const int groups = expression.NumberOfCapturingGroups() + 1;
+    std::vector<re2::StringPiece> found(static_cast<size_t>(groups));
+    RegexBudget budget;
+    // Each search starts anew on what follows the last match, so "^" matches at the start of every remainder.
+    re2::StringPiece rest(text);
+    while (matches.size() < kMaxRegexMatches) {
+        // First where the match lies, which the automaton mostly finds without stepping the program: it is
+        // charged the whole remainder and given back what lies beyond the match.
+        const double searchWork = (static_cast<double>(rest.size()) + 1) * instructions;
+        if (!budget.spend(searchWork)) break;
+        if (!expression.Match(rest, 0, rest.size(), RE2::UNANCHORED, found.data(), 1)) break;
+        const size_t start = static_cast<size_t>(found[0].data() - rest.data());
+        const size_t end = start + found[0].size();
+        budget.refund(static_cast<double>(rest.size() - end) * instructions);
+        // Then the groups, over the match alone.
+        if (groups > 1) {
+            if (!budget.spend((static_cast<double>(end - start) + 1) * instructions * groups)) break;
+            expression.Match(rest, start, end, RE2::ANCHOR_BOTH, found.data(), groups);
         }
-    } catch (const std::exception&) {
-        // An invalid pattern: what was found so far (nothing).
-    } catch (const RegexBudgetExceeded&) {
-        // The work allowed for one call is spent: what was found so far.
+        std::vector<std::string> match;
+        match.reserve(found.size());
+        for (const re2::StringPiece& group : found)
+            match.emplace_back(group.data() ? std::string(group.data(), group.size()) : std::string());
+        matches.push_back(std::move(match));
+        rest.remove_prefix(end);
     }
     return matches;
 }

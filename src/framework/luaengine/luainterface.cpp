@@ -50,7 +50,7 @@ void LuaInterface::init()
 
     g_logger.setLuaTraceback([] {
         // Only the Lua thread may read its own stack, and only while a native call from Lua is running.
-        if (!g_lua.hasState() || g_lua.getNativeCallDepth() == 0 || !isOnLuaThread()) return std::string();
+        if (!isOnLuaThread() || !g_lua.hasState() || g_lua.getNativeCallDepth() == 0) return std::string();
         return g_lua.traceback("", 1);
     });
 }
@@ -97,18 +97,7 @@ void LuaInterface::createLuaState()
     pushString("methods");
     m_methodsKeyRef = ref();
 
-    getGlobal("package");
-    getField("loaders", -1);
-    pushCFunction(&LuaInterface::luaScriptLoader);
-    rawSeti(5, -2);
-    pop(2);
-
-    pushCFunction(&LuaInterface::luaScriptDofile);
-    setGlobal("dofile");
-    pushCFunction(&LuaInterface::luaScriptDofiles);
-    setGlobal("dofiles");
-    pushCFunction(&LuaInterface::luaScriptLoadfile);
-    setGlobal("loadfile");
+    installScriptLoaders();
 }
 
 void LuaInterface::closeLuaState()

@@ -207,6 +207,8 @@ public:
     std::string toString(int index);
     std::string_view toStringView(int index);
     void* toUserdata(int index) { return lua_touserdata(L, index); }
+    // The identity of a table, function, thread or userdata; null for other values.
+    const void* toPointer(int index) { return lua_topointer(L, index); }
     // Only a userdata made by pushObject holds an object; any other value reads as empty.
     LuaObjectPtr toObject(int index);
     LuaObject* toRawObject(int index);
@@ -255,6 +257,9 @@ private:
     void createLuaState();
     void closeLuaState();
     void registerLuaObjectClass();
+    // dofile, dofiles and loadfile through the virtual file system, `require` through it alone, and `load` and
+    // `loadstring` of source text only.
+    void installScriptLoaders();
     // Pops the file name on top of the calling state, loads it and leaves the chunk; false with the error
     // text on top instead.
     bool loadScriptFromTop(lua_State* state);
@@ -268,12 +273,14 @@ private:
     template <typename F> int callNativeFunction(lua_State* state, const F& function);
     // The exception that left a native function, handled: the error text goes on top and the answer is -1, or a
     // Lua error raised inside goes on to its protected call. Called only from a catch block.
-    int failNativeCall(lua_State* previous);
+    int failNativeCall();
     static int scriptErrorHandler(lua_State* state);
     static int luaScriptLoader(lua_State* state);
     static int luaScriptDofile(lua_State* state);
     static int luaScriptDofiles(lua_State* state);
     static int luaScriptLoadfile(lua_State* state);
+    // The base library's `load` (the closure's upvalue) with the mode fixed to source text; `loadstring` too.
+    static int luaLoadSourceText(lua_State* state);
 
     static int objectIndexEvent(LuaInterface* lua);
     static int objectNewIndexEvent(LuaInterface* lua);

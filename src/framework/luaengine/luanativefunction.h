@@ -37,16 +37,15 @@ template <typename F> int LuaInterface::nativeFunctionCallback(lua_State* state)
 template <typename F>
 [[gnu::always_inline]] inline int LuaInterface::callNativeFunction(lua_State* state, const F& function)
 {
-    lua_State* const previous = L;
-    L = state;
+    // The calling state stays current only for the length of the call, however it ends.
+    const LuaStateSwitch current(state);
     ++m_nativeCallDepth;
     try {
         const int results = function(this);
         --m_nativeCallDepth;
-        L = previous;
         return results;
     } catch (...) {
-        return failNativeCall(previous);
+        return failNativeCall();
     }
 }
 

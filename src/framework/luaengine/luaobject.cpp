@@ -1,6 +1,7 @@
 #include "framework/luaengine/luaobject.h"
 
 #include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luareferencerelease.h"
 #include "framework/stdext/demangle.h"
 
 #include <mutex>
@@ -103,7 +104,7 @@ void LuaObject::luaGetFieldsTable() const
 void LuaObject::releaseLuaFieldsTable()
 {
     if (m_fieldsTableRef == kNoRef) return;
-    if (g_lua.hasState() && m_fieldsTableGeneration == g_lua.getStateGeneration()) g_lua.unref(m_fieldsTableRef);
+    releaseLuaReference(m_fieldsTableRef, m_fieldsTableGeneration);
     m_fieldsTableRef = kNoRef;
 }
 

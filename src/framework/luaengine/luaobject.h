@@ -46,6 +46,7 @@ public:
     void clearLuaField(const std::string& key);
     // Pushes the fields table, or nil; never creates it.
     void luaGetFieldsTable() const;
+    // Any thread: off the Lua thread the table's release is posted to it.
     void releaseLuaFieldsTable();
     int getFieldsTableRef() const { return m_fieldsTableRef; }
 

@@ -74,6 +74,40 @@ bool LuaInterface::loadScriptFromTop(lua_State* state)
     }
 }
 
+void LuaInterface::installScriptLoaders()
+{
+    getGlobal("load");
+    pushCFunction(&LuaInterface::luaLoadSourceText, 1);
+    pushValue(-1);
+    setGlobal("load");
+    setGlobal("loadstring");
+
+    // `require` finds scripts in the virtual file system only: the stock searchers of package.path and
+    // package.cpath would read the real disk and load native libraries from it. Modules that scripts place in
+    // package.preload are still found first.
+    getGlobal("package");
+    getField("loaders", -1);
+    pushCFunction(&LuaInterface::luaScriptLoader);
+    rawSeti(2, -2);
+    for (const int stock : {3, 4}) {
+        pushNil();
+        rawSeti(stock, -2);
+    }
+    pop(1);
+    pushString("");
+    setField("path", -2);
+    pushString("");
+    setField("cpath", -2);
+    pop(1);
+
+    pushCFunction(&LuaInterface::luaScriptDofile);
+    setGlobal("dofile");
+    pushCFunction(&LuaInterface::luaScriptDofiles);
+    setGlobal("dofiles");
+    pushCFunction(&LuaInterface::luaScriptLoadfile);
+    setGlobal("loadfile");
+}
+
 // The Lua entries below keep no native object alive in their own frames, so the Lua errors they raise or
 // let through unwind past no destructor of theirs.
 int LuaInterface::luaScriptDofile(lua_State* state)

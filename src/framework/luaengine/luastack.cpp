@@ -24,8 +24,9 @@ std::string LuaInterface::toString(int index)
 
 std::string_view LuaInterface::toStringView(int index)
 {
-    const char* text = lua_tolstring(L, index, nullptr);
-    return text ? std::string_view(text) : std::string_view();
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string_view(text, length) : std::string_view();
 }
 
 LuaObjectPtr LuaInterface::toObject(int index)
@@ -106,11 +107,12 @@ std::string LuaInterface::sourcePathOfFunction()
 
 std::string LuaInterface::getCurrentSourcePath(int level)
 {
-    if (!L) return std::string();
+    // The thread first: another thread may not even read whether a state exists.
     if (!isOnLuaThread()) {
         g_logger.warning("getCurrentSourcePath is being called outside the context of the lua call.");
         return std::string();
     }
+    if (!L) return std::string();
     for (;; ++level) {
         getStackFunction(level);
         if (isNil(-1)) {

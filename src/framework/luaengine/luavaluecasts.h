@@ -102,7 +102,7 @@ inline int luavalue_push(const char* text)
 }
 // Never fail: a number gives its text, any other value the empty text.
 bool luavalue_cast(int index, std::string& out);
-// A view of the Lua string up to its first zero byte; it lives as long as the value stays on the stack.
+// A view of the whole Lua string, zero bytes included; it lives as long as the value stays on the stack.
 bool luavalue_cast(int index, std::string_view& out);
 
 // ---- geometry, colours, devices ----

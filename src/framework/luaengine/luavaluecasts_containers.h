@@ -38,7 +38,8 @@ concept Sequence = requires(const C& c)
 
 // ---- markup nodes: nested tables ----
 int luavalue_push(const MWMLNodePtr& node);
-// Always leaves a new node in `out`; fails for anything but a table.
+// Always leaves a new node in `out`; fails for anything but a table. A table that contains itself, or one nested
+// deeper than the markup reader reads, throws LuaException naming the reason.
 bool luavalue_cast(int index, MWMLNodePtr& out);
 
 // ---- containers and tuples, pushed ----

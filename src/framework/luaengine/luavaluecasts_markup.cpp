@@ -1,8 +1,12 @@
 #include "framework/core/markup/mwmlnode.h"
+#include "framework/core/markup/mwmlparser.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/stdext/cast.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fmt/format.h>
+#include <vector>
 
 namespace {
 // Digits with at most a leading minus: the values that read as integers.
@@ -93,23 +97,34 @@ int luavalue_push(const MWMLNodePtr& node)
     return 1;
 }
 
-bool luavalue_cast(int index, MWMLNodePtr& out)
-{
-    out = MWMLNode::create();
-    out->setUnique(true);
-    if (!g_lua.isTable(index)) return false;
+namespace {
+// The tables being converted, outermost first: a table met again on this path contains itself.
+using TablePath = std::vector<const void*>;
 
-    const int table = index < 0 ? index - 1 : index;
+void readTableInto(int index, const MWMLNodePtr& out, TablePath& path)
+{
+    // The same depth as the markup reader's, so that what a script hands over can be saved and read back.
+    if (path.size() > static_cast<size_t>(MWMLParser::kMaxDepth))
+        throw LuaException(
+            fmt::format("a table nested deeper than {} levels cannot become a markup node", MWMLParser::kMaxDepth), 0,
+            LuaException::KeepStack{});
+    const void* const table = g_lua.toPointer(index);
+    if (std::find(path.begin(), path.end(), table) != path.end())
+        throw LuaException("a table that contains itself cannot become a markup node", 0, LuaException::KeepStack{});
+    path.push_back(table);
+
+    const int absolute = index < 0 ? index - 1 : index;
     g_lua.pushNil();
-    while (g_lua.next(table)) {
+    while (g_lua.next(absolute)) {
         std::string key;
         if (g_lua.isString(-2)) {
             g_lua.pushValue(-2);
             key = g_lua.popString();
         }
         if (g_lua.isTable(-1)) {
-            MWMLNodePtr child;
-            luavalue_cast(-1, child);
+            const MWMLNodePtr child = MWMLNode::create();
+            child->setUnique(true);
+            readTableInto(-1, child, path);
             if (!key.empty())
                 child->setTag(key);
             else
@@ -124,6 +139,24 @@ bool luavalue_cast(int index, MWMLNodePtr& out)
                 out->writeIn(value);
         }
         g_lua.pop();
+    }
+    path.pop_back();
+}
+} // namespace
+
+bool luavalue_cast(int index, MWMLNodePtr& out)
+{
+    out = MWMLNode::create();
+    out->setUnique(true);
+    if (!g_lua.isTable(index)) return false;
+    TablePath path;
+    const int top = g_lua.getTop();
+    try {
+        readTableInto(index, out, path);
+    } catch (const LuaException&) {
+        // The caller finds its own values on top again, not the traversal's.
+        g_lua.pop(g_lua.getTop() - top);
+        throw;
     }
     return true;
 }

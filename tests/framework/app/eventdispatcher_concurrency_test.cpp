@@ -137,6 +137,48 @@ TEST(DispatcherThreads, ShutdownEndsWhileOtherThreadsKeepPostingAndLaterPostsAre
     }
 }
 
+// A post that saw the dispatcher running while its shutdown went on must not stay queued: it would run after
+// a later init, long after its poster was told it was dropped.
+TEST(DispatcherThreads, NoPostRacingTheShutdownSurvivesIntoTheNextInit)
+{
+    constexpr int kRounds = 60;
+    EventDispatcher dispatcher;
+    int ranAfterInit = 0; // only the polling thread runs callbacks
+    bool reinitialised = false;
+    auto run = [&] {
+        if (reinitialised) ++ranAfterInit;
+    };
+    for (int round = 0; round < kRounds && ranAfterInit == 0; ++round) {
+        reinitialised = false;
+        dispatcher.init();
+        g_clock.update();
+        std::atomic<bool> stop{false};
+        std::atomic<int> posts{0};
+        std::vector<std::thread> posters;
+        for (int p = 0; p < kPosters; ++p)
+            posters.emplace_back([&] {
+                while (!stop) {
+                    dispatcher.addEvent(run);
+                    dispatcher.scheduleEvent(run, 0);
+                    dispatcher.deferEvent(run);
+                    ++posts;
+                }
+            });
+        while (posts < 50)
+            dispatcher.poll();
+        dispatcher.shutdown();
+        stop = true;
+        for (auto& poster : posters)
+            poster.join();
+
+        reinitialised = true;
+        dispatcher.init();
+        dispatcher.poll();
+        dispatcher.shutdown();
+    }
+    EXPECT_EQ(ranAfterInit, 0);
+}
+
 TEST(DispatcherThreads, ScheduledPassSharesThePollersContextWithOtherPosters)
 {
     constexpr int kPolls = 300;

@@ -223,6 +223,27 @@ TEST_F(ProtectedCalls, LuaErrorsUnwindNativeFramesCleanly)
     g_lua.pop();
 }
 
+// The traceback of a native exception never depends on what scripts did to the debug library, and the
+// interface's current state never stays on a coroutine that a later collection frees.
+TEST_F(ProtectedCalls, ANativeExceptionInACoroutineWithoutTheDebugLibrary)
+{
+    global("failingNative", [](LuaInterface*) -> int { throw stdext::exception("failed in a coroutine"); });
+    run(R"(
+        debug = nil
+        co = coroutine.create(function() failingNative() end)
+        resumed, err = coroutine.resume(co)
+        co = nil
+    )");
+    EXPECT_EQ(eval("resumed"), "false");
+    EXPECT_TRUE(eval("err").starts_with("C++ call failed: failed in a coroutine\nstack traceback:\n")) << eval("err");
+    EXPECT_EQ(g_lua.getNativeCallDepth(), 0);
+    EXPECT_EQ(eval("coroutine.running()"), "nil"); // the main state runs Lua again
+    g_lua.collectGarbage();
+    run("after = 'the main state runs'");
+    EXPECT_EQ(eval("after"), "the main state runs");
+    EXPECT_EQ(g_lua.getTop(), 0);
+}
+
 TEST_F(ProtectedCalls, NativeCallDepthAndTheLoggersTraceback)
 {
     std::vector<int> depths;

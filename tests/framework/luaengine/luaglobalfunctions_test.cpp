@@ -1,8 +1,6 @@
 #include "framework/luafunctions.h"
 #include "luatesting.h"
 
-#include <chrono>
-
 namespace {
 
 class GlobalFunctions : public LuaTest
@@ -116,6 +114,7 @@ TEST_F(GlobalFunctions, RegexMatch)
         const char* call;
         const char* result;
     };
+    run("function nested(depth) return string.rep('(', depth) .. 'a' .. string.rep(')', depth) end");
     for (const auto& [call, result] : std::vector<Case>{
              {"flat(regexMatch('a1b22', '(\\\\d+)'))", "{1,1},{22,22}"},
              {"flat(regexMatch('ab', '(x)?(a)'))", "{a,,a}"},
@@ -123,16 +122,30 @@ TEST_F(GlobalFunctions, RegexMatch)
              {"flat(regexMatch('', 'a'))", ""},
              {"flat(regexMatch('abc', ''))", ""},
              {"flat(regexMatch('aaa', '^a'))", "{a},{a},{a}"}, // each remainder starts anew
+             {"flat(regexMatch('ab\\ncd', 'b$'))", ""},        // "$" is the end of the text only
+             {"flat(regexMatch('key=value; k2=v2', '(\\\\w+)=(\\\\w+)'))", "{key=value,key,value},{k2=v2,k2,v2}"},
+             {"flat(regexMatch('aXbXc', '[^X]+?'))", "{a},{b},{c}"},
              {"#regexMatch('abc', 'x*')", "10000"},
-             {"#regexMatch('abab', '(a)\\\\1')", "0"}, // back-references need backtracking: refused
+             // One byte is one character, whatever it is.
+             {"#regexMatch('\\233t\\233', '.')", "3"},
+             {"#regexMatch('\\195\\169', '^.$')", "0"},
+             // What cannot run in time linear in the text is refused like an invalid pattern.
+             {"#regexMatch('abab', '(a)\\\\1')", "0"},
+             {"#regexMatch('ab', 'a(?=b)')", "0"},
+             {"#regexMatch('aaaa', '(a{1000}){1000}')", "0"},
+             // Patterns that take backtracking engines exponential time, or their stack, give their result.
+             {"#regexMatch(string.rep('a', 5000) .. 'c', '(a+)+b')", "0"},
+             {"#regexMatch(string.rep('ab', 50000), '(a|b)*c')", "0"},
+             {"#regexMatch(string.rep('ab', 50000), '(a|b)*')", "10000"}, // the empty remainder matches too
+             {"#regexMatch('a', nested(900))[1]", "901"},
+             {"#regexMatch(string.rep('x', 20000) .. '5', '\\\\d')", "1"},
+             // Work beyond the budget of one call gives up: many groups, a large program over a long text.
+             {"#regexMatch('xb', string.rep('(|)', 2000) .. 'b')", "0"},
+             {"#regexMatch('a', nested(12000))", "0"},
+             {"#regexMatch(string.rep('a', 50000), string.rep('(?:a)', 4000))", "0"},
          }) {
         EXPECT_EQ(eval(call), result) << call;
     }
-    // A pattern that backtracking engines take exponential time over returns quickly, without a result.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(eval("#regexMatch(string.rep('a', 5000) .. 'c', '(a+)+b')"), "0");
-    EXPECT_EQ(eval("#regexMatch(string.rep('ab', 50000), '(a|b)*c')"), "0");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "framework/app/eventdispatcher.h"
+#include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luaobject.h"
 
 #include <atomic>
@@ -45,6 +47,29 @@ TEST(LuaObjectConcurrency, ClassNamesUnderSeveralThreads)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+// The last owner of an object with script fields lets go on another thread: the table's registry reference
+// is released by the Lua thread's next poll, never by that thread.
+TEST(LuaObjectConcurrency, AFieldsTableDroppedOnAnotherThreadIsReleasedOnTheLuaThread)
+{
+    g_dispatcher.init();
+    g_lua.init();
+    auto object = std::make_shared<Maple>();
+    g_lua.pushString("value");
+    object->luaSetField("key");
+    const int ref = object->getFieldsTableRef();
+    std::thread([owner = std::move(object)]() mutable { owner.reset(); }).join();
+
+    g_lua.getRef(ref);
+    EXPECT_TRUE(g_lua.isTable(-1));
+    g_lua.pop();
+    g_dispatcher.poll();
+    g_lua.getRef(ref);
+    EXPECT_FALSE(g_lua.isTable(-1));
+    g_lua.pop();
+    g_lua.terminate();
+    g_dispatcher.shutdown();
 }
 
 } // namespace

@@ -128,6 +128,7 @@ TEST_F(ScriptLoading, RunScriptSafely)
     EXPECT_TRUE(contains(failing, "ERROR: Failed to load script '/modules/a/fails.lua': LUA ERROR:\n")) << failing;
 }
 
+// LuaJIT does not verify bytecode, so every way a script can compile a chunk takes source text only.
 TEST_F(ScriptLoading, PrecompiledChunksAreRefused)
 {
     run("bytecode = string.dump(function() return 'ran' end)");
@@ -141,10 +142,56 @@ TEST_F(ScriptLoading, PrecompiledChunksAreRefused)
     } catch (const LuaException& e) {
         EXPECT_TRUE(contains(e.what(), "LUA ERROR: compiled: precompiled chunks are refused")) << e.what();
     }
-    run("ok, err = pcall(dofile, '/compiled.lua')");
-    EXPECT_EQ(eval("ok"), "false");
-    EXPECT_TRUE(contains(eval("err"), "/compiled.lua: precompiled chunks are refused")) << eval("err");
+    struct Case
+    {
+        const char* load; // leaves the chunk, or nil and the error, in `chunk, err`
+        const char* error;
+    };
+    for (const auto& [load, error] : std::vector<Case>{
+             {"chunk, err = pcall(dofile, '/compiled.lua')", "/compiled.lua: precompiled chunks are refused"},
+             {"chunk, err = pcall(loadfile, '/compiled.lua')", "/compiled.lua: precompiled chunks are refused"},
+             {"chunk, err = pcall(require, 'compiled')",
+              "\n\tLUA ERROR: /compiled.lua: precompiled chunks are refused"},
+             {"chunk, err = load(bytecode)", "load: precompiled chunks are refused"},
+             {"chunk, err = load(bytecode, '=named', 'b')", "named: precompiled chunks are refused"},
+             {"chunk, err = loadstring(bytecode)", "load: precompiled chunks are refused"},
+             {"local parts = {bytecode:sub(1, 3), bytecode:sub(4)}\n"
+              "chunk, err = load(function() return table.remove(parts, 1) end)",
+              "load: precompiled chunks are refused"},
+         }) {
+        SCOPED_TRACE(load);
+        run(std::string("chunk, err = nil, nil\n") + load);
+        EXPECT_NE(eval("chunk"), "true"); // false from pcall, nil from load
+        EXPECT_TRUE(contains(eval("err"), error)) << eval("err");
+        EXPECT_EQ(eval("package.loaded.compiled"), "nil");
+    }
     EXPECT_EQ(g_lua.getTop(), 0);
+
+    // Source text loads as before, with its name and environment.
+    EXPECT_EQ(eval("load('return 1 + 1')()"), "2");
+    EXPECT_EQ(eval("load('return x', '=named', 't', {x = 5})()"), "5");
+    EXPECT_EQ(eval("loadstring('return ...', '=named')(3)"), "3");
+    EXPECT_EQ(eval("select(2, pcall(load('error(\\'e\\')', '=named')))"), "named:1: e");
+}
+
+// `require` looks into the virtual file system alone, whatever package.path and package.cpath say.
+TEST_F(ScriptLoading, RequireNeverReadsTheRealDisk)
+{
+    const TempDir disk;
+    disk.write("ondisk.lua", "return 'from the disk'");
+    disk.write("native.so", "not a library");
+    EXPECT_EQ(eval("package.path .. '|' .. package.cpath"), "|");
+    run(fmt::format("package.path = '{0}/?.lua;./?.lua' package.cpath = '{0}/?.so;./?.so'", disk.path().string()));
+    for (const char* name : {"ondisk", "native"}) {
+        SCOPED_TRACE(name);
+        run(fmt::format("ok, err = pcall(require, '{}')", name));
+        EXPECT_EQ(eval("ok"), "false");
+        EXPECT_TRUE(contains(eval("err"), fmt::format("\n\tunable to open file '/{}.lua'", name))) << eval("err");
+        EXPECT_FALSE(contains(eval("err"), disk.path().string())) << eval("err");
+    }
+    run("package.preload.early = function() return 'preloaded' end");
+    EXPECT_EQ(eval("require('early')"), "preloaded");
+    EXPECT_EQ(eval("require('z')"), "z1");
 }
 
 TEST_F(ScriptLoading, FunctionsAndExpressionsFromText)

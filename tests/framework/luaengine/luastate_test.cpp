@@ -130,9 +130,9 @@ TEST_F(LuaState, Conversions)
         g_lua.pop();
     }
 
-    // A view stops at the first zero byte; a copy keeps the whole string.
+    // A view and a copy both keep the whole string: nothing is cut at a zero byte.
     g_lua.pushString(std::string_view("ab\0cd", 5));
-    EXPECT_EQ(g_lua.toStringView(-1), "ab");
+    EXPECT_EQ(g_lua.toStringView(-1), std::string_view("ab\0cd", 5));
     EXPECT_EQ(g_lua.toString(-1), std::string("ab\0cd", 5));
     EXPECT_EQ(g_lua.popString().size(), 5u);
 

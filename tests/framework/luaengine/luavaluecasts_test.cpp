@@ -1,6 +1,7 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/loglevel.h"
 #include "framework/core/markup/mwmlnode.h"
+#include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "luatestclasses.h"
 #include "luatesting.h"
@@ -151,7 +152,7 @@ TEST_F(ValueConversions, BooleansAndTextsNeverFail)
     g_lua.pushString(std::string_view("a\0b", 3));
     std::string_view view;
     EXPECT_TRUE(luavalue_cast(-1, view));
-    EXPECT_EQ(view, "a");
+    EXPECT_EQ(view, std::string_view("a\0b", 3));
     g_lua.pop();
 }
 
@@ -387,6 +388,56 @@ TEST_F(ValueConversions, TablesToMarkupNodes)
     ASSERT_TRUE(out);
     EXPECT_TRUE(out->children().empty());
     EXPECT_FALSE(castOf<MWMLNodePtr>("nil"));
+}
+
+// A table that holds itself or nests without end would take the native stack down: the conversion names
+// what it refuses, as a Lua error of the call that was handed the table.
+TEST_F(ValueConversions, TablesThatCannotBecomeMarkupNodes)
+{
+    size_t deepest = 0;
+    g_lua.bindGlobal("depthOf", [&deepest](const MWMLNodePtr& node) {
+        deepest = 0;
+        for (MWMLNodePtr level = node; level->hasChildren(); level = level->at(0))
+            ++deepest;
+        return deepest;
+    });
+    run("function nest(levels) local t = {} for i = 1, levels do t = {t} end return t end");
+    struct Case
+    {
+        const char* table;
+        const char* error; // empty when the table converts
+    };
+    for (const auto& [table, error] : std::vector<Case>{
+             {"nest(256)", ""},
+             {"nest(257)", "a table nested deeper than 256 levels cannot become a markup node"},
+             {"nest(100000)", "a table nested deeper than 256 levels cannot become a markup node"},
+             {"(function() local t = {} t.self = t return t end)()",
+              "a table that contains itself cannot become a markup node"},
+             {"(function() local a, b = {}, {} a.b = b b.list = {1, a} return {a} end)()",
+              "a table that contains itself cannot become a markup node"},
+             // The same table twice side by side is no cycle.
+             {"(function() local shared = {x = 1} return {shared, shared} end)()", ""},
+         }) {
+        SCOPED_TRACE(table);
+        run(fmt::format("ok, err = pcall(depthOf, {})", table));
+        EXPECT_EQ(eval("ok"), *error ? "false" : "true");
+        if (*error) {
+            EXPECT_NE(eval("err").find(fmt::format("C++ call failed: LUA ERROR: {}", error)), std::string::npos)
+                << eval("err");
+        }
+    }
+    run("depthOf(nest(256))");
+    EXPECT_EQ(deepest, 256u);
+
+    // Cast from native code: the values below the table are the caller's again.
+    g_lua.pushInteger(42);
+    g_lua.evaluateExpression("(function() local t = {1, 2} t[3] = {t} return t end)()");
+    MWMLNodePtr out;
+    EXPECT_THROW(luavalue_cast(-1, out), LuaException);
+    ASSERT_EQ(g_lua.getTop(), 2);
+    EXPECT_TRUE(g_lua.isTable(-1));
+    g_lua.pop();
+    EXPECT_EQ(g_lua.popInteger(), 42);
 }
 
 TEST_F(ValueConversions, MarkupNodesToTables)

@@ -29,4 +29,19 @@ TEST_F(ResourcesFromLua, DownloadsArchivesAndUpdates)
     EXPECT_EQ(eval("next(g_resources.decompressArchive('data'))"), "nil");
 }
 
+// Lua strings keep their zero bytes on their way to the files and the log: nothing is cut short while the
+// call reports success.
+TEST_F(ResourcesFromLua, TextsWithZeroBytesCrossWhole)
+{
+    run("text = 'abc\\0defghij' binary = '' for i = 0, 92 do binary = binary .. string.char(i % 7) end");
+    EXPECT_EQ(eval("g_resources.writeFileContents('text.txt', text)"), "true");
+    EXPECT_EQ(written("text.txt"), std::string("abc\0defghij", 11));
+    EXPECT_EQ(eval("g_resources.readFileContents('/text.txt') == text"), "true");
+    EXPECT_EQ(eval("g_resources.writeFileContentsToWorkDir('binary.dat', binary)"), "true");
+    EXPECT_EQ(readWholeFile(m_temp / "work/binary.dat").size(), 93u);
+
+    const std::string log = logOf([] { run("g_logger.info('before\\0after')"); });
+    EXPECT_TRUE(contains(log, std::string("before\0after\n", 13))) << log;
+}
+
 } // namespace
