@@ -39,7 +39,11 @@ run_ctest() {
   phases+=("$name $((total - failures))/$total")
 }
 
-run_ctest "ASan+UBSan" build/test env MARLWICK_NO_DIALOGS=1 "${xvfb[@]}"
+# The OpenGL driver, loaded after start-up, needs static TLS of its own; with too little surplus left glibc
+# gives it dynamic TLS, which the leak checker's thread scan at exit cannot always walk ("Tracer caught
+# signal 11"). A larger surplus keeps the driver in static TLS.
+run_ctest "ASan+UBSan" build/test env MARLWICK_NO_DIALOGS=1 GLIBC_TUNABLES=glibc.rtld.optional_static_tls=65536 \
+  "${xvfb[@]}"
 run_ctest "ThreadSanitizer" build/tsan env MARLWICK_NO_DIALOGS=1 \
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 

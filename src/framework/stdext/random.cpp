@@ -1,6 +1,7 @@
 #include "framework/stdext/random.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 namespace stdext {
@@ -8,8 +9,10 @@ namespace {
 
 std::mt19937& engine()
 {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    return generator;
+    // On the heap: a 5 KB engine in every thread's static TLS leaves the OpenGL driver, loaded later, too
+    // little of the surplus, and the leak checker then fails on the driver's dynamic TLS at exit.
+    thread_local const std::unique_ptr<std::mt19937> generator = std::make_unique<std::mt19937>(std::random_device{}());
+    return *generator;
 }
 
 } // namespace

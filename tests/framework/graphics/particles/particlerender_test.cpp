@@ -134,7 +134,7 @@ TEST_F(ParticleRenderTest, TheSceneMatchesItsReference)
     DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
     foreground.resize(Size(48, 32));
     g_drawPool.preDraw(
-        DrawPoolType::FOREGROUND, [&] { effect->render(); }, {}, Rect(), Rect(), Color(20, 20, 40, 255));
+        DrawPoolType::FOREGROUND, [&] { effect->render(); }, {}, Rect(), Rect(), Color(0, 0, 0, 255));
     g_drawPool.draw();
     foreground.getFrameBuffer()->doScreenshot("particles.png");
     g_asyncPool.wait();
