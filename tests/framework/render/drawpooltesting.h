@@ -33,7 +33,8 @@ protected:
 
     static DrawPool& pool(DrawPoolType type) { return *g_drawPool.get(type); }
 
-    // One recording of the pool, published and taken; the geometry objects it drew (actions left out).
+    // One recording of the pool, published and taken; the geometry objects it drew (actions and
+    // framebuffer binds left out).
     static std::vector<const DrawObject*> record(DrawPoolType type, const std::function<void()>& draw)
     {
         g_drawPool.preDraw(type, draw);
@@ -45,7 +46,7 @@ protected:
     {
         std::vector<const DrawObject*> objects;
         for (const DrawObject& object : drawPool.getDrawingObjects())
-            if (!object.action) objects.push_back(&object);
+            if (!object.action && object.coords) objects.push_back(&object);
         return objects;
     }
 

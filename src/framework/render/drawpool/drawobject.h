@@ -39,7 +39,8 @@ enum class FrameBufferOp : uint8_t
     Release = 2,
 };
 
-// One recorded object: triangles drawn with a state, or an action run in their place.
+// One recorded object: triangles drawn with a state, an action run in their place, or a framebuffer bind
+// or release (frameBufferOp) that the drawing replays from its fields.
 struct DrawObject
 {
     std::function<void()> action;

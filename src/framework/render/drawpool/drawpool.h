@@ -127,6 +127,9 @@ public:
     void releaseFrameBuffer(const Rect& dest, uint8_t flipDirection = 0);
     // Made when the id is new; main thread.
     const FrameBufferPtr& getTemporaryFrameBuffer(uint8_t id);
+    // Drawing a recorded bind and release: the id is the nesting depth of the bind (0 the outermost).
+    void replayBind(uint8_t id, const Size& size);
+    void replayRelease(uint8_t id, const DrawObject& release);
     // Places the pool framebuffer as the last publication asks (where, which part, cleared to which colour at
     // its next bind); main thread.
     void placeFrameBuffer();
@@ -175,7 +178,6 @@ public:
     const ShaderParams& getShaderParams() const { return m_recording.shaderParams; }
 
     static void setFrameCompiler(FrameCompiler compiler) { s_frameCompiler = compiler; }
-    static bool isFramePathActive() { return s_frameCompiler != nullptr; }
 
 private:
     friend class DrawPoolManager;

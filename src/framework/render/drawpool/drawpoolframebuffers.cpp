@@ -28,14 +28,8 @@ void DrawPool::bindFrameBuffer(const Size& size, const Color& color)
     ++m_frameBufferDepth;
     ++m_bindCount;
 
-    const uint8_t id = m_frameBufferDepth;
-    addAction([this, id, size] {
-        DrawPoolState().execute(*this);
-        const FrameBufferPtr& frameBuffer = getTemporaryFrameBuffer(id);
-        frameBuffer->resize(size, 1.0f);
-        frameBuffer->bind();
-    });
-    DrawObject& object = actionList().back();
+    // Replayed from its fields (replayBind): an object needs no callback of its own.
+    DrawObject& object = actionList().emplace_back();
     object.frameBufferOp = FrameBufferOp::Bind;
     object.frameBufferSize = size;
 }
@@ -55,24 +49,13 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
     }
     --m_stateIndex;
     DrawPoolState& outer = currentState();
-    const uint8_t id = m_frameBufferDepth;
-
-    addAction([this, id, dest, flipDirection, outerState = outer] {
-        const FrameBufferPtr& frameBuffer = getTemporaryFrameBuffer(id);
-        frameBuffer->release();
-        outerState.execute(*this);
-        const Size size = frameBuffer->getSize();
-        frameBuffer->prepare(dest, Rect(0, 0, size.width(), size.height()), Color::alpha,
-                             static_cast<FrameBuffer::Flip>(flipDirection));
-        frameBuffer->draw();
-    });
-    DrawObject& object = actionList().back();
+    DrawObject& object = actionList().emplace_back();
     object.frameBufferOp = FrameBufferOp::Release;
     object.flipDirection = flipDirection;
     object.destRect = dest;
     object.opacity = outer.opacity;
+    // The outer state composites the result; its action goes with it.
     object.state = outer;
-    object.state.action = std::move(outer.action);
     outer.action = nullptr;
 
     // The whole destination: a composite that only changes its size is a change of the frame.
@@ -82,6 +65,25 @@ void DrawPool::releaseFrameBuffer(const Rect& dest, uint8_t flipDirection)
         m_hashStatus.insert(hash);
     }
     --m_frameBufferDepth;
+}
+
+void DrawPool::replayBind(uint8_t id, const Size& size)
+{
+    DrawPoolState().execute(*this);
+    const FrameBufferPtr& frameBuffer = getTemporaryFrameBuffer(id);
+    frameBuffer->resize(size, 1.0f);
+    frameBuffer->bind();
+}
+
+void DrawPool::replayRelease(uint8_t id, const DrawObject& release)
+{
+    const FrameBufferPtr& frameBuffer = getTemporaryFrameBuffer(id);
+    frameBuffer->release();
+    release.state.execute(*this);
+    const Size size = frameBuffer->getSize();
+    frameBuffer->prepare(release.destRect, Rect(0, 0, size.width(), size.height()), Color::alpha,
+                         static_cast<FrameBuffer::Flip>(release.flipDirection));
+    frameBuffer->draw();
 }
 
 const FrameBufferPtr& DrawPool::getTemporaryFrameBuffer(uint8_t id)

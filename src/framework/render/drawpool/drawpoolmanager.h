@@ -20,12 +20,6 @@ class TextureAtlas;
 class DrawPoolManager
 {
 public:
-    enum class RenderPath : uint8_t
-    {
-        Legacy = 0,
-        Frame = 1,
-    };
-
     // Creates the atlases and the pools; main thread, after the graphics.
     void init(uint16_t spriteSize = 0);
     void terminate();

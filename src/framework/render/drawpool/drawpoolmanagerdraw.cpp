@@ -86,8 +86,23 @@ void DrawPoolManager::drawPool(DrawPool& pool)
 
 void DrawPoolManager::drawObjects(DrawPool& pool)
 {
-    for (const DrawObject& object : pool.getDrawingObjects())
-        drawObject(pool, object);
+    uint8_t depth = DrawPool::kNoFrameBuffer;
+    for (const DrawObject& object : pool.getDrawingObjects()) {
+        switch (object.frameBufferOp) {
+        case FrameBufferOp::Bind:
+            pool.replayBind(++depth, object.frameBufferSize);
+            break;
+        case FrameBufferOp::Release:
+            if (depth != DrawPool::kNoFrameBuffer) pool.replayRelease(depth--, object);
+            break;
+        case FrameBufferOp::None:
+            drawObject(pool, object);
+            break;
+        }
+    }
+    // A bind the recording left open must not keep the pool's own target unbound.
+    for (; depth != DrawPool::kNoFrameBuffer; --depth)
+        pool.getTemporaryFrameBuffer(depth)->release();
     if (pool.getAtlas()) pool.getAtlas()->flush();
 }
 

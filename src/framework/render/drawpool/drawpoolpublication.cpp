@@ -1,5 +1,6 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
+#include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawpool.h"
 
 #include <mutex>
@@ -44,7 +45,7 @@ void DrawPool::beginRecording(const Rect& dest, const Rect& src, const Color& cl
         m_frameBufferOverflow = 0;
     }
 
-    absl::erase_if(m_stateCoords, [](const auto&) { return true; });
+    clearKeepingStorage(m_stateCoords);
     m_hashStatus.reset();
     currentState() = DrawPoolState();
     m_onlyOnceFlags = 0;

@@ -2,6 +2,7 @@
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
+#include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawhash.h"
 #include "framework/render/drawpool/drawpool.h"
 #include "framework/stdext/hash.h"
@@ -397,7 +398,7 @@ void DrawPool::appendList(std::vector<DrawObject>& target, std::vector<DrawObjec
 
 void DrawPool::flush()
 {
-    absl::erase_if(m_stateCoords, [](const auto&) { return true; });
+    clearKeepingStorage(m_stateCoords);
     for (auto& list : m_lists)
         appendList(m_objects, list);
 }

@@ -1,5 +1,7 @@
 #include "framework/render/drawpool/framehash.h"
 
+#include "framework/render/drawpool/clearkeepingstorage.h"
+
 bool FrameHash::insertRemembered(uint64_t hash)
 {
     const bool firstSeen = m_seen.insert(hash).second;
@@ -11,7 +13,7 @@ bool FrameHash::insertRemembered(uint64_t hash)
 void FrameHash::reset()
 {
     m_previousHash = m_runningHash;
-    m_seen.clear();
+    clearKeepingStorage(m_seen);
     m_runningHash = 0;
     m_lastHash = 0;
 }

@@ -21,7 +21,6 @@ public:
     void reset();
 
     uint64_t getRunningHash() const { return m_runningHash; }
-    uint64_t getPreviousHash() const { return m_previousHash; }
     uint64_t getLastHash() const { return m_lastHash; }
     bool isUnchanged() const { return m_runningHash == m_previousHash; }
     void setKeepSet(bool keep) { m_keepSet = keep; }
