@@ -99,7 +99,6 @@ void DrawPoolManager::terminate()
         m_backend->terminate();
         m_backend.reset();
     }
-    m_renderPath = RenderPath::Legacy;
     for (auto& pool : m_pools)
         pool.reset();
     m_mapAtlas.reset();

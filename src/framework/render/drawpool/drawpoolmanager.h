@@ -56,7 +56,6 @@ public:
     std::string getAtlasStats() const;
     const std::shared_ptr<TextureAtlas>& getMapAtlas() const { return m_mapAtlas; }
     const std::shared_ptr<TextureAtlas>& getForegroundAtlas() const { return m_foregroundAtlas; }
-    RenderPath getRenderPath() const { return m_renderPath; }
     // The frame path's backend, which also reads the screen back for screenshots; none on the legacy path.
     IRenderBackend* getRenderBackend() const { return m_backend.get(); }
     uint16_t getSpriteSize() const { return m_spriteSize; }
@@ -149,7 +148,6 @@ private:
     static void drawObject(const DrawPool& pool, const DrawObject& object);
     void applyTextureUploads(DrawPool& pool);
 
-    RenderPath m_renderPath = RenderPath::Legacy;
     std::unique_ptr<IRenderBackend> m_backend;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
