@@ -5,6 +5,7 @@
 #include "framework/app/threadpool.h"
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
+#include "framework/graphics/garbagecollection/garbagecollection.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/luaengine/luacallfield.h"
@@ -48,6 +49,8 @@ void GraphicalApplication::poll()
 {
     Application::poll();
     g_sounds.poll();
+    // Before the pools are recorded, so no draw of this iteration reads what a step releases.
+    GarbageCollection::poll();
     // The texts are polled where the text pool is recorded, which does not happen while hidden.
     if (!g_window.isVisible()) g_textDispatcher.poll();
 }
