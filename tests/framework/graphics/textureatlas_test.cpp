@@ -149,8 +149,13 @@ TEST_F(TextureAtlasTest, ARemovedRegionGoesLastInFirstOutToATextureOfTheSameSize
     EXPECT_EQ(secondRegion->textureId, sameSize->getUniqueId());
     EXPECT_EQ(placeOf(*sameSize), "0:32,0 32x32");
     EXPECT_FALSE(secondRegion->isReady()) << "ready only once the new pixels are uploaded";
-    atlas.flush();
+    const uint32_t updatesBefore = secondRegion->layerTexture->getUpdateCount();
+    // As after a frame that drew the uploads.
+    atlas.clearPending();
     EXPECT_TRUE(secondRegion->isReady());
+    EXPECT_TRUE(otherFilter->getAtlasRegion(1)->isReady());
+    EXPECT_EQ(secondRegion->layerTexture->getUpdateCount(), updatesBefore + 1);
+    EXPECT_NE(atlas.getStats().find("nearest:layers=1 textures=0"), std::string::npos) << atlas.getStats();
 
     atlas.removeTexture(12345, false);
     EXPECT_NE(atlas.getStats().find("cached=3"), std::string::npos) << "an id without a region changes nothing";

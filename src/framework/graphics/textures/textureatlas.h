@@ -50,6 +50,8 @@ public:
     void removeTexture(uint32_t textureId, bool smooth);
     // Draws the queued textures into their layers with the painter (legacy path).
     void flush();
+    // Once the frame that drew the queued textures into their layers has run: they are ready (frame path).
+    void clearPending();
 
     // "size=WxH cached=N | nearest:layers=.. textures=.. free=.. inactive=.. | linear:..."
     std::string getStats() const;
@@ -96,6 +98,8 @@ private:
     void addFreeRect(FilterTable& table, const FreeRect& rect);
     void assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture);
     void drawPendingIntoLayer(Layer& layer, Filter filter);
+    // The layer's pixels changed: samplers of its texture must see them, and its queue is done.
+    static void finishUploads(Layer& layer);
 
     int m_type;
     Size m_size;

@@ -42,7 +42,24 @@ void TextureAtlas::drawPendingIntoLayer(Layer& layer, Filter filter)
         region->ready.store(true, std::memory_order_release);
     }
     glEnable(GL_BLEND);
+    finishUploads(layer);
+    layer.frameBuffer->release();
+}
+
+void TextureAtlas::clearPending()
+{
+    for (FilterTable& table : m_tables) {
+        for (Layer& layer : table.layers) {
+            if (layer.pending.empty()) continue;
+            for (const auto& [region, source] : layer.pending)
+                region->ready.store(true, std::memory_order_release);
+            finishUploads(layer);
+        }
+    }
+}
+
+void TextureAtlas::finishUploads(Layer& layer)
+{
     layer.frameBuffer->getTexture()->raiseUpdateCount();
     layer.pending.clear();
-    layer.frameBuffer->release();
 }
