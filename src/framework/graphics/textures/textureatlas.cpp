@@ -154,10 +154,11 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
     const auto found = m_regions.find(textureId);
     if (found == m_regions.end()) return;
     AtlasRegion* const region = found->second.get();
-    region->ready.exchange(false, std::memory_order_acq_rel);
+    // A region is queued exactly while it is not ready, so a ready one needs no search of the queue.
+    const bool wasReady = region->ready.exchange(false, std::memory_order_acq_rel);
 
     FilterTable& table = m_tables[smooth ? Linear : Nearest];
-    if (region->layer < static_cast<int>(table.layers.size())) {
+    if (!wasReady && region->layer < static_cast<int>(table.layers.size())) {
         auto& pending = table.layers[static_cast<size_t>(region->layer)].pending;
         std::erase_if(pending, [region](const PendingUpload& entry) { return entry.first == region; });
     }

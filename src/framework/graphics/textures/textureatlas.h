@@ -3,13 +3,13 @@
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,7 +89,7 @@ private:
         FreeRectSet freeRects;
         std::map<int, FreeRectSet> freeByArea;
         // Regions of removed textures by their unpadded size (width in the high half).
-        std::unordered_map<uint64_t, std::vector<std::unique_ptr<AtlasRegion>>> inactive;
+        absl::flat_hash_map<uint64_t, std::vector<std::unique_ptr<AtlasRegion>>> inactive;
     };
 
     static int paddingOf(const Texture& texture);
@@ -104,5 +104,5 @@ private:
     int m_type;
     Size m_size;
     std::array<FilterTable, 2> m_tables;
-    std::unordered_map<uint32_t, std::unique_ptr<AtlasRegion>> m_regions;
+    absl::flat_hash_map<uint32_t, std::unique_ptr<AtlasRegion>> m_regions;
 };
