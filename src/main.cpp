@@ -4,6 +4,7 @@
 #include "framework/core/config/configmanager.h"
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/garbagecollection/garbagecollection.h"
 #include "framework/graphics/graphics.h"
 #include "framework/http/http.h"
 #include "framework/luaengine/luainterface.h"
@@ -56,10 +57,13 @@ int main(int argc, char* argv[])
     // The application draws through the client but never owns the global.
     const std::shared_ptr<Client> client(&g_client, [](Client*) {});
     g_app.init(args, std::make_unique<GraphicalApplicationContext>(Client::kDefaultSpriteSize, client));
+    GarbageCollection::logBootMemory("after g_app.init (framework + window + GL)");
     g_client.init(args);
+    GarbageCollection::logBootMemory("after g_client.init (map, minimap, sprites, things)");
     g_http.init();
 
     if (!g_lua.runScriptSafely("init.lua")) g_logger.fatal("Unable to run script init.lua!");
+    GarbageCollection::logBootMemory("after init.lua (modules + appearances + sprite sheets)");
     probeRenderer();
 
     g_app.run();

@@ -5,6 +5,7 @@
 #include "framework/app/threadpool.h"
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
+#include "framework/graphics/garbagecollection/garbagecollection.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/particles/particlemanager.h"
 #include "framework/graphics/textures/texturemanager.h"
@@ -50,6 +51,8 @@ void GraphicalApplication::poll()
     Application::poll();
     g_sounds.poll();
     g_particles.poll();
+    // Before the pools are recorded, so no draw of this iteration reads what a step releases.
+    GarbageCollection::poll();
     // The texts are polled where the text pool is recorded, which does not happen while hidden.
     if (!g_window.isVisible()) g_textDispatcher.poll();
 }

@@ -1,14 +1,47 @@
+#include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "support/glfixture.h"
+#include "support/resourcefixture.h"
 #include "texturetesting.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 class TextureAtlasTest : public GLTest
 {
+protected:
+    static TexturePtr textureOf(const Size& size, bool smooth = false, uint32_t rgba = 0xff0000ff)
+    {
+        auto texture = std::make_shared<Texture>(filledImage(size, rgba));
+        texture->setSmooth(smooth);
+        return texture;
+    }
+
+    // Where the texture's region lies: "layer:x,y wxh", "standalone" without one.
+    static std::string placeOf(const Texture& texture, int atlasType = 1)
+    {
+        const AtlasRegion* region = texture.getAtlasRegion(atlasType);
+        if (!region) return "standalone";
+        return std::to_string(region->layer) + ":" + std::to_string(region->x) + "," + std::to_string(region->y) + " " +
+               std::to_string(region->width) + "x" + std::to_string(region->height);
+    }
+
+    // The layer texture's pixels, painter rows first (the painter's top row is the last in OpenGL).
+    static std::vector<uint32_t> layerPixels(const AtlasRegion& region, int side)
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
+        glBindTexture(GL_TEXTURE_2D, region.layerTexture->getId());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<uint32_t> topFirst(pixels.size());
+        for (int y = 0; y < side; ++y)
+            std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(side - 1 - y) * side, side,
+                        topFirst.begin() + static_cast<ptrdiff_t>(y) * side);
+        return topFirst;
+    }
 };
 
 TEST_F(TextureAtlasTest, OnlyTexturesOfAFittingSizeMayEnter)
@@ -38,6 +71,170 @@ TEST_F(TextureAtlasTest, TheSizeStopsAtTheConfiguredLimitAndAMapAtlasStartsWitho
     EXPECT_EQ(map.getType(), 0);
     EXPECT_EQ(map.getStats(), "size=8192x8192 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0 | "
                               "linear:layers=0 textures=0 free=0 inactive=0");
+}
+
+TEST_F(TextureAtlasTest, EachTextureTakesTheSmallestFittingFreeRectangleTopmostThenLeftmost)
+{
+    TextureAtlas atlas(1, 2048, true);
+    struct Case
+    {
+        Size size;
+        const char* place;
+        const char* stats;
+    };
+    // After the first 32x32 the free rectangles are (32,0 2016x32), (0,32 32x2016) and (32,32 2016x2016);
+    // the second 32x32 fits both thin ones, whose areas are equal, and takes the upper. The later sizes
+    // match one remaining rectangle each exactly.
+    for (const Case& row :
+         {Case{Size(32, 32), "0:0,0 32x32", "cached=1 | nearest:layers=1 textures=1 free=3"},
+          Case{Size(32, 32), "0:32,0 32x32", "cached=2 | nearest:layers=1 textures=2 free=3"},
+          Case{Size(32, 2016), "0:0,32 32x2016", "cached=3 | nearest:layers=1 textures=3 free=2"},
+          Case{Size(1984, 32), "0:64,0 1984x32", "cached=4 | nearest:layers=1 textures=4 free=1"},
+          Case{Size(1000, 1000), "0:32,32 1000x1000", "cached=5 | nearest:layers=1 textures=5 free=3"}}) {
+        const TexturePtr texture = textureOf(row.size);
+        atlas.addTexture(texture);
+        EXPECT_EQ(placeOf(*texture), row.place);
+        EXPECT_NE(atlas.getStats().find(row.stats), std::string::npos) << atlas.getStats();
+        EXPECT_FALSE(texture->getAtlasRegion(1)->isReady()) << "not ready before its upload";
+    }
+}
+
+TEST_F(TextureAtlasTest, ASmoothTextureGetsATwoPixelBorderAndTheMapAtlasMakesItsFirstLinearLayer)
+{
+    TextureAtlas foreground(1, 2048, true);
+    const TexturePtr smooth = textureOf(Size(16, 16), true);
+    foreground.addTexture(smooth);
+    EXPECT_EQ(placeOf(*smooth), "0:2,2 16x16");
+    EXPECT_EQ(smooth->getAtlasRegion(1)->targetId, 352);
+
+    TextureAtlas map(0, 2048, false);
+    const TexturePtr onMap = textureOf(Size(16, 16), true);
+    map.addTexture(onMap);
+    EXPECT_EQ(placeOf(*onMap, 0), "0:2,2 16x16");
+    EXPECT_EQ(onMap->getAtlasRegion(0)->targetId, 288);
+    EXPECT_EQ(map.getStats(), "size=2048x2048 cached=1 | nearest:layers=1 textures=0 free=1 inactive=0 | "
+                              "linear:layers=1 textures=1 free=3 inactive=0");
+    const TexturePtr nearest = textureOf(Size(16, 16));
+    map.addTexture(nearest);
+    EXPECT_EQ(nearest->getAtlasRegion(0)->targetId, 256);
+}
+
+TEST_F(TextureAtlasTest, ARemovedRegionGoesLastInFirstOutToATextureOfTheSameSizeAndFilter)
+{
+    TextureAtlas atlas(1, 2048, true);
+    const TexturePtr first = textureOf(Size(32, 32));
+    const TexturePtr second = textureOf(Size(32, 32));
+    atlas.addTexture(first);
+    atlas.addTexture(second);
+    atlas.flush();
+    AtlasRegion* const firstRegion = first->getAtlasRegion(1);
+    AtlasRegion* const secondRegion = second->getAtlasRegion(1);
+    ASSERT_TRUE(firstRegion->isReady());
+
+    atlas.removeTexture(first->getUniqueId(), false);
+    atlas.removeTexture(second->getUniqueId(), false);
+    EXPECT_FALSE(firstRegion->isReady());
+    EXPECT_EQ(atlas.getStats(), "size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=3 inactive=1 | "
+                                "linear:layers=1 textures=0 free=1 inactive=0");
+
+    const TexturePtr otherSize = textureOf(Size(32, 16));
+    const TexturePtr otherFilter = textureOf(Size(32, 32), true);
+    const TexturePtr sameSize = textureOf(Size(32, 32));
+    atlas.addTexture(otherSize);
+    atlas.addTexture(otherFilter);
+    atlas.addTexture(sameSize);
+    EXPECT_NE(otherSize->getAtlasRegion(1), secondRegion);
+    EXPECT_NE(otherFilter->getAtlasRegion(1), secondRegion);
+    ASSERT_EQ(sameSize->getAtlasRegion(1), secondRegion) << "the last one removed comes back first";
+    EXPECT_EQ(secondRegion->textureId, sameSize->getUniqueId());
+    EXPECT_EQ(placeOf(*sameSize), "0:32,0 32x32");
+    EXPECT_FALSE(secondRegion->isReady()) << "ready only once the new pixels are uploaded";
+    const uint32_t updatesBefore = secondRegion->layerTexture->getUpdateCount();
+    // As after a frame that drew the uploads.
+    atlas.clearPending();
+    EXPECT_TRUE(secondRegion->isReady());
+    EXPECT_TRUE(otherFilter->getAtlasRegion(1)->isReady());
+    EXPECT_EQ(secondRegion->layerTexture->getUpdateCount(), updatesBefore + 1);
+    EXPECT_NE(atlas.getStats().find("nearest:layers=1 textures=0"), std::string::npos) << atlas.getStats();
+
+    atlas.removeTexture(12345, false);
+    EXPECT_NE(atlas.getStats().find("cached=3"), std::string::npos) << "an id without a region changes nothing";
+}
+
+TEST_F(TextureAtlasTest, ATextureRemovedWhileItsUploadIsPendingIsNotDrawn)
+{
+    TextureAtlas atlas(1, 64, true);
+    const TexturePtr removed = textureOf(Size(8, 8), false, 0xff0000ff);
+    const TexturePtr kept = textureOf(Size(8, 8), false, 0xff00ff00);
+    atlas.addTexture(removed);
+    atlas.addTexture(kept);
+    const AtlasRegion* const removedRegion = removed->getAtlasRegion(1);
+    atlas.removeTexture(removed->getUniqueId(), false);
+    EXPECT_NE(atlas.getStats().find("nearest:layers=1 textures=1"), std::string::npos) << atlas.getStats();
+
+    atlas.flush();
+    const std::vector<uint32_t> pixels = layerPixels(*removedRegion, 64);
+    EXPECT_EQ(rgbaText(pixels[0]), rgbaText(0)) << "the removed texture's place stays empty";
+    EXPECT_EQ(rgbaText(pixels[8]), rgbaText(0xff00ff00));
+    EXPECT_FALSE(removedRegion->isReady());
+}
+
+TEST_F(TextureAtlasTest, AFullLayerStackLeavesTexturesStandaloneAndOnlyAnExplicitLayerIsReported)
+{
+    // A 64 atlas holds four 32x32 textures per layer.
+    TextureAtlas atlas(1, 64, true);
+    std::vector<TexturePtr> textures;
+    const std::string log = logOf([&] {
+        for (int i = 0; i < TextureAtlas::kMaxLayers * 4 + 1; ++i) {
+            textures.push_back(textureOf(Size(32, 32)));
+            atlas.addTexture(textures.back());
+        }
+    });
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(placeOf(*textures[127]), "31:32,32 32x32");
+    EXPECT_EQ(textures[127]->getAtlasRegion(1)->targetId, 320 + 31);
+    EXPECT_EQ(placeOf(*textures[128]), "standalone");
+    EXPECT_NE(atlas.getStats().find("nearest:layers=32 textures=128 free=0"), std::string::npos) << atlas.getStats();
+
+    EXPECT_EQ(
+        logOf([&] { atlas.createLayer(TextureAtlas::Nearest); }),
+        "WARNING: [atlas] foreground nearest layer stack is full at 32 layers; further textures draw standalone\n");
+    const TexturePtr smooth = textureOf(Size(28, 28), true);
+    atlas.addTexture(smooth);
+    EXPECT_EQ(placeOf(*smooth), "0:2,2 28x28") << "the linear table fills on its own";
+}
+
+TEST_F(TextureAtlasTest, FlushingDrawsEachTextureAtItsRegionAndALinearOneOverItsBorder)
+{
+    TextureAtlas atlas(1, 64, true);
+    // Left half red, right half blue, so that the border shows which edge texel it repeats.
+    std::vector<uint32_t> halves;
+    for (int y = 0; y < 4; ++y)
+        halves.insert(halves.end(), {0xff0000ff, 0xff0000ff, 0xffff0000, 0xffff0000});
+    auto smooth = std::make_shared<Texture>(imageOf(Size(4, 4), halves));
+    smooth->setSmooth(true);
+    const TexturePtr nearest = textureOf(Size(8, 8), false, 0x8000ff00);
+    atlas.addTexture(smooth);
+    atlas.addTexture(nearest);
+    const uint32_t updatesBefore = smooth->getAtlasRegion(1)->layerTexture->getUpdateCount();
+    atlas.flush();
+
+    const AtlasRegion& linearRegion = *smooth->getAtlasRegion(1);
+    EXPECT_TRUE(linearRegion.isReady());
+    EXPECT_EQ(linearRegion.layerTexture->getUpdateCount(), updatesBefore + 1);
+    const std::vector<uint32_t> linear = layerPixels(linearRegion, 64);
+    const auto at = [](const std::vector<uint32_t>& pixels, int x, int y) { return pixels[y * 64 + x]; };
+    // Row 4 crosses the texture at (2..5, 2..5) and its 2-pixel border on both sides.
+    for (int x = 0; x < 10; ++x) {
+        const uint32_t expected = x >= 8 ? 0 : (x < 4 ? 0xff0000ff : 0xffff0000);
+        EXPECT_TRUE(nearColor(at(linear, x, 4), expected, 8)) << "x " << x << ": " << rgbaText(at(linear, x, 4));
+    }
+    EXPECT_TRUE(nearColor(at(linear, 3, 0), 0xff0000ff, 8)) << "the top border: " << rgbaText(at(linear, 3, 0));
+
+    const std::vector<uint32_t> nearestLayer = layerPixels(*nearest->getAtlasRegion(1), 64);
+    EXPECT_EQ(rgbaText(at(nearestLayer, 0, 0)), rgbaText(0x8000ff00)) << "written as it is, not blended";
+    EXPECT_EQ(rgbaText(at(nearestLayer, 7, 7)), rgbaText(0x8000ff00));
+    EXPECT_EQ(rgbaText(at(nearestLayer, 8, 8)), rgbaText(0));
 }
 
 } // namespace

@@ -67,6 +67,8 @@ public:
     int getHeight() const { return m_size.height(); }
     uint16_t getTextureMatrixId() const { return m_textureMatrixId; }
     uint32_t getUpdateCount() const { return m_updateCount.load(std::memory_order_relaxed); }
+    // For pixels drawn into the texture from outside, as an atlas does into its layers.
+    void raiseUpdateCount() { m_updateCount.fetch_add(1, std::memory_order_relaxed); }
     bool isSmooth() const { return hasFlag(Smooth); }
     bool isRepeat() const { return hasFlag(Repeat); }
     bool isUpsideDown() const { return hasFlag(UpsideDown); }

@@ -1,10 +1,30 @@
 #include "framework/graphics/textures/textureatlas.h"
 
 #include "framework/core/config/configmanager.h"
+#include "framework/core/logger.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <tuple>
+
+namespace {
+
+constexpr std::array<const char*, 2> kFilterNames{"nearest", "linear"};
+
+uint64_t inactiveKeyOf(int width, int height)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32) | static_cast<uint32_t>(height);
+}
+
+} // namespace
+
+bool TextureAtlas::FreeRectOrder::operator()(const FreeRect& a, const FreeRect& b) const
+{
+    return std::tuple(a.layer, a.area(), a.y, a.x) < std::tuple(b.layer, b.area(), b.y, b.x);
+}
 
 TextureAtlas::TextureAtlas(int type, int size, bool createLinearLayer) : m_type(type)
 {
@@ -14,9 +34,17 @@ TextureAtlas::TextureAtlas(int type, int size, bool createLinearLayer) : m_type(
     if (createLinearLayer) createLayer(Linear);
 }
 
+// Textures keep plain pointers to their regions, so the regions go with the atlas and not before.
+TextureAtlas::~TextureAtlas() = default;
+
+int TextureAtlas::paddingOf(const Texture& texture)
+{
+    return texture.isSmooth() ? 4 : 0;
+}
+
 bool TextureAtlas::canAdd(const Texture& texture) const
 {
-    const int pad = texture.isSmooth() ? 4 : 0;
+    const int pad = paddingOf(texture);
     const int64_t width = static_cast<int64_t>(texture.getWidth()) + pad;
     const int64_t height = static_cast<int64_t>(texture.getHeight()) + pad;
     if (width <= 0 || height <= 0 || width > m_size.width() || height > m_size.height()) return false;
@@ -25,28 +53,129 @@ bool TextureAtlas::canAdd(const Texture& texture) const
     return width * height <= static_cast<int64_t>(area * 0.35f);
 }
 
-void TextureAtlas::addTexture(const TexturePtr&) {}
+void TextureAtlas::addTexture(const TexturePtr& texture)
+{
+    if (!canAdd(*texture)) return;
+    FilterTable& table = m_tables[texture->isSmooth() ? Linear : Nearest];
+    if (reuseInactiveRegion(table, texture)) return;
+    while (!placeInFreeRect(table, texture)) {
+        if (table.layers.size() >= kMaxLayers) return;
+        createLayer(texture->isSmooth() ? Linear : Nearest);
+    }
+}
 
-void TextureAtlas::removeTexture(uint32_t, bool) {}
+bool TextureAtlas::reuseInactiveRegion(FilterTable& table, const TexturePtr& texture)
+{
+    const auto found = table.inactive.find(inactiveKeyOf(texture->getWidth(), texture->getHeight()));
+    if (found == table.inactive.end() || found->second.empty()) return false;
+    std::unique_ptr<AtlasRegion> region = std::move(found->second.back());
+    found->second.pop_back();
+    region->textureId = texture->getUniqueId();
+    region->textureMatrixId = texture->getTextureMatrixId();
+    Layer& layer = table.layers[static_cast<size_t>(region->layer)];
+    assignRegion(layer, std::move(region), texture);
+    return true;
+}
 
-void TextureAtlas::flush() {}
+bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture)
+{
+    const int pad = paddingOf(*texture);
+    const int width = texture->getWidth() + pad;
+    const int height = texture->getHeight() + pad;
+
+    // The smallest fitting area first; within one area the lowest layer, then the topmost, then the leftmost.
+    for (auto bucket = table.freeByArea.lower_bound(width * height); bucket != table.freeByArea.end(); ++bucket) {
+        const auto fitting = std::find_if(bucket->second.begin(), bucket->second.end(), [&](const FreeRect& rect) {
+            return rect.width >= width && rect.height >= height;
+        });
+        if (fitting == bucket->second.end()) continue;
+
+        const FreeRect taken = *fitting;
+        bucket->second.erase(fitting);
+        table.freeRects.erase(taken);
+        addFreeRect(table, {taken.x + width, taken.y, taken.width - width, height, taken.layer});
+        addFreeRect(table, {taken.x, taken.y + height, width, taken.height - height, taken.layer});
+        addFreeRect(table,
+                    {taken.x + width, taken.y + height, taken.width - width, taken.height - height, taken.layer});
+
+        Layer& layer = table.layers[static_cast<size_t>(taken.layer)];
+        auto region = std::make_unique<AtlasRegion>();
+        region->textureId = texture->getUniqueId();
+        region->x = static_cast<int16_t>(taken.x + pad / 2);
+        region->y = static_cast<int16_t>(taken.y + pad / 2);
+        region->layer = static_cast<int8_t>(taken.layer);
+        region->width = static_cast<int16_t>(texture->getWidth());
+        region->height = static_cast<int16_t>(texture->getHeight());
+        region->textureMatrixId = texture->getTextureMatrixId();
+        region->layerTexture = layer.frameBuffer->getTexture().get();
+        region->targetId = layer.targetId;
+        assignRegion(layer, std::move(region), texture);
+        return true;
+    }
+    return false;
+}
+
+void TextureAtlas::addFreeRect(FilterTable& table, const FreeRect& rect)
+{
+    if (rect.width <= 0 || rect.height <= 0) return;
+    table.freeRects.insert(rect);
+    table.freeByArea[rect.area()].insert(rect);
+}
+
+void TextureAtlas::assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture)
+{
+    texture->setAtlasRegion(m_type, region.get());
+    layer.pending.emplace_back(region.get(), texture);
+    m_regions[region->textureId] = std::move(region);
+}
 
 void TextureAtlas::createLayer(Filter filter)
 {
     FilterTable& table = m_tables[filter];
-    if (table.layers >= kMaxLayers) return;
-    ++table.layers;
-    ++table.freeRects;
+    if (table.layers.size() >= kMaxLayers) {
+        g_logger.warning("[atlas] {} {} layer stack is full at {} layers; further textures draw standalone",
+                         m_type == 0 ? "map" : "foreground", kFilterNames[filter], table.layers.size());
+        return;
+    }
+    auto frameBuffer = std::make_shared<FrameBuffer>();
+    frameBuffer->setSmooth(filter == Linear);
+    frameBuffer->setResetPainterOnBind(true);
+    frameBuffer->setClearOnBind(false);
+    frameBuffer->resize(m_size, 1.0f);
+
+    const int index = static_cast<int>(table.layers.size());
+    const int targetId = ((m_type * 2 + 8) | filter) * 32 + index;
+    table.layers.push_back(Layer{std::move(frameBuffer), {}, targetId});
+    addFreeRect(table, {0, 0, m_size.width(), m_size.height(), index});
+}
+
+void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
+{
+    const auto found = m_regions.find(textureId);
+    if (found == m_regions.end()) return;
+    AtlasRegion* const region = found->second.get();
+    // A region is queued exactly while it is not ready, so a ready one needs no search of the queue.
+    const bool wasReady = region->ready.exchange(false, std::memory_order_acq_rel);
+
+    FilterTable& table = m_tables[smooth ? Linear : Nearest];
+    if (!wasReady && region->layer < static_cast<int>(table.layers.size())) {
+        auto& pending = table.layers[static_cast<size_t>(region->layer)].pending;
+        std::erase_if(pending, [region](const PendingUpload& entry) { return entry.first == region; });
+    }
+    table.inactive[inactiveKeyOf(region->width, region->height)].push_back(std::move(found->second));
+    m_regions.erase(found);
 }
 
 std::string TextureAtlas::getStats() const
 {
-    std::string stats = fmt::format("size={}x{} cached={}", m_size.width(), m_size.height(), m_cachedRegions);
-    constexpr std::array<const char*, 2> names{"nearest", "linear"};
+    std::string stats = fmt::format("size={}x{} cached={}", m_size.width(), m_size.height(), m_regions.size());
     for (size_t filter = 0; filter < m_tables.size(); ++filter) {
         const FilterTable& table = m_tables[filter];
-        stats += fmt::format(" | {}:layers={} textures={} free={} inactive={}", names[filter], table.layers,
-                             table.pendingTextures, table.freeRects, table.inactiveSizes);
+        size_t pending = 0;
+        for (const Layer& layer : table.layers)
+            pending += layer.pending.size();
+        stats += fmt::format(" | {}:layers={} textures={} free={} inactive={}", kFilterNames[filter],
+                             table.layers.size(), pending, table.freeRects.size(), table.inactive.size());
     }
     return stats;
 }

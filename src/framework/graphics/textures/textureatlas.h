@@ -3,16 +3,23 @@
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
-class Texture;
+struct AtlasRegion;
 
 // Gathers small textures into a few large layers so that a draw pool can draw them from one texture. The
-// map atlas (type 0) serves the map pool, the foreground atlas (type 1) the pools over it. This is the
-// atlas's sizing, admission test and statistics; placing textures into layers is not done yet, so every
-// texture still draws by itself and the statistics stay those of a fresh atlas.
+// map atlas (type 0) serves the map pool, the foreground atlas (type 1) the pools over it. The atlas only
+// reserves rectangles: a texture's pixels reach its layer when its upload is drawn into the layer's frame
+// buffer, and until then the texture draws by itself. Every change runs on the main thread; recording
+// threads read a texture's region only once its ready flag is set.
 class TextureAtlas
 {
 public:
@@ -26,16 +33,25 @@ public:
 
     // Both sides become the smaller of `size` and the configured maxAtlasSize.
     TextureAtlas(int type, int size, bool createLinearLayer);
+    ~TextureAtlas();
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
 
     // Whether the texture may enter the atlas at all: with its padding (2 pixels on every side of a smooth
     // texture) it fits, both sides are at least 8 and it covers at most 35 % of the atlas.
     bool canAdd(const Texture& texture) const;
-    // Queues a texture for placement; main thread.
+    // Reserves a region for the texture and queues its upload; a texture that may not enter or finds no
+    // room stays standalone. For a texture that has no region in this atlas yet.
     void addTexture(const TexturePtr& texture);
-    // Takes the region away from a texture id, in the table of the filter it was added with; main thread.
+    // Appends a layer to the table of the filter, up to kMaxLayers.
+    void createLayer(Filter filter);
+    // Takes the region away from a texture id, in the table of the filter it was added with; the region is
+    // kept for a later texture of the same size and filter.
     void removeTexture(uint32_t textureId, bool smooth);
-    // Draws the queued textures into their layers (legacy path); main thread.
+    // Draws the queued textures into their layers with the painter (legacy path).
     void flush();
+    // Once the frame that drew the queued textures into their layers has run: they are ready (frame path).
+    void clearPending();
 
     // "size=WxH cached=N | nearest:layers=.. textures=.. free=.. inactive=.. | linear:..."
     std::string getStats() const;
@@ -43,18 +59,50 @@ public:
     const Size& getSize() const { return m_size; }
 
 private:
+    struct FreeRect
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int layer = 0;
+
+        int area() const { return width * height; }
+    };
+    // By layer, then area, then y, then x: the search takes the first fitting rectangle in this order.
+    struct FreeRectOrder
+    {
+        bool operator()(const FreeRect& a, const FreeRect& b) const;
+    };
+    using FreeRectSet = std::set<FreeRect, FreeRectOrder>;
+    using PendingUpload = std::pair<AtlasRegion*, TexturePtr>;
+
+    struct Layer
+    {
+        FrameBufferPtr frameBuffer;
+        std::vector<PendingUpload> pending;
+        int targetId = 0;
+    };
     struct FilterTable
     {
-        int layers = 0;
-        int pendingTextures = 0;
-        int freeRects = 0;
-        int inactiveSizes = 0;
+        std::vector<Layer> layers;
+        FreeRectSet freeRects;
+        std::map<int, FreeRectSet> freeByArea;
+        // Regions of removed textures by their unpadded size (width in the high half).
+        absl::flat_hash_map<uint64_t, std::vector<std::unique_ptr<AtlasRegion>>> inactive;
     };
 
-    void createLayer(Filter filter);
+    static int paddingOf(const Texture& texture);
+    bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
+    bool placeInFreeRect(FilterTable& table, const TexturePtr& texture);
+    void addFreeRect(FilterTable& table, const FreeRect& rect);
+    void assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture);
+    void drawPendingIntoLayer(Layer& layer, Filter filter);
+    // The layer's pixels changed: samplers of its texture must see them, and its queue is done.
+    static void finishUploads(Layer& layer);
 
     int m_type;
     Size m_size;
-    std::array<FilterTable, 2> m_tables{};
-    int m_cachedRegions = 0;
+    std::array<FilterTable, 2> m_tables;
+    absl::flat_hash_map<uint32_t, std::unique_ptr<AtlasRegion>> m_regions;
 };

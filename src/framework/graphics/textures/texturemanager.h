@@ -55,6 +55,9 @@ public:
     std::string getStats();
 
 private:
+    // Releases idle textures and reports the cache under the cache's own lock.
+    friend class GarbageCollection;
+
     TexturePtr makeTexture(const ApngData& apng);
     void reloadChangedTextures();
 

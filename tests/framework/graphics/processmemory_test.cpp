@@ -1,0 +1,59 @@
+#include "framework/core/logger.h"
+#include "framework/graphics/garbagecollection/garbagecollection.h"
+#include "framework/graphics/garbagecollection/processmemory.h"
+#include "support/resourcefixture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace {
+
+TEST(ProcessMemoryTest, TheNamedFieldsAreSummedInBytes)
+{
+    struct Case
+    {
+        const char* text;
+        uint64_t bytes;
+    };
+    constexpr const char* kRollup = "55d0a000-7ffd1000 ---p 00000000 00:00 0    [rollup]\n"
+                                    "Rss:              120000 kB\n"
+                                    "Private_Clean:      1000 kB\n"
+                                    "Private_Dirty:     24000 kB\n"
+                                    "Private_Hugetlb:   99999 kB\n";
+    for (const Case& row : {Case{kRollup, 25000u * 1024}, Case{"Private_Dirty: 7 kB", 7u * 1024},
+                            Case{"Rss: 5 kB\nPrivate_Clean: x kB\n", 0}, Case{"", 0}}) {
+        EXPECT_EQ(ProcessMemory::sumOfFieldsInBytes(row.text, {"Private_Clean", "Private_Dirty"}), row.bytes)
+            << row.text;
+    }
+}
+
+TEST(ProcessMemoryTest, TouchedMemoryShowsInThePrivateBytesAndTheBootLine)
+{
+    const uint64_t before = ProcessMemory::privateBytes();
+    ASSERT_GT(before, 0u);
+    constexpr size_t kBlock = 64u << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    std::memset(block.get(), 1, kBlock);
+    const uint64_t after = ProcessMemory::privateBytes();
+    EXPECT_GE(after, before + kBlock - (4u << 20));
+
+    const std::string boot = logOf([] { GarbageCollection::logBootMemory("after a test block"); });
+    const std::string report = logOf([] { GarbageCollection::reportMemory(); });
+    for (const auto& [text, pattern] :
+         {std::pair{
+              boot,
+              std::regex(R"(\[boot\] after a test block: private = (\d+) MB \| Images in RAM: \d+ pcs \(~\d+ MB\)\n)")},
+          std::pair{report, std::regex(R"([^]*\[mem\] private=(\d+) MB \| textures: \d+ pcs [^]*)")}}) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(text, match, pattern)) << text;
+        const uint64_t reportedMB = std::stoull(match[1]);
+        EXPECT_GE(reportedMB, (after >> 20) - 8) << text;
+        EXPECT_LE(reportedMB, (after >> 20) + 8) << text;
+    }
+    block[kBlock - 1] = 2; // keeps the block alive past the report
+}
+
+} // namespace
