@@ -7,7 +7,7 @@
 #include "framework/render/drawpool/drawpoolstate.h"
 #include "framework/render/drawpool/drawpooltype.h"
 #include "framework/render/drawpool/framehash.h"
-#include "framework/render/drawpool/poolprogram.h"
+#include "framework/render/frame/poolprogram.h"
 #include "framework/render/drawpool/publishlock.h"
 #include "framework/render/drawpool/refreshtimer.h"
 
@@ -288,6 +288,7 @@ private:
 
     std::array<std::unique_ptr<PoolProgram>, 3> m_programs;
     bool m_unboundReleaseWarned = false;
+    bool m_compileErrorsReported = false;
     bool m_unclosedBindWarned = false;
     uint8_t m_frameBufferOverflow = 0;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TextureAtlas;
+struct RenderSettingSources;
 
 // The draw pools' manager (`g_drawPool`, `g_atlas` to scripts): the five pools and the two CPU texture
 // atlases, the pool each thread records into, one recording from start to publication (preDraw), and the
@@ -58,6 +59,14 @@ public:
     const std::shared_ptr<TextureAtlas>& getForegroundAtlas() const { return m_foregroundAtlas; }
     // The frame path's backend, which also reads the screen back for screenshots; none on the legacy path.
     IRenderBackend* getRenderBackend() const { return m_backend.get(); }
+    enum class RenderPath : uint8_t
+    {
+        Legacy = 0,
+        Frame = 1,
+    };
+    // Decided once at init from the command line, the environment and config.ini.
+    RenderPath getRenderPath() const { return m_renderPath; }
+    void selectRenderPath(const RenderSettingSources& sources, bool hasGLContext);
     uint16_t getSpriteSize() const { return m_spriteSize; }
 
     // The current pool's operations.
@@ -149,6 +158,7 @@ private:
     void applyTextureUploads(DrawPool& pool);
 
     std::unique_ptr<IRenderBackend> m_backend;
+    RenderPath m_renderPath = RenderPath::Legacy;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
     std::shared_ptr<TextureAtlas> m_foregroundAtlas;

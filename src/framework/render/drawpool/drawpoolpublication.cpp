@@ -103,7 +103,13 @@ void DrawPool::compileFrame()
 {
     if (!s_frameCompiler) return;
     if (!m_programs[Writing]) m_programs[Writing] = std::make_unique<PoolProgram>();
-    s_frameCompiler(*this, *m_programs[Writing]);
+    PoolProgram& program = *m_programs[Writing];
+    s_frameCompiler(*this, program);
+    // The same recording faults recur every frame: one report per pool is enough to find them.
+    if (program.isComplete() || m_compileErrorsReported) return;
+    m_compileErrorsReported = true;
+    for (const std::string& error : program.errors)
+        g_logger.warning("[render] pool {} could not be compiled: {}", static_cast<int>(m_type), error);
 }
 
 bool DrawPool::swapInNewFrame()
