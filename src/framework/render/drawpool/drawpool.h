@@ -147,6 +147,8 @@ public:
     // The frame path's hand-over on the main thread: takes a new publication when there is one and returns
     // the program to draw (null before the first compiled publication).
     PoolProgram* takePublished();
+    // Whether the program the main thread would take next compiled whole (none counts as whole).
+    bool hasCompleteProgram();
     // Takes a new publication into drawingObjects without drawing; whether there was one. Main thread.
     bool takeNewFrame();
     // Moves the texture uploads published since the last call into `uploads`; main thread.

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/matrix3.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/render/frame/frameassembler.h"
 #include "framework/render/renderbackend.h"
 
 #include <array>
@@ -151,14 +152,24 @@ public:
 
 private:
     std::unique_ptr<DrawPool> createPool(DrawPoolType type) const;
-    void drawLegacy();
-    void drawPool(DrawPool& pool);
+    // The frame path: false when the frame must be drawn another way; `taken` tells whether it took the
+    // publications before it gave up.
+    bool drawFrame(bool& taken);
+    void bindTargets();
+    void warnIncompleteOnce(const std::string& message);
+    // `taken`: the frame path took the publications before falling back, so pool framebuffers must be
+    // redrawn from what was taken rather than kept.
+    void drawLegacy(bool taken = false);
+    void drawPool(DrawPool& pool, bool taken);
     void drawObjects(DrawPool& pool);
     static void drawObject(const DrawPool& pool, const DrawObject& object);
     void applyTextureUploads(DrawPool& pool);
 
     std::unique_ptr<IRenderBackend> m_backend;
     RenderPath m_renderPath = RenderPath::Legacy;
+    FrameAssembler m_assembler;
+    RenderFrame m_frame;
+    bool m_warnedIncomplete = false;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
     std::shared_ptr<TextureAtlas> m_foregroundAtlas;

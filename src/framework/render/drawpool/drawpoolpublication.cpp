@@ -127,6 +127,13 @@ bool DrawPool::takeNewFrame()
     return swapInNewFrame();
 }
 
+bool DrawPool::hasCompleteProgram()
+{
+    std::lock_guard lock(m_publishLock);
+    const auto& next = m_hasNewFrame.load(std::memory_order_relaxed) != 0 ? m_programs[Published] : m_programs[Drawing];
+    return !next || next->isComplete();
+}
+
 PoolProgram* DrawPool::takePublished()
 {
     std::lock_guard lock(m_publishLock);

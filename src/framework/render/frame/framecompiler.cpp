@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint16_t kReplaceColorMaterial = 2;
-constexpr uint16_t kFirstRegisteredMaterial = 16;
-
 // A pass being filled; a nested framebuffer interrupts it and it goes on as a further pass afterwards.
 struct WorkPass
 {
@@ -282,8 +279,8 @@ private:
 uint16_t materialIdOf(const PainterShaderProgram* program, const PainterShaderProgram* replaceColorProgram)
 {
     if (!program) return 0;
-    if (program->getId() != 0) return static_cast<uint16_t>(program->getId() + kFirstRegisteredMaterial);
-    if (program == replaceColorProgram) return kReplaceColorMaterial;
+    if (program->getId() != 0) return static_cast<uint16_t>(program->getId() + Material::kFirstRegistered);
+    if (program == replaceColorProgram) return Material::kReplaceColor;
     return 0;
 }
 

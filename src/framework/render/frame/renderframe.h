@@ -44,6 +44,13 @@ constexpr bool isTexture(uint32_t handle)
 }
 } // namespace RenderTarget
 
+// Material ids name a packet's shader program: 0 none, 2 the painter's replace-colour program, 16 + the
+// registration id for a registered program.
+namespace Material {
+inline constexpr uint16_t kReplaceColor = 2;
+inline constexpr uint16_t kFirstRegistered = 16;
+} // namespace Material
+
 enum class LoadOp : uint8_t
 {
     Clear = 0,
