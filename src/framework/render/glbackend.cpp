@@ -95,8 +95,8 @@ void GLBackend::executePass(const RenderPass& pass)
     FrameBuffer* frameBuffer = nullptr;
     if (pass.target != RenderTarget::kBackbuffer) {
         frameBuffer = RenderRegistry::instance().resolveTarget(pass.target);
-        if (frameBuffer && RenderTarget::isTransient(pass.target) && pass.viewport.width() >= 0 &&
-            pass.viewport.height() >= 0)
+        // An empty viewport would leave the target without storage: it keeps its size instead.
+        if (frameBuffer && RenderTarget::isTransient(pass.target) && pass.viewport.isValid())
             frameBuffer->resize(pass.viewport.size(), 1.0f);
         if (!frameBuffer || !frameBuffer->getTexture()) {
             if (!m_warnedUnboundTarget) {

@@ -3,6 +3,7 @@
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
+#include "framework/net/profiler.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/textureupload.h"
@@ -10,6 +11,7 @@
 void DrawPoolManager::draw()
 {
     if (!m_pools[0]) return;
+    const ProfileScope scope(Profiler::FrameDraw);
     bool taken = false;
     if (m_backend && drawFrame(taken)) return;
     if (g_window.hasGLContext())

@@ -3,6 +3,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
+#include "framework/net/profiler.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/renderregistry.h"
 
@@ -48,8 +49,12 @@ bool DrawPoolManager::drawFrame(bool& taken)
         for (const TexturePtr& texture : programs[index]->keptTextures)
             texture->create();
     }
-    m_assembler.assemble(programs, m_lastScreenSize, Painter::getShaderTime(), m_frame);
-    bindTargets();
+    {
+        const ProfileScope scope(Profiler::FrameAssemble);
+        m_assembler.assemble(programs, m_lastScreenSize, Painter::getShaderTime(), m_frame);
+        bindTargets();
+    }
+    const ProfileScope scope(Profiler::FrameBackendRender);
     return m_backend->render(m_frame);
 }
 

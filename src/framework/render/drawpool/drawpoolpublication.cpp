@@ -1,5 +1,6 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
+#include "framework/net/profiler.h"
 #include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawpool.h"
 
@@ -102,6 +103,7 @@ void DrawPool::release()
 void DrawPool::compileFrame()
 {
     if (!s_frameCompiler) return;
+    const ProfileScope scope(Profiler::PoolCompile);
     if (!m_programs[Writing]) m_programs[Writing] = std::make_unique<PoolProgram>();
     PoolProgram& program = *m_programs[Writing];
     s_frameCompiler(*this, program);
