@@ -34,10 +34,6 @@ constexpr bool isTransient(uint32_t handle)
 {
     return handle >= kFirstTransient && handle < kFirstTransient + kTransientSlots * 5;
 }
-constexpr bool isPoolTarget(uint32_t handle)
-{
-    return handle >= 1 && handle <= 5;
-}
 constexpr bool isTexture(uint32_t handle)
 {
     return handle > kLastTargetHandle;
