@@ -66,6 +66,7 @@ public:
     bool isSmooth() const { return m_smooth; }
     bool isAlphaWriting() const { return m_alphaWriting; }
     bool isClearOnBind() const { return m_clearOnBind; }
+    bool isBlendDisabled() const { return m_disableBlend; }
 
 private:
     void internalBind();

@@ -1,20 +1,44 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 // Time spent per zone of the loops (`g_profiler`), for the profiling report. Until the report exists it is
 // never enabled, so the loops' scopes measure nothing; the statistics bring the report and its switch.
 class Profiler
 {
 public:
+    // One numbering for every stage of the map view, the interface, the pools, the frame path and the loops.
     enum Zone : uint8_t
     {
         UITraversal = 5,
+        PoolCompile = 7,
+        FrameDraw = 8,
+        FrameAssemble = 9,
+        FrameBackendRender = 10,
         FrameSwapBuffers = 13,
         MainPoll = 14
     };
+    static constexpr int kZoneCount = 15;
+    // What the report prints for each zone; the spacing indents the sub-stages.
+    static constexpr std::array<std::string_view, kZoneCount> kZoneNames = {"map: preLoad",
+                                                                            "map: updateVisibleTiles",
+                                                                            "map: drawFloor",
+                                                                            "map: drawLights",
+                                                                            "map: drawCreatureInfo",
+                                                                            "ui:  traversal",
+                                                                            "pool: release",
+                                                                            "pool: compile",
+                                                                            "frame: draw",
+                                                                            "frame: assemble",
+                                                                            "frame: backend render",
+                                                                            "frame:   encode",
+                                                                            "frame:   gpu present/wait",
+                                                                            "frame: swapBuffers",
+                                                                            "main: poll"};
 
     bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
     void countFrame() { m_frames.fetch_add(1, std::memory_order_relaxed); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/geometry/rect.h"
+#include "framework/geometry/size.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,10 @@ public:
     virtual bool init() = 0;
     // Releases what the backend holds, before it is destroyed.
     virtual void terminate() = 0;
+    // The screen's viewport changed.
+    virtual void resize(const Size& size) = 0;
+    // Executes the frame; false when it was not drawn, so that the caller can draw it another way.
+    virtual bool render(const struct RenderFrame& frame) = 0;
     // False when there is no context, the source is not bound or the region lies outside the target.
     virtual bool readback(const ReadbackRequest& request, ReadbackResult& result) = 0;
     virtual std::string name() const = 0;

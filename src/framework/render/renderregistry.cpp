@@ -36,3 +36,18 @@ size_t RenderRegistry::textureCount() const
     std::shared_lock lock(m_mutex);
     return m_textures.size();
 }
+
+void RenderRegistry::bindTarget(uint32_t handle, FrameBuffer* frameBuffer)
+{
+    if (handle == 0) return;
+    if (frameBuffer)
+        m_targets.insert_or_assign(handle, frameBuffer);
+    else
+        m_targets.erase(handle);
+}
+
+FrameBuffer* RenderRegistry::resolveTarget(uint32_t handle) const
+{
+    const auto it = m_targets.find(handle);
+    return it == m_targets.end() ? nullptr : it->second;
+}

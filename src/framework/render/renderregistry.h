@@ -5,6 +5,7 @@
 #include <shared_mutex>
 
 class Texture;
+class FrameBuffer;
 
 // Resolves the texture unique ids that recorded draws carry to the textures themselves. Textures register
 // themselves from whatever thread makes or destroys them; the render backend resolves on the main thread.
@@ -34,7 +35,14 @@ public:
     }
     size_t textureCount() const;
 
+    // The framebuffers that render-target handles name in the frame being drawn; main thread only, so
+    // unlocked. Handle 0 (the screen) is never stored, and a null framebuffer unbinds the handle.
+    void bindTarget(uint32_t handle, FrameBuffer* frameBuffer);
+    FrameBuffer* resolveTarget(uint32_t handle) const;
+    void clearTargets() { m_targets.clear(); }
+
 private:
     mutable std::shared_mutex m_mutex;
     absl::flat_hash_map<uint32_t, Texture*> m_textures;
+    absl::flat_hash_map<uint32_t, FrameBuffer*> m_targets;
 };

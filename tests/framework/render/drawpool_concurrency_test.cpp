@@ -46,8 +46,9 @@ protected:
     void SetUp() override
     {
         g_clock.set(10'000'000);
-        DrawPool::setFrameCompiler(compileRows);
+        // After init, which installs the compiler of the render path it chooses.
         g_drawPool.init();
+        DrawPool::setFrameCompiler(compileRows);
     }
     void TearDown() override
     {

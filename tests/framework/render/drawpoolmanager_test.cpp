@@ -22,6 +22,7 @@ protected:
         GLTest::TearDown();
     }
 
+    // The atlas line, then the render path chosen with the test window's OpenGL context.
     static std::string initWith(const std::string& graphics)
     {
         g_configs.readPublicConfig(graphics, "config.ini");
@@ -33,7 +34,8 @@ TEST_F(DrawPoolManagerTest, TheAtlasesTakeTheirConfiguredSizesWithinTheLimit)
 {
     // The card's largest texture stands for a map size of 0 and is cut to maxAtlasSize.
     ASSERT_GE(g_graphics.getMaxTextureSize(), 8192);
-    EXPECT_EQ(initWith(kDefaultGraphics), "[render] CPU atlases: map=8192x8192 foreground=2048x2048\n");
+    EXPECT_EQ(initWith(kDefaultGraphics), "[render] CPU atlases: map=8192x8192 foreground=2048x2048\n"
+                                          "[render] render path: frame (backend 'gl')\n");
     EXPECT_EQ(g_drawPool.getAtlasStats(),
               "map=size=8192x8192 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=0 "
               "textures=0 free=0 inactive=0 | fg=size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=1 "
@@ -54,8 +56,10 @@ TEST_F(DrawPoolManagerTest, AtlasSizesBelowOneAndTheVulkanBackendMakeNoAtlas)
     };
     for (const Case& row :
          {Case{"[graphics]\nmapAtlasSize = 1024\nforegroundAtlasSize = -1\n",
-               "[render] CPU atlases: map=1024x1024 foreground=disabled\n"},
-          Case{"[graphics]\nrenderBackend = vulkan\n", "[render] CPU atlases: map=disabled foreground=disabled\n"}}) {
+               "[render] CPU atlases: map=1024x1024 foreground=disabled\n"
+               "[render] render path: frame (backend 'gl')\n"},
+          Case{"[graphics]\nrenderBackend = vulkan\n", "[render] CPU atlases: map=disabled foreground=disabled\n"
+                                                       "[render] render path: frame (backend 'gl')\n"}}) {
         EXPECT_EQ(initWith(row.graphics), row.line) << row.graphics;
         g_drawPool.terminate();
         g_configs.readPublicConfig(kDefaultGraphics, "config.ini");

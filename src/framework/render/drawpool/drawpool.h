@@ -7,7 +7,7 @@
 #include "framework/render/drawpool/drawpoolstate.h"
 #include "framework/render/drawpool/drawpooltype.h"
 #include "framework/render/drawpool/framehash.h"
-#include "framework/render/drawpool/poolprogram.h"
+#include "framework/render/frame/poolprogram.h"
 #include "framework/render/drawpool/publishlock.h"
 #include "framework/render/drawpool/refreshtimer.h"
 
@@ -147,6 +147,8 @@ public:
     // The frame path's hand-over on the main thread: takes a new publication when there is one and returns
     // the program to draw (null before the first compiled publication).
     PoolProgram* takePublished();
+    // Whether the program the main thread would take next compiled whole (none counts as whole).
+    bool hasCompleteProgram();
     // Takes a new publication into drawingObjects without drawing; whether there was one. Main thread.
     bool takeNewFrame();
     // Moves the texture uploads published since the last call into `uploads`; main thread.
@@ -288,6 +290,7 @@ private:
 
     std::array<std::unique_ptr<PoolProgram>, 3> m_programs;
     bool m_unboundReleaseWarned = false;
+    bool m_compileErrorsReported = false;
     bool m_unclosedBindWarned = false;
     uint8_t m_frameBufferOverflow = 0;
 

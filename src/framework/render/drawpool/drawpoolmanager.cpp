@@ -5,6 +5,9 @@
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/textureatlas.h"
+#include "framework/platform/platformwindow.h"
+#include "framework/render/frame/framecompiler.h"
+#include "framework/render/frame/renderselection.h"
 
 #include <fmt/format.h>
 
@@ -62,6 +65,24 @@ void DrawPoolManager::init(uint16_t spriteSize)
             break;
         }
     }
+    selectRenderPath(processRenderSettingSources(), g_window.hasGLContext());
+}
+
+void DrawPoolManager::selectRenderPath(const RenderSettingSources& sources, bool hasGLContext)
+{
+    if (chooseRenderPath(resolveRenderPath(sources), hasGLContext) != "frame") return;
+    // Set before the backend exists, as no recording thread runs yet; undone when none can be made.
+    installFrameCompiler();
+    if (m_backend) m_backend->terminate();
+    m_backend = createRenderBackend(resolveRenderBackendName(sources), hasGLContext);
+    if (!m_backend) {
+        removeFrameCompiler();
+        g_logger.warning("[render] frame render path requested but no backend would initialise; staying on the "
+                         "legacy path");
+        return;
+    }
+    m_renderPath = RenderPath::Frame;
+    g_logger.info("[render] render path: frame (backend '{}')", m_backend->name());
 }
 
 std::unique_ptr<DrawPool> DrawPoolManager::createPool(DrawPoolType type) const
@@ -99,6 +120,8 @@ void DrawPoolManager::terminate()
         m_backend->terminate();
         m_backend.reset();
     }
+    removeFrameCompiler();
+    m_renderPath = RenderPath::Legacy;
     for (auto& pool : m_pools)
         pool.reset();
     m_mapAtlas.reset();

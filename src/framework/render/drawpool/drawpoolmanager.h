@@ -2,6 +2,7 @@
 
 #include "framework/graphics/matrix3.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/render/frame/frameassembler.h"
 #include "framework/render/renderbackend.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class TextureAtlas;
+struct RenderSettingSources;
 
 // The draw pools' manager (`g_drawPool`, `g_atlas` to scripts): the five pools and the two CPU texture
 // atlases, the pool each thread records into, one recording from start to publication (preDraw), and the
@@ -58,6 +60,14 @@ public:
     const std::shared_ptr<TextureAtlas>& getForegroundAtlas() const { return m_foregroundAtlas; }
     // The frame path's backend, which also reads the screen back for screenshots; none on the legacy path.
     IRenderBackend* getRenderBackend() const { return m_backend.get(); }
+    enum class RenderPath : uint8_t
+    {
+        Legacy = 0,
+        Frame = 1,
+    };
+    // Decided once at init from the command line, the environment and config.ini.
+    RenderPath getRenderPath() const { return m_renderPath; }
+    void selectRenderPath(const RenderSettingSources& sources, bool hasGLContext);
     uint16_t getSpriteSize() const { return m_spriteSize; }
 
     // The current pool's operations.
@@ -142,13 +152,24 @@ public:
 
 private:
     std::unique_ptr<DrawPool> createPool(DrawPoolType type) const;
-    void drawLegacy();
-    void drawPool(DrawPool& pool);
+    // The frame path: false when the frame must be drawn another way; `taken` tells whether it took the
+    // publications before it gave up.
+    bool drawFrame(bool& taken);
+    void bindTargets();
+    void warnIncompleteOnce(const std::string& message);
+    // `taken`: the frame path took the publications before falling back, so pool framebuffers must be
+    // redrawn from what was taken rather than kept.
+    void drawLegacy(bool taken = false);
+    void drawPool(DrawPool& pool, bool taken);
     void drawObjects(DrawPool& pool);
     static void drawObject(const DrawPool& pool, const DrawObject& object);
     void applyTextureUploads(DrawPool& pool);
 
     std::unique_ptr<IRenderBackend> m_backend;
+    RenderPath m_renderPath = RenderPath::Legacy;
+    FrameAssembler m_assembler;
+    RenderFrame m_frame;
+    bool m_warnedIncomplete = false;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;
     std::shared_ptr<TextureAtlas> m_foregroundAtlas;

@@ -3,15 +3,19 @@
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
+#include "framework/net/profiler.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
-#include "framework/render/renderregistry.h"
+#include "framework/render/textureupload.h"
 
 void DrawPoolManager::draw()
 {
     if (!m_pools[0]) return;
+    const ProfileScope scope(Profiler::FrameDraw);
+    bool taken = false;
+    if (m_backend && drawFrame(taken)) return;
     if (g_window.hasGLContext())
-        drawLegacy();
+        drawLegacy(taken);
     else
         drainPools();
 }
@@ -27,7 +31,7 @@ void DrawPoolManager::drainPools()
     }
 }
 
-void DrawPoolManager::drawLegacy()
+void DrawPoolManager::drawLegacy(bool taken)
 {
     const Size screenSize = g_graphics.getViewportSize();
     if (screenSize != m_lastScreenSize) {
@@ -36,25 +40,20 @@ void DrawPoolManager::drawLegacy()
         g_painter->setResolution(screenSize, m_projection);
     }
     for (const auto& pool : m_pools)
-        drawPool(*pool);
+        drawPool(*pool, taken);
+    // The pool framebuffers now hold what the painter drew, which the frame path's cache knows nothing of.
+    m_assembler.invalidate();
 }
 
 void DrawPoolManager::applyTextureUploads(DrawPool& pool)
 {
     pool.takeTextureUploads(m_uploads);
-    for (const TextureUpload& upload : m_uploads) {
-        RenderRegistry::instance().withTexture(upload.textureId, [&upload](Texture& texture) {
-            // Pixels of another size would be read past their end.
-            const Size size = texture.getSize();
-            const auto bytes = static_cast<size_t>(size.width()) * static_cast<size_t>(size.height()) * 4;
-            if (texture.getId() == 0 || size != upload.size || upload.pixels.size() != bytes) return;
-            texture.uploadPixels(upload.pixels.data(), 0, 4, false);
-        });
-    }
+    for (const TextureUpload& upload : m_uploads)
+        applyTextureUpload(upload);
     m_uploads.clear();
 }
 
-void DrawPoolManager::drawPool(DrawPool& pool)
+void DrawPoolManager::drawPool(DrawPool& pool, bool taken)
 {
     if (!pool.isEnabled()) return;
     applyTextureUploads(pool);
@@ -68,7 +67,7 @@ void DrawPoolManager::drawPool(DrawPool& pool)
     }
     // A framebuffer without a size yet shows nothing.
     const bool hasTarget = frameBuffer->getTexture() != nullptr;
-    if (pool.takeNewFrame() && hasTarget) {
+    if ((pool.takeNewFrame() || taken) && hasTarget) {
         // Placed first, so that the bind clears to this frame's colour.
         pool.placeFrameBuffer();
         frameBuffer->bind();

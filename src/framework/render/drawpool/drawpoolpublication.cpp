@@ -1,5 +1,6 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
+#include "framework/net/profiler.h"
 #include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawpool.h"
 
@@ -102,8 +103,15 @@ void DrawPool::release()
 void DrawPool::compileFrame()
 {
     if (!s_frameCompiler) return;
+    const ProfileScope scope(Profiler::PoolCompile);
     if (!m_programs[Writing]) m_programs[Writing] = std::make_unique<PoolProgram>();
-    s_frameCompiler(*this, *m_programs[Writing]);
+    PoolProgram& program = *m_programs[Writing];
+    s_frameCompiler(*this, program);
+    // The same recording faults recur every frame: one report per pool is enough to find them.
+    if (program.isComplete() || m_compileErrorsReported) return;
+    m_compileErrorsReported = true;
+    for (const std::string& error : program.errors)
+        g_logger.warning("[render] pool {} could not be compiled: {}", static_cast<int>(m_type), error);
 }
 
 bool DrawPool::swapInNewFrame()
@@ -119,6 +127,13 @@ bool DrawPool::takeNewFrame()
 {
     std::lock_guard lock(m_publishLock);
     return swapInNewFrame();
+}
+
+bool DrawPool::hasCompleteProgram()
+{
+    std::lock_guard lock(m_publishLock);
+    const auto& next = m_hasNewFrame.load(std::memory_order_relaxed) != 0 ? m_programs[Published] : m_programs[Drawing];
+    return !next || next->isComplete();
 }
 
 PoolProgram* DrawPool::takePublished()

@@ -1,4 +1,5 @@
 #include "framework/app/threadpool.h"
+#include "framework/core/config/configmanager.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/image.h"
@@ -17,26 +18,33 @@ constexpr uint32_t rgbaOf(int r, int g, int b, int a)
            static_cast<uint32_t>(a) << 24;
 }
 
-class DrawPoolLegacyTest : public TextureFileTest
+// Run once on each render path, chosen through config.ini as a user would.
+class DrawPoolPathsTest : public TextureFileTest, public testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
         TextureFileTest::SetUp();
         ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+        g_configs.readPublicConfig(std::string("[graphics]\nrenderPath = ") + GetParam() + "\n", "config.ini");
         g_drawPool.init();
     }
     void TearDown() override
     {
         g_drawPool.terminate();
+        g_configs.readPublicConfig("[graphics]\nrenderPath = frame\n", "config.ini");
         TextureFileTest::TearDown();
     }
 };
 
-// A small interface scene drawn by the legacy path into the interface pool's framebuffer, saved through the
-// framebuffer's screenshot and compared with the picture a person looked at.
-TEST_F(DrawPoolLegacyTest, TheSceneMatchesItsReference)
+// A small interface scene drawn into the interface pool's framebuffer, saved through the framebuffer's
+// screenshot and compared with the picture a person looked at: the painter's replay of the recording and
+// the render backend's execution of its compiled frame give the same pixels.
+TEST_P(DrawPoolPathsTest, TheSceneMatchesItsReference)
 {
+    const bool framePath = std::string(GetParam()) == "frame";
+    ASSERT_EQ(g_drawPool.getRenderPath(),
+              framePath ? DrawPoolManager::RenderPath::Frame : DrawPoolManager::RenderPath::Legacy);
     const auto quadrants =
         std::make_shared<Texture>(imageOf(Size(2, 2), {rgbaOf(255, 0, 0, 255), rgbaOf(0, 255, 0, 255),
                                                        rgbaOf(0, 0, 255, 255), rgbaOf(255, 255, 255, 255)}));
@@ -75,6 +83,11 @@ TEST_F(DrawPoolLegacyTest, TheSceneMatchesItsReference)
         },
         {}, Rect(), Rect(), Color(20, 20, 40, 255));
     g_drawPool.draw();
+    if (framePath) {
+        const PoolProgram* program = foreground.takePublished();
+        ASSERT_TRUE(program);
+        EXPECT_TRUE(program->isComplete());
+    }
 
     foreground.getFrameBuffer()->doScreenshot("legacy.png");
     g_asyncPool.wait();
@@ -82,5 +95,7 @@ TEST_F(DrawPoolLegacyTest, TheSceneMatchesItsReference)
     ASSERT_TRUE(picture);
     EXPECT_EQ(compareWithReference(*picture, "framework/render", "legacy_scene", 2), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderPaths, DrawPoolPathsTest, testing::Values("legacy", "frame"));
 
 } // namespace

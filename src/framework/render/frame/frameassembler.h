@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/graphics/coordsbuffer.h"
+#include "framework/render/frame/poolprogram.h"
+#include "framework/render/frame/renderframe.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+// Puts the pools' programs together into one frame on the main thread. A pool that draws into its own
+// framebuffer is re-rendered only when its signature changed; its framebuffer is composited every frame.
+class FrameAssembler
+{
+public:
+    static constexpr size_t kPoolCount = 5;
+    using Programs = std::array<const PoolProgram*, kPoolCount>;
+
+    // Absent programs (disabled pools, pools never compiled) add nothing. The frame's uploads are left as
+    // the caller filled them.
+    void assemble(const Programs& programs, const Size& viewportSize, float time, RenderFrame& frame);
+    // Every pool framebuffer is redrawn at the next assembly (its size or contents went).
+    void invalidate() { m_cacheValid = {}; }
+
+private:
+    RenderPass& backbufferPass(RenderFrame& frame) const;
+    void composite(const PoolProgram& program, RenderFrame& frame, float time);
+    void supplyParams(RenderFrame& frame, float time);
+    const std::array<float, 20>* storeParams(std::array<float, 20> params, float time, const Rect& viewport);
+
+    std::array<uint64_t, kPoolCount> m_cachedSignature{};
+    std::array<bool, kPoolCount> m_cacheValid{};
+    CoordsBuffer m_coords;
+    // Packets point into it, so its records must not move while the frame lives.
+    std::deque<std::array<float, 20>> m_params;
+};

@@ -1,0 +1,330 @@
+#include "framework/render/frame/framecompiler.h"
+
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/paintershaderprogram.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/render/drawpool/drawpool.h"
+#include "framework/render/frame/programsignature.h"
+#include "framework/render/frame/scissor.h"
+#include "framework/stdext/hash.h"
+
+namespace {
+
+// A pass being filled; a nested framebuffer interrupts it and it goes on as a further pass afterwards.
+struct WorkPass
+{
+    RenderPass pass;
+    float scale = 1.0f;
+    bool alphaWrite = true;
+    bool emitted = false;
+};
+
+class Compiler
+{
+public:
+    Compiler(const CompileSource& source, PoolProgram& program) : m_source(source), m_program(program) {}
+
+    void run()
+    {
+        m_stack.push_back(basePass());
+        for (const DrawObject& object : *m_source.objects)
+            compileObject(object);
+        if (m_stack.size() > 1) m_program.errors.emplace_back("unbalanced framebuffer bind/release");
+        while (!m_stack.empty()) {
+            if (!m_stack.back().pass.packets.empty() || !m_stack.back().emitted) emit(m_stack.back());
+            m_stack.pop_back();
+        }
+        if (m_source.target) placeComposite();
+        m_program.signature = programSignature(m_program, m_seed);
+        for (RenderPass& pass : m_program.passes)
+            pass.coords = &m_program.coords;
+    }
+
+private:
+    WorkPass basePass() const
+    {
+        WorkPass work;
+        RenderPass& pass = work.pass;
+        if (const auto& target = m_source.target) {
+            pass.target = RenderTarget::poolHandle(m_source.poolType);
+            pass.viewport = Rect(0, 0, target->size.width(), target->size.height());
+            pass.targetSize = target->size;
+            pass.clearColor = m_source.clearColor;
+            pass.loadOp = LoadOp::Clear;
+            pass.label = "pool-target";
+            work.scale = target->scale;
+            work.alphaWrite = target->alphaWriting;
+        } else {
+            pass.target = RenderTarget::kBackbuffer;
+            pass.viewport = Rect(0, 0, m_source.screenSize.width(), m_source.screenSize.height());
+            pass.loadOp = LoadOp::Keep;
+            pass.label = "pool-direct";
+            work.alphaWrite = false;
+        }
+        return work;
+    }
+
+    void compileObject(const DrawObject& object)
+    {
+        switch (object.frameBufferOp) {
+        case FrameBufferOp::Bind:
+            bindTransient(object);
+            return;
+        case FrameBufferOp::Release:
+            releaseTransient(object);
+            return;
+        case FrameBufferOp::None:
+            break;
+        }
+        if (!object.action) {
+            emitObject(object);
+            return;
+        }
+        switch (object.kind) {
+        case DrawObjectKind::MapAreaBegin:
+            m_blendDisabled = true;
+            return;
+        case DrawObjectKind::MapAreaEnd:
+            m_blendDisabled = false;
+            return;
+        case DrawObjectKind::FrameBufferPlacement:
+        case DrawObjectKind::MapViewEvent:
+            return;
+        case DrawObjectKind::Segments:
+        case DrawObjectKind::ScaledTexturedRect:
+            emitObject(object);
+            return;
+        case DrawObjectKind::Plain:
+            break;
+        }
+        m_program.errors.emplace_back("untagged action callback");
+    }
+
+    void bindTransient(const DrawObject& object)
+    {
+        WorkPass& top = m_stack.back();
+        if (!top.pass.packets.empty() || !top.emitted) emit(top);
+        const size_t depth = m_stack.size();
+        if (depth > RenderTarget::kTransientSlots) {
+            m_program.errors.emplace_back("temporary framebuffer nesting deeper than the handle space allows");
+            return;
+        }
+        WorkPass work;
+        work.pass.target = RenderTarget::transientHandle(m_source.poolType, static_cast<uint32_t>(depth - 1));
+        work.pass.viewport = Rect(0, 0, object.frameBufferSize.width(), object.frameBufferSize.height());
+        work.pass.loadOp = LoadOp::Clear;
+        work.pass.label = "transient";
+        work.alphaWrite = true;
+        m_stack.push_back(std::move(work));
+    }
+
+    void releaseTransient(const DrawObject& object)
+    {
+        if (m_stack.size() == 1) {
+            m_program.errors.emplace_back("releaseFrameBuffer without a matching bind");
+            return;
+        }
+        WorkPass inner = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (!inner.pass.packets.empty() || !inner.emitted) emit(inner);
+
+        const int w = inner.pass.viewport.width();
+        const int h = inner.pass.viewport.height();
+        CoordsBuffer& coords = m_program.coords;
+        const auto first = static_cast<uint32_t>(coords.getVertexCount());
+        coords.addRect(object.destRect);
+        const float fw = static_cast<float>(w);
+        const float fh = static_cast<float>(h);
+        if (object.flipDirection == 1) {
+            const float texels[] = {fw, 0, 0, 0, fw, fh, fw, fh, 0, 0, 0, fh};
+            coords.appendTextureCoords(texels, 12);
+        } else if (object.flipDirection == 2) {
+            const float texels[] = {0, fh, fw, fh, 0, 0, 0, 0, fw, fh, fw, 0};
+            coords.appendTextureCoords(texels, 12);
+        } else {
+            CoordsBuffer quad;
+            quad.addRect(Rect(0, 0, w, h), Rect(0, 0, w, h));
+            const float* texels = quad.getTextureCoordArray().data();
+            coords.appendTextureCoords(texels, 12);
+        }
+
+        RenderPacket packet = packetFor(object.state);
+        packet.firstVertex = first;
+        packet.vertexCount = 6;
+        packet.textured = true;
+        packet.texture = inner.pass.target;
+        packet.opacity = object.opacity;
+        packet.compositionMode = 0;
+        addPacket(std::move(packet), object.state);
+    }
+
+    void emitObject(const DrawObject& object)
+    {
+        if (!object.coords) return;
+        const DrawPoolState& state = object.state;
+        const Scissor scissor = scissorOf(state);
+        // A clip that misses the target draws nothing; unclipped it would draw everywhere.
+        if (scissor.clipsEverything()) return;
+        const CoordsRange range = m_program.coords.append(*object.coords);
+        if (range.vertexCount == 0) return;
+
+        RenderPacket packet = packetFor(state);
+        packet.firstVertex = range.firstVertex;
+        packet.vertexCount = range.vertexCount;
+        packet.textured = range.textured && state.textureUniqueId != 0;
+        packet.texture = packet.textured ? state.textureUniqueId : 0;
+        packet.textureMatrixId = state.textureMatrixId;
+        packet.opacity = state.opacity;
+        packet.compositionMode =
+            state.compositionMode >= 1 && state.compositionMode <= 5 ? static_cast<uint8_t>(state.compositionMode) : 0;
+        addPacket(std::move(packet), state);
+
+        stdext::hashCombine(m_seed, stdext::fnv1a(state.textureId));
+        stdext::hashCombine(m_seed, stdext::fnv1a(state.textureStamp));
+        if (state.texture) stdext::hashCombine(m_seed, stdext::fnv1a(state.texture->getUpdateCount()));
+    }
+
+    // The fields every packet takes from its state.
+    RenderPacket packetFor(const DrawPoolState& state)
+    {
+        RenderPacket packet;
+        packet.materialId = materialIdOf(state.shaderProgram, m_source.replaceColorProgram);
+        packet.materialTextures = materialTexturesOf(state.shaderProgram);
+        packet.transform = state.transformMatrix;
+        packet.color = state.color;
+        packet.blendEnabled = !m_blendDisabled;
+        packet.alphaWrite = m_stack.back().alphaWrite;
+        return packet;
+    }
+
+    void addPacket(RenderPacket packet, const DrawPoolState& state)
+    {
+        const Scissor scissor = scissorOf(state);
+        packet.scissor = scissor.rect;
+        packet.scissorEnabled = scissor.enabled;
+        keep(state.texture);
+        m_stack.back().pass.packets.push_back(std::move(packet));
+    }
+
+    Scissor scissorOf(const DrawPoolState& state) const
+    {
+        const WorkPass& top = m_stack.back();
+        return clipToScissor(state.clipRect, top.pass.targetRect(), top.scale);
+    }
+
+    std::array<uint32_t, 3> materialTexturesOf(const PainterShaderProgram* shader)
+    {
+        std::array<uint32_t, 3> ids{};
+        if (!shader) return ids;
+        size_t next = 0;
+        for (const TexturePtr& texture : shader->getMultiTextures()) {
+            if (!texture) continue;
+            if (next == ids.size()) break;
+            ids[next++] = texture->getUniqueId();
+            keep(texture);
+        }
+        return ids;
+    }
+
+    void keep(const TexturePtr& texture)
+    {
+        if (!texture) return;
+        auto& kept = m_program.keptTextures;
+        if (kept.empty() || kept.back() != texture) kept.push_back(texture);
+    }
+
+    void emit(WorkPass& work)
+    {
+        RenderPass pass;
+        pass.target = work.pass.target;
+        pass.loadOp = work.emitted ? LoadOp::Keep : work.pass.loadOp;
+        pass.clearColor = work.pass.clearColor;
+        pass.viewport = work.pass.viewport;
+        pass.targetSize = work.pass.targetSize;
+        pass.label = work.pass.label;
+        pass.packets = std::move(work.pass.packets);
+        work.pass.packets.clear();
+        work.emitted = true;
+        m_program.passes.push_back(std::move(pass));
+    }
+
+    void placeComposite()
+    {
+        const CompileTarget& target = *m_source.target;
+        const Rect whole(0, 0, target.size.width(), target.size.height());
+        m_program.poolTarget = true;
+        m_program.targetHandle = RenderTarget::poolHandle(m_source.poolType);
+        m_program.destRect = m_source.destRect.isValid() ? m_source.destRect : whole;
+        m_program.srcRect = m_source.srcRect.isValid() ? m_source.srcRect : whole;
+        m_program.compositeBlend = !target.disableBlend;
+        m_program.compositeAlphaWrite = false;
+        const ShaderParams& shader = m_source.shaderParams;
+        m_program.materialId = shader.materialId;
+        m_program.materialTextures = shader.materialTextures;
+        m_program.params = shader.params;
+        m_program.compositeOpacity = shader.compositeOpacity;
+    }
+
+    const CompileSource& m_source;
+    PoolProgram& m_program;
+    std::vector<WorkPass> m_stack;
+    bool m_blendDisabled = false;
+    uint64_t m_seed = 0;
+};
+
+} // namespace
+
+uint16_t materialIdOf(const PainterShaderProgram* program, const PainterShaderProgram* replaceColorProgram)
+{
+    if (!program) return 0;
+    if (program->getId() != 0) return static_cast<uint16_t>(program->getId() + Material::kFirstRegistered);
+    if (program == replaceColorProgram) return Material::kReplaceColor;
+    return 0;
+}
+
+void compileProgram(const CompileSource& source, PoolProgram& program)
+{
+    program.clear();
+    program.poolType = source.poolType;
+    program.usesAtlas = source.usesAtlas;
+    Compiler(source, program).run();
+}
+
+CompileSource compileSourceOf(const DrawPool& pool, const Size& screenSize)
+{
+    CompileSource source;
+    source.poolType = static_cast<uint8_t>(pool.getType());
+    source.objects = &pool.getRecordedObjects();
+    if (const FrameBufferPtr& frameBuffer = pool.getFrameBuffer(); frameBuffer && frameBuffer->getTexture())
+        source.target = CompileTarget{frameBuffer->getSize(), frameBuffer->getScale(), frameBuffer->isAlphaWriting(),
+                                      frameBuffer->isBlendDisabled()};
+    source.clearColor = pool.getClearColor();
+    source.destRect = pool.getDestRect();
+    source.srcRect = pool.getSrcRect();
+    source.shaderParams = pool.getShaderParams();
+    source.usesAtlas = pool.getAtlas() != nullptr;
+    source.screenSize = screenSize;
+    source.replaceColorProgram = g_painter ? g_painter->getTextureMaskProgram() : nullptr;
+    return source;
+}
+
+namespace {
+
+void compileForViewport(const DrawPool& pool, PoolProgram& program)
+{
+    compileProgram(compileSourceOf(pool, g_graphics.getViewportSize()), program);
+}
+
+} // namespace
+
+void installFrameCompiler()
+{
+    DrawPool::setFrameCompiler(&compileForViewport);
+}
+
+void removeFrameCompiler()
+{
+    DrawPool::setFrameCompiler(nullptr);
+}

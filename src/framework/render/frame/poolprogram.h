@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/geometry/rect.h"
+#include "framework/graphics/coordsbuffer.h"
+#include "framework/graphics/declarations.h"
+#include "framework/render/frame/renderframe.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A pool's recording compiled for the frame render path, on the recording thread; it travels to the main
+// thread with the recording it was compiled from. Its vectors keep their storage from compile to compile.
+struct PoolProgram
+{
+    // The pool type, 5 (none) until the first compile.
+    uint8_t poolType = 5;
+    // Content hash of what the program draws: an unchanged signature lets the pool's framebuffer be kept.
+    uint64_t signature = 0;
+    CoordsBuffer coords;
+    std::vector<RenderPass> passes;
+    // Holds every texture a packet draws from until the next compile.
+    std::vector<TexturePtr> keptTextures;
+    // The pool draws into its own framebuffer rather than on the screen.
+    bool poolTarget = false;
+    uint32_t targetHandle = 0;
+    Rect destRect;
+    Rect srcRect;
+    bool compositeBlend = true;
+    bool compositeAlphaWrite = true;
+    uint16_t materialId = 0;
+    std::array<uint32_t, 3> materialTextures{};
+    std::array<float, 20> params{};
+    float compositeOpacity = 1.0f;
+    bool usesAtlas = false;
+    // What could not be compiled; such a program is drawn through the painter instead.
+    std::vector<std::string> errors;
+
+    bool isComplete() const { return errors.empty(); }
+    void clear();
+};
