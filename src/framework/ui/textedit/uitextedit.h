@@ -137,8 +137,8 @@ private:
     // Start and end of the cursor's displayed line, as text positions.
     int32_t lineStartPos() const;
     int32_t lineEndPos() const;
-    // Keeps or clears the selection after a Shift move from `oldPos` to the cursor.
-    void extendSelection(int32_t oldPos, bool honourShiftNavigation);
+    // Keeps or clears the selection after a Shift move from `oldPos` to `newPos`.
+    void extendSelection(int32_t oldPos, int32_t newPos, bool honourShiftNavigation);
     bool onPlainKey(Fw::Key keyCode);
     bool onCtrlKey(Fw::Key keyCode);
     bool onShiftKey(Fw::Key keyCode);

@@ -1,7 +1,9 @@
+#include "framework/ui/textedit/textindexmaps.h"
 #include "framework/ui/textedit/uitextedit.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 bool isWordByte(unsigned char c)
@@ -23,14 +25,9 @@ void UITextEdit::updateDisplayedText()
 {
     const std::string& text = getText();
     m_displayedText = isTextHidden() ? std::string(text.size(), '*') : text;
-    // One displayed byte per text byte until wrapping lands; the maps hold one entry past the end.
-    const size_t count = text.size() + 1;
-    m_textToDisplay.resize(count);
-    m_displayToText.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        m_textToDisplay[i] = static_cast<int32_t>(i);
-        m_displayToText[i] = static_cast<int32_t>(i);
-    }
+    auto maps = buildTextIndexMaps(text, m_displayedText);
+    m_textToDisplay = std::move(maps.textToDisplay);
+    m_displayToText = std::move(maps.displayToText);
 }
 
 void UITextEdit::updateLayout(bool /*focusCursor*/)

@@ -114,16 +114,13 @@ bool UITextEdit::onShiftKey(Fw::Key keyCode)
     case Fw::KeyRight:
     case Fw::KeyLeft:
         moveCursorHorizontally(keyCode == Fw::KeyRight);
-        extendSelection(oldPos, true);
+        extendSelection(oldPos, m_cursorPos, true);
         return true;
     case Fw::KeyHome:
     case Fw::KeyEnd: {
         if (m_displayedText.empty()) return true;
         const int32_t newPos = keyCode == Fw::KeyHome ? lineStartPos() : lineEndPos();
-        const int32_t cursor = m_cursorPos;
-        m_cursorPos = newPos;
-        extendSelection(oldPos, true);
-        m_cursorPos = cursor;
+        extendSelection(oldPos, newPos, true);
         setCursorPos(newPos, false, true);
         return true;
     }
@@ -131,19 +128,19 @@ bool UITextEdit::onShiftKey(Fw::Key keyCode)
     case Fw::KeyDown:
         if (!isMultiline()) return false;
         moveCursorVertically(keyCode == Fw::KeyUp);
-        extendSelection(oldPos, false);
+        extendSelection(oldPos, m_cursorPos, false);
         return true;
     default:
         return false;
     }
 }
 
-void UITextEdit::extendSelection(int32_t oldPos, bool honourShiftNavigation)
+void UITextEdit::extendSelection(int32_t oldPos, int32_t newPos, bool honourShiftNavigation)
 {
     if (honourShiftNavigation && isShiftNavigation()) {
         clearSelection();
         return;
     }
     if (!hasSelection()) m_selectionReference = oldPos;
-    setSelection(m_selectionReference, m_cursorPos);
+    setSelection(m_selectionReference, newPos);
 }
