@@ -30,6 +30,7 @@ void registerFrameworkLuaFunctions()
     registerShaderManagerLuaFunctions();
     registerUIWidgetLuaFunctions();
     registerUILayoutLuaFunctions();
+    registerUITextEditLuaFunctions();
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
 }

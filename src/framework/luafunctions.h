@@ -28,5 +28,6 @@ void registerParticleManagerLuaFunctions(); // graphics/particles/particlemanage
 void registerShaderManagerLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerUIWidgetLuaFunctions();      // ui/uiwidgetlua.cpp
 void registerUILayoutLuaFunctions();      // ui/layouts/uilayoutlua.cpp
+void registerUITextEditLuaFunctions();    // ui/textedit/uitexteditlua.cpp
 void registerShaderProgramLuaFunctions(); // graphics/shaders/shadermanagerlua.cpp
 void registerParticleEffectTypeLuaFunctions(); // graphics/particles/particlemanagerlua.cpp

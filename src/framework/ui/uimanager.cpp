@@ -20,6 +20,21 @@ Point UIManager::windowMousePosition()
     return g_window.getMousePosition();
 }
 
+std::string UIManager::windowClipboardText()
+{
+    return g_window.getClipboardText();
+}
+
+void UIManager::setWindowClipboardText(const std::string& text)
+{
+    g_window.setClipboardText(text);
+}
+
+int32_t UIManager::windowKeyboardModifiers()
+{
+    return g_window.getKeyboardModifiers();
+}
+
 void UIManager::init()
 {
     m_rootWidget = std::make_shared<UIWidget>();

@@ -28,6 +28,10 @@ public:
     static Point windowMousePosition();
     // Asks the interface draw pool to publish its next recording.
     static void repaintInterfacePool();
+    // The window's clipboard and its keyboard modifiers as the last input event left them.
+    static std::string windowClipboardText();
+    static void setWindowClipboardText(const std::string& text);
+    static int32_t windowKeyboardModifiers();
 
     // Services of neighbouring subsystems: the window's, and those that plug in here when they arrive (until
     // then the defaults below hold). Tests replace them.
@@ -36,6 +40,9 @@ public:
         std::function<Point()> mousePosition = windowMousePosition;
         // A repaint request on the interface draw pool.
         std::function<void()> repaintInterface = repaintInterfacePool;
+        std::function<std::string()> getClipboardText = windowClipboardText;
+        std::function<void(const std::string&)> setClipboardText = setWindowClipboardText;
+        std::function<int32_t()> keyboardModifiers = windowKeyboardModifiers;
         // The texture manager's texture of a file, empty when it cannot be loaded, and a texture's size.
         std::function<TexturePtr(const std::string&)> getTexture = [](const std::string&) { return TexturePtr(); };
         std::function<Size(const TexturePtr&)> getTextureSize = [](const TexturePtr&) { return Size(0, 0); };

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Keeps what widget drawing records: each drawing request as one line with the state it was recorded in,

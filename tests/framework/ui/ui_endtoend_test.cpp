@@ -181,3 +181,43 @@ TEST_F(UIEndToEnd, APanelDrivenByWindowInputLooksAsItsReference)
 }
 
 } // namespace
+
+namespace {
+
+// Keys and text as the desktop sends them reach a focused text edit built from a document, and a script
+// reads back what was typed.
+TEST_F(UIEndToEnd, TypingIntoATextEditIsReadBackFromScripts)
+{
+    const auto edit = g_ui.loadUIFromString("UITextEdit\n  id: name\n  size: 100 16\n", root());
+    ASSERT_TRUE(edit && edit->isTextEdit());
+    poll();
+    root()->focusChild(edit, Fw::ActiveFocusReason);
+    expose("edit", edit);
+
+    const auto key = [](SDL_Keycode code) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = code;
+        deliver(event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        deliver(event);
+    };
+    const auto text = [](const char* typed) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, typed, sizeof(event.text.text));
+        deliver(event);
+    };
+    text("helo");
+    key(SDLK_LEFT);
+    text("l");
+    key(SDLK_END);
+    text("!");
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(eval("edit:getText()"), "hello");
+    EXPECT_EQ(eval("edit:getCursorPos()"), "5");
+}
+
+} // namespace

@@ -55,9 +55,10 @@ protected:
     }
 
     // A widget under `parent` (none: detached) with the given id; a custom id when one is given.
-    UIWidgetPtr make(const UIWidgetPtr& parent = nullptr, const std::string& id = "")
+    template <class Widget = UIWidget>
+    std::shared_ptr<Widget> make(const UIWidgetPtr& parent = nullptr, const std::string& id = "")
     {
-        auto widget = std::make_shared<UIWidget>();
+        auto widget = std::make_shared<Widget>();
         if (!id.empty()) widget->setId(id);
         if (parent) parent->addChild(widget);
         m_made.push_back(widget);

@@ -1,0 +1,192 @@
+#include "framework/ui/textedit/uitextedit.h"
+
+#include "framework/core/clock.h"
+#include "framework/ui/uimanager.h"
+
+#include <algorithm>
+
+UITextEdit::UITextEdit()
+{
+    setTextAlign(Fw::AlignTopLeft);
+    setFontScale(1.0f);
+    blinkCursor();
+}
+
+void UITextEdit::setCursorPos(int32_t pos, bool keepColumn, bool focusCursor)
+{
+    if (pos < 0) pos = textLength();
+    if (pos == m_cursorPos) return;
+    m_cursorPos = std::clamp(pos, 0, textLength());
+    if (!keepColumn) m_cursorColumn = -1;
+    updateLayout(focusCursor);
+}
+
+void UITextEdit::setSelection(int32_t start, int32_t end)
+{
+    if (start == m_selectionStart && end == m_selectionEnd) return;
+    if (start > end) std::swap(start, end);
+    if (end == -1) end = textLength();
+    m_selectionStart = std::clamp(start, 0, textLength());
+    m_selectionEnd = std::clamp(end, 0, textLength());
+    m_editFlags |= GlyphsChanged;
+    repaint();
+}
+
+std::string UITextEdit::getSelection() const
+{
+    if (!hasSelection()) return {};
+    return getText().substr(m_selectionStart, m_selectionEnd - m_selectionStart);
+}
+
+void UITextEdit::moveCursorHorizontally(bool right)
+{
+    if (right)
+        m_cursorPos = m_cursorPos >= textLength() ? 0 : m_cursorPos + 1;
+    else
+        m_cursorPos = m_cursorPos - 1 < 0 ? textLength() : m_cursorPos - 1;
+    m_cursorColumn = -1;
+    blinkCursor();
+    updateLayout(true);
+}
+
+void UITextEdit::blinkCursor()
+{
+    m_cursorTicks = g_clock.millis();
+    repaint();
+}
+
+bool UITextEdit::insertAtCursor(const std::string& inserted)
+{
+    if (m_maxLength != 0 && getText().size() + inserted.size() > static_cast<size_t>(m_maxLength)) return false;
+    if (!m_validCharacters.empty() && inserted.find_first_not_of(m_validCharacters) != std::string::npos) return false;
+    std::string text = getText();
+    text.insert(static_cast<size_t>(std::min(m_cursorPos, textLength())), inserted);
+    m_cursorPos += static_cast<int32_t>(inserted.size());
+    setText(text);
+    return true;
+}
+
+void UITextEdit::insertCharacter(char c)
+{
+    if ((c == '\n' && !isMultiline()) || c == '\r') return;
+    deleteSelection();
+    if (m_cursorPos < 0) return;
+    insertAtCursor(std::string(1, c));
+}
+
+void UITextEdit::appendText(const std::string& text)
+{
+    deleteSelection();
+    if (m_cursorPos < 0) return;
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == '\t')
+            cleaned += "    ";
+        else if (c == '\n' && !isMultiline())
+            cleaned += ' ';
+        else
+            cleaned += c;
+    }
+    if (!cleaned.empty()) insertAtCursor(cleaned);
+}
+
+void UITextEdit::removeCharacter(bool right)
+{
+    std::string text = getText();
+    if (text.empty()) return;
+    const int32_t length = textLength();
+    if (m_cursorPos >= length) {
+        text.erase(static_cast<size_t>(length - 1), 1);
+        m_cursorPos = length - 1;
+    } else if (right) {
+        text.erase(static_cast<size_t>(m_cursorPos), 1);
+    } else if (m_cursorPos > 0) {
+        text.erase(static_cast<size_t>(m_cursorPos - 1), 1);
+        --m_cursorPos;
+    }
+    setText(text);
+}
+
+void UITextEdit::deleteSelection()
+{
+    if (!hasSelection()) return;
+    std::string text = getText();
+    text.erase(static_cast<size_t>(m_selectionStart), static_cast<size_t>(m_selectionEnd - m_selectionStart));
+    setCursorPos(m_selectionStart, false, true);
+    clearSelection();
+    setText(text);
+}
+
+void UITextEdit::deleteSelectionOrCharacter(bool right)
+{
+    if (hasSelection())
+        deleteSelection();
+    else
+        removeCharacter(right);
+}
+
+void UITextEdit::deleteWordBeforeCursor()
+{
+    // Nothing lies before the start: removing the next character instead would eat text the user meant to keep.
+    if (m_cursorPos <= 0) return;
+    const std::string& text = getText();
+    int32_t start = std::min(m_cursorPos, textLength());
+    while (start > 0 && text[static_cast<size_t>(start - 1)] == ' ')
+        --start;
+    while (start > 0 && text[static_cast<size_t>(start - 1)] != ' ')
+        --start;
+    std::string remaining = text;
+    remaining.erase(static_cast<size_t>(start), static_cast<size_t>(m_cursorPos - start));
+    m_cursorPos = start;
+    setText(remaining);
+}
+
+std::string UITextEdit::copy()
+{
+    // A password must not leave the field, whichever way the copy is asked for.
+    if (!hasSelection() || isTextHidden()) return {};
+    std::string selection = getSelection();
+    g_ui.hooks().setClipboardText(selection);
+    return selection;
+}
+
+std::string UITextEdit::cut()
+{
+    if (isTextHidden()) return {};
+    std::string copied = copy();
+    deleteSelectionOrCharacter(false);
+    return copied;
+}
+
+void UITextEdit::paste(const std::string& text)
+{
+    if (hasSelection()) deleteSelection();
+    appendText(text);
+}
+
+void UITextEdit::setTextHidden(bool hidden)
+{
+    if (hidden == isTextHidden()) return;
+    setEditFlag(TextHidden, hidden);
+    updateText();
+}
+
+void UITextEdit::setTextVirtualOffset(const Point& offset)
+{
+    m_textVirtualOffset = offset;
+    updateLayout(false);
+}
+
+void UITextEdit::updateText()
+{
+    m_cursorPos = std::min(m_cursorPos, textLength());
+    if (isSelectable()) {
+        m_selectionStart = 0;
+        m_selectionEnd = 0;
+    }
+    blinkCursor();
+    updateDisplayedText();
+    updateLayout(true);
+}

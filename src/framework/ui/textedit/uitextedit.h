@@ -1,0 +1,168 @@
+#pragma once
+
+#include "framework/geometry/color.h"
+#include "framework/geometry/point.h"
+#include "framework/geometry/rect.h"
+#include "framework/geometry/size.h"
+#include "framework/ui/uiwidget.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The widget the user types into, on one line or several: a cursor, a selection, keyboard and mouse
+// editing, the clipboard and an optional mask. Positions are byte indices into the text; the displayed text
+// can differ from it (the mask), and the two index maps convert between them.
+class UITextEdit : public UIWidget
+{
+public:
+    enum EditFlag : uint32_t
+    {
+        TextHidden = 0x1,
+        ShiftNavigation = 0x2,
+        Multiline = 0x4,
+        CursorInView = 0x8,
+        CursorVisible = 0x10,
+        Editable = 0x20,
+        ChangeCursorImage = 0x40,
+        AutoScroll = 0x100,
+        Selectable = 0x200,
+        GlyphsChanged = 0x400,
+    };
+
+    UITextEdit();
+
+    // ---- cursor and selection (uitextedit.cpp) ----
+    // A negative position stands for the text length. Unless `keepColumn`, the remembered column is dropped.
+    void setCursorPos(int32_t pos, bool focusCursor = true) { setCursorPos(pos, false, focusCursor); }
+    void setCursorPos(int32_t pos, bool keepColumn, bool focusCursor);
+    // Ordered and clamped to the text; an end of -1 stands for the text length.
+    void setSelection(int32_t start, int32_t end);
+    void selectAll() { setSelection(0, static_cast<int32_t>(getText().size())); }
+    void clearSelection() { setSelection(0, 0); }
+    std::string getSelection() const;
+    bool hasSelection() const { return m_selectionEnd - m_selectionStart > 0; }
+    // Wraps around at either end of the text.
+    void moveCursorHorizontally(bool right);
+    void blinkCursor();
+
+    // ---- editing (uitextedit.cpp) ----
+    void appendText(const std::string& text);
+    void insertCharacter(char c);
+    void removeCharacter(bool right);
+    void deleteSelection();
+    void deleteSelectionOrCharacter(bool right);
+    // A hidden text never reaches the clipboard: both answer an empty string and change nothing then.
+    std::string copy();
+    std::string cut();
+    void paste(const std::string& text);
+
+    // ---- flags, colours and limits ----
+    void setTextHidden(bool hidden);
+    void setShiftNavigation(bool on) { setEditFlag(ShiftNavigation, on); }
+    void setMultiline(bool on) { setEditFlag(Multiline, on); }
+    void setEditable(bool on) { setEditFlag(Editable, on); }
+    void setSelectable(bool on) { setEditFlag(Selectable, on); }
+    void setCursorVisible(bool on) { setEditFlag(CursorVisible, on); }
+    void setChangeCursorImage(bool on) { setEditFlag(ChangeCursorImage, on); }
+    void setAutoScroll(bool on) { setEditFlag(AutoScroll, on); }
+    void setValidCharacters(const std::string& characters) { m_validCharacters = characters; }
+    void setMaxLength(int32_t maxLength) { m_maxLength = maxLength; }
+    void setSelectionColor(const Color& color) { m_selectionColor = color; }
+    void setSelectionBackgroundColor(const Color& color) { m_selectionBackgroundColor = color; }
+    void setPlaceholder(const std::string& placeholder) { m_placeholder = placeholder; }
+    void setPlaceholderColor(const Color& color) { m_placeholderColor = color; }
+    void setPlaceholderAlign(Fw::AlignmentFlag align) { m_placeholderAlign = align; }
+    void setTextVirtualOffset(const Point& offset);
+
+    bool isTextHidden() const { return hasEditFlag(TextHidden); }
+    bool isShiftNavigation() const { return hasEditFlag(ShiftNavigation); }
+    bool isMultiline() const { return hasEditFlag(Multiline); }
+    bool isEditable() const { return hasEditFlag(Editable); }
+    bool isSelectable() const { return hasEditFlag(Selectable); }
+    bool isCursorVisible() const { return hasEditFlag(CursorVisible); }
+    bool isChangingCursorImage() const { return hasEditFlag(ChangeCursorImage); }
+    int32_t getMaxLength() const { return m_maxLength; }
+    int32_t getCursorPos() const { return m_cursorPos; }
+    int32_t getSelectionStart() const { return m_selectionStart; }
+    int32_t getSelectionEnd() const { return m_selectionEnd; }
+    const Color& getSelectionColor() const { return m_selectionColor; }
+    const Color& getSelectionBackgroundColor() const { return m_selectionBackgroundColor; }
+    const std::string& getPlaceholder() const { return m_placeholder; }
+    const Color& getPlaceholderColor() const { return m_placeholderColor; }
+    const Point& getTextVirtualOffset() const { return m_textVirtualOffset; }
+    const Size& getTextVirtualSize() const { return m_textVirtualSize; }
+    const Size& getTextTotalSize() const { return m_textTotalSize; }
+    const std::string& getDisplayedText() const { return m_displayedText; }
+    int64_t getCursorTicks() const { return m_cursorTicks; }
+
+    // ---- display (uitexteditdisplay.cpp) ----
+    void updateDisplayedText();
+    void updateLayout(bool focusCursor);
+    // To the same column of the line above or below.
+    void moveCursorVertically(bool up);
+    // The text position under a screen point; -1 where there is none.
+    int32_t getTextPos(const Point& point) const;
+    // Selects the run of whitespace, word or other characters around `pos` as a double click does.
+    void selectRunAt(int32_t pos, bool extend);
+
+    bool isTextEdit() override { return true; }
+
+protected:
+    void onStyleApply(const std::string& styleName, const MWMLNodePtr& styleNode) override;
+    void onGeometryChange(const Rect& oldRect, const Rect& newRect) override;
+    void onFocusChange(bool focused, Fw::FocusReason reason) override;
+    void onHoverChange(bool hovered) override;
+    bool onKeyText(const std::string& keyText) override;
+    bool onKeyPress(Fw::Key keyCode, int32_t keyboardModifiers, int32_t autoRepeatTicks) override;
+    bool onMousePress(const Point& mousePos, Fw::MouseButton button) override;
+    bool onMouseMove(const Point& mousePos, const Point& mouseMoved) override;
+    bool onDoubleClick(const Point& mousePos) override;
+    void updateText() override;
+    virtual void onTextAreaUpdate(const Point& offset, const Size& visibleSize, const Size& totalSize);
+
+private:
+    void setEditFlag(uint32_t flag, bool on)
+    {
+        if (on)
+            m_editFlags |= flag;
+        else
+            m_editFlags &= ~flag;
+    }
+    bool hasEditFlag(uint32_t flag) const { return (m_editFlags & flag) != 0; }
+    int32_t textLength() const { return static_cast<int32_t>(getText().size()); }
+    // The text with `inserted` at the cursor, when the length limit and the valid characters allow it.
+    bool insertAtCursor(const std::string& inserted);
+    void deleteWordBeforeCursor();
+    // Start and end of the cursor's displayed line, as text positions.
+    int32_t lineStartPos() const;
+    int32_t lineEndPos() const;
+    // Keeps or clears the selection after a Shift move from `oldPos` to `newPos`.
+    void extendSelection(int32_t oldPos, int32_t newPos, bool honourShiftNavigation);
+    bool onPlainKey(Fw::Key keyCode);
+    bool onCtrlKey(Fw::Key keyCode);
+    bool onShiftKey(Fw::Key keyCode);
+
+    std::string m_validCharacters;
+    int32_t m_maxLength = 0;
+    Rect m_drawArea;
+    Point m_textVirtualOffset;
+    Size m_textVirtualSize{-1, -1};
+    Size m_textTotalSize{-1, -1};
+    int64_t m_cursorTicks = 0;
+    uint32_t m_editFlags =
+        CursorInView | CursorVisible | Editable | ChangeCursorImage | AutoScroll | Selectable | GlyphsChanged;
+    int32_t m_selectionReference = 0;
+    int32_t m_selectionStart = 0;
+    int32_t m_selectionEnd = 0;
+    int32_t m_cursorPos = 0;
+    int32_t m_cursorColumn = -1;
+    std::vector<int32_t> m_textToDisplay;
+    std::vector<int32_t> m_displayToText;
+    Color m_selectionColor{255, 255, 255, 255};
+    Color m_selectionBackgroundColor{0, 0, 0, 255};
+    std::string m_displayedText;
+    std::string m_placeholder;
+    Color m_placeholderColor{160, 160, 160, 255};
+    Fw::AlignmentFlag m_placeholderAlign = Fw::AlignLeftCenter;
+};

@@ -1,0 +1,48 @@
+#include "framework/ui/textedit/uitextedit.h"
+#include "uitesting.h"
+
+namespace {
+
+using TextEditScript = UITest;
+
+TEST_F(TextEditScript, StyleKeysConfigureTheEdit)
+{
+    const auto widget = g_ui.loadUIFromString("UITextEdit\n"
+                                              "  font-scale: 2\n"
+                                              "  text-align: bottom\n"
+                                              "  multiline: true\n"
+                                              "  max-length: 8\n"
+                                              "  text-hidden: true\n"
+                                              "  text: abc\n",
+                                              root());
+    ASSERT_TRUE(widget && widget->isTextEdit());
+    const auto edit = std::static_pointer_cast<UITextEdit>(widget);
+    EXPECT_FLOAT_EQ(edit->getFontScale(), 1.0f);
+    EXPECT_EQ(edit->getTextAlign(), Fw::AlignTopCenter) << "a multi-line edit is laid out from the top";
+    EXPECT_TRUE(edit->isMultiline());
+    EXPECT_EQ(edit->getMaxLength(), 8);
+    EXPECT_EQ(edit->getDisplayedText(), "***");
+    EXPECT_EQ(edit->getCursorPos(), 3);
+    edit->destroy();
+}
+
+TEST_F(TextEditScript, ScriptsEditAndObserveTheText)
+{
+    run(R"(
+        edit = UITextEdit.create()
+        edit.onTextChange = function(self, text, old) table.insert(trail, old .. '>' .. text) end
+        edit:appendText('ab')
+        edit:setCursorPos(1, true)
+        edit:paste('X')
+        edit:setSelection(0, 2)
+        selected = edit:getSelection()
+        edit:removeCharacter(true)
+    )");
+    EXPECT_EQ(trail(), ">ab ab>aXb aXb>aX");
+    EXPECT_EQ(eval("selected"), "aX");
+    EXPECT_EQ(eval("edit:getText()"), "aX");
+    EXPECT_EQ(eval("edit:hasSelection()"), "false");
+    run("edit:destroy() edit = nil");
+}
+
+} // namespace
