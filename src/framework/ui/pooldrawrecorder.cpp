@@ -72,6 +72,11 @@ void PoolDrawRecorder::addBoundingRect(const Rect& dest, const Color& color)
     g_drawPool.addBoundingRect(dest, color);
 }
 
+void PoolDrawRecorder::addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color)
+{
+    g_drawPool.addFilledTriangle(a, b, c, color);
+}
+
 void PoolDrawRecorder::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
                                                const Color& color)
 {

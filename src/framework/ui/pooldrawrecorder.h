@@ -20,5 +20,6 @@ public:
     void addFilledRect(const Rect& dest, const Color& color) override;
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color) override;
     void addBoundingRect(const Rect& dest, const Color& color) override;
+    void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) override;
     void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords, const Color& color) override;
 };

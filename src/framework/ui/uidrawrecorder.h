@@ -39,6 +39,7 @@ public:
     virtual void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color) = 0;
     // A one-pixel outline inside dest.
     virtual void addBoundingRect(const Rect& dest, const Color& color) = 0;
+    virtual void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) = 0;
     // Prebuilt glyph quads.
     virtual void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
                                          const Color& color) = 0;

@@ -37,6 +37,11 @@ public:
         record(fmt::format("texture[{}]", str(src)), dest, color);
     }
     void addBoundingRect(const Rect& dest, const Color& color) override { record("outline", dest, color); }
+    // The corners before an empty rect: "triangle[<ax>,<ay>;<bx>,<by>;<cx>,<cy>] <empty rect> <colour> ...".
+    void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) override
+    {
+        record(fmt::format("triangle[{},{};{},{};{},{}]", a.x, a.y, b.x, b.y, c.x, c.y), Rect(), color);
+    }
     // The glyphs as the rect that holds them all, with the scale they were recorded at.
     void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color& color) override
     {
