@@ -42,6 +42,11 @@ void PoolDrawRecorder::scale(float factor)
     g_drawPool.scale(factor);
 }
 
+void PoolDrawRecorder::translate(float x, float y)
+{
+    g_drawPool.translate(x, y);
+}
+
 void PoolDrawRecorder::setDrawOrder(uint8_t order)
 {
     g_drawPool.setDrawOrder(static_cast<DrawOrder>(order));

@@ -14,6 +14,7 @@ public:
     void popTransformMatrix() override;
     void rotate(const PointF& center, float radians) override;
     void scale(float factor) override;
+    void translate(float x, float y) override;
     void setDrawOrder(uint8_t order) override;
     void setShaderProgram(const PainterShaderProgramPtr& program) override;
     void resetShaderProgram() override;

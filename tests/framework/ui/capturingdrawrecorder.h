@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Keeps what widget drawing records: each drawing request as one line with the state it was recorded in,
@@ -27,6 +28,7 @@ public:
         lastRotationCenter = center;
     }
     void scale(float factor) override { m_scale = factor; }
+    void translate(float x, float y) override { lastTranslation = {x, y}; }
     void setDrawOrder(uint8_t order) override { m_drawOrder = order; }
     void setShaderProgram(const PainterShaderProgramPtr& program) override { m_shader = program; }
     void resetShaderProgram() override { m_shader = nullptr; }
@@ -53,6 +55,7 @@ public:
     int transformDepth() const { return static_cast<int>(m_rotations.size()); }
 
     PointF lastRotationCenter;
+    PointF lastTranslation;
 
 private:
     template <class T> static std::string str(const T& value)
