@@ -1,9 +1,8 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html, UIParticles after ParticleEffectType,
-// g_crypt's script functions, LoginHttp, g_http, g_stats, g_proxy) take their places in this sequence when
-// they arrive.
+// (g_profiler before g_app, g_html, g_crypt's script functions, LoginHttp, g_http, g_stats, g_proxy) take
+// their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -33,4 +32,5 @@ void registerFrameworkLuaFunctions()
     registerUITextEditLuaFunctions();
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
+    registerUIParticlesLuaFunctions();
 }

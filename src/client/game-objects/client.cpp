@@ -1,9 +1,15 @@
 #include "client/game-objects/client.h"
 
+#include "client/widgets/progresswidgetslua.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/uimanager.h"
 
 Client g_client;
+
+void Client::init(std::vector<std::string>& /*args*/)
+{
+    registerProgressWidgetsLuaFunctions();
+}
 
 void Client::draw(DrawPoolType type)
 {

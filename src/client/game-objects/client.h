@@ -15,7 +15,8 @@ public:
     // The sprite size of the game setup before "/data/setup" is read.
     static constexpr uint8_t kDefaultSpriteSize = 32;
 
-    void init(std::vector<std::string>& /*args*/) {}
+    // Registers the game's script classes.
+    void init(std::vector<std::string>& args);
     void terminate() {}
 
     void preLoad() override {}

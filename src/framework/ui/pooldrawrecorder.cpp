@@ -42,6 +42,11 @@ void PoolDrawRecorder::scale(float factor)
     g_drawPool.scale(factor);
 }
 
+void PoolDrawRecorder::translate(float x, float y)
+{
+    g_drawPool.translate(x, y);
+}
+
 void PoolDrawRecorder::setDrawOrder(uint8_t order)
 {
     g_drawPool.setDrawOrder(static_cast<DrawOrder>(order));
@@ -70,6 +75,11 @@ void PoolDrawRecorder::addTexturedRect(const Rect& dest, const TexturePtr& textu
 void PoolDrawRecorder::addBoundingRect(const Rect& dest, const Color& color)
 {
     g_drawPool.addBoundingRect(dest, color);
+}
+
+void PoolDrawRecorder::addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color)
+{
+    g_drawPool.addFilledTriangle(a, b, c, color);
 }
 
 void PoolDrawRecorder::addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,

@@ -14,11 +14,13 @@ public:
     void popTransformMatrix() override;
     void rotate(const PointF& center, float radians) override;
     void scale(float factor) override;
+    void translate(float x, float y) override;
     void setDrawOrder(uint8_t order) override;
     void setShaderProgram(const PainterShaderProgramPtr& program) override;
     void resetShaderProgram() override;
     void addFilledRect(const Rect& dest, const Color& color) override;
     void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color) override;
     void addBoundingRect(const Rect& dest, const Color& color) override;
+    void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) override;
     void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords, const Color& color) override;
 };

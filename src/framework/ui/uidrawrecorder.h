@@ -29,6 +29,7 @@ public:
     virtual void rotate(const PointF& center, float radians) = 0;
     // Replaces the transform by a pure scale (the text's font scale).
     virtual void scale(float factor) = 0;
+    virtual void translate(float x, float y) = 0;
     // Later drawing requests go to the pool's command list of this draw order (0 to 4).
     virtual void setDrawOrder(uint8_t order) = 0;
     virtual void setShaderProgram(const PainterShaderProgramPtr& program) = 0;
@@ -39,6 +40,7 @@ public:
     virtual void addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color) = 0;
     // A one-pixel outline inside dest.
     virtual void addBoundingRect(const Rect& dest, const Color& color) = 0;
+    virtual void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) = 0;
     // Prebuilt glyph quads.
     virtual void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
                                          const Color& color) = 0;

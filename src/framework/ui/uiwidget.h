@@ -431,6 +431,8 @@ public:
     std::string getTextByPos(const Point& point) const;
     // The text events of `WidgetEvents` to listen to; nothing when one of the bits is already set.
     void setEventListener(uint8_t events);
+    void removeEventListener(uint8_t events);
+    bool hasEventListener(uint8_t events) const { return (m_eventListeners & events) != 0; }
 
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);

@@ -321,4 +321,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
     g_lua.bindMemberFunction<UIWidget>("setTextOverflowLength", &UIWidget::setTextOverflowLength);
     g_lua.bindMemberFunction<UIWidget>("setTextOverflowCharacter", &UIWidget::setTextOverflowCharacter);
+    g_lua.bindMemberFunction<UIWidget>("setEventListener", &UIWidget::setEventListener);
+    g_lua.bindMemberFunction<UIWidget>("removeEventListener", &UIWidget::removeEventListener);
+    g_lua.bindMemberFunction<UIWidget>("hasEventListener", &UIWidget::hasEventListener);
 }

@@ -185,3 +185,15 @@ void UIWidget::setEventListener(uint8_t events)
     // The hit areas need the characters' places before the next draw.
     if ((events & (EVENT_TEXT_CLICK | EVENT_TEXT_HOVER)) && m_textEventAreas.empty()) calculateGlyphRects();
 }
+
+void UIWidget::removeEventListener(uint8_t events)
+{
+    if ((m_eventListeners & events) == 0) return;
+    m_eventListeners &= static_cast<uint8_t>(~events);
+    // Without a listener the characters' places are not kept up.
+    if (events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) {
+        m_glyphRects.clear();
+        m_textEventAreas.clear();
+        m_textCoords = std::make_shared<CoordsBuffer>();
+    }
+}

@@ -28,6 +28,7 @@ public:
         lastRotationCenter = center;
     }
     void scale(float factor) override { m_scale = factor; }
+    void translate(float x, float y) override { lastTranslation = {x, y}; }
     void setDrawOrder(uint8_t order) override { m_drawOrder = order; }
     void setShaderProgram(const PainterShaderProgramPtr& program) override { m_shader = program; }
     void resetShaderProgram() override { m_shader = nullptr; }
@@ -38,6 +39,11 @@ public:
         record(fmt::format("texture[{}]", str(src)), dest, color);
     }
     void addBoundingRect(const Rect& dest, const Color& color) override { record("outline", dest, color); }
+    // The corners before an empty rect: "triangle[<ax>,<ay>;<bx>,<by>;<cx>,<cy>] <empty rect> <colour> ...".
+    void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) override
+    {
+        record(fmt::format("triangle[{},{};{},{};{},{}]", a.x, a.y, b.x, b.y, c.x, c.y), Rect(), color);
+    }
     // The glyphs as the rect that holds them all, with the scale they were recorded at.
     void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color& color) override
     {
@@ -49,6 +55,7 @@ public:
     int transformDepth() const { return static_cast<int>(m_rotations.size()); }
 
     PointF lastRotationCenter;
+    PointF lastTranslation;
 
 private:
     template <class T> static std::string str(const T& value)

@@ -197,4 +197,33 @@ TEST_F(WidgetText, ScriptsAndStylesSetTheText)
     styled->destroy();
 }
 
+TEST_F(WidgetText, TextListenersAreAddedOnlyWhenNoneOfTheirBitsIsSetAndDropTheGlyphsWhenRemoved)
+{
+    const auto widget = label({20, 30, 100, 100});
+    widget->setText("ab");
+    struct Case
+    {
+        uint8_t start;
+        uint8_t added;
+        uint8_t listeners;
+    };
+    // A mask sharing a bit with the set changes nothing: 3 on text-click does not add text-hover.
+    for (const Case& c : {Case{0, 2, 2}, Case{0, 3, 3}, Case{1, 3, 1}, Case{1, 2, 3}, Case{3, 1, 3}}) {
+        widget->removeEventListener(3);
+        widget->setEventListener(c.start);
+        widget->setEventListener(c.added);
+        EXPECT_EQ(widget->getEventListeners(), c.listeners) << int(c.start) << "+" << int(c.added);
+    }
+
+    widget->removeEventListener(3);
+    widget->setEventListener(2);
+    EXPECT_EQ(glyphRectsOf(*widget), "20 30 7 10 | 27 30 7 10");
+    EXPECT_TRUE(widget->hasEventListener(3));
+    widget->removeEventListener(1);
+    EXPECT_EQ(widget->getEventListeners(), 2);
+    widget->removeEventListener(2);
+    EXPECT_FALSE(widget->hasEventListener(3));
+    EXPECT_EQ(glyphRectsOf(*widget), "");
+}
+
 } // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// UIProgressRect and UIProgressArc as script classes.
+void registerProgressWidgetsLuaFunctions();

@@ -1,0 +1,89 @@
+#include "client/widgets/uiprogressarc.h"
+#include "progresswidgettesting.h"
+
+namespace {
+
+// A ring in a 100x100 square: outer radius 50 about 50,50.
+class ProgressArcTest : public ProgressWidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgressWidgetTest::SetUp();
+        arc = place<UIProgressArc>({0, 0, 100, 100});
+        arc->setFillColor(Color::green);
+        arc->setTrackColor(Color::blue);
+        arc->setArcBorderColor(Color::red);
+    }
+    int triangles() { return static_cast<int>(drawTriangles(arc).size()); }
+    std::shared_ptr<UIProgressArc> arc;
+};
+
+TEST_F(ProgressArcTest, SegmentsTakeAboutOneStepPerThreeDegrees)
+{
+    // A ring has two triangles a step, a pie slice (thicker than the radius) one. A narrow arc is scaled up
+    // to fill the square, so only a very thick one reaches the centre.
+    struct Case
+    {
+        float span;
+        float percent;
+        int thickness;
+        int triangles;
+    };
+    for (const Case& c :
+         {Case{360, 100, 10, 240}, Case{360, 100, 80, 120}, Case{10, 100, 10, 8}, Case{10, 100, 10000, 4},
+          Case{360, 50, 10, 120}, Case{360, 0.01f, 10, 0}, Case{360, 0, 10, 0}}) {
+        arc->setFullSpan(c.span);
+        arc->setPercent(c.percent);
+        arc->setThickness(c.thickness);
+        EXPECT_EQ(triangles(), c.triangles) << c.span << " " << c.percent << " " << c.thickness;
+    }
+}
+
+TEST_F(ProgressArcTest, BorderHasEndCapsOnlyWhenTheArcIsOpen)
+{
+    arc->setPercent(0);
+    arc->setArcBorder(true);
+    arc->setArcBorderWidth(2);
+    // The outer and inner edges take 120 steps each; each cap, one.
+    for (const auto& [span, expected] : {std::pair{359.0f, 484}, {359.9f, 480}, {360.0f, 480}}) {
+        arc->setFullSpan(span);
+        EXPECT_EQ(triangles(), expected) << span;
+        EXPECT_EQ(countColoured(Color::red), expected) << span;
+    }
+    arc->setArcBorderWidth(0);
+    EXPECT_EQ(triangles(), 0);
+}
+
+TEST_F(ProgressArcTest, SlotsFillFromTheEndAndTheTrackDrawsTheRest)
+{
+    arc->setArcSlotCount(4);
+    arc->setArcFilledSlots(1);
+    arc->setFillFromEnd(true);
+    // 88 degrees a slot after the gaps: 30 steps of a ring.
+    const std::vector<std::string> corners = drawTriangles(arc);
+    ASSERT_EQ(corners.size(), 60u);
+    EXPECT_EQ(countColoured(Color::green), 60);
+    // The last slot is the top-left quarter; its first outer corner lies at 271 degrees.
+    EXPECT_EQ(corners.front().substr(0, 14), "triangle[0,49;");
+
+    arc->setEmptyTrack(true);
+    EXPECT_EQ(triangles(), 240);
+    EXPECT_EQ(countColoured(Color::blue), 180);
+    EXPECT_EQ(countColoured(Color::green), 60);
+}
+
+TEST_F(ProgressArcTest, SettersAndStyleKeysClampTheirValues)
+{
+    for (const auto& [given, stored] : {std::pair{150.0f, 100.0f}, {-5.0f, 0.0f}, {42.5f, 42.5f}}) {
+        arc->setPercent(given);
+        EXPECT_EQ(arc->getPercent(), stored) << given;
+    }
+    // A span clamped to 1 degree, a thickness of at least 1 and a negative slot count as none: one pie step.
+    arc->applyStyle(style("  percent: 100\n  total-span: -20\n  ring-thickness: 0\n  arc-slot-count: -3\n"
+                          "  fill-color: #ff0000\n"));
+    EXPECT_EQ(triangles(), 2);
+    EXPECT_EQ(countColoured(Color::red), 2);
+}
+
+} // namespace
