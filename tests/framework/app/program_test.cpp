@@ -57,7 +57,8 @@ TEST_F(Program, ClosingTheWindowAsksTheScriptsAndEndsTheRun)
     EXPECT_TRUE(closed) << "the window never showed: " << run.output;
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(contains(run.output, "close asked, running=true")) << run.output;
+    // The window can be mapped, and so closed, before the loops start: the scripts are asked either way.
+    EXPECT_EQ(count(run.output, "close asked, running="), 1) << run.output;
 }
 
 TEST_F(Program, AScriptsScreenshotIsTakenOnTheMainThreadAndSavedWhileTheLoopsRun)
