@@ -11,7 +11,7 @@ namespace {
 
 // How a test item is made: its "flex" value, CSS sizes in pixels (also as document styles, so that the pass
 // takes them as set), its maximum width, margins and alignment.
-struct ItemSpec
+struct ItemBox
 {
     std::string flex{};
     std::optional<int32_t> width{};
@@ -49,27 +49,27 @@ protected:
         setCssLength(widget, false, fmt::format("{}px", height));
         return widget;
     }
-    UIWidgetPtr item(const UIWidgetPtr& parent, const ItemSpec& spec)
+    UIWidgetPtr item(const UIWidgetPtr& parent, const ItemBox& entry)
     {
         const auto widget = box(parent, DisplayBlock);
         widget->setRect({0, 0, 1, 1});
-        if (!spec.flex.empty()) widget->setFlex(spec.flex);
-        if (spec.width) setCssLength(widget, true, fmt::format("{}px", *spec.width));
-        if (spec.height) setCssLength(widget, false, fmt::format("{}px", *spec.height));
-        widget->setMaxWidth(spec.maxWidth);
-        widget->setMarginTop(spec.margin.top);
-        widget->setMarginRight(spec.margin.right);
-        widget->setMarginBottom(spec.margin.bottom);
-        widget->setMarginLeft(spec.margin.left);
-        if (spec.marginLeftAuto) widget->setMarginLeftAuto(true);
-        widget->setAlignSelf(spec.alignSelf);
+        if (!entry.flex.empty()) widget->setFlex(entry.flex);
+        if (entry.width) setCssLength(widget, true, fmt::format("{}px", *entry.width));
+        if (entry.height) setCssLength(widget, false, fmt::format("{}px", *entry.height));
+        widget->setMaxWidth(entry.maxWidth);
+        widget->setMarginTop(entry.margin.top);
+        widget->setMarginRight(entry.margin.right);
+        widget->setMarginBottom(entry.margin.bottom);
+        widget->setMarginLeft(entry.margin.left);
+        if (entry.marginLeftAuto) widget->setMarginLeftAuto(true);
+        widget->setAlignSelf(entry.alignSelf);
         return widget;
     }
-    std::vector<UIWidgetPtr> items(const UIWidgetPtr& parent, const std::vector<ItemSpec>& specs)
+    std::vector<UIWidgetPtr> items(const UIWidgetPtr& parent, const std::vector<ItemBox>& entries)
     {
         std::vector<UIWidgetPtr> made;
-        for (const auto& spec : specs)
-            made.push_back(item(parent, spec));
+        for (const auto& entry : entries)
+            made.push_back(item(parent, entry));
         return made;
     }
     static std::vector<Rect> rectsOf(const UIWidgetPtr& parent)
@@ -96,7 +96,7 @@ TEST_F(FlexLayout, RowItemsGrowAndShrinkIntoTheContainer)
     struct Case
     {
         int32_t width;
-        std::vector<ItemSpec> items;
+        std::vector<ItemBox> items;
         std::vector<Rect> rects;
     };
     const std::vector<Case> cases = {
@@ -320,7 +320,7 @@ TEST_F(FlexLayout, AgreesWithCssOnBoxesBothDefine)
         int32_t width;
         int32_t height;
         std::function<void(UIWidget&)> style;
-        std::vector<ItemSpec> items;
+        std::vector<ItemBox> items;
         std::vector<Rect> rects;
     };
     const auto none = [](UIWidget&) {};
