@@ -32,12 +32,20 @@ TEST(ProcessMemoryTest, TheNamedFieldsAreSummedInBytes)
 
 TEST(ProcessMemoryTest, TouchedMemoryShowsInThePrivateBytesAndTheBootLine)
 {
-    const uint64_t before = ProcessMemory::privateBytes();
-    ASSERT_GT(before, 0u);
     constexpr size_t kBlock = 64u << 20;
-    const std::unique_ptr<char[]> block(new char[kBlock]);
-    std::memset(block.get(), 1, kBlock);
-    const uint64_t after = ProcessMemory::privateBytes();
+    std::unique_ptr<char[]> block;
+    uint64_t before = 0;
+    uint64_t after = 0;
+    // Memory the process gives back between the two readings (seen once in a full parallel run) hides part of
+    // the block; a fresh block measured again tells that from a count that misses touched pages.
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || after < before + kBlock - (4u << 20)); ++attempt) {
+        block.reset();
+        before = ProcessMemory::privateBytes();
+        ASSERT_GT(before, 0u);
+        block.reset(new char[kBlock]);
+        std::memset(block.get(), 1, kBlock);
+        after = ProcessMemory::privateBytes();
+    }
     EXPECT_GE(after, before + kBlock - (4u << 20));
 
     const std::string boot = logOf([] { GarbageCollection::logBootMemory("after a test block"); });
