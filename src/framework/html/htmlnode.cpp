@@ -1,5 +1,8 @@
 #include "framework/html/htmlnode.h"
 
+#include "framework/html/htmlengine.h"
+#include "framework/html/htmlmanager.h"
+
 #include <absl/strings/string_view.h>
 #include <algorithm>
 
@@ -35,6 +38,18 @@ void HtmlNode::clearChildren()
 void HtmlNode::detach()
 {
     if (const auto parent = m_parent.lock()) parent->removeChild(shared_from_this());
+}
+
+HtmlNodePtr HtmlNode::querySelector(const std::string& selector)
+{
+    HtmlEngine* engine = g_html.getEngine();
+    return engine ? engine->querySelector(shared_from_this(), selector) : nullptr;
+}
+
+std::vector<HtmlNodePtr> HtmlNode::querySelectorAll(const std::string& selector)
+{
+    HtmlEngine* engine = g_html.getEngine();
+    return engine ? engine->querySelectorAll(shared_from_this(), selector) : std::vector<HtmlNodePtr>();
 }
 
 std::string HtmlNode::getStyle(std::string_view property) const

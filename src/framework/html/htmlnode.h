@@ -1,14 +1,13 @@
 #pragma once
 
+#include "framework/ui/declarations.h"
+
 #include <absl/container/flat_hash_map.h>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class HtmlNode;
-using HtmlNodePtr = std::shared_ptr<HtmlNode>;
 
 // One node of an HTML document. A widget made from a document keeps its node, and the widget tree's changes
 // are mirrored in the node tree so that both keep the same order.
@@ -28,6 +27,15 @@ public:
     // Takes the node out of its parent.
     void detach();
 
+    // The widget made for the node; it and the node hold each other until the widget is destroyed.
+    const UIWidgetPtr& getWidget() const { return m_widget; }
+    void setWidget(const UIWidgetPtr& widget) { m_widget = widget; }
+
+    // The nodes below this one that match the CSS selector list, as the installed HTML engine finds them;
+    // none without an engine.
+    HtmlNodePtr querySelector(const std::string& selector);
+    std::vector<HtmlNodePtr> querySelectorAll(const std::string& selector);
+
     // The node's value of a CSS property; empty when it sets none.
     std::string getStyle(std::string_view property) const;
     // The same without a copy; null when it sets none.
@@ -37,5 +45,6 @@ public:
 private:
     std::weak_ptr<HtmlNode> m_parent;
     std::vector<HtmlNodePtr> m_children;
+    UIWidgetPtr m_widget;
     absl::flat_hash_map<std::string, std::string> m_styles;
 };

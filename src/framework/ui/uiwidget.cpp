@@ -94,6 +94,7 @@ void UIWidget::internalDestroy()
 
     if (m_htmlNode) {
         m_htmlNode->detach();
+        if (m_htmlNode->getWidget().get() == this) m_htmlNode->setWidget(nullptr);
         m_htmlNode = nullptr;
     }
 }

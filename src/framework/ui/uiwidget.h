@@ -342,6 +342,9 @@ public:
     bool isOnHtml() const { return m_htmlNode != nullptr; }
     void setHtmlNode(const HtmlNodePtr& node) { m_htmlNode = node; }
     const HtmlNodePtr& getHtmlNode() const { return m_htmlNode; }
+    // The document that made the widget; 0 outside documents.
+    uint32_t getHtmlDocumentId() const { return m_htmlDocumentId; }
+    void setHtmlDocumentId(uint32_t documentId) { m_htmlDocumentId = documentId; }
     // Re-applies the size of the nearest automatically sized document ancestor.
     void refreshAncestorAutoSize(bool heightOnly);
     // Queues the widget for the deferred HTML layout pass (flow or size flag).
@@ -375,6 +378,23 @@ public:
     // For an absolutely positioned widget the nearest ancestor that is positioned (the top of the tree when
     // none is); for any other widget the parent.
     UIWidgetPtr getPositionedAncestor() const;
+
+    // ---- document content (uiwidgetdocument.cpp) ----
+    // Outside a document these change nothing and return null, an empty list or 0.
+    // The widget of the markup's last top-level element, made after the children; null when none is made.
+    UIWidgetPtr append(const std::string& markup);
+    // As append, with the first new widget at the child index (1 is the first place).
+    UIWidgetPtr insert(int32_t index, const std::string& markup);
+    UIWidgetPtr prepend(const std::string& markup) { return insert(1, markup); }
+    // Destroys the children, then appends.
+    UIWidgetPtr html(const std::string& markup);
+    // The widgets of the nodes below this widget's node that match the CSS selector list, in the query's
+    // order; nodes without a widget are left out.
+    UIWidgetList querySelectorAll(const std::string& selector) const;
+    // The widget of the first matching node; null when that node has none.
+    UIWidgetPtr querySelector(const std::string& selector) const;
+    // Destroys every widget that querySelectorAll finds; how many it found.
+    size_t remove(const std::string& selector);
 
     // ---- flexible box (uiwidgetflex.cpp) ----
     // A container value that changes lays the children out again; an item value, the item's siblings.
@@ -703,6 +723,7 @@ private:
     int32_t m_actionId{0};
     UIWidgetPtr m_parent;
     HtmlNodePtr m_htmlNode;
+    uint32_t m_htmlDocumentId{0};
     MWMLNodePtr m_style;
     std::string m_source;
     int16_t m_childIndex{-1};

@@ -3,8 +3,8 @@
 #include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uiwidget.h"
 
-// The script API of UIWidget in its registration order. The image, text and document functions take their
-// places in this order when their code arrives.
+// The script API of UIWidget in its registration order. The image and text functions take their places in
+// this order when their code arrives.
 void registerUIWidgetLuaFunctions()
 {
     g_lua.registerClass<UIWidget>();
@@ -312,16 +312,23 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getPrevWidget", &UIWidget::getPrevWidget);
     g_lua.bindMemberFunction<UIWidget>("hasAnchoredLayout", &UIWidget::hasAnchoredLayout);
     g_lua.bindMemberFunction<UIWidget>("isOnHtml", &UIWidget::isOnHtml);
+    g_lua.bindMemberFunction<UIWidget>("append", &UIWidget::append);
+    g_lua.bindMemberFunction<UIWidget>("prepend", &UIWidget::prepend);
+    g_lua.bindMemberFunction<UIWidget>("insert", &UIWidget::insert);
+    g_lua.bindMemberFunction<UIWidget>("html", &UIWidget::html);
+    g_lua.bindMemberFunction<UIWidget>("remove", &UIWidget::remove);
     g_lua.bindMemberFunction<UIWidget>("getHtmlId", &UIWidget::getHtmlId);
     g_lua.bindMemberFunction<UIWidget>("setBackgroundDrawOrder", &UIWidget::setBackgroundDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("setImageDrawOrder", &UIWidget::setImageDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("setIconDrawOrder", &UIWidget::setIconDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("setTextDrawOrder", &UIWidget::setTextDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("setBorderDrawOrder", &UIWidget::setBorderDrawOrder);
+    g_lua.bindMemberFunction<UIWidget>("querySelectorAll", &UIWidget::querySelectorAll);
+    g_lua.bindMemberFunction<UIWidget>("querySelector", &UIWidget::querySelector);
     g_lua.bindMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
-    g_lua.bindMemberFunction<UIWidget>("setTextOverflowLength", &UIWidget::setTextOverflowLength);
-    g_lua.bindMemberFunction<UIWidget>("setTextOverflowCharacter", &UIWidget::setTextOverflowCharacter);
     g_lua.bindMemberFunction<UIWidget>("setEventListener", &UIWidget::setEventListener);
     g_lua.bindMemberFunction<UIWidget>("removeEventListener", &UIWidget::removeEventListener);
     g_lua.bindMemberFunction<UIWidget>("hasEventListener", &UIWidget::hasEventListener);
+    g_lua.bindMemberFunction<UIWidget>("setTextOverflowLength", &UIWidget::setTextOverflowLength);
+    g_lua.bindMemberFunction<UIWidget>("setTextOverflowCharacter", &UIWidget::setTextOverflowCharacter);
 }
