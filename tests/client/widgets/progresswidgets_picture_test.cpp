@@ -1,0 +1,95 @@
+#include "client/widgets/progresswidgetslua.h"
+#include "framework/app/threadpool.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/texturetesting.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/ui/uitesting.h"
+#include "support/referenceimage.h"
+
+#include <string>
+
+namespace {
+
+constexpr Size kScreen{64, 48};
+
+// A progress widget over a patch of colour, loaded from a layout, recorded into the interface pool by the UI
+// manager, drawn by the main thread and read back.
+class ProgressWidgetPicture : public UITestOn<TextureFileTest>
+{
+protected:
+    void SetUp() override
+    {
+        UITestOn<TextureFileTest>::SetUp();
+        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+        registerProgressWidgetsLuaFunctions();
+        g_drawPool.init();
+        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(kScreen);
+        g_ui.resize(kScreen);
+    }
+    void TearDown() override
+    {
+        g_drawPool.terminate();
+        UITestOn<TextureFileTest>::TearDown();
+    }
+
+    // The layout's widget on a 64x48 panel of dark blue with an orange square under the widget.
+    ImagePtr screenOf(const std::string& widgetLayout)
+    {
+        const std::string layout = "UIWidget\n"
+                                   "  size: 64 48\n"
+                                   "  background-color: #203040\n"
+                                   "  UIWidget\n"
+                                   "    pos: 8 4\n"
+                                   "    size: 40 40\n"
+                                   "    background-color: #d08030\n" +
+                                   widgetLayout;
+        const auto panel = g_ui.loadUIFromString(layout, root());
+        if (!panel) return nullptr;
+        poll();
+        g_ui.render(DrawPoolType::FOREGROUND);
+        g_drawPool.draw();
+        g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot("progress.png");
+        g_asyncPool.wait();
+        return Image::load("/progress.png");
+    }
+};
+
+// At 30 percent the wipe has uncovered the wedge from twelve o'clock clockwise to a little past three; the
+// rest of the square lies under the translucent dark cover, inside a light border.
+TEST_F(ProgressWidgetPicture, ARectangleThirtyPercentThroughItsCountdown)
+{
+    const ImagePtr picture = screenOf("  UIProgressRect\n"
+                                      "    pos: 8 4\n"
+                                      "    size: 40 40\n"
+                                      "    background-color: #000000b0\n"
+                                      "    border-width: 1\n"
+                                      "    border-color: #e0e0e0\n"
+                                      "    show-time: false\n"
+                                      "    percent: 30\n");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "client/widgets", "progress_rect_30", 2), "");
+}
+
+// A gauge of 300 degrees, open at the bottom: two thirds of it filled in green clockwise from seven o'clock,
+// the rest in the grey track, all edged in white, the edge closing across both ends.
+TEST_F(ProgressWidgetPicture, ARingTwoThirdsFilledOverItsTrack)
+{
+    const ImagePtr picture = screenOf("  UIProgressArc\n"
+                                      "    pos: 8 4\n"
+                                      "    size: 40 40\n"
+                                      "    total-span: 300\n"
+                                      "    start-angle: 210\n"
+                                      "    percent: 66\n"
+                                      "    ring-thickness: 8\n"
+                                      "    fill-color: #40c040\n"
+                                      "    empty-track: true\n"
+                                      "    track-color: #808080\n"
+                                      "    arc-border: true\n"
+                                      "    arc-border-color: #ffffff\n");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "client/widgets", "progress_arc_66", 2), "");
+}
+
+} // namespace
