@@ -182,8 +182,9 @@ void UIWidget::setEventListener(uint8_t events)
 {
     if ((m_eventListeners & events) != 0) return;
     m_eventListeners |= events;
-    // The hit areas need the characters' places before the next draw.
-    if ((events & (EVENT_TEXT_CLICK | EVENT_TEXT_HOVER)) && m_textEventAreas.empty()) calculateGlyphRects();
+    // The hit areas of a single text event need the characters' places before the next draw; the draw builds
+    // them for any listener.
+    if ((events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) && m_glyphRects.empty()) calculateGlyphRects();
 }
 
 void UIWidget::removeEventListener(uint8_t events)

@@ -215,6 +215,12 @@ TEST_F(WidgetText, TextListenersAreAddedOnlyWhenNoneOfTheirBitsIsSetAndDropTheGl
         EXPECT_EQ(widget->getEventListeners(), c.listeners) << int(c.start) << "+" << int(c.added);
     }
 
+    // Both events at once wait for the draw to place the characters; one of them places them at once.
+    const auto both = label({20, 30, 100, 100});
+    both->setText("ab");
+    both->setEventListener(3);
+    EXPECT_EQ(glyphRectsOf(*both), "");
+
     widget->removeEventListener(3);
     widget->setEventListener(2);
     EXPECT_EQ(glyphRectsOf(*widget), "20 30 7 10 | 27 30 7 10");
