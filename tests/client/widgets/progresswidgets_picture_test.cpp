@@ -1,10 +1,8 @@
 #include "client/widgets/progresswidgetslua.h"
-#include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/framebuffer.h"
-#include "framework/graphics/image.h"
 #include "framework/graphics/texturetesting.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/ui/interfacescreenshot.h"
 #include "framework/ui/uitesting.h"
 #include "support/referenceimage.h"
 
@@ -48,11 +46,7 @@ protected:
         const auto panel = g_ui.loadUIFromString(layout, root());
         if (!panel) return nullptr;
         poll();
-        g_ui.render(DrawPoolType::FOREGROUND);
-        g_drawPool.draw();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot("progress.png");
-        g_asyncPool.wait();
-        return Image::load("/progress.png");
+        return interfaceScreenshot("progress.png");
     }
 };
 

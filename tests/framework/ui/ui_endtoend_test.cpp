@@ -1,11 +1,10 @@
-#include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/framebuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/texturetesting.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "interfacescreenshot.h"
 #include "support/referenceimage.h"
 #include "uitesting.h"
 
@@ -130,15 +129,7 @@ protected:
         deliver(event);
     }
 
-    // The interface as the logic loop records it and the render loop draws it.
-    static ImagePtr screen()
-    {
-        g_ui.render(DrawPoolType::FOREGROUND);
-        g_drawPool.draw();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot("interface.png");
-        g_asyncPool.wait();
-        return Image::load("/interface.png");
-    }
+    static ImagePtr screen() { return interfaceScreenshot("interface.png"); }
 };
 
 TEST_F(UIEndToEnd, APanelDrivenByWindowInputLooksAsItsReference)

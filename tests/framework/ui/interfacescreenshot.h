@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/app/threadpool.h"
+#include "framework/graphics/framebuffer.h"
+#include "framework/graphics/image.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/ui/uimanager.h"
+
+#include <string>
+
+// The interface as the logic loop records it and the render loop draws it, read back from the screenshot of
+// the interface pool that is written to the write directory under the name.
+inline ImagePtr interfaceScreenshot(const std::string& name)
+{
+    g_ui.render(DrawPoolType::FOREGROUND);
+    g_drawPool.draw();
+    g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot(name);
+    g_asyncPool.wait();
+    return Image::load("/" + name);
+}
