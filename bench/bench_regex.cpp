@@ -24,6 +24,9 @@ const Case kCases[] = {
     {"nested quantifiers over 50000", "string.rep('a', 50000) .. 'c'", "'(a+)+b'"},
     {"failing greedy tail over 50000", "string.rep('a', 50000)", "'a(?:.*b)?'"},
     {"pairs over 50000", "string.rep('key=value; ', 5000)", "'(\\\\w+)=(\\\\w+)'"},
+    {"single bytes over 50000", "string.rep('a', 50000)", "'a'"},
+    {"lazy fields over 5000 lines", "string.rep('value,\\n', 5000)", "'(.+?),'"},
+    {"lazy fields over one line of 50000", "string.rep('value,', 8000)", "'(.+?),'"},
 };
 
 // Sets `text` and `pattern` and compiles the call to measure; its result stays for the check.

@@ -12,6 +12,9 @@ void Event::execute()
 void Event::cancel()
 {
     m_canceled = true;
+    // Freeing the callback may free whoever holds this event, and that holder may cancel it once more: the
+    // callback is out of the event before it is freed.
+    const Callback released = std::move(m_callback);
     m_callback = nullptr;
 }
 

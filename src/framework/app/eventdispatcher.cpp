@@ -188,16 +188,23 @@ void EventDispatcher::shutdown()
     } while (!m_events.empty());
 
     m_state.store(State::ShutDown, std::memory_order_release);
+    // Whoever still holds a dropped event (a widget its countdown, a script its timer) would keep its callback
+    // and all that it captured, and a callback that holds its holder would never be freed: the dropped events
+    // are cancelled, which frees their callbacks now, while the Lua state their captures may refer to is
+    // still there. Callbacks are freed outside the locks, as what they captured may post or log when freed.
+    std::vector<ScheduledEventPtr> scheduled(m_scheduled.begin(), m_scheduled.end());
+    std::vector<EventPtr> events;
     m_scheduled.clear();
     m_deferred.clear();
     for (auto& context : m_contexts) {
-        // Dropped callbacks are destroyed outside the lock: what they captured may post or log when freed.
-        std::vector<EventPtr> events;
         std::vector<Event> deferred;
-        std::vector<ScheduledEventPtr> scheduled;
         std::lock_guard lock(context->lock);
-        events.swap(context->events);
+        gather(events, context->events);
+        gather(scheduled, context->scheduled);
         deferred.swap(context->deferred);
-        scheduled.swap(context->scheduled);
     }
+    for (const auto& event : scheduled)
+        event->cancel();
+    for (const auto& event : events)
+        event->cancel();
 }

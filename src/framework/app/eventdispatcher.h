@@ -22,8 +22,9 @@ public:
     // One insertion context per worker of `g_asyncPool`. Posts before `init` and after `shutdown` are
     // dropped (immediate and scheduled posts still return an event, which never runs).
     void init();
-    // Runs the immediate work to its end, drops the scheduled and deferred work. While it drains, posts from
-    // other threads are already dropped, so threads that keep posting cannot keep it from ending.
+    // Runs the immediate work to its end, drops the scheduled and deferred work and cancels the dropped events,
+    // so their callbacks are freed even where the events are still held. While it drains, posts from other
+    // threads are already dropped, so threads that keep posting cannot keep it from ending.
     void shutdown();
     void poll();
 

@@ -77,6 +77,21 @@ TEST_F(ProgressRectTest, CountsDownEveryHundredMillisecondsUntilItFinishes)
     EXPECT_EQ(bar->getTimeElapsed(), 1500u);
 }
 
+TEST_F(ProgressRectTest, ACountdownStillRunningIsFreedWhenTheDispatcherShutsDown)
+{
+    auto countdown = std::make_shared<UIProgressRect>();
+    const std::weak_ptr<UIProgressRect> watched = countdown;
+    countdown->setDuration(1000);
+    countdown->start();
+    countdown.reset();
+    g_lua.collectGarbage();
+    ASSERT_FALSE(watched.expired()) << "its pending update holds it";
+
+    g_dispatcher.shutdown();
+    g_lua.collectGarbage();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(ProgressRectTest, StopKeepsTheElapsedTimeOfTheLastUpdate)
 {
     bar->setDuration(1000);

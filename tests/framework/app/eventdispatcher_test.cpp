@@ -281,6 +281,46 @@ TEST_F(DispatcherTest, ShutdownRunsImmediateWorkToItsEndAndDropsTheRest)
     }
 }
 
+// Holds its own pending event, whose callback holds it back, as a countdown widget does; when it goes, it
+// cancels the event, as such holders do. The capture is too large to live inside the callable.
+struct SelfHolding
+{
+    ScheduledEventPtr event;
+    ~SelfHolding()
+    {
+        if (event) event->cancel();
+    }
+};
+
+TEST(DispatcherShutdown, FreesTheCallbacksOfDroppedEventsThatTheirHoldersStillHold)
+{
+    using Post = ScheduledEventPtr (EventDispatcher::*)(Event::Callback, int32_t);
+    struct Case
+    {
+        const char* what;
+        Post post;
+        int32_t delay;
+        bool ranOnce;
+    };
+    for (const Case& c : {Case{"a timer not yet due", &EventDispatcher::scheduleEvent, 60'000, false},
+                          Case{"a cycle that ran and waits again", &EventDispatcher::cycleEvent, 0, true}}) {
+        EventDispatcher dispatcher;
+        dispatcher.init();
+        g_clock.update();
+        auto holder = std::make_shared<SelfHolding>();
+        const std::weak_ptr<SelfHolding> watched = holder;
+        holder->event = (dispatcher.*c.post)([holder, padding = std::string(64, 'x')] {}, c.delay);
+        const ScheduledEventPtr event = holder->event;
+        holder.reset();
+        if (c.ranOnce) dispatcher.poll();
+        ASSERT_FALSE(watched.expired()) << c.what << ": its own callback holds it";
+
+        dispatcher.shutdown();
+        EXPECT_TRUE(watched.expired()) << c.what;
+        EXPECT_TRUE(event->isCanceled()) << c.what;
+    }
+}
+
 // A dispatcher that is not running (not yet started, or shut down) takes every post and drops it.
 void expectPostsDropped(EventDispatcher& dispatcher)
 {

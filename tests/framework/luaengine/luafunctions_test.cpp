@@ -120,6 +120,23 @@ TEST_F(ScriptApi, AScheduledFunctionRunsAfterAFullCollection)
     pollFor(5);
 }
 
+TEST_F(ScriptApi, AShutdownFreesAScriptTimerThatItsOwnCallbackHolds)
+{
+    run(R"(
+        freed = false
+        local sentinel = newproxy(true)
+        getmetatable(sentinel).__gc = function() freed = true end
+        local countdown = { sentinel = sentinel }
+        countdown.event = g_dispatcher.scheduleEvent(function() return countdown end, 60000)
+    )");
+    g_lua.collectGarbage();
+    ASSERT_EQ(eval("freed"), "false") << "the pending timer holds it";
+
+    g_dispatcher.shutdown();
+    g_lua.collectGarbage();
+    EXPECT_EQ(eval("freed"), "true");
+}
+
 TEST_F(ScriptApi, TheLoggerFromScripts)
 {
     const std::string log = capturingLog([&] {

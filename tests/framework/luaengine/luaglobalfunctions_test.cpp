@@ -115,6 +115,8 @@ TEST_F(GlobalFunctions, RegexMatch)
         const char* result;
     };
     run("function nested(depth) return string.rep('(', depth) .. 'a' .. string.rep(')', depth) end");
+    // Some matches, fewer than the limit, the last one whole.
+    run("function gaveUp(matches, last) return #matches > 0 and #matches < 10000 and matches[#matches][1] == last end");
     for (const auto& [call, result] : std::vector<Case>{
              {"flat(regexMatch('a1b22', '(\\\\d+)'))", "{1,1},{22,22}"},
              {"flat(regexMatch('ab', '(x)?(a)'))", "{a,,a}"},
@@ -143,6 +145,13 @@ TEST_F(GlobalFunctions, RegexMatch)
              {"#regexMatch('xb', string.rep('(|)', 2000) .. 'b')", "0"},
              {"#regexMatch('a', nested(12000))", "0"},
              {"#regexMatch(string.rep('a', 50000), string.rep('(?:a)', 4000))", "0"},
+             // A greedy tail that fails after each short match would have the engine read the whole rest for each
+             // of them: the call ends with what it found.
+             {"gaveUp(regexMatch(string.rep('a', 50000), 'a(?:.*b)?'), 'a')", "true"},
+             // Many matches of ordinary searches stay within the budget.
+             {"#regexMatch(string.rep('key=value; ', 5000), '(\\\\w+)=(\\\\w+)')", "5000"},
+             {"#regexMatch(string.rep('a', 50000), 'a')", "10000"},
+             {"#regexMatch(string.rep('value,\\n', 5000), '(.+?),')", "5000"},
          }) {
         EXPECT_EQ(eval(call), result) << call;
     }

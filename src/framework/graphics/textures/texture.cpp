@@ -67,14 +67,15 @@ Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Text
 
 Texture::~Texture()
 {
-    if (g_graphics.isInitialized() && (m_id != 0 || getAtlasRegion(0) || getAtlasRegion(1)))
-        g_textures.queueDeletion({m_id, m_uniqueId, isSmooth()});
+    if (g_graphics.isInitialized() && (getId() != 0 || getAtlasRegion(0) || getAtlasRegion(1)))
+        g_textures.queueDeletion({getId(), m_uniqueId, isSmooth()});
     RenderRegistry::instance().removeTexture(m_uniqueId);
 }
 
 void Texture::updateHash()
 {
-    const uint64_t x = m_id != 0 ? m_id : m_uniqueId;
+    const uint32_t id = getId();
+    const uint64_t x = id != 0 ? id : m_uniqueId;
     const uint64_t y = x * 0xff51afd7ed558ccdULL;
     m_hash = y ^ (y >> 33);
 }
@@ -110,14 +111,16 @@ void Texture::setupTextureMatrix()
 
 void Texture::createTexture()
 {
-    if (g_graphics.isInitialized() && m_id != 0) glDeleteTextures(1, &m_id);
-    glGenTextures(1, &m_id);
+    GLuint id = getId();
+    if (g_graphics.isInitialized() && id != 0) glDeleteTextures(1, &id);
+    glGenTextures(1, &id);
+    m_id.store(id, std::memory_order_relaxed);
     updateHash();
 }
 
 void Texture::bind() const
 {
-    if (m_id != 0) glBindTexture(GL_TEXTURE_2D, m_id);
+    if (const uint32_t id = getId(); id != 0) glBindTexture(GL_TEXTURE_2D, id);
 }
 
 void Texture::uploadLevel(int level, const Size& size, const uint8_t* pixels, int channels, bool compress)
@@ -161,23 +164,37 @@ void Texture::uploadImage(const ImagePtr& image, bool buildMipmaps, bool compres
     setupFilters();
 }
 
+ImagePtr Texture::getPendingImage() const
+{
+    std::lock_guard lock(m_pendingImageLock);
+    return m_pendingImage;
+}
+
+void Texture::storePendingImage(ImagePtr image)
+{
+    std::lock_guard lock(m_pendingImageLock);
+    m_pendingImage.swap(image);
+}
+
 void Texture::create()
 {
-    if (!m_pendingImage && m_id == 0 && !m_sourcePath.empty() && !m_failedToLoad) {
+    ImagePtr image = getPendingImage();
+    if (!image && getId() == 0 && !m_sourcePath.empty() && !m_failedToLoad) {
         // Garbage collection dropped the waiting pixels; a file that has gone since is not tried again at
         // every draw.
         try {
-            m_pendingImage = Image::load(m_sourcePath);
+            image = Image::load(m_sourcePath);
         } catch (const std::exception& e) {
             g_logger.error("Unable to reload texture '{}': {}; it stays blank", m_sourcePath, e.what());
         }
-        m_failedToLoad = !m_pendingImage;
+        m_failedToLoad = !image;
+        storePendingImage(image);
     }
-    if (!g_window.hasGLContext() || !m_pendingImage) return;
+    if (!g_window.hasGLContext() || !image) return;
 
     createTexture();
-    uploadImage(m_pendingImage, hasFlag(BuildMipmaps), hasFlag(Compress));
-    m_pendingImage.reset();
+    uploadImage(image, hasFlag(BuildMipmaps), hasFlag(Compress));
+    releasePendingImage();
 }
 
 void Texture::uploadPixels(const uint8_t* pixels, int level, int channels, bool compress)

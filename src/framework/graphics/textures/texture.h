@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct AtlasRegion;
@@ -60,7 +61,7 @@ public:
     virtual void allowAtlasCache();
 
     uint32_t getUniqueId() const { return m_uniqueId; }
-    uint32_t getId() const { return m_id; }
+    uint32_t getId() const { return m_id.load(std::memory_order_relaxed); }
     uint64_t getHash() const { return m_hash; }
     const Size& getSize() const { return m_size; }
     int getWidth() const { return m_size.width(); }
@@ -76,14 +77,14 @@ public:
     bool isAtlasManaged() const { return hasFlag(AtlasManaged); }
     bool hasFlag(Flag flag) const { return (m_flags.load(std::memory_order_relaxed) & flag) != 0; }
 
-    const ImagePtr& getPendingImage() const { return m_pendingImage; }
+    ImagePtr getPendingImage() const;
     // Drops the waiting pixels of a texture not drawn for a while; it reloads them from its source path
     // when it is next drawn.
-    void releasePendingImage() { m_pendingImage.reset(); }
+    void releasePendingImage() { storePendingImage(nullptr); }
     // New pixels for a texture that has no OpenGL name yet (a live reload); they are uploaded at its next use.
     void setPendingImage(ImagePtr image)
     {
-        m_pendingImage = std::move(image);
+        storePendingImage(std::move(image));
         m_failedToLoad = false;
     }
     const std::string& getSourcePath() const { return m_sourcePath; }
@@ -118,10 +119,13 @@ protected:
     void setFlag(Flag flag, bool enabled);
     void updateHash();
     void clearAtlasRegions();
+    void storePendingImage(ImagePtr image);
 
     uint32_t m_uniqueId;
     std::array<std::atomic<AtlasRegion*>, kAtlasTypes> m_atlasRegions{};
-    uint32_t m_id = 0;
+    // The name and the waiting pixels are written where OpenGL runs while garbage collection and the memory
+    // report read them on the logic thread.
+    std::atomic<uint32_t> m_id{0};
     int64_t m_loadTime = 0;
     uint64_t m_hash = 0;
     Size m_size;
@@ -130,6 +134,7 @@ protected:
     uint16_t m_textureMatrixId = 0;
     std::atomic<uint32_t> m_updateCount{0};
     ImagePtr m_pendingImage;
+    mutable std::mutex m_pendingImageLock;
     std::string m_sourcePath;
     // Loaders on several threads may set the smoothing of one cached texture at once.
     std::atomic<uint16_t> m_flags{0};
