@@ -58,24 +58,24 @@ TEST(FrameAssemblerTest, UnchangedPoolTargetsAreOnlyCompositedUntilInvalidated)
     PoolProgram foreground = poolTarget(4, 44);
     const FrameAssembler::Programs programs{&map, &creatures, nullptr, nullptr, &foreground};
 
-    assembler.assemble(programs, kViewport, 1.0f, frame);
+    assembler.assemble(programs, {}, kViewport, 1.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"pool-target:0", "backbuffer:1", "pool-direct:2",
                                                          "pool-target:0", "backbuffer:1"}));
 
-    assembler.assemble(programs, kViewport, 2.0f, frame);
+    assembler.assemble(programs, {}, kViewport, 2.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"backbuffer:1", "pool-direct:2", "backbuffer:1"}));
 
     foreground.signature = 45;
-    assembler.assemble(programs, kViewport, 3.0f, frame);
+    assembler.assemble(programs, {}, kViewport, 3.0f, frame);
     EXPECT_EQ(labelsOf(frame),
               (std::vector<std::string>{"backbuffer:1", "pool-direct:2", "pool-target:0", "backbuffer:1"}));
 
     assembler.invalidate();
-    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, kViewport, 4.0f, frame);
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {}, kViewport, 4.0f, frame);
     // With no pass between them, the two composites share one pass.
     EXPECT_EQ(labelsOf(frame),
               (std::vector<std::string>{"pool-target:0", "backbuffer:1", "pool-target:0", "backbuffer:1"}));
-    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, kViewport, 5.0f, frame);
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {}, kViewport, 5.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"backbuffer:2"}));
 }
 
@@ -86,7 +86,7 @@ TEST(FrameAssemblerTest, CompositesSampleTheTargetAndMaterialsGetParameters)
     PoolProgram map = poolTarget(0, 11, 20);
     PoolProgram foreground = poolTarget(4, 44, 0);
     PoolProgram creatures = poolDirect(1);
-    assembler.assemble({&map, &creatures, nullptr, nullptr, &foreground}, kViewport, 7.5f, frame);
+    assembler.assemble({&map, &creatures, nullptr, nullptr, &foreground}, {}, kViewport, 7.5f, frame);
 
     const RenderPacket& mapComposite = frame.passes.at(1).packets.at(0);
     EXPECT_TRUE(mapComposite.textured);
