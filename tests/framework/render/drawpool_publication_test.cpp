@@ -22,6 +22,16 @@ protected:
         return pool(type).takeNewFrame();
     }
 
+    // One interface recording of the same filled rect with a one-pixel upload for the texture id.
+    static void recordWithUpload(uint32_t id)
+    {
+        const uint8_t pixels[4] = {1, 2, 3, 4};
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
+            g_drawPool.getCurrentPool().addTextureUpload(id, Size(1, 1), pixels, 4);
+            g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+        });
+    }
+
     static std::vector<uint32_t> uploadedIds(DrawPool& drawPool)
     {
         std::vector<TextureUpload> uploads;
@@ -97,13 +107,6 @@ TEST_F(DrawPoolPublicationTest, CanRefreshWaitsForTheTakeAndTheDelay)
 TEST_F(DrawPoolPublicationTest, UploadsAreNeverLost)
 {
     DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
-    const uint8_t pixels[4] = {1, 2, 3, 4};
-    const auto recordWithUpload = [&](uint32_t id) {
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
-            g_drawPool.getCurrentPool().addTextureUpload(id, Size(1, 1), pixels, 4);
-            g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
-        });
-    };
     recordWithUpload(70000);
     recordWithUpload(70001);
     EXPECT_EQ(uploadedIds(foreground), (std::vector<uint32_t>{70000, 70001}))
@@ -117,6 +120,7 @@ TEST_F(DrawPoolPublicationTest, UploadsAreNeverLost)
         << "the first of two publications was overwritten before the main thread took it";
     EXPECT_TRUE(uploadedIds(foreground).empty());
 
+    const uint8_t pixels[4] = {1, 2, 3, 4};
     g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
         g_drawPool.getCurrentPool().addTextureUpload(0, Size(1, 1), pixels, 4);
         g_drawPool.getCurrentPool().addTextureUpload(70004, Size(1, 1), nullptr, 4);
@@ -131,13 +135,6 @@ TEST_F(DrawPoolPublicationTest, TheTakenProgramCarriesEachUploadOnce)
 {
     DrawPool::setFrameCompiler([](const DrawPool&, PoolProgram&) {});
     DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
-    const uint8_t pixels[4] = {1, 2, 3, 4};
-    const auto recordWithUpload = [&](uint32_t id) {
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
-            g_drawPool.getCurrentPool().addTextureUpload(id, Size(1, 1), pixels, 4);
-            g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
-        });
-    };
     const auto idsOf = [](const PoolProgram& program) {
         std::vector<uint32_t> ids;
         for (const TextureUpload& upload : program.uploads)
