@@ -159,6 +159,8 @@ private:
     bool renderTaken(const std::array<PoolProgram*, kDrawPoolCount>& taken);
     // Creates the GPU textures the programs draw from and queues atlas-managed ones into their pool's atlas.
     void prepareTextures(const FrameAssembler::Programs& programs);
+    // The map atlas, then the foreground atlas; null where there is none.
+    std::array<TextureAtlas*, 2> cpuAtlases() const { return {m_mapAtlas.get(), m_foregroundAtlas.get()}; }
     // Asks both atlases for the passes that upload their queued textures in this frame.
     void compileAtlases();
     // The frame ran: the atlases' queued textures are in their layers.

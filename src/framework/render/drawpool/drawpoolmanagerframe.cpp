@@ -89,7 +89,7 @@ void DrawPoolManager::prepareTextures(const FrameAssembler::Programs& programs)
 
 void DrawPoolManager::compileAtlases()
 {
-    const std::array<TextureAtlas*, 2> atlases{m_mapAtlas.get(), m_foregroundAtlas.get()};
+    const std::array<TextureAtlas*, 2> atlases = cpuAtlases();
     for (size_t index = 0; index < atlases.size(); ++index)
         m_atlasPasses[index] =
             atlases[index] && atlases[index]->buildUploadPasses() ? &atlases[index]->getUploadPasses() : nullptr;
@@ -97,7 +97,7 @@ void DrawPoolManager::compileAtlases()
 
 void DrawPoolManager::commitAtlases()
 {
-    const std::array<TextureAtlas*, 2> atlases{m_mapAtlas.get(), m_foregroundAtlas.get()};
+    const std::array<TextureAtlas*, 2> atlases = cpuAtlases();
     for (size_t index = 0; index < atlases.size(); ++index)
         if (m_atlasPasses[index]) atlases[index]->clearPending();
     m_atlasPasses = {};
@@ -117,7 +117,7 @@ void DrawPoolManager::bindTargets()
     for (size_t index = 0; index < kDrawPoolCount; ++index)
         registry.bindTarget(RenderTarget::poolHandle(static_cast<uint8_t>(index)),
                             m_pools[index]->getFrameBuffer().get());
-    for (const TextureAtlas* atlas : {m_mapAtlas.get(), m_foregroundAtlas.get()}) {
+    for (const TextureAtlas* atlas : cpuAtlases()) {
         if (!atlas) continue;
         atlas->forEachLayer([&](uint32_t targetId, FrameBuffer* layer) { registry.bindTarget(targetId, layer); });
     }
