@@ -5,6 +5,7 @@ void PoolProgram::clear()
     signature = 0;
     coords.clear();
     passes.clear();
+    uploads.clear();
     keptTextures.clear();
     poolTarget = false;
     targetHandle = 0;
