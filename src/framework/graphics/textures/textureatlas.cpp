@@ -68,12 +68,11 @@ bool TextureAtlas::reuseInactiveRegion(FilterTable& table, const TexturePtr& tex
 {
     const auto found = table.inactive.find(inactiveKeyOf(texture->getWidth(), texture->getHeight()));
     if (found == table.inactive.end() || found->second.empty()) return false;
-    std::unique_ptr<AtlasRegion> region = std::move(found->second.back());
+    AtlasRegion& region = *found->second.back();
     found->second.pop_back();
-    region->textureId = texture->getUniqueId();
-    region->textureMatrixId = texture->getTextureMatrixId();
-    Layer& layer = table.layers[static_cast<size_t>(region->layer)];
-    assignRegion(layer, std::move(region), texture);
+    region.textureId = texture->getUniqueId();
+    region.textureMatrixId = texture->getTextureMatrixId();
+    assignRegion(table.layers[static_cast<size_t>(region.layer)], region, texture);
     return true;
 }
 
@@ -92,24 +91,24 @@ bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture
 
         const FreeRect taken = *fitting;
         bucket->second.erase(fitting);
-        table.freeRects.erase(taken);
+        --table.freeRectCount;
         addFreeRect(table, {taken.x + width, taken.y, taken.width - width, height, taken.layer});
         addFreeRect(table, {taken.x, taken.y + height, width, taken.height - height, taken.layer});
         addFreeRect(table,
                     {taken.x + width, taken.y + height, taken.width - width, taken.height - height, taken.layer});
 
         Layer& layer = table.layers[static_cast<size_t>(taken.layer)];
-        auto region = std::make_unique<AtlasRegion>();
-        region->textureId = texture->getUniqueId();
-        region->x = static_cast<int16_t>(taken.x + pad / 2);
-        region->y = static_cast<int16_t>(taken.y + pad / 2);
-        region->layer = static_cast<int8_t>(taken.layer);
-        region->width = static_cast<int16_t>(texture->getWidth());
-        region->height = static_cast<int16_t>(texture->getHeight());
-        region->textureMatrixId = texture->getTextureMatrixId();
-        region->layerTexture = layer.frameBuffer->getTexture().get();
-        region->targetId = layer.targetId;
-        assignRegion(layer, std::move(region), texture);
+        AtlasRegion& region = m_regionStore.emplace_back();
+        region.textureId = texture->getUniqueId();
+        region.x = static_cast<int16_t>(taken.x + pad / 2);
+        region.y = static_cast<int16_t>(taken.y + pad / 2);
+        region.layer = static_cast<int8_t>(taken.layer);
+        region.width = static_cast<int16_t>(texture->getWidth());
+        region.height = static_cast<int16_t>(texture->getHeight());
+        region.textureMatrixId = texture->getTextureMatrixId();
+        region.layerTexture = layer.frameBuffer->getTexture().get();
+        region.targetId = layer.targetId;
+        assignRegion(layer, region, texture);
         return true;
     }
     return false;
@@ -118,15 +117,15 @@ bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture
 void TextureAtlas::addFreeRect(FilterTable& table, const FreeRect& rect)
 {
     if (rect.width <= 0 || rect.height <= 0) return;
-    table.freeRects.insert(rect);
     table.freeByArea[rect.area()].insert(rect);
+    ++table.freeRectCount;
 }
 
-void TextureAtlas::assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture)
+void TextureAtlas::assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture)
 {
-    texture->setAtlasRegion(m_type, region.get());
-    layer.pending.emplace_back(region.get(), texture);
-    m_regions[region->textureId] = std::move(region);
+    texture->setAtlasRegion(m_type, &region);
+    layer.pending.emplace_back(&region, texture);
+    m_regions[region.textureId] = &region;
 }
 
 void TextureAtlas::createLayer(Filter filter)
@@ -153,7 +152,7 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
 {
     const auto found = m_regions.find(textureId);
     if (found == m_regions.end()) return;
-    AtlasRegion* const region = found->second.get();
+    AtlasRegion* const region = found->second;
     // A region is queued exactly while it is not ready, so a ready one needs no search of the queue.
     const bool wasReady = region->ready.exchange(false, std::memory_order_acq_rel);
 
@@ -162,7 +161,7 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
         auto& pending = table.layers[static_cast<size_t>(region->layer)].pending;
         std::erase_if(pending, [region](const PendingUpload& entry) { return entry.first == region; });
     }
-    table.inactive[inactiveKeyOf(region->width, region->height)].push_back(std::move(found->second));
+    table.inactive[inactiveKeyOf(region->width, region->height)].push_back(region);
     m_regions.erase(found);
 }
 
@@ -175,7 +174,7 @@ std::string TextureAtlas::getStats() const
         for (const Layer& layer : table.layers)
             pending += layer.pending.size();
         stats += fmt::format(" | {}:layers={} textures={} free={} inactive={}", kFilterNames[filter],
-                             table.layers.size(), pending, table.freeRects.size(), table.inactive.size());
+                             table.layers.size(), pending, table.freeRectCount, table.inactive.size());
     }
     return stats;
 }

@@ -3,12 +3,13 @@
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
 
+#include <absl/container/btree_map.h>
+#include <absl/container/btree_set.h>
 #include <absl/container/flat_hash_map.h>
 #include <array>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +75,7 @@ private:
     {
         bool operator()(const FreeRect& a, const FreeRect& b) const;
     };
-    using FreeRectSet = std::set<FreeRect, FreeRectOrder>;
+    using FreeRectSet = absl::btree_set<FreeRect, FreeRectOrder>;
     using PendingUpload = std::pair<AtlasRegion*, TexturePtr>;
 
     struct Layer
@@ -86,17 +87,19 @@ private:
     struct FilterTable
     {
         std::vector<Layer> layers;
-        FreeRectSet freeRects;
-        std::map<int, FreeRectSet> freeByArea;
+        // The free rectangles by area; a bucket that empties stays. Free rectangles never overlap, so no two
+        // share a place and the order holds each of them.
+        absl::btree_map<int, FreeRectSet> freeByArea;
+        size_t freeRectCount = 0;
         // Regions of removed textures by their unpadded size (width in the high half).
-        absl::flat_hash_map<uint64_t, std::vector<std::unique_ptr<AtlasRegion>>> inactive;
+        absl::flat_hash_map<uint64_t, std::vector<AtlasRegion*>> inactive;
     };
 
     static int paddingOf(const Texture& texture);
     bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
     bool placeInFreeRect(FilterTable& table, const TexturePtr& texture);
     void addFreeRect(FilterTable& table, const FreeRect& rect);
-    void assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture);
+    void assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture);
     void drawPendingIntoLayer(Layer& layer, Filter filter);
     // The layer's pixels changed: samplers of its texture must see them, and its queue is done.
     static void finishUploads(Layer& layer);
@@ -104,5 +107,8 @@ private:
     int m_type;
     Size m_size;
     std::array<FilterTable, 2> m_tables;
-    absl::flat_hash_map<uint32_t, std::unique_ptr<AtlasRegion>> m_regions;
+    // Every region handed out, in use or inactive: textures point at them until the atlas goes, and a deque
+    // never moves them.
+    std::deque<AtlasRegion> m_regionStore;
+    absl::flat_hash_map<uint32_t, AtlasRegion*> m_regions;
 };
