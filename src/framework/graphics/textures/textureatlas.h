@@ -2,10 +2,10 @@
 
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
+#include "framework/stdext/idmap.h"
 
 #include <absl/container/btree_map.h>
 #include <absl/container/btree_set.h>
-#include <absl/container/flat_hash_map.h>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -76,6 +76,15 @@ private:
         bool operator()(const FreeRect& a, const FreeRect& b) const;
     };
     using FreeRectSet = absl::btree_set<FreeRect, FreeRectOrder>;
+    // The free rectangles of one area, with bounds on their sides: a search skips a bucket whose widest or
+    // tallest rectangle is too small without looking at each one. The bounds only grow while the bucket has
+    // rectangles, so they may exceed what is left but never fall short of it.
+    struct FreeBucket
+    {
+        FreeRectSet rects;
+        int widest = 0;
+        int tallest = 0;
+    };
     using PendingUpload = std::pair<AtlasRegion*, TexturePtr>;
 
     struct Layer
@@ -89,10 +98,10 @@ private:
         std::vector<Layer> layers;
         // The free rectangles by area; a bucket that empties stays. Free rectangles never overlap, so no two
         // share a place and the order holds each of them.
-        absl::btree_map<int, FreeRectSet> freeByArea;
+        absl::btree_map<int, FreeBucket> freeByArea;
         size_t freeRectCount = 0;
         // Regions of removed textures by their unpadded size (width in the high half).
-        absl::flat_hash_map<uint64_t, std::vector<AtlasRegion*>> inactive;
+        stdext::IdMap<std::vector<AtlasRegion*>> inactive;
     };
 
     static int paddingOf(const Texture& texture);
@@ -110,5 +119,6 @@ private:
     // Every region handed out, in use or inactive: textures point at them until the atlas goes, and a deque
     // never moves them.
     std::deque<AtlasRegion> m_regionStore;
-    absl::flat_hash_map<uint32_t, AtlasRegion*> m_regions;
+    // Texture ids in and out all the time: a map that erases without tombstones.
+    stdext::IdMap<AtlasRegion*> m_regions;
 };
