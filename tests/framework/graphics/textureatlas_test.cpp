@@ -1,6 +1,9 @@
+#include "framework/graphics/framebuffer.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
+#include "framework/render/glbackend.h"
+#include "framework/render/renderregistry.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 #include "texturetesting.h"
@@ -204,7 +207,38 @@ TEST_F(TextureAtlasTest, AFullLayerStackLeavesTexturesStandaloneAndOnlyAnExplici
     EXPECT_EQ(placeOf(*smooth), "0:2,2 28x28") << "the linear table fills on its own";
 }
 
-TEST_F(TextureAtlasTest, FlushingDrawsEachTextureAtItsRegionAndALinearOneOverItsBorder)
+// The two ways queued textures reach their layers: the painter's flush (legacy path) and the upload passes
+// executed by the render backend (frame path). Both must leave the same pixels.
+struct UploadPath
+{
+    const char* name;
+    void (*upload)(TextureAtlas& atlas);
+};
+
+void uploadThroughRenderPasses(TextureAtlas& atlas)
+{
+    RenderFrame frame;
+    ASSERT_NE(atlas.buildUploadPasses(), nullptr);
+    frame.passes = atlas.getUploadPasses();
+    RenderRegistry& registry = RenderRegistry::instance();
+    atlas.forEachLayer([&](uint32_t targetId, FrameBuffer* layer) { registry.bindTarget(targetId, layer); });
+    GLBackend backend;
+    ASSERT_TRUE(backend.init());
+    ASSERT_TRUE(backend.render(frame));
+    registry.clearTargets();
+    atlas.clearPending();
+}
+
+const UploadPath kUploadPaths[] = {
+    {"Flush", [](TextureAtlas& atlas) { atlas.flush(); }},
+    {"RenderPasses", uploadThroughRenderPasses},
+};
+
+class TextureAtlasUploadTest : public TextureAtlasTest, public testing::WithParamInterface<UploadPath>
+{
+};
+
+TEST_P(TextureAtlasUploadTest, EachTextureLandsAtItsRegionAndALinearOneOverItsBorder)
 {
     TextureAtlas atlas(1, 64, true);
     // Left half red, right half blue, so that the border shows which edge texel it repeats.
@@ -217,7 +251,7 @@ TEST_F(TextureAtlasTest, FlushingDrawsEachTextureAtItsRegionAndALinearOneOverIts
     atlas.addTexture(smooth);
     atlas.addTexture(nearest);
     const uint32_t updatesBefore = smooth->getAtlasRegion(1)->layerTexture->getUpdateCount();
-    atlas.flush();
+    GetParam().upload(atlas);
 
     const AtlasRegion& linearRegion = *smooth->getAtlasRegion(1);
     EXPECT_TRUE(linearRegion.isReady());
@@ -236,5 +270,8 @@ TEST_F(TextureAtlasTest, FlushingDrawsEachTextureAtItsRegionAndALinearOneOverIts
     EXPECT_EQ(rgbaText(at(nearestLayer, 7, 7)), rgbaText(0x8000ff00));
     EXPECT_EQ(rgbaText(at(nearestLayer, 8, 8)), rgbaText(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(UploadPaths, TextureAtlasUploadTest, testing::ValuesIn(kUploadPaths),
+                         [](const testing::TestParamInfo<UploadPath>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -88,7 +88,8 @@ TEST_F(DrawPoolConcurrencyTest, EveryFrameIsTakenWholeOrDropped)
     int takes = 0;
     const auto take = [&] {
         PoolProgram* const program = creatures.takePublished();
-        foreground.takePublished();
+        // The uploads travel with the program; before the pool's first program they wait in the pool.
+        if (const PoolProgram* interface = foreground.takePublished()) uploadCount += interface->uploads.size();
         foreground.takeTextureUploads(uploads);
         uploadCount += uploads.size();
         uploads.clear();

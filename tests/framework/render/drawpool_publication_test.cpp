@@ -22,6 +22,16 @@ protected:
         return pool(type).takeNewFrame();
     }
 
+    // One interface recording of the same filled rect with a one-pixel upload for the texture id.
+    static void recordWithUpload(uint32_t id)
+    {
+        const uint8_t pixels[4] = {1, 2, 3, 4};
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
+            g_drawPool.getCurrentPool().addTextureUpload(id, Size(1, 1), pixels, 4);
+            g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
+        });
+    }
+
     static std::vector<uint32_t> uploadedIds(DrawPool& drawPool)
     {
         std::vector<TextureUpload> uploads;
@@ -97,13 +107,6 @@ TEST_F(DrawPoolPublicationTest, CanRefreshWaitsForTheTakeAndTheDelay)
 TEST_F(DrawPoolPublicationTest, UploadsAreNeverLost)
 {
     DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
-    const uint8_t pixels[4] = {1, 2, 3, 4};
-    const auto recordWithUpload = [&](uint32_t id) {
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
-            g_drawPool.getCurrentPool().addTextureUpload(id, Size(1, 1), pixels, 4);
-            g_drawPool.addFilledRect(Rect(0, 0, 10, 10), kRed);
-        });
-    };
     recordWithUpload(70000);
     recordWithUpload(70001);
     EXPECT_EQ(uploadedIds(foreground), (std::vector<uint32_t>{70000, 70001}))
@@ -117,12 +120,42 @@ TEST_F(DrawPoolPublicationTest, UploadsAreNeverLost)
         << "the first of two publications was overwritten before the main thread took it";
     EXPECT_TRUE(uploadedIds(foreground).empty());
 
+    const uint8_t pixels[4] = {1, 2, 3, 4};
     g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
         g_drawPool.getCurrentPool().addTextureUpload(0, Size(1, 1), pixels, 4);
         g_drawPool.getCurrentPool().addTextureUpload(70004, Size(1, 1), nullptr, 4);
         g_drawPool.getCurrentPool().addTextureUpload(70005, Size(1, 1), pixels, 0);
     });
     EXPECT_TRUE(uploadedIds(foreground).empty()) << "no id, no pixels or no bytes record nothing";
+}
+
+// On the frame path the uploads reach the main thread inside the program it takes: each exactly once, those
+// of unchanged recordings too, and those of a frame that was not rendered go back for the path that draws it.
+TEST_F(DrawPoolPublicationTest, TheTakenProgramCarriesEachUploadOnce)
+{
+    DrawPool::setFrameCompiler([](const DrawPool&, PoolProgram&) {});
+    DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
+    const auto idsOf = [](const PoolProgram& program) {
+        std::vector<uint32_t> ids;
+        for (const TextureUpload& upload : program.uploads)
+            ids.push_back(upload.textureId);
+        return ids;
+    };
+
+    recordWithUpload(70000);
+    recordWithUpload(70001);
+    PoolProgram* program = foreground.takePublished();
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(idsOf(*program), (std::vector<uint32_t>{70000, 70001})) << "the second recording was unchanged";
+    program = foreground.takePublished();
+    EXPECT_TRUE(idsOf(*program).empty()) << "the program drawn again brings no upload again";
+
+    recordWithUpload(70002);
+    program = foreground.takePublished();
+    recordWithUpload(70003);
+    foreground.returnUploads(*program);
+    EXPECT_TRUE(program->uploads.empty());
+    EXPECT_EQ(uploadedIds(foreground), (std::vector<uint32_t>{70002, 70003})) << "returned ones first";
 }
 
 TEST_F(DrawPoolPublicationTest, ABindLeftOpenIsClosedAtTheNextRecordingWithOneWarning)

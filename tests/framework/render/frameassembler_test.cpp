@@ -58,24 +58,24 @@ TEST(FrameAssemblerTest, UnchangedPoolTargetsAreOnlyCompositedUntilInvalidated)
     PoolProgram foreground = poolTarget(4, 44);
     const FrameAssembler::Programs programs{&map, &creatures, nullptr, nullptr, &foreground};
 
-    assembler.assemble(programs, kViewport, 1.0f, frame);
+    assembler.assemble(programs, {}, kViewport, 1.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"pool-target:0", "backbuffer:1", "pool-direct:2",
                                                          "pool-target:0", "backbuffer:1"}));
 
-    assembler.assemble(programs, kViewport, 2.0f, frame);
+    assembler.assemble(programs, {}, kViewport, 2.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"backbuffer:1", "pool-direct:2", "backbuffer:1"}));
 
     foreground.signature = 45;
-    assembler.assemble(programs, kViewport, 3.0f, frame);
+    assembler.assemble(programs, {}, kViewport, 3.0f, frame);
     EXPECT_EQ(labelsOf(frame),
               (std::vector<std::string>{"backbuffer:1", "pool-direct:2", "pool-target:0", "backbuffer:1"}));
 
     assembler.invalidate();
-    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, kViewport, 4.0f, frame);
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {}, kViewport, 4.0f, frame);
     // With no pass between them, the two composites share one pass.
     EXPECT_EQ(labelsOf(frame),
               (std::vector<std::string>{"pool-target:0", "backbuffer:1", "pool-target:0", "backbuffer:1"}));
-    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, kViewport, 5.0f, frame);
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {}, kViewport, 5.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"backbuffer:2"}));
 }
 
@@ -86,7 +86,7 @@ TEST(FrameAssemblerTest, CompositesSampleTheTargetAndMaterialsGetParameters)
     PoolProgram map = poolTarget(0, 11, 20);
     PoolProgram foreground = poolTarget(4, 44, 0);
     PoolProgram creatures = poolDirect(1);
-    assembler.assemble({&map, &creatures, nullptr, nullptr, &foreground}, kViewport, 7.5f, frame);
+    assembler.assemble({&map, &creatures, nullptr, nullptr, &foreground}, {}, kViewport, 7.5f, frame);
 
     const RenderPacket& mapComposite = frame.passes.at(1).packets.at(0);
     EXPECT_TRUE(mapComposite.textured);
@@ -108,6 +108,37 @@ TEST(FrameAssemblerTest, CompositesSampleTheTargetAndMaterialsGetParameters)
     const RenderPacket& foregroundComposite = frame.passes.back().packets.at(0);
     EXPECT_EQ(foregroundComposite.params, nullptr);
     EXPECT_EQ(foregroundComposite.texture, 5u);
+}
+
+TEST(FrameAssemblerTest, UploadsAndAtlasPassesComeBeforeEveryPoolsPasses)
+{
+    FrameAssembler assembler;
+    RenderFrame frame;
+    PoolProgram map = poolTarget(0, 11);
+    PoolProgram foreground = poolTarget(4, 44);
+    map.uploads.push_back({70001, Size(1, 1), {1, 2, 3, 4}});
+    foreground.uploads.push_back({70004, Size(1, 1), {5, 6, 7, 8}});
+    std::vector<RenderPass> mapAtlas(1);
+    mapAtlas[0].label = "atlas-nearest";
+    std::vector<RenderPass> foregroundAtlas(2);
+    foregroundAtlas[0].label = "atlas-nearest";
+    foregroundAtlas[1].label = "atlas-linear";
+
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {&mapAtlas, &foregroundAtlas}, kViewport, 1.0f,
+                       frame);
+    EXPECT_EQ(labelsOf(frame),
+              (std::vector<std::string>{"atlas-nearest:0", "atlas-nearest:0", "atlas-linear:0", "pool-target:0",
+                                        "backbuffer:1", "pool-target:0", "backbuffer:1"}));
+    ASSERT_EQ(frame.uploads.size(), 2u);
+    EXPECT_EQ(frame.uploads[0].textureId, 70001u) << "in pool order";
+    EXPECT_EQ(frame.uploads[1].textureId, 70004u);
+
+    // A frame without atlas work or new pixels carries none of the last frame's.
+    map.uploads.clear();
+    foreground.uploads.clear();
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {nullptr, nullptr}, kViewport, 2.0f, frame);
+    EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"backbuffer:2"}));
+    EXPECT_TRUE(frame.uploads.empty());
 }
 
 } // namespace

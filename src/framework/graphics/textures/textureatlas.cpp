@@ -151,7 +151,7 @@ void TextureAtlas::createLayer(Filter filter)
     frameBuffer->resize(m_size, 1.0f);
 
     const int index = static_cast<int>(table.layers.size());
-    const int targetId = ((m_type * 2 + 8) | filter) * 32 + index;
+    const auto targetId = static_cast<int>(RenderTarget::atlasLayerHandle(m_type, filter, index));
     table.layers.push_back(Layer{std::move(frameBuffer), {}, targetId});
     addFreeRect(table, {0, 0, m_size.width(), m_size.height(), index});
 }

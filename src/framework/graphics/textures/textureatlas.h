@@ -1,7 +1,10 @@
 #pragma once
 
 #include "framework/geometry/size.h"
+#include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/declarations.h"
+#include "framework/graphics/textures/atlasregion.h"
+#include "framework/render/frame/renderframe.h"
 #include "framework/stdext/idmap.h"
 
 #include <absl/container/btree_map.h>
@@ -13,8 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-struct AtlasRegion;
 
 // Gathers small textures into a few large layers so that a draw pool can draw them from one texture. The
 // map atlas (type 0) serves the map pool, the foreground atlas (type 1) the pools over it. The atlas only
@@ -51,8 +52,19 @@ public:
     void removeTexture(uint32_t textureId, bool smooth);
     // Draws the queued textures into their layers with the painter (legacy path).
     void flush();
+    // Turns the queued textures into one render pass per layer (frame path): the passes and the source
+    // textures they draw from stay in the atlas until clearPending. Null when nothing is queued.
+    const CoordsBuffer* buildUploadPasses();
+    const std::vector<RenderPass>& getUploadPasses() const { return m_upload.passes; }
     // Once the frame that drew the queued textures into their layers has run: they are ready (frame path).
     void clearPending();
+    // Visits every layer's target id and frame buffer, for the frame path's render targets.
+    template <typename Visit> void forEachLayer(Visit&& visit) const
+    {
+        for (const FilterTable& table : m_tables)
+            for (const Layer& layer : table.layers)
+                visit(static_cast<uint32_t>(layer.targetId), layer.frameBuffer.get());
+    }
 
     // "size=WxH cached=N | nearest:layers=.. textures=.. free=.. inactive=.. | linear:..."
     std::string getStats() const;
@@ -104,7 +116,22 @@ private:
         stdext::IdMap<std::vector<AtlasRegion*>> inactive;
     };
 
+    // The frame path's upload passes, reused from frame to frame; the textures stay alive until they ran.
+    struct UploadBatch
+    {
+        CoordsBuffer coords;
+        std::vector<RenderPass> passes;
+        std::vector<TexturePtr> keptTextures;
+
+        void clear();
+    };
+
     static int paddingOf(const Texture& texture);
+    // The quads that copy a region's texture into its layer, in drawing order: the cleared padded rectangle
+    // (no source), for a linear layer the source stretched over the border, then the source itself. Each is
+    // visited as (destination, source texels, textured).
+    template <typename Visit> static void forEachUploadQuad(const AtlasRegion& region, Filter filter, Visit&& visit);
+    void addUploadPacket(RenderPass& pass, const Rect& destination, const Rect& texels, const Texture* source);
     bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
     bool placeInFreeRect(FilterTable& table, const TexturePtr& texture);
     void addFreeRect(FilterTable& table, const FreeRect& rect);
@@ -121,4 +148,16 @@ private:
     std::deque<AtlasRegion> m_regionStore;
     // Texture ids in and out all the time: a map that erases without tombstones.
     stdext::IdMap<AtlasRegion*> m_regions;
+    UploadBatch m_upload;
 };
+
+template <typename Visit> void TextureAtlas::forEachUploadQuad(const AtlasRegion& region, Filter filter, Visit&& visit)
+{
+    const int border = filter == Linear ? 2 : 0;
+    const Rect padded(region.x - border, region.y - border, region.width + 2 * border, region.height + 2 * border);
+    visit(padded, Rect(), false);
+    // Sampling clamps to the edge texels, so stretching the texture over its border repeats them there and
+    // linear filtering at the edge of the region never reads a neighbour.
+    if (border > 0) visit(padded, Rect(-border, -border, region.width + 2 * border, region.height + 2 * border), true);
+    visit(Rect(region.x, region.y, region.width, region.height), Rect(0, 0, region.width, region.height), true);
+}

@@ -7,9 +7,9 @@
 #include "framework/render/drawpool/drawpoolstate.h"
 #include "framework/render/drawpool/drawpooltype.h"
 #include "framework/render/drawpool/framehash.h"
-#include "framework/render/frame/poolprogram.h"
 #include "framework/render/drawpool/publishlock.h"
 #include "framework/render/drawpool/refreshtimer.h"
+#include "framework/render/frame/poolprogram.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <array>
@@ -145,8 +145,12 @@ public:
     uint16_t getRefreshDelay() const;
 
     // The frame path's hand-over on the main thread: takes a new publication when there is one and returns
-    // the program to draw (null before the first compiled publication).
+    // the program to draw (null before the first compiled publication), carrying the uploads published since
+    // the last take.
     PoolProgram* takePublished();
+    // A frame that took the program but was not rendered gives its uploads back, ahead of later ones, for the
+    // path that draws the frame instead.
+    void returnUploads(PoolProgram& program);
     // Whether the program the main thread would take next compiled whole (none counts as whole).
     bool hasCompleteProgram();
     // Takes a new publication into drawingObjects without drawing; whether there was one. Main thread.
@@ -237,6 +241,7 @@ private:
     void publishFrameParameters();
     // Under the publish lock.
     bool swapInNewFrame();
+    void moveUploadsInto(std::vector<TextureUpload>& uploads);
     void compileFrame();
     void refreshProgramParams(PoolProgram& program) const;
 

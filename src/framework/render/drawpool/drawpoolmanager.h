@@ -155,9 +155,17 @@ public:
 
 private:
     std::unique_ptr<DrawPool> createPool(DrawPoolType type) const;
-    // The frame path: false when the frame must be drawn another way; `taken` tells whether it took the
+    // The frame path: false when the frame must be drawn another way; `tookPublications` tells whether it took the
     // publications before it gave up.
-    bool drawFrame(bool& taken);
+    bool drawFrame(bool& tookPublications);
+    // The programs just taken, one per pool (null: none), as one frame; whether the backend rendered it.
+    bool renderTaken(const std::array<PoolProgram*, kDrawPoolCount>& taken);
+    // Creates the GPU textures the programs draw from and queues atlas-managed ones into their pool's atlas.
+    void prepareTextures(const FrameAssembler::Programs& programs);
+    // Asks both atlases for the passes that upload their queued textures in this frame.
+    void compileAtlases();
+    // The frame ran: the atlases' queued textures are in their layers.
+    void commitAtlases();
     void bindTargets();
     void warnIncompleteOnce(const std::string& message);
     // `taken`: the frame path took the publications before falling back, so pool framebuffers must be
@@ -172,6 +180,7 @@ private:
     RenderPath m_renderPath = RenderPath::Legacy;
     FrameAssembler m_assembler;
     RenderFrame m_frame;
+    FrameAssembler::AtlasPasses m_atlasPasses{};
     bool m_warnedIncomplete = false;
     uint16_t m_spriteSize = 32;
     std::shared_ptr<TextureAtlas> m_mapAtlas;

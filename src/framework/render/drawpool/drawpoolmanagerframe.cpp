@@ -3,13 +3,14 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/textureatlas.h"
 #include "framework/net/profiler.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/renderregistry.h"
 
-bool DrawPoolManager::drawFrame(bool& taken)
+bool DrawPoolManager::drawFrame(bool& tookPublications)
 {
-    taken = false;
+    tookPublications = false;
     if (!m_backend) return false;
 
     const Size screenSize = g_graphics.getViewportSize();
@@ -30,10 +31,20 @@ bool DrawPoolManager::drawFrame(bool& taken)
         }
     }
 
-    FrameAssembler::Programs programs{};
+    std::array<PoolProgram*, kDrawPoolCount> taken{};
     for (size_t index = 0; index < kDrawPoolCount; ++index)
-        if (m_pools[index]->isEnabled()) programs[index] = m_pools[index]->takePublished();
-    taken = true;
+        if (m_pools[index]->isEnabled()) taken[index] = m_pools[index]->takePublished();
+    tookPublications = true;
+    if (renderTaken(taken)) return true;
+    // The uploads go to the path that draws this frame instead.
+    for (size_t index = 0; index < kDrawPoolCount; ++index)
+        if (taken[index]) m_pools[index]->returnUploads(*taken[index]);
+    return false;
+}
+
+bool DrawPoolManager::renderTaken(const std::array<PoolProgram*, kDrawPoolCount>& taken)
+{
+    const FrameAssembler::Programs programs{taken[0], taken[1], taken[2], taken[3], taken[4]};
     for (const PoolProgram* program : programs) {
         if (program && !program->isComplete()) {
             warnIncompleteOnce("[render] a pool published an incomplete program mid-frame; falling back to the "
@@ -42,20 +53,54 @@ bool DrawPoolManager::drawFrame(bool& taken)
         }
     }
 
-    m_frame.uploads.clear();
-    for (size_t index = 0; index < kDrawPoolCount; ++index) {
-        if (!programs[index]) continue;
-        m_pools[index]->takeTextureUploads(m_frame.uploads);
-        for (const TexturePtr& texture : programs[index]->keptTextures)
-            texture->create();
-    }
+    prepareTextures(programs);
+    compileAtlases();
     {
         const ProfileScope scope(Profiler::FrameAssemble);
-        m_assembler.assemble(programs, m_lastScreenSize, Painter::getShaderTime(), m_frame);
+        m_assembler.assemble(programs, m_atlasPasses, m_lastScreenSize, Painter::getShaderTime(), m_frame);
         bindTargets();
     }
-    const ProfileScope scope(Profiler::FrameBackendRender);
-    return m_backend->render(m_frame);
+    bool rendered = false;
+    {
+        const ProfileScope scope(Profiler::FrameBackendRender);
+        rendered = m_backend->render(m_frame);
+    }
+    if (rendered)
+        commitAtlases();
+    else
+        // The atlases keep their queues and build their passes again for a later frame.
+        m_atlasPasses = {};
+    return rendered;
+}
+
+void DrawPoolManager::prepareTextures(const FrameAssembler::Programs& programs)
+{
+    for (size_t index = 0; index < kDrawPoolCount; ++index) {
+        if (!programs[index]) continue;
+        TextureAtlas* const atlas = m_pools[index]->getAtlas().get();
+        for (const TexturePtr& texture : programs[index]->keptTextures) {
+            texture->create();
+            // Queued now, its upload runs in this frame's atlas passes; the next recording draws it from there.
+            if (atlas && texture->isAtlasManaged() && !texture->getAtlasRegion(atlas->getType()))
+                atlas->addTexture(texture);
+        }
+    }
+}
+
+void DrawPoolManager::compileAtlases()
+{
+    const std::array<TextureAtlas*, 2> atlases{m_mapAtlas.get(), m_foregroundAtlas.get()};
+    for (size_t index = 0; index < atlases.size(); ++index)
+        m_atlasPasses[index] =
+            atlases[index] && atlases[index]->buildUploadPasses() ? &atlases[index]->getUploadPasses() : nullptr;
+}
+
+void DrawPoolManager::commitAtlases()
+{
+    const std::array<TextureAtlas*, 2> atlases{m_mapAtlas.get(), m_foregroundAtlas.get()};
+    for (size_t index = 0; index < atlases.size(); ++index)
+        if (m_atlasPasses[index]) atlases[index]->clearPending();
+    m_atlasPasses = {};
 }
 
 void DrawPoolManager::warnIncompleteOnce(const std::string& message)
@@ -72,6 +117,10 @@ void DrawPoolManager::bindTargets()
     for (size_t index = 0; index < kDrawPoolCount; ++index)
         registry.bindTarget(RenderTarget::poolHandle(static_cast<uint8_t>(index)),
                             m_pools[index]->getFrameBuffer().get());
+    for (const TextureAtlas* atlas : {m_mapAtlas.get(), m_foregroundAtlas.get()}) {
+        if (!atlas) continue;
+        atlas->forEachLayer([&](uint32_t targetId, FrameBuffer* layer) { registry.bindTarget(targetId, layer); });
+    }
     for (const RenderPass& pass : m_frame.passes) {
         if (!RenderTarget::isTransient(pass.target)) continue;
         const uint32_t offset = pass.target - RenderTarget::kFirstTransient;

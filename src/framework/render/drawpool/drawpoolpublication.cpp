@@ -141,8 +141,21 @@ PoolProgram* DrawPool::takePublished()
     std::lock_guard lock(m_publishLock);
     swapInNewFrame();
     PoolProgram* const program = m_programs[Drawing].get();
-    if (program) refreshProgramParams(*program);
+    if (!program) return nullptr;
+    refreshProgramParams(*program);
+    // A program drawn again must not run its uploads again: they might overwrite newer pixels.
+    program->uploads.clear();
+    moveUploadsInto(program->uploads);
     return program;
+}
+
+void DrawPool::returnUploads(PoolProgram& program)
+{
+    if (program.uploads.empty()) return;
+    std::lock_guard lock(m_publishLock);
+    m_publishedUploads.insert(m_publishedUploads.begin(), std::make_move_iterator(program.uploads.begin()),
+                              std::make_move_iterator(program.uploads.end()));
+    program.uploads.clear();
 }
 
 void DrawPool::refreshProgramParams(PoolProgram& program) const
@@ -168,6 +181,11 @@ bool DrawPool::hasTextureUploads()
 void DrawPool::takeTextureUploads(std::vector<TextureUpload>& uploads)
 {
     std::lock_guard lock(m_publishLock);
+    moveUploadsInto(uploads);
+}
+
+void DrawPool::moveUploadsInto(std::vector<TextureUpload>& uploads)
+{
     if (m_publishedUploads.empty()) return;
     if (uploads.empty()) {
         uploads.swap(m_publishedUploads);

@@ -1,12 +1,19 @@
 #include "framework/render/frame/frameassembler.h"
 
-void FrameAssembler::assemble(const Programs& programs, const Size& viewportSize, float time, RenderFrame& frame)
+void FrameAssembler::assemble(const Programs& programs, const AtlasPasses& atlasPasses, const Size& viewportSize,
+                              float time, RenderFrame& frame)
 {
     frame.passes.clear();
+    frame.uploads.clear();
     frame.readbacks.clear();
     frame.viewportSize = viewportSize;
     m_coords.clear();
     m_params.clear();
+
+    for (const PoolProgram* program : programs)
+        if (program) frame.uploads.insert(frame.uploads.end(), program->uploads.begin(), program->uploads.end());
+    for (const std::vector<RenderPass>* passes : atlasPasses)
+        if (passes) frame.passes.insert(frame.passes.end(), passes->begin(), passes->end());
 
     for (const PoolProgram* program : programs) {
         if (!program) continue;

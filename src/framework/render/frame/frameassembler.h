@@ -15,10 +15,14 @@ class FrameAssembler
 public:
     static constexpr size_t kPoolCount = 5;
     using Programs = std::array<const PoolProgram*, kPoolCount>;
+    // The upload passes of the map atlas and of the foreground atlas; absent when an atlas has none.
+    using AtlasPasses = std::array<const std::vector<RenderPass>*, 2>;
 
-    // Absent programs (disabled pools, pools never compiled) add nothing. The frame's uploads are left as
-    // the caller filled them.
-    void assemble(const Programs& programs, const Size& viewportSize, float time, RenderFrame& frame);
+    // The programs' uploads, then the atlas passes (so that this frame's packets already find their
+    // textures in the layers), then the programs' passes. Absent programs (disabled pools, pools never
+    // compiled) add nothing.
+    void assemble(const Programs& programs, const AtlasPasses& atlasPasses, const Size& viewportSize, float time,
+                  RenderFrame& frame);
     // Every pool framebuffer is redrawn at the next assembly (its size or contents went).
     void invalidate() { m_cacheValid = {}; }
 

@@ -11,6 +11,7 @@ void PoolProgram::clear()
         m_spareStorage.push_back(std::move(pass.packets));
     }
     passes.clear();
+    uploads.clear();
     keptTextures.clear();
     poolTarget = false;
     targetHandle = 0;

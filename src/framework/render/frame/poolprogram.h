@@ -20,6 +20,9 @@ struct PoolProgram
     uint64_t signature = 0;
     CoordsBuffer coords;
     std::vector<RenderPass> passes;
+    // The pixel uploads published since the main thread last took this pool's program; filled by the take,
+    // so that each upload runs once, unchanged publications included.
+    std::vector<TextureUpload> uploads;
     // Holds every texture a packet draws from until the next compile.
     std::vector<TexturePtr> keptTextures;
     // The pool draws into its own framebuffer rather than on the screen.

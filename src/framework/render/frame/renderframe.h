@@ -30,6 +30,11 @@ constexpr uint32_t transientHandle(uint8_t poolType, uint32_t slot)
 {
     return kFirstTransient + kTransientSlots * poolType + slot;
 }
+// 256-287 the map atlas's nearest layers, 288-319 its linear ones, 320-383 the same for the foreground atlas.
+constexpr uint32_t atlasLayerHandle(int atlasType, int filter, int layerIndex)
+{
+    return static_cast<uint32_t>(((atlasType * 2 + 8) | filter) * 32 + layerIndex);
+}
 constexpr bool isTransient(uint32_t handle)
 {
     return handle >= kFirstTransient && handle < kFirstTransient + kTransientSlots * 5;
