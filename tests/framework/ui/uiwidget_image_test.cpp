@@ -278,6 +278,22 @@ TEST_F(WidgetImage, AnImageOfItsOwnAnimationStepsThroughItsFrames)
     EXPECT_EQ(m_recorder.lastTexture, widget->getImageTexture());
 }
 
+TEST_F(WidgetImage, SettingASharedAnimationStartsItOver)
+{
+    work("images/blink.png", apngOf({0xff0000ff, 0xff00ff00}, 0, 0));
+    const auto widget = make(root());
+    widget->setImageSource("/images/blink.png");
+    const auto animated = std::dynamic_pointer_cast<AnimatedTexture>(widget->getImageTexture());
+    ASSERT_TRUE(animated);
+    animated->create();
+    animated->update(); // takes the first frame's name
+    animated->update();
+    ASSERT_EQ(animated->getCurrentFrameIndex(), 1u);
+    widget->setImageSource("/images/blink.png");
+    EXPECT_EQ(widget->getImageTexture(), animated);
+    EXPECT_EQ(animated->getCurrentFrameIndex(), 0u);
+}
+
 TEST_F(WidgetImage, ScriptsSetAndReadTheImage)
 {
     const auto widget = make(root());
