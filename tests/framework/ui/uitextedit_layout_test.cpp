@@ -265,3 +265,20 @@ TEST_F(TextEditLayout, AnEmptyFirstLineStandsOneLineAboveTheText)
 }
 
 } // namespace
+
+namespace {
+
+// A document widget can be drawn before its rect is known again: the text it got meanwhile was never laid
+// out, and the drawing keeps to what the last layout placed.
+TEST_F(TextEditLayout, ATextThatOutgrewItsLayoutIsDrawnAsFarAsItWasPlaced)
+{
+    const auto edit = makeEdit({10, 20, 100, 12}, "ab");
+    root()->focusChild(edit, Fw::MouseFocusReason);
+    edit->setRect(Rect());
+    edit->setText("abcdefgh");
+    edit->setCursorPos(-1);
+    edit->setSelection(0, 8);
+    EXPECT_EQ(drawn(*edit, "texture").size(), 4u) << "two glyphs and the two selected again";
+}
+
+} // namespace

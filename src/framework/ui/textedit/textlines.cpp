@@ -2,22 +2,6 @@
 
 #include <algorithm>
 
-void TextLine::cover(int x1, int y1, int x2, int y2)
-{
-    if (!hasGlyphs) {
-        top = y1;
-        bottom = y2;
-        left = x1;
-        right = x2;
-        hasGlyphs = true;
-        return;
-    }
-    top = std::min(top, y1);
-    bottom = std::max(bottom, y2);
-    left = std::min(left, x1);
-    right = std::max(right, x2);
-}
-
 std::vector<TextLine> splitTextLines(std::string_view displayed)
 {
     std::vector<TextLine> lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,8 +22,19 @@ struct TextLine
     bool hasGlyphs = false;
 
     bool holds(int32_t pos) const { return start <= pos && pos <= end; }
-    // Widens the edges to take in the rectangle (x1, y1) to (x2, y2).
-    void cover(int x1, int y1, int x2, int y2);
+    // Widens the edges to take in the rectangle (x1, y1) to (x2, y2). Inline: layout runs it for every
+    // glyph of the text on each keystroke.
+    void cover(int x1, int y1, int x2, int y2)
+    {
+        if (!hasGlyphs) {
+            *this = {start, end, y1, y2, x1, x2, true};
+            return;
+        }
+        top = std::min(top, y1);
+        bottom = std::max(bottom, y2);
+        left = std::min(left, x1);
+        right = std::max(right, x2);
+    }
 };
 
 // At least one line, also for an empty text.

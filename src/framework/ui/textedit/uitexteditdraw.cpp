@@ -72,10 +72,12 @@ void UITextEdit::rebuildSelection()
 {
     m_selectionGlyphs.clear();
     m_selectionRects.clear();
+    if (m_layoutLines.empty()) return;
     const BitmapFont& font = *getTextFont();
     const int glyphHeight = font.getGlyphHeight();
     const Rect area = getPaddingRect();
-    const auto displayed = static_cast<int32_t>(m_displayedText.size());
+    // A text changed since the last layout is drawn as far as that layout placed it.
+    const auto displayed = static_cast<int32_t>(laidOutCount());
     // Where a displayed position starts on the screen, on its line.
     const auto screenX = [&](const TextLine& line, int32_t pos) {
         const auto c = static_cast<uint8_t>(m_displayedText[static_cast<size_t>(pos)]);

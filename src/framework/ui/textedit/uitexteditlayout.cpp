@@ -70,10 +70,12 @@ int UITextEdit::layoutX(const TextLine& line, int32_t displayPos) const
 {
     const BitmapFont& font = *getTextFont();
     const std::vector<Point>& positions = getGlyphPositions();
-    const auto at = static_cast<size_t>(displayPos);
-    if (at < m_displayedText.size() && isPrintable(m_displayedText[at])) return positions[at].x;
+    // Only what the last layout placed has a position.
+    const auto placed = static_cast<int32_t>(std::min(m_displayedText.size(), positions.size()));
+    if (displayPos < placed && isPrintable(m_displayedText[static_cast<size_t>(displayPos)]))
+        return positions[static_cast<size_t>(displayPos)].x;
     // Otherwise the cursor stands right of the nearest glyph before it on its line.
-    for (int32_t k = std::min(displayPos, static_cast<int32_t>(m_displayedText.size())) - 1; k >= line.start; --k) {
+    for (int32_t k = std::min(displayPos, placed) - 1; k >= line.start; --k) {
         const char c = m_displayedText[static_cast<size_t>(k)];
         if (isPrintable(c))
             return positions[static_cast<size_t>(k)].x + font.getGlyphSize(static_cast<uint8_t>(c)).width();
