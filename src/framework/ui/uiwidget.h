@@ -726,9 +726,15 @@ public:
 protected:
     UIWidgetPtr self() { return static_self_cast<UIWidget>(); }
 
-protected:
     // Shows a texture made by the program (empty: none), sized as a loaded image is.
     void setImageTexture(const TexturePtr& texture);
+
+    // For a widget that makes its drawn text itself (the text edit): the font places the glyphs of `text`
+    // and the text auto-resize applies. Needs a font and a valid rect. The answer is the text box that the
+    // alignment works with, padded when the auto-resize ran.
+    Size layoutDrawText(const std::string& text);
+    const BitmapFontPtr& getTextFont() const { return m_font; }
+    const std::vector<Point>& getGlyphPositions() const { return m_glyphPositions; }
 
 private:
     // Constructor step: the default widget font and the glyph buffer.
@@ -745,6 +751,8 @@ private:
     std::string stripTextEvents(std::string_view piece, size_t base);
     // The widget colour became `color`: runs of the old one follow it.
     void recolorTextRuns(const Color& color);
+    // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.
+    Size placeDrawText();
     // The text box with the paddings and the text offset around it.
     Size paddedTextBox(const Size& textBox) const;
     // That box at the font scale, never below scale 1.

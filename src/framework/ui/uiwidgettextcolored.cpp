@@ -1,3 +1,4 @@
+#include "framework/graphics/coordsbuffer.h"
 #include "framework/ui/textmarkup.h"
 #include "framework/ui/uiwidget.h"
 

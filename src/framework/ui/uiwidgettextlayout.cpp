@@ -23,18 +23,27 @@ Size UIWidget::paddedTextBox(const Size& textBox) const
             textBox.height() + m_padding.top + m_padding.bottom + m_textOffset.y};
 }
 
+Size UIWidget::placeDrawText()
+{
+    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphPositions, &m_textSize);
+    if (!hasProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) return m_textSize;
+    const Size textBox = paddedTextBox(m_textSize);
+    resizeToTextBox(textBox);
+    return textBox;
+}
+
+Size UIWidget::layoutDrawText(const std::string& text)
+{
+    m_drawText = text;
+    return placeDrawText();
+}
+
 void UIWidget::calculateGlyphRects()
 {
     if (!m_rect.isValid() || !m_font) return;
     const size_t length = m_drawText.size();
-    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphPositions, &m_textSize);
+    const Size textBox = placeDrawText();
     m_glyphRects.resize(length);
-
-    Size textBox = m_textSize;
-    if (hasProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) {
-        textBox = paddedTextBox(m_textSize);
-        resizeToTextBox(textBox);
-    }
 
     const Rect area = getPaddingRect();
     const int spareWidth = area.width() - textBox.width();

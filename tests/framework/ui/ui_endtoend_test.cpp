@@ -1,8 +1,11 @@
+#include "capturingdrawrecorder.h"
 #include "framework/platform/platformwindow.h"
+#include "framework/ui/textedit/uitextedit.h"
 #include "support/referenceimage.h"
 #include "uiscreentesting.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 
 namespace {
 
@@ -177,6 +180,66 @@ TEST_F(UIEndToEnd, TypingIntoATextEditIsReadBackFromScripts)
     key(SDLK_BACKSPACE);
     EXPECT_EQ(eval("edit:getText()"), "hello");
     EXPECT_EQ(eval("edit:getCursorPos()"), "5");
+}
+
+} // namespace
+
+namespace {
+
+// Two edits as the player sees them: one with a selected word and the cursor at its end, and an empty one
+// that shows its placeholder.
+constexpr const char* kEdits = R"(
+UIWidget
+  size: 120 80
+  background-color: #304050
+
+  UITextEdit
+    id: name
+    pos: 8 8
+    size: 104 18
+    padding: 3
+    background-color: #101418
+    color: #f0f0f0
+    selection-color: #101418
+    selection-background-color: #90c8ff
+    text: Hello world
+
+  UITextEdit
+    id: password
+    pos: 8 34
+    size: 104 18
+    padding: 3
+    background-color: #101418
+    color: #f0f0f0
+    text-hidden: true
+    placeholder: password
+    placeholder-color: #909090
+)";
+
+TEST_F(UIEndToEnd, TextEditsShowTheirTextSelectionCursorAndPlaceholder)
+{
+    const auto panel = g_ui.loadUIFromString(kEdits, root());
+    ASSERT_TRUE(panel);
+    poll();
+    const auto name = std::dynamic_pointer_cast<UITextEdit>(panel->getChildById("name"));
+    const auto password = std::dynamic_pointer_cast<UITextEdit>(panel->getChildById("password"));
+    ASSERT_TRUE(name && password);
+    panel->focusChild(name, Fw::KeyboardFocusReason);
+    name->setSelection(0, 5);
+
+    const ImagePtr picture = screen();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "framework/ui", "text_edits", 2), "");
+
+    // A placeholder colour of nothing hides the placeholder.
+    CapturingDrawRecorder recorder;
+    g_ui.setDrawRecorder(&recorder);
+    password->setPlaceholderColor(Color(0, 0, 0, 0));
+    password->drawSelf(DrawPoolType::FOREGROUND);
+    g_ui.setDrawRecorder(nullptr);
+    const auto lines = recorder.take();
+    EXPECT_TRUE(
+        std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("texture"); }));
 }
 
 } // namespace
