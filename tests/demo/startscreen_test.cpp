@@ -10,8 +10,8 @@ namespace {
 
 // Where the start screen's controls are, in window pixels (the login window is centred in the 1280 x 720
 // window, the options window over it).
-constexpr Point kOptionsButton{533, 481};
-constexpr Point kLoginButton{745, 481};
+constexpr Point kOptionsButton{533, 457};
+constexpr Point kLoginButton{745, 457};
 constexpr Point kFpsCheckBox{500, 284};
 constexpr Point kBusyCheckBox{700, 284};
 constexpr Point kSparksCheckBox{500, 308};
@@ -20,7 +20,7 @@ constexpr Point kAwayFromEverything{1200, 40};
 // What moves by itself and so is left out of the comparisons: the busy indicator, the frame rate, the
 // campfire's sparks, and the cursor blinking in the empty account edit.
 const std::vector<Rect> kAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160)};
-const std::vector<Rect> kAnimatedAndEmptyEditCursor{kAnimated[0], kAnimated[1], kAnimated[2], Rect(488, 277, 8, 18)};
+const std::vector<Rect> kAnimatedAndEmptyEditCursor{kAnimated[0], kAnimated[1], kAnimated[2], Rect(488, 301, 8, 18)};
 
 // llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
 constexpr int kTolerance = 2;
