@@ -1,8 +1,13 @@
--- Start-up script of the demo work directory: finds the modules one directory below it, loads the
--- auto-load ones in two priority bands and reports what was loaded, in order.
+-- Start-up script of the demo work directory: opens the window at its fixed size, finds the modules one
+-- directory below it, loads the auto-load ones in two priority bands and reports what was loaded, in order.
 g_logger.info(string.format("init.lua: running on %s from %s", jit and jit.version or _VERSION,
                             g_resources.getWorkDir()))
 g_logger.info(string.format("init.lua: config.ini asks for the '%s' renderer", g_configs.getRenderBackend()))
+
+-- Screenshots and remembered settings go to the user's own folder, never into the work directory.
+g_resources.setupUserWriteDir("demo")
+g_window.setTitle("Velmo")
+g_window.resize({ width = 1280, height = 720 })
 
 g_modules.discoverModules()
 local names = {}
@@ -32,13 +37,3 @@ g_logger.info("init.lua: not loaded: " .. table.concat(skipped, ", "))
 local sandbox = g_modules.getModule("greeter"):getSandbox()
 g_logger.info(string.format("init.lua: the greeter's own greeting is %s; the shared global greeting is %s",
                             type(sandbox.greeting), type(greeting)))
-
--- The demo's particle effects, for the widgets that show them.
-if g_particles.importParticle("/particles/sparkle") then
-  local effects = {}
-  for name in pairs(g_particles.getEffectsTypes()) do
-    effects[#effects + 1] = name
-  end
-  table.sort(effects)
-  g_logger.info("init.lua: particle effects: " .. table.concat(effects, ", "))
-end

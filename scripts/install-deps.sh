@@ -16,8 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils libspng-dev
   libxtst-dev xclip python3-fonttools
-  # the demo's fonts are made from these
-  fonts-dejavu-core
+  # the demo's fonts and images are made from and with these (scripts/make-demo-assets.sh)
+  fonts-dejavu-core python3-pil
 )
 
 echo "install-deps: checking that the ${#packages[@]} Debian packages of the build and the tests are installed"

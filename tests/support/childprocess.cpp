@@ -1,5 +1,6 @@
 #include "support/childprocess.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -13,7 +14,7 @@ extern char** environ;
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory, int timeoutSeconds,
-                     const std::function<void(int pid)>& whileRunning)
+                     const std::function<void(int pid)>& whileRunning, const std::vector<std::string>& environment)
 {
     ChildResult result;
     int pipeFds[2];
@@ -28,11 +29,18 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 
     // The sanitizer build's leak check would report the memory that the OpenGL driver keeps after it was
     // unloaded at exit, which it can no longer tell apart from ours; the in-process tests check our leaks.
-    std::vector<std::string> environment{"ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<std::string> variables = environment;
+    variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    const size_t overrides = variables.size();
+    const auto replaced = [&variables, overrides](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(variables.begin(), variables.begin() + static_cast<std::ptrdiff_t>(overrides),
+                           [name](const std::string& variable) { return variable.starts_with(name); });
+    };
     for (char** entry = environ; *entry; ++entry)
-        if (!std::string_view(*entry).starts_with("ASAN_OPTIONS=")) environment.emplace_back(*entry);
+        if (!replaced(*entry)) variables.emplace_back(*entry);
     std::vector<char*> envp;
-    for (auto& entry : environment)
+    for (auto& entry : variables)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 

@@ -17,6 +17,8 @@ struct ChildResult
 // Runs the program with the arguments in the directory and waits for it, at most `timeoutSeconds`: a program
 // still running then is killed, so that no test waits forever. `whileRunning`, when given, runs on a thread of
 // its own with the process id as soon as the program has started (to act on it as a user would).
+// `environment` entries ("NAME=value") replace the test's variables of the same name for the program.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory, int timeoutSeconds,
-                     const std::function<void(int pid)>& whileRunning = {});
+                     const std::function<void(int pid)>& whileRunning = {},
+                     const std::vector<std::string>& environment = {});

@@ -3,6 +3,7 @@
 #include "framework/graphics/image.h"
 #include "framework/graphics/png/pngwriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
@@ -33,7 +34,8 @@ ImagePtr readPng(const std::filesystem::path& path)
 
 } // namespace
 
-std::string compareWithReference(const Image& actual, const std::string& folder, const std::string& name, int tolerance)
+std::string compareWithReference(const Image& actual, const std::string& folder, const std::string& name, int tolerance,
+                                 const std::vector<Rect>& ignored)
 {
     const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
     const std::filesystem::path reference =
@@ -52,7 +54,14 @@ std::string compareWithReference(const Image& actual, const std::string& folder,
 
     Image difference(actual.getSize(), 4);
     int differing = 0;
+    const int width = actual.getWidth();
     for (size_t i = 0; i < actual.getPixelCount(); ++i) {
+        const Point at(static_cast<int>(i) % width, static_cast<int>(i) / width);
+        if (std::any_of(ignored.begin(), ignored.end(), [at](const Rect& rect) { return rect.contains(at); })) {
+            const uint8_t darkBlue[4] = {0, 0, 64, 255};
+            std::copy(darkBlue, darkBlue + 4, difference.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4));
+            continue;
+        }
         bool differs = false;
         for (int c = 0; c < 4; ++c) {
             const int delta = std::abs(actual.getPixels()[i * 4 + c] - expected->getPixels()[i * 4 + c]);

@@ -2,6 +2,7 @@
 
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/exitsignals.h"
+#include "framework/app/threadpool.h"
 #include "framework/core/clock.h"
 #include "framework/core/config/configmanager.h"
 #include "framework/core/logger.h"
@@ -103,6 +104,9 @@ void Application::deinit()
 
 void Application::terminate()
 {
+    // Pool tasks may still be writing files (a screenshot taken just before the window closed): they finish
+    // while the file system is there.
+    g_asyncPool.wait();
     Connection::terminate();
     g_configs.terminate();
     g_resources.terminate();

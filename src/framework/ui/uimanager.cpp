@@ -1,6 +1,8 @@
 #include "framework/ui/uimanager.h"
 
 #include "framework/app/eventdispatcher.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/ui/uiwidget.h"
 
@@ -33,6 +35,16 @@ void UIManager::setWindowClipboardText(const std::string& text)
 int32_t UIManager::windowKeyboardModifiers()
 {
     return g_window.getKeyboardModifiers();
+}
+
+TexturePtr UIManager::textureManagerTexture(const std::string& file)
+{
+    return g_textures.getTexture(file);
+}
+
+Size UIManager::textureSize(const TexturePtr& texture)
+{
+    return texture ? texture->getSize() : Size(0, 0);
 }
 
 void UIManager::init()

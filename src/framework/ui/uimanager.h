@@ -32,6 +32,9 @@ public:
     static std::string windowClipboardText();
     static void setWindowClipboardText(const std::string& text);
     static int32_t windowKeyboardModifiers();
+    // The texture manager's texture of a file (empty when it cannot be loaded) and a texture's size.
+    static TexturePtr textureManagerTexture(const std::string& file);
+    static Size textureSize(const TexturePtr& texture);
 
     // Services of neighbouring subsystems: the window's, and those that plug in here when they arrive (until
     // then the defaults below hold). Tests replace them.
@@ -43,9 +46,8 @@ public:
         std::function<std::string()> getClipboardText = windowClipboardText;
         std::function<void(const std::string&)> setClipboardText = setWindowClipboardText;
         std::function<int32_t()> keyboardModifiers = windowKeyboardModifiers;
-        // The texture manager's texture of a file, empty when it cannot be loaded, and a texture's size.
-        std::function<TexturePtr(const std::string&)> getTexture = [](const std::string&) { return TexturePtr(); };
-        std::function<Size(const TexturePtr&)> getTextureSize = [](const TexturePtr&) { return Size(0, 0); };
+        std::function<TexturePtr(const std::string&)> getTexture = textureManagerTexture;
+        std::function<Size(const TexturePtr&)> getTextureSize = textureSize;
         // The shader manager's program of a name, empty when there is none.
         std::function<PainterShaderProgramPtr(const std::string&)> getShader = [](const std::string&) {
             return PainterShaderProgramPtr();

@@ -5,6 +5,8 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/fonts/bitmapfont.h"
+#include "framework/graphics/fonts/textwrapoptions.h"
 #include "framework/luaengine/luaobject.h"
 #include "framework/platform/inputevent.h"
 #include "framework/render/drawpool/drawpooltype.h"
@@ -26,13 +28,18 @@
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 struct StyleKey;
-class BitmapFont;
-using BitmapFontPtr = std::shared_ptr<BitmapFont>;
-class CoordsBuffer;
-using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
-struct AtlasRegion;
 
-// A clickable or hoverable span of a widget's text, as laid out on the screen.
+// A clickable or hoverable span of a widget's text: its text and its bytes [start, end) in the widget's text
+// after the markups were taken out.
+struct TextEvent
+{
+    std::string text;
+    size_t start{0};
+    size_t end{0};
+    bool noUnderline{false};
+};
+
+// A clickable or hoverable span of a widget's text, as laid out on the screen: one per line it covers.
 struct TextEventArea
 {
     Rect rect;
@@ -362,6 +369,12 @@ public:
     // The CSS length of the edge "top", "right", "bottom" or "left"; another edge name stores nothing.
     void setPositionOffset(const std::string& text, const std::string& edgeName);
     void setLineHeight(const std::string& text);
+    // The document's white-space handling of the text: wrapping, auto-resize and collapsed blanks.
+    void applyWhiteSpace();
+    // Runs of blanks become one space, trimmed at both ends; with `keepNewlines` line feeds stay and end runs.
+    static void collapseWhiteSpace(std::string& text, bool keepNewlines);
+    // Measures the text for the document's box sizing.
+    void updateHtmlTextSize();
     // A CSS width or height: pixels resize the widget at once, the other units wait for the HTML layout.
     void setCssSize(bool isWidth, SizeUnit unit, int32_t value);
     // A CSS length as text ("120", "50%", "2em", "auto", "fit-content"), as styles and scripts give it.
@@ -436,8 +449,15 @@ public:
     // A text longer than the length (0: any) is cut to it, the marker included.
     void setTextOverflowLength(uint16_t length);
     void setTextOverflowCharacter(const std::string& marker);
-    // The font manager's font of that name; an unknown name gives its default font.
+    // The font manager's font of that name; an unknown name gives its default font. Forgets the TrueType
+    // file (not the stroke).
     void setFont(const std::string& fontName);
+    // Loads the TrueType face at the size with the outline, once per key, and makes it the widget's font; a
+    // file that cannot be loaded leaves the font as it was.
+    void setTTFFont(const std::string& file, int32_t size, int32_t strokeWidth, const Color& strokeColor);
+    // Reloads the widget's TrueType face (or the face its font's name tells, such as "sans_14") with this
+    // outline; for any other font only stores the stroke.
+    void setStroke(int32_t strokeWidth, const Color& strokeColor);
     // The font's name; empty without a font.
     std::string getFont() const;
     // Drops the laid-out text so that the next layout uses the new scale.
@@ -449,10 +469,75 @@ public:
     void calculateGlyphRects();
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
+    // Builds the text from "{piece, colour}" pieces and plain text between them, which takes the widget's
+    // colour; spans in the pieces become text events at once. Always lays the text out again.
+    void setColoredText(const std::string& text, bool dontFireLuaCall = false);
+    // Takes the span markups out of the text and records them as text events (a span with a line break
+    // inside keeps its markers).
+    void processTextEvents();
+    // Places the text events on the drawn text from one glyph rect per byte of it, with their underlines.
+    void updateTextEvents(const std::vector<Rect>& glyphRects);
     // The text events of `WidgetEvents` to listen to; nothing when one of the bits is already set.
     void setEventListener(uint8_t events);
     void removeEventListener(uint8_t events);
     bool hasEventListener(uint8_t events) const { return (m_eventListeners & events) != 0; }
+
+    // ---- image (uiwidgetimage.cpp, uiwidgetimagedrawing.cpp, style/imagestylekeys.cpp) ----
+    // The image attributes; throws on a value that does not fit its key, or on a relative file in a style
+    // that has no source file.
+    void parseImageStyle(const MWMLNodePtr& styleNode);
+    // A file of the virtual file system, or with `base64` the Base64 text of a PNG or APNG that this widget
+    // alone shows; empty removes the image. A widget without a size, or one that follows its image, takes
+    // the image's size.
+    void setImageSource(const std::string& source, bool base64 = false);
+    // Invalid: the whole texture.
+    void setImageClip(const Rect& clip);
+    // Relative to the widget's top-left corner; invalid: the widget's rect moved by this rect's top-left.
+    void setImageRect(const Rect& rect);
+    // Moves the image rect, keeping its size; the X and Y forms move one edge only.
+    void setImageOffset(const Point& offset);
+    void setImageOffsetX(int32_t x);
+    void setImageOffsetY(int32_t y);
+    void setImageWidth(int32_t width);
+    void setImageHeight(int32_t height);
+    void setImageSize(const Size& size);
+    void setImageColor(const Color& color);
+    // Any border makes the image a nine-slice frame whose edges and centre are tiled.
+    void setImageBorder(int32_t border);
+    void setImageBorderTop(int32_t border) { setImageBorderSide(BoxSide::Top, border); }
+    void setImageBorderRight(int32_t border) { setImageBorderSide(BoxSide::Right, border); }
+    void setImageBorderBottom(int32_t border) { setImageBorderSide(BoxSide::Bottom, border); }
+    void setImageBorderLeft(int32_t border) { setImageBorderSide(BoxSide::Left, border); }
+    void setImageBorderSide(BoxSide side, int32_t border);
+    // Shows the centred part of the whole texture that has the destination's aspect ratio.
+    void setImageFixedRatio(bool fixed);
+    // Tiles the image over its destination instead of stretching it.
+    void setImageRepeated(bool repeated);
+    // Takes effect at the next file loaded.
+    void setImageSmooth(bool smooth) { setProperty(PropImageSmooth, smooth); }
+    void setImageAutoResize(bool autoResize) { setProperty(PropImageAutoResize, autoResize); }
+    // An animated image keeps a frame and a clock of this widget's own instead of the texture's shared ones.
+    void setImageIndividualAnimation(bool individual) { setProperty(PropImageIndividualAnimation, individual); }
+    void drawImage(const Rect& screenRect);
+
+    const std::string& getImageSource() const { return m_imageSource; }
+    const TexturePtr& getImageTexture() const { return m_imageTexture; }
+    const Rect& getImageClip() const { return m_imageClip; }
+    const Rect& getImageRect() const { return m_imageRect; }
+    Point getImageOffset() const { return m_imageRect.topLeft(); }
+    int32_t getImageOffsetX() const { return m_imageRect.x1; }
+    int32_t getImageOffsetY() const { return m_imageRect.y1; }
+    int32_t getImageWidth() const { return m_imageRect.width(); }
+    int32_t getImageHeight() const { return m_imageRect.height(); }
+    Size getImageSize() const { return m_imageRect.size(); }
+    const Color& getImageColor() const { return m_imageColor; }
+    const BoxEdges<int32_t>& getImageBorder() const { return m_imageBorder; }
+    int32_t getImageBorderTop() const { return m_imageBorder.top; }
+    int32_t getImageBorderRight() const { return m_imageBorder.right; }
+    int32_t getImageBorderBottom() const { return m_imageBorder.bottom; }
+    int32_t getImageBorderLeft() const { return m_imageBorder.left; }
+    bool isImageRepeated() const { return hasProperty(PropImageRepeated); }
+    bool isImageIndividualAnimation() const { return hasProperty(PropImageIndividualAnimation); }
 
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);
@@ -615,6 +700,16 @@ public:
     // The drawn text's box at scale 1; -1 by -1 until it is laid out with a font.
     const Size& getTextSize() const { return m_textSize; }
     const std::vector<Rect>& getGlyphRects() const { return m_glyphRects; }
+    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
+    const std::vector<TextEventArea>& getTextEventAreas() const { return m_textEventAreas; }
+    // Null until a text event first wants an underline.
+    const CoordsBufferPtr& getTextUnderline() const { return m_textUnderline; }
+    const TextColorRuns& getTextColorRuns() const { return m_textColorRuns; }
+    const TextColorRuns& getDrawTextColorRuns() const { return m_drawTextColorRuns; }
+    // How the wrapping may break lines: a document text's parent's settings, otherwise the widget's own.
+    const TextWrapOptions& getWordBreak() const { return m_textWrapOptions; }
+    int32_t getTTFStrokeWidth() const { return m_ttfStrokeWidth; }
+    const Color& getTTFStrokeColor() const { return m_ttfStrokeColor; }
     uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
     float getFontScale() const { return m_fontScale; }
     // The image block's texture size, 0 without a texture.
@@ -651,6 +746,16 @@ public:
 protected:
     UIWidgetPtr self() { return static_self_cast<UIWidget>(); }
 
+    // Shows a texture made by the program (empty: none), sized as a loaded image is.
+    void setImageTexture(const TexturePtr& texture);
+
+    // For a widget that makes its drawn text itself (the text edit): the font places the glyphs of `text`
+    // and the text auto-resize applies. Needs a font and a valid rect. The answer is the text box that the
+    // alignment works with, padded when the auto-resize ran.
+    Size layoutDrawText(const std::string& text);
+    const BitmapFontPtr& getTextFont() const { return m_font; }
+    const std::vector<Point>& getGlyphPositions() const { return m_glyphPositions; }
+
 private:
     // Constructor step: the default widget font and the glyph buffer.
     void initText();
@@ -658,6 +763,16 @@ private:
     void layoutText();
     // Sets or clears the text property bits and lays the text out again when they change.
     void setTextProperty(uint64_t bits, bool value);
+    // The text as shown before wrapping: cut to the overflow length with its marker.
+    std::string overflowCutText() const;
+    // Drops the colour runs, their quads and the text events of the text being replaced.
+    void clearTextDecorations();
+    // Takes the span markups out of a piece of a coloured text that starts at `base` in the new text.
+    std::string stripTextEvents(std::string_view piece, size_t base);
+    // The widget colour became `color`: runs of the old one follow it.
+    void recolorTextRuns(const Color& color);
+    // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.
+    Size placeDrawText();
     // The text box with the paddings and the text offset around it.
     Size paddedTextBox(const Size& textBox) const;
     // That box at the font scale, never below scale 1.
@@ -665,6 +780,13 @@ private:
     // The widget's rect takes the box's width when the rect has none or follows the text horizontally
     // without wrapping, and its height when the rect has none or follows the text vertically.
     void resizeToTextBox(const Size& paddedTextBox);
+
+    // Constructor step: the image quads' buffer.
+    void initImage();
+    // The image quads are rebuilt at the next draw.
+    void invalidateImage() { m_imageCachedRect = Rect(); }
+    // The quads of the image in the destination, the texture's atlas offset applied.
+    void buildImageCoords(const Rect& screenRect);
 
     // The teardown of the widget and its subtree; the children get it from their parent.
     void internalDestroy();
@@ -802,6 +924,19 @@ private:
 
     // The image block (the widget's image code owns it).
     TexturePtr m_imageTexture;
+    // The file shown; Base64 data leaves it as it was.
+    std::string m_imageSource;
+    Rect m_imageClip;
+    Rect m_imageRect;
+    Color m_imageColor;
+    BoxEdges<int32_t> m_imageBorder;
+    // The widget's own animation, with the individual-animation property.
+    Timer m_imageAnimationTimer;
+    uint32_t m_imageAnimationFrame{0};
+    CoordsBufferPtr m_imageCoords;
+    // The screen rect and the texture's atlas region that the image quads were built for.
+    Rect m_imageCachedRect;
+    const AtlasRegion* m_imageAtlasRegion{nullptr};
 
     // The text block (the widget's text code owns it).
     std::string m_text;
@@ -821,4 +956,17 @@ private:
     Rect m_textCachedRect;
     std::vector<TextEventArea> m_textEventAreas;
     float m_fontScale{1.0f};
+    std::vector<TextEvent> m_textEvents;
+    CoordsBufferPtr m_textUnderline;
+    // What pieces of a coloured text without a colour of their own take: the widget colour.
+    Color m_baseTextColor;
+    TextColorRuns m_textColorRuns;
+    TextColorRuns m_drawTextColorRuns;
+    ColoredCoordsBuffers m_textColorCoords;
+    TextWrapOptions m_textWrapOptions;
+    int32_t m_ttfStrokeWidth{0};
+    Color m_ttfStrokeColor{Color::black};
+    std::string m_ttfFontPath;
+    std::string m_ttfFontName;
+    int32_t m_ttfFontSize{0};
 };

@@ -69,6 +69,7 @@ void UIWidget::setColor(const Color& color)
 {
     if (color == m_color) return;
     m_color = color;
+    recolorTextRuns(color);
     repaint();
 }
 
@@ -109,14 +110,4 @@ void UIWidget::disableUpdateTemporarily()
 void UIWidget::repaint()
 {
     g_ui.hooks().repaintInterface();
-}
-
-int32_t UIWidget::getImageTextureWidth() const
-{
-    return m_imageTexture ? g_ui.hooks().getTextureSize(m_imageTexture).width() : 0;
-}
-
-int32_t UIWidget::getImageTextureHeight() const
-{
-    return m_imageTexture ? g_ui.hooks().getTextureSize(m_imageTexture).height() : 0;
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-// Where each character of the drawn text lies on the screen, and the text auto-resize that both the layout
-// and the glyph rects apply.
+// Where each character of the drawn text lies on the screen (and with it the text events), and the text
+// auto-resize that both the layout and the glyph rects apply.
 
 void UIWidget::resizeToTextBox(const Size& paddedTextBox)
 {
@@ -23,18 +23,27 @@ Size UIWidget::paddedTextBox(const Size& textBox) const
             textBox.height() + m_padding.top + m_padding.bottom + m_textOffset.y};
 }
 
+Size UIWidget::placeDrawText()
+{
+    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphPositions, &m_textSize);
+    if (!hasProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) return m_textSize;
+    const Size textBox = paddedTextBox(m_textSize);
+    resizeToTextBox(textBox);
+    return textBox;
+}
+
+Size UIWidget::layoutDrawText(const std::string& text)
+{
+    m_drawText = text;
+    return placeDrawText();
+}
+
 void UIWidget::calculateGlyphRects()
 {
     if (!m_rect.isValid() || !m_font) return;
     const size_t length = m_drawText.size();
-    m_font->calculateGlyphsPositions(m_drawText, m_textAlign, m_glyphPositions, &m_textSize);
+    const Size textBox = placeDrawText();
     m_glyphRects.resize(length);
-
-    Size textBox = m_textSize;
-    if (hasProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) {
-        textBox = paddedTextBox(m_textSize);
-        resizeToTextBox(textBox);
-    }
 
     const Rect area = getPaddingRect();
     const int spareWidth = area.width() - textBox.width();
@@ -60,4 +69,5 @@ void UIWidget::calculateGlyphRects()
         if (right < area.x1 || left > area.x2 || bottom < area.y1 || top > area.y2) continue;
         glyphRect = {left, top, std::min(right, area.x2) - left + 1, std::min(bottom, area.y2) - top + 1};
     }
+    updateTextEvents(m_glyphRects);
 }

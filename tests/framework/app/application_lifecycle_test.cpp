@@ -1,13 +1,17 @@
 #include "framework/app/application.h"
 #include "framework/app/eventdispatcher.h"
+#include "framework/app/threadpool.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platform.h"
 #include "support/contains.h"
 #include "support/resourcefixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -170,6 +174,19 @@ TEST_F(ApplicationLifecycle, DeinitCallsOnTerminateAndRunsWhatIsQueued)
     app.terminate();
     EXPECT_TRUE(app.isTerminated());
     m_apps.clear();
+}
+
+TEST_F(ApplicationLifecycle, AFileThatAPoolTaskStillWritesAtTheEndIsWrittenBeforeTheFileSystemCloses)
+{
+    ScriptedApplication& app = start({"marlwick"});
+    g_asyncPool.detach([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g_resources.writeFileContents("/late.png", "the picture");
+    });
+    app.deinit();
+    app.terminate();
+    m_apps.clear();
+    EXPECT_EQ(readWholeFile(m_temp / "write/late.png"), "the picture");
 }
 
 } // namespace

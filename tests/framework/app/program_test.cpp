@@ -2,7 +2,7 @@
 #include "support/childprocess.h"
 #include "support/contains.h"
 #include "support/tempdir.h"
-#include "windowclose.h"
+#include "support/x11windows.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,18 +1,11 @@
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/image.h"
-#include "framework/graphics/texturetesting.h"
+#include "capturingdrawrecorder.h"
 #include "framework/platform/platformwindow.h"
-#include "framework/render/drawpool/drawpoolmanager.h"
-#include "interfacescreenshot.h"
+#include "framework/ui/textedit/uitextedit.h"
 #include "support/referenceimage.h"
-#include "uitesting.h"
+#include "uiscreentesting.h"
 
 #include <SDL2/SDL.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 namespace {
 
@@ -66,42 +59,22 @@ Panel
     @onDragMove: function(self, pos) self:setPosition({x = pos.x - 6, y = pos.y - 6}) return true end
 )";
 
-class UIEndToEnd : public UITestOn<TextureFileTest>
+class UIEndToEnd : public UIScreenTest
 {
 protected:
     void SetUp() override
     {
-        UITestOn<TextureFileTest>::SetUp();
-        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
-        copyDemoFont("sans-11.mwfont");
-        copyDemoFont("sans-11.png");
-        g_drawPool.init();
-        ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
-        g_fonts.setDefaultWidgetFont(g_fonts.getFont("sans-11"));
-
+        UIScreenTest::SetUp();
+        resizeScreen(kScreen);
         UIManager::Hooks hooks = g_ui.hooks();
         hooks.mousePosition = UIManager::windowMousePosition;
         g_ui.setHooks(std::move(hooks));
         g_window.setInputHandler([](const InputEvent& event) { g_ui.inputEvent(event); });
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(kScreen);
-        g_ui.resize(kScreen);
     }
     void TearDown() override
     {
         g_window.setInputHandler({});
-        g_fonts.setDefaultWidgetFont(nullptr);
-        g_fonts.clearFonts();
-        g_drawPool.terminate();
-        UITestOn<TextureFileTest>::TearDown();
-    }
-
-    void copyDemoFont(const std::string& name)
-    {
-        const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
-        std::ifstream in(std::filesystem::path(sourceDir ? sourceDir : ".") / "data" / "fonts" / name,
-                         std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        m_temp.write("work/fonts/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+        UIScreenTest::TearDown();
     }
 
     // What the desktop sends, handled by the window's next poll; the logic thread's queue runs after it.
@@ -128,8 +101,6 @@ protected:
         event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         deliver(event);
     }
-
-    static ImagePtr screen() { return interfaceScreenshot("interface.png"); }
 };
 
 TEST_F(UIEndToEnd, APanelDrivenByWindowInputLooksAsItsReference)
@@ -209,6 +180,66 @@ TEST_F(UIEndToEnd, TypingIntoATextEditIsReadBackFromScripts)
     key(SDLK_BACKSPACE);
     EXPECT_EQ(eval("edit:getText()"), "hello");
     EXPECT_EQ(eval("edit:getCursorPos()"), "5");
+}
+
+} // namespace
+
+namespace {
+
+// Two edits as the player sees them: one with a selected word and the cursor at its end, and an empty one
+// that shows its placeholder.
+constexpr const char* kEdits = R"(
+UIWidget
+  size: 120 80
+  background-color: #304050
+
+  UITextEdit
+    id: name
+    pos: 8 8
+    size: 104 18
+    padding: 3
+    background-color: #101418
+    color: #f0f0f0
+    selection-color: #101418
+    selection-background-color: #90c8ff
+    text: Hello world
+
+  UITextEdit
+    id: password
+    pos: 8 34
+    size: 104 18
+    padding: 3
+    background-color: #101418
+    color: #f0f0f0
+    text-hidden: true
+    placeholder: password
+    placeholder-color: #909090
+)";
+
+TEST_F(UIEndToEnd, TextEditsShowTheirTextSelectionCursorAndPlaceholder)
+{
+    const auto panel = g_ui.loadUIFromString(kEdits, root());
+    ASSERT_TRUE(panel);
+    poll();
+    const auto name = std::dynamic_pointer_cast<UITextEdit>(panel->getChildById("name"));
+    const auto password = std::dynamic_pointer_cast<UITextEdit>(panel->getChildById("password"));
+    ASSERT_TRUE(name && password);
+    panel->focusChild(name, Fw::KeyboardFocusReason);
+    name->setSelection(0, 5);
+
+    const ImagePtr picture = screen();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "framework/ui", "text_edits", 2), "");
+
+    // A placeholder colour of nothing hides the placeholder.
+    CapturingDrawRecorder recorder;
+    g_ui.setDrawRecorder(&recorder);
+    password->setPlaceholderColor(Color(0, 0, 0, 0));
+    password->drawSelf(DrawPoolType::FOREGROUND);
+    g_ui.setDrawRecorder(nullptr);
+    const auto lines = recorder.take();
+    EXPECT_TRUE(
+        std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("texture"); }));
 }
 
 } // namespace

@@ -64,6 +64,8 @@ public:
     // rectangle or a font without texture.
     GlyphQuads getDrawTextCoords(std::string_view text, const Size& textBoxSize, Fw::AlignmentFlag align,
                                  const Rect& screenRect, const std::vector<Point>& positions) const;
+    // The same, laying the text out first.
+    GlyphQuads getDrawTextCoords(std::string_view text, const Rect& screenRect, Fw::AlignmentFlag align) const;
     // Empties the buffer first; sources are moved into the font texture's atlas region when it has one.
     void fillTextCoords(const CoordsBufferPtr& coords, std::string_view text, const Size& textBoxSize,
                         Fw::AlignmentFlag align, const Rect& screenRect, const std::vector<Point>& positions) const;

@@ -17,12 +17,17 @@ Point BitmapFont::getAtlasOffset() const
     return region ? Point(region->x, region->y) : Point(0, 0);
 }
 
-void BitmapFont::drawText(std::string_view text, const Rect& screenRect, const Color& color, Fw::AlignmentFlag align)
+GlyphQuads BitmapFont::getDrawTextCoords(std::string_view text, const Rect& screenRect, Fw::AlignmentFlag align) const
 {
     thread_local std::vector<Point> positions;
     Size textBoxSize;
     calculateGlyphsPositions(text, align, positions, &textBoxSize);
-    for (const auto& [destination, source] : getDrawTextCoords(text, textBoxSize, align, screenRect, positions))
+    return getDrawTextCoords(text, textBoxSize, align, screenRect, positions);
+}
+
+void BitmapFont::drawText(std::string_view text, const Rect& screenRect, const Color& color, Fw::AlignmentFlag align)
+{
+    for (const auto& [destination, source] : getDrawTextCoords(text, screenRect, align))
         g_drawPool.addTexturedRect(destination, m_texture, source, color);
 }
 

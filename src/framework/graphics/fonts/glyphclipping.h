@@ -22,6 +22,9 @@ public:
             m_shift.x = spareWidth / 2;
     }
 
+    // How far the alignment moves the text box inside the rectangle.
+    const Point& shift() const { return m_shift; }
+
     // False when the glyph shows nothing: a byte below 32, a glyph without width or height, or one wholly
     // outside the rectangle. A partly hidden glyph gets its destination cut to the rectangle and its source
     // cut by as much.

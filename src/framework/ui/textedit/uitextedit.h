@@ -4,6 +4,8 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/fonts/bitmapfont.h"
+#include "framework/ui/textedit/textlines.h"
 #include "framework/ui/uiwidget.h"
 
 #include <cstdint>
@@ -11,8 +13,9 @@
 #include <vector>
 
 // The widget the user types into, on one line or several: a cursor, a selection, keyboard and mouse
-// editing, the clipboard and an optional mask. Positions are byte indices into the text; the displayed text
-// can differ from it (the mask), and the two index maps convert between them.
+// editing, the clipboard and an optional mask, and a text area that scrolls to follow the cursor. Positions
+// are byte indices into the text; the displayed text can differ from it (the mask, the line breaks that
+// wrapping inserts), and the two index maps convert between them.
 class UITextEdit : public UIWidget
 {
 public:
@@ -73,6 +76,8 @@ public:
     void setPlaceholder(const std::string& placeholder) { m_placeholder = placeholder; }
     void setPlaceholderColor(const Color& color) { m_placeholderColor = color; }
     void setPlaceholderAlign(Fw::AlignmentFlag align) { m_placeholderAlign = align; }
+    // The font manager's font of that name; an unknown name gives its default font.
+    void setPlaceholderFont(const std::string& fontName);
     void setTextVirtualOffset(const Point& offset);
 
     bool isTextHidden() const { return hasEditFlag(TextHidden); }
@@ -96,17 +101,24 @@ public:
     const std::string& getDisplayedText() const { return m_displayedText; }
     int64_t getCursorTicks() const { return m_cursorTicks; }
 
-    // ---- display (uitexteditdisplay.cpp) ----
+    // ---- display (uitexteditdisplay.cpp, uitexteditlayout.cpp, uitexteditpointing.cpp) ----
+    // The shown text (masked, wrapped) and the index maps.
     void updateDisplayedText();
-    void updateLayout(bool focusCursor);
-    // To the same column of the line above or below.
+    // Places every displayed character in the draw area; `focusCursor` scrolls to the cursor when auto
+    // scroll is on. The text area's event fires when its offset or sizes changed, unless suppressed.
+    void updateLayout(bool focusCursor, bool suppressAreaEvent = false);
+    // Wraps the text itself to the edit's width: the inserted line breaks become part of it.
+    void wrapText();
+    // To the same column of the line above or below; the column sticks over repeated moves.
     void moveCursorVertically(bool up);
-    // The text position under a screen point; -1 where there is none.
+    // The text position under a screen point: 0 above the text, its length below it.
     int32_t getTextPos(const Point& point) const;
     // Selects the run of whitespace, word or other characters around `pos` as a double click does.
     void selectRunAt(int32_t pos, bool extend);
 
     bool isTextEdit() override { return true; }
+    // Background, border and icon, then the placeholder or the glyphs, the selection and the cursor.
+    void drawSelf(DrawPoolType pane) override;
 
 protected:
     void onStyleApply(const std::string& styleName, const MWMLNodePtr& styleNode) override;
@@ -143,6 +155,34 @@ private:
     bool onCtrlKey(Fw::Key keyCode);
     bool onShiftKey(Fw::Key keyCode);
 
+    // Position conversions through the index maps, clamped to both texts.
+    int32_t toDisplayPos(int32_t textPos) const;
+    int32_t toTextPos(int32_t displayPos) const;
+    // The last text position whose displayed position is not beyond `displayPos`.
+    int32_t lastTextPosWithin(int32_t displayPos) const;
+    // The width that wrapping fills: the padding rect's, less the text offset.
+    int wrapWidth() const;
+    // Laid-out glyphs that can be drawn: at most one per displayed character.
+    size_t laidOutCount() const { return std::min(m_displayedText.size(), m_glyphCoords.size()); }
+    bool isValidGlyph(size_t index) const { return index < laidOutCount() && m_glyphCoords[index].first.isValid(); }
+    // The x of a displayed position in text coordinates, on its layout line.
+    int layoutX(const TextLine& line, int32_t displayPos) const;
+    // The layout lines in text coordinates, from the glyph positions.
+    void buildLayoutLines();
+    // Scrolls the view to the cursor, or tells whether it is in view; answers whether it is.
+    bool followCursor(bool focusCursor, const TextLine& line, int cursorX);
+    // The screen rect and texture rect of every displayed character, clipped to the padding rect.
+    void placeGlyphs(const Size& textBox);
+    // The lines of the laid-out glyphs on the screen, as a click finds them.
+    std::vector<TextLine> hitTestLines() const;
+    // The same, as the cursor stands on them.
+    std::vector<TextLine> cursorLines() const;
+    void drawPlaceholder();
+    void drawGlyphs();
+    void rebuildSelection();
+    void drawSelection(bool glyphsChanged);
+    void drawCursor();
+
     std::string m_validCharacters;
     int32_t m_maxLength = 0;
     Rect m_drawArea;
@@ -165,4 +205,14 @@ private:
     std::string m_placeholder;
     Color m_placeholderColor{160, 160, 160, 255};
     Fw::AlignmentFlag m_placeholderAlign = Fw::AlignLeftCenter;
+    // Null: the font manager's default font at the time of drawing.
+    BitmapFontPtr m_placeholderFont;
+    // One entry per displayed character: where it lands on the screen and its texture rect; empty when not
+    // shown.
+    GlyphQuads m_glyphCoords;
+    GlyphQuads m_selectionGlyphs;
+    std::vector<Rect> m_selectionRects;
+    std::vector<TextLine> m_layoutLines;
+    // The font texture's atlas region that the glyph coordinates were made for.
+    const AtlasRegion* m_fontAtlasRegion = nullptr;
 };

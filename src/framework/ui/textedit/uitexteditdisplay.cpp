@@ -25,47 +25,63 @@ void UITextEdit::updateDisplayedText()
 {
     const std::string& text = getText();
     m_displayedText = isTextHidden() ? std::string(text.size(), '*') : text;
+    const BitmapFontPtr& font = getTextFont();
+    if (isTextWrap() && getRect().isValid() && font) m_displayedText = font->wrapText(m_displayedText, wrapWidth());
     auto maps = buildTextIndexMaps(text, m_displayedText);
     m_textToDisplay = std::move(maps.textToDisplay);
     m_displayToText = std::move(maps.displayToText);
 }
 
-void UITextEdit::updateLayout(bool /*focusCursor*/)
+void UITextEdit::wrapText()
 {
-    m_editFlags |= GlyphsChanged;
-    repaint();
+    const BitmapFontPtr& font = getTextFont();
+    if (!font || !getRect().isValid()) return;
+    setText(font->wrapText(getText(), wrapWidth()));
 }
 
-void UITextEdit::moveCursorVertically(bool /*up*/)
+int UITextEdit::wrapWidth() const
 {
-    blinkCursor();
+    return getPaddingRect().width() - getTextOffset().x;
 }
 
-int32_t UITextEdit::getTextPos(const Point& /*point*/) const
+int32_t UITextEdit::toDisplayPos(int32_t textPos) const
 {
-    return -1;
+    const auto displayed = static_cast<int32_t>(m_displayedText.size());
+    if (m_textToDisplay.empty()) return std::clamp(textPos, 0, displayed);
+    const int32_t last = static_cast<int32_t>(m_textToDisplay.size()) - 1;
+    return std::clamp(m_textToDisplay[static_cast<size_t>(std::clamp(textPos, 0, last))], 0, displayed);
+}
+
+int32_t UITextEdit::toTextPos(int32_t displayPos) const
+{
+    if (m_displayToText.empty()) return std::clamp(displayPos, 0, textLength());
+    const int32_t last = static_cast<int32_t>(m_displayToText.size()) - 1;
+    return std::clamp(m_displayToText[static_cast<size_t>(std::clamp(displayPos, 0, last))], 0, textLength());
+}
+
+int32_t UITextEdit::lastTextPosWithin(int32_t displayPos) const
+{
+    if (m_textToDisplay.empty()) return std::clamp(displayPos, 0, textLength());
+    // The map never decreases: the wanted position is the one before the first that lies beyond.
+    const auto beyond = std::upper_bound(m_textToDisplay.begin(), m_textToDisplay.end(), displayPos);
+    const auto pos = static_cast<int32_t>(beyond - m_textToDisplay.begin()) - 1;
+    return std::clamp(pos, 0, textLength());
 }
 
 int32_t UITextEdit::lineStartPos() const
 {
-    const auto last = static_cast<int32_t>(m_textToDisplay.size()) - 1;
-    const int32_t display = m_textToDisplay[static_cast<size_t>(std::clamp(m_cursorPos, 0, last))];
+    const int32_t display = toDisplayPos(m_cursorPos);
     const size_t feed =
         display == 0 ? std::string::npos : m_displayedText.rfind('\n', static_cast<size_t>(display - 1));
-    const size_t start = feed == std::string::npos ? 0 : feed + 1;
-    return std::min(m_displayToText[start], textLength());
+    return toTextPos(feed == std::string::npos ? 0 : static_cast<int32_t>(feed) + 1);
 }
 
 int32_t UITextEdit::lineEndPos() const
 {
-    const auto last = static_cast<int32_t>(m_textToDisplay.size()) - 1;
-    const int32_t display = m_textToDisplay[static_cast<size_t>(std::clamp(m_cursorPos, 0, last))];
-    size_t end = m_displayedText.find('\n', static_cast<size_t>(display));
-    if (end == std::string::npos) end = m_displayedText.size();
-    int32_t pos = 0;
-    for (size_t i = 0; i < m_textToDisplay.size(); ++i)
-        if (m_textToDisplay[i] <= static_cast<int32_t>(end)) pos = static_cast<int32_t>(i);
-    return std::min(pos, textLength());
+    const int32_t display = toDisplayPos(m_cursorPos);
+    const size_t feed = m_displayedText.find('\n', static_cast<size_t>(display));
+    return lastTextPosWithin(feed == std::string::npos ? static_cast<int32_t>(m_displayedText.size())
+                                                       : static_cast<int32_t>(feed));
 }
 
 void UITextEdit::selectRunAt(int32_t pos, bool extend)

@@ -49,6 +49,7 @@ void registerUITextEditLuaFunctions()
     g_lua.bindMemberFunction<E>("moveCursorHorizontally", &E::moveCursorHorizontally);
     g_lua.bindMemberFunction<E>("moveCursorVertically", &E::moveCursorVertically);
     g_lua.bindMemberFunction<E>("appendText", &E::appendText);
+    g_lua.bindMemberFunction<E>("wrapText", &E::wrapText);
     g_lua.bindMemberFunction<E>("removeCharacter", &E::removeCharacter);
     g_lua.bindMemberFunction<E>("blinkCursor", &E::blinkCursor);
     g_lua.bindMemberFunction<E>("copy", &E::copy);

@@ -40,6 +40,7 @@ const std::unordered_map<std::string_view, EditStyleKey>& editStyleKeys()
         {"placeholder", [](E e, N n) { e.setPlaceholder(n->value<std::string>()); }},
         {"placeholder-color", [](E e, N n) { e.setPlaceholderColor(n->value<Color>()); }},
         {"placeholder-align", [](E e, N n) { e.setPlaceholderAlign(Fw::translateAlignment(n->value<std::string>())); }},
+        {"placeholder-font", [](E e, N n) { e.setPlaceholderFont(n->value<std::string>()); }},
     };
     return keys;
 }

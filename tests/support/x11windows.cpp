@@ -1,4 +1,4 @@
-#include "windowclose.h"
+#include "support/x11windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,8 +24,19 @@ long ownerOf(Display* display, Window window)
     return pid;
 }
 
-Window shownWindowOf(Display* display, long pid)
+// A window listed a moment ago may be gone by the time it is asked about (the program makes and drops
+// helper windows while it starts): the request then fails and the window counts as not shown, instead of
+// Xlib's default handler ending the test.
+int ignoreGoneWindows(Display*, XErrorEvent*)
 {
+    return 0;
+}
+
+} // namespace
+
+unsigned long shownWindowOf(Display* display, long pid)
+{
+    XSetErrorHandler(ignoreGoneWindows);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
@@ -41,27 +52,34 @@ Window shownWindowOf(Display* display, long pid)
     return found;
 }
 
-} // namespace
-
-bool closeWindowOfProcess(int pid, int timeoutSeconds)
+unsigned long waitForShownWindowOf(Display* display, long pid, int timeoutSeconds)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     Window window = 0;
     while (!(window = shownWindowOf(display, pid)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+    return window;
+}
+
+void askWindowToClose(Display* display, unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+bool closeWindowOfProcess(int pid, int timeoutSeconds, const std::string& displayName)
+{
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) return false;
+    const Window window = waitForShownWindowOf(display, pid, timeoutSeconds);
+    if (window) askWindowToClose(display, window);
     XCloseDisplay(display);
     return window != 0;
 }

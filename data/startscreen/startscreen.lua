@@ -1,0 +1,66 @@
+-- The start screen: the scene with its status bar, and the keys that work wherever the focus is: Escape
+-- closes the topmost window, F12 takes a screenshot.
+StartScreen = {}
+
+local screen
+local busyEvent
+local busyAngle = 0
+-- One step of the busy indicator's turn every 40 ms: a full turn in 1.2 s.
+local kBusyStepDegrees = 12
+local kBusyStepMs = 40
+
+local function onRootKeyDown(_, key, modifiers)
+  if key == Keys.Escape and modifiers == KeyboardModifiers.None then
+    local window = Controls.topClosableWindow()
+    if window then
+      Controls.closeWindow(window)
+      return true
+    end
+  elseif key == Keys.F12 then
+    g_app.doScreenshot("")
+    Demo.log("startscreen", "screenshot saved as screenshot.png in " .. g_resources.getWriteDir())
+    return true
+  end
+  return false
+end
+
+local function turnBusyIndicator()
+  busyAngle = (busyAngle + kBusyStepDegrees) % 360
+  screen:recursiveGetChildById("busyIndicator"):setStartAngle(busyAngle)
+end
+
+function StartScreen.init()
+  local root = g_ui.getRootWidget()
+  root:setLayout(UIAnchorLayout.create(root))
+  root.onKeyDown = onRootKeyDown
+
+  screen = g_ui.displayUI("/startscreen/startscreen")
+  screen:getChildById("versionLabel"):setText(string.format("%s %s", g_app.getCompactName(), g_app.getVersion()))
+  g_app.onFps = function(fps)
+    screen:getChildById("fpsLabel"):setText(string.format("FPS %d", fps))
+  end
+  busyEvent = g_dispatcher.cycleEvent(turnBusyIndicator, kBusyStepMs)
+
+  LoginWindow.init()
+  Demo.log("startscreen", "loaded: the start screen is shown")
+end
+
+function StartScreen.terminate()
+  OptionsWindow.terminate()
+  LoginWindow.terminate()
+  if busyEvent then
+    busyEvent:cancel()
+    busyEvent = nil
+  end
+  g_app.onFps = nil
+  g_ui.getRootWidget().onKeyDown = nil
+  if screen then
+    screen:destroy()
+    screen = nil
+  end
+end
+
+-- The parts of the scene that the options show or hide.
+function StartScreen.getWidget(id)
+  return screen and screen:recursiveGetChildById(id)
+end

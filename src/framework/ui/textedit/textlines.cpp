@@ -1,0 +1,51 @@
+#include "framework/ui/textedit/textlines.h"
+
+#include <algorithm>
+
+std::vector<TextLine> splitTextLines(std::string_view displayed)
+{
+    std::vector<TextLine> lines;
+    int32_t start = 0;
+    for (size_t i = 0; i < displayed.size(); ++i) {
+        if (displayed[i] != '\n') continue;
+        lines.push_back({start, static_cast<int32_t>(i)});
+        start = static_cast<int32_t>(i) + 1;
+    }
+    lines.push_back({start, static_cast<int32_t>(displayed.size())});
+    return lines;
+}
+
+size_t lineHolding(const std::vector<TextLine>& lines, int32_t pos, size_t fallback)
+{
+    // Lines are in order and do not overlap.
+    const auto it =
+        std::lower_bound(lines.begin(), lines.end(), pos, [](const TextLine& line, int32_t p) { return line.end < p; });
+    return it != lines.end() && it->holds(pos) ? static_cast<size_t>(it - lines.begin()) : fallback;
+}
+
+void placeEmptyLines(std::vector<TextLine>& lines, const EmptyLinePlacement& placement)
+{
+    const int h = placement.height;
+    const int g = placement.spacing;
+    TextLine& first = lines.front();
+    if (!first.hasGlyphs) {
+        const auto withGlyphs =
+            std::find_if(lines.begin() + 1, lines.end(), [](const TextLine& line) { return line.hasGlyphs; });
+        if (placement.firstAboveGlyphs && withGlyphs != lines.end()) {
+            first.bottom = withGlyphs->top - g;
+            first.top = first.bottom - h;
+        } else {
+            first.top = placement.firstTop;
+            first.bottom = first.top + h;
+        }
+    }
+    for (size_t k = 1; k < lines.size(); ++k) {
+        TextLine& line = lines[k];
+        if (line.hasGlyphs) continue;
+        int previousBottom = lines[k - 1].bottom;
+        if (placement.rowBase && previousBottom < 1)
+            previousBottom = static_cast<int>(k - 1) * (h + g) + *placement.rowBase;
+        line.top = previousBottom + g;
+        line.bottom = line.top + h;
+    }
+}

@@ -1,0 +1,130 @@
+#include "framework/graphics/fonts/glyphclipping.h"
+#include "framework/ui/textedit/uitextedit.h"
+
+#include <algorithm>
+
+// Where each displayed character lands in the scrollable draw area, and the scrolling that keeps the
+// cursor in view.
+
+namespace {
+bool isPrintable(char c)
+{
+    return static_cast<uint8_t>(c) >= BitmapFont::kFirstPrintable;
+}
+} // namespace
+
+void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
+{
+    if (!getRect().isValid()) return;
+    m_editFlags |= GlyphsChanged;
+    const BitmapFontPtr& font = getTextFont();
+    if (!font) {
+        repaint();
+        return;
+    }
+
+    const Size textBox = layoutDrawText(m_displayedText);
+    if (m_glyphCoords.size() < m_displayedText.size()) m_glyphCoords.resize(m_displayedText.size());
+
+    const Point oldOffset = m_textVirtualOffset;
+    const Rect area = getPaddingRect();
+    if (area.width() >= textBox.width()) m_textVirtualOffset.x = 0;
+    if (area.height() >= textBox.height()) m_textVirtualOffset.y = 0;
+
+    buildLayoutLines();
+    const int32_t cursor = toDisplayPos(m_cursorPos);
+    const TextLine& cursorLine = m_layoutLines[lineHolding(m_layoutLines, cursor, m_layoutLines.size() - 1)];
+    setEditFlag(CursorInView, followCursor(focusCursor, cursorLine, layoutX(cursorLine, cursor)));
+
+    bool areaChanged = m_textVirtualOffset != oldOffset;
+    const Size visibleSize = area.size();
+    const Size totalSize(std::max(textBox.width(), area.width()), std::max(textBox.height(), area.height()));
+    areaChanged = areaChanged || visibleSize != m_textVirtualSize || totalSize != m_textTotalSize;
+    m_textVirtualSize = visibleSize;
+    m_textTotalSize = totalSize;
+
+    placeGlyphs(textBox);
+    if (areaChanged && !suppressAreaEvent) onTextAreaUpdate(m_textVirtualOffset, m_textVirtualSize, m_textTotalSize);
+    repaint();
+}
+
+void UITextEdit::buildLayoutLines()
+{
+    const BitmapFont& font = *getTextFont();
+    const std::vector<Point>& positions = getGlyphPositions();
+    m_layoutLines = splitTextLines(m_displayedText);
+    for (TextLine& line : m_layoutLines) {
+        for (int32_t k = line.start; k < line.end; ++k) {
+            const char c = m_displayedText[static_cast<size_t>(k)];
+            if (!isPrintable(c)) continue;
+            const Point& at = positions[static_cast<size_t>(k)];
+            const Size& size = font.getGlyphSize(static_cast<uint8_t>(c));
+            line.cover(at.x, at.y, at.x + size.width(), at.y + font.getGlyphHeight() - 1);
+        }
+    }
+    // A line of control characters only is one line below the one before it.
+    placeEmptyLines(m_layoutLines, {font.getGlyphHeight(), font.getGlyphSpacing().height(), 0, false, {}});
+}
+
+int UITextEdit::layoutX(const TextLine& line, int32_t displayPos) const
+{
+    const BitmapFont& font = *getTextFont();
+    const std::vector<Point>& positions = getGlyphPositions();
+    // Only what the last layout placed has a position.
+    const auto placed = static_cast<int32_t>(std::min(m_displayedText.size(), positions.size()));
+    if (displayPos < placed && isPrintable(m_displayedText[static_cast<size_t>(displayPos)]))
+        return positions[static_cast<size_t>(displayPos)].x;
+    // Otherwise the cursor stands right of the nearest glyph before it on its line.
+    for (int32_t k = std::min(displayPos, placed) - 1; k >= line.start; --k) {
+        const char c = m_displayedText[static_cast<size_t>(k)];
+        if (isPrintable(c))
+            return positions[static_cast<size_t>(k)].x + font.getGlyphSize(static_cast<uint8_t>(c)).width();
+    }
+    return line.hasGlyphs ? line.left : 0;
+}
+
+bool UITextEdit::followCursor(bool focusCursor, const TextLine& line, int cursorX)
+{
+    const int glyphHeight = getTextFont()->getGlyphHeight();
+    const int viewWidth = getRect().width() - getPaddingLeft() - getPaddingRight();
+    const int viewHeight = getRect().height();
+    Point& offset = m_textVirtualOffset;
+    if (focusCursor && hasEditFlag(AutoScroll)) {
+        if (line.top - offset.y < 0)
+            offset.y = std::max(line.top, 0);
+        else if (const int excess = line.top + glyphHeight - 1 - (offset.y + viewHeight - 1); excess > 0)
+            offset.y += excess;
+        if (cursorX - offset.x < 0)
+            offset.x = std::max(cursorX, 0);
+        else if (const int excess = cursorX - (offset.x + viewWidth - 1); excess > 0)
+            offset.x += excess;
+        return true;
+    }
+    return offset.x <= cursorX && cursorX <= offset.x + viewWidth - 1 && line.top + glyphHeight - 1 >= offset.y &&
+           line.top <= offset.y + viewHeight - 1;
+}
+
+void UITextEdit::placeGlyphs(const Size& textBox)
+{
+    const BitmapFont& font = *getTextFont();
+    const std::vector<Point>& positions = getGlyphPositions();
+    const Rect area = getPaddingRect();
+    // The clipper places each glyph by the alignment inside the padding rect and cuts it to that rect; the
+    // scroll offset moves the glyphs before it.
+    const GlyphClipper clipper(font, textBox, getTextAlign(), area);
+    m_drawArea = area;
+    m_drawArea.translate(clipper.shift());
+    for (size_t k = 0; k < m_displayedText.size(); ++k) {
+        auto& [screen, texture] = m_glyphCoords[k];
+        screen.x2 = screen.x1 - 1;
+        screen.y2 = screen.y1 - 1;
+        const auto c = static_cast<uint8_t>(m_displayedText[k]);
+        if (c < BitmapFont::kFirstPrintable) continue;
+        Rect placed;
+        Rect source;
+        if (clipper.clip(c, positions[k] - m_textVirtualOffset, placed, source)) {
+            screen = placed;
+            texture = source;
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#include "demosession.h"
+
+#include "framework/graphics/image.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+constexpr int kRunTimeoutSeconds = 120;
+constexpr int kWindowTimeoutSeconds = 60;
+constexpr auto kStartScreenWait = std::chrono::seconds(60);
+constexpr auto kScreenshotWait = std::chrono::seconds(20);
+constexpr auto kScreenshotPoll = std::chrono::milliseconds(50);
+constexpr int kSettleAttempts = 8;
+
+std::filesystem::path demoWorkDir()
+{
+    const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
+    return std::filesystem::path(sourceDir ? sourceDir : ".") / "data";
+}
+
+bool sameOutside(const Image& a, const Image& b, const std::vector<Rect>& ignored)
+{
+    if (a.getSize() != b.getSize()) return false;
+    const int width = a.getWidth();
+    for (size_t i = 0; i < a.getPixelCount(); ++i) {
+        const Point at(static_cast<int>(i) % width, static_cast<int>(i) / width);
+        if (std::any_of(ignored.begin(), ignored.end(), [at](const Rect& rect) { return rect.contains(at); })) continue;
+        if (!std::equal(a.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4),
+                        a.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4 + 4),
+                        b.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DemoSession::DemoSession() = default;
+
+ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
+{
+    EXPECT_FALSE(m_server.displayName().empty()) << m_server.error();
+    const std::string display = m_server.displayName();
+    const std::filesystem::path home = m_home / "home";
+    std::filesystem::create_directories(home);
+    const std::vector<std::string> environment{
+        "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
+        "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string()};
+    return runChild(
+        MARLWICK_PROGRAM, {}, demoWorkDir(), kRunTimeoutSeconds,
+        [&](int pid) {
+            DesktopUser user(display);
+            if (!user.findWindowOf(pid, kWindowTimeoutSeconds)) {
+                ADD_FAILURE() << "the demo's window never showed on " << display;
+                return;
+            }
+            if (!awaitStartScreen(user)) {
+                ADD_FAILURE() << "the start screen never answered its screenshot key";
+                user.closeWindow();
+                return;
+            }
+            play(user);
+        },
+        environment);
+}
+
+std::filesystem::path DemoSession::screenshotFile() const
+{
+    return m_home / "home/.local/share/marlwick/demo/screenshot.png";
+}
+
+ImagePtr DemoSession::awaitScreenshot(std::chrono::milliseconds timeout) const
+{
+    const std::filesystem::path file = screenshotFile();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kScreenshotPoll);
+        // The file is written on a worker thread: it is whole once it decodes.
+        const std::string bytes = readWholeFile(file);
+        if (bytes.empty()) continue;
+        if (ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), file.string())) {
+            std::filesystem::remove(file);
+            return image;
+        }
+    }
+    return nullptr;
+}
+
+bool DemoSession::awaitStartScreen(DesktopUser& user) const
+{
+    // Until the scripts have built the screen nothing answers the key, so it is pressed again every second;
+    // the answer to a second press may still be on its way when the first arrives, and is let through.
+    const auto deadline = std::chrono::steady_clock::now() + kStartScreenWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        user.tap(XK_F12);
+        if (awaitScreenshot(std::chrono::seconds(1))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::filesystem::remove(screenshotFile());
+            return true;
+        }
+    }
+    return false;
+}
+
+ImagePtr DemoSession::takeScreenshot(DesktopUser& user) const
+{
+    user.tap(XK_F12);
+    return awaitScreenshot(kScreenshotWait);
+}
+
+ImagePtr DemoSession::screenshot(DesktopUser& user, const std::vector<Rect>& ignored)
+{
+    ImagePtr previous = takeScreenshot(user);
+    for (int attempt = 0; previous && attempt < kSettleAttempts; ++attempt) {
+        ImagePtr next = takeScreenshot(user);
+        if (!next || sameOutside(*previous, *next, ignored)) return next;
+        previous = std::move(next);
+    }
+    return nullptr;
+}

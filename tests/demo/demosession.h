@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/geometry/rect.h"
+#include "framework/graphics/declarations.h"
+#include "support/childprocess.h"
+#include "support/desktopuser.h"
+#include "support/privatexserver.h"
+#include "support/tempdir.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The demo work directory (data/ of the source tree) run by the real program on an X server of its own, with
+// a home folder of its own, where its screenshots and remembered settings land. A person acts at its window
+// while it runs; the demo's own screenshot key (F12) takes the pictures.
+class DemoSession
+{
+public:
+    // The window size that the demo sets for itself, and the screen that holds it.
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+
+    DemoSession();
+
+    // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
+    // or the run ends at its timeout.
+    ChildResult run(const std::function<void(DesktopUser&)>& play);
+
+    // Takes screenshots with F12 until two in a row agree outside the ignored rectangles, so that the
+    // picture shows the screen after the last input took effect; empty when none came in time.
+    ImagePtr screenshot(DesktopUser& user, const std::vector<Rect>& ignored = {});
+
+private:
+    std::filesystem::path screenshotFile() const;
+    // The next screenshot to arrive, read and removed; empty when none came within the time.
+    ImagePtr awaitScreenshot(std::chrono::milliseconds timeout) const;
+    // The window shows before the scripts have built the screen: the first answer to F12 says it is built.
+    bool awaitStartScreen(DesktopUser& user) const;
+    ImagePtr takeScreenshot(DesktopUser& user) const;
+
+    PrivateXServer m_server{kWidth, kHeight};
+    TempDir m_home;
+};
