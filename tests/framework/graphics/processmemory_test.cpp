@@ -50,6 +50,9 @@ TEST(ProcessMemoryTest, TouchedMemoryShowsInThePrivateBytesAndTheBootLine)
 
     const std::string boot = logOf([] { GarbageCollection::logBootMemory("after a test block"); });
     const std::string report = logOf([] { GarbageCollection::reportMemory(); });
+    // The sanitizer's allocator can map more memory while the lines are logged: each line must lie between the
+    // reading before it and the one after both.
+    const uint64_t afterLines = ProcessMemory::privateBytes();
     for (const auto& [text, pattern] :
          {std::pair{
               boot,
@@ -59,7 +62,7 @@ TEST(ProcessMemoryTest, TouchedMemoryShowsInThePrivateBytesAndTheBootLine)
         ASSERT_TRUE(std::regex_match(text, match, pattern)) << text;
         const uint64_t reportedMB = std::stoull(match[1]);
         EXPECT_GE(reportedMB, (after >> 20) - 8) << text;
-        EXPECT_LE(reportedMB, (after >> 20) + 8) << text;
+        EXPECT_LE(reportedMB, (afterLines >> 20) + 8) << text;
     }
     block[kBlock - 1] = 2; // keeps the block alive past the report
 }
