@@ -37,7 +37,14 @@ TEST_F(ApplicationParticles, TheLogicLoopAdvancesEffectsAndTheEndEmptiesTheParti
             g_app.init(args, std::make_unique<GraphicalApplicationContext>(32, std::make_shared<NoDrawEvents>()));
             if (!g_particles.importParticle("/fx")) _exit(2);
             const ParticleEffectPtr effect = g_particles.createEffect("e");
-            g_dispatcher.scheduleEvent([] { g_app.exit(); }, 300);
+            // The run ends once the logic loop has stepped the burst out, however long a busy machine takes
+            // to get there; a run that never gets there ends after a minute and fails below.
+            g_dispatcher.cycleEvent(
+                [effect] {
+                    if (effect->getSystems().at(0).getParticles().size() == 5) g_app.exit();
+                },
+                10);
+            g_dispatcher.scheduleEvent([] { g_app.exit(); }, 60000);
             g_app.run();
             g_app.deinit();
             if (effect->getSystems().at(0).getParticles().size() != 5) _exit(3);

@@ -23,7 +23,9 @@ void TextureAtlas::drawPendingIntoLayer(Layer& layer, Filter filter)
     layer.frameBuffer->bind();
     // Each upload replaces the pixels of its rectangle, transparent ones included.
     glDisable(GL_BLEND);
-    for (auto& [region, source] : layer.pending) {
+    for (auto& [region, queued] : layer.pending) {
+        // A named reference: the lambda below cannot capture a structured binding on every compiler we build with.
+        const TexturePtr& source = queued;
         source->create();
         forEachUploadQuad(*region, filter, [&](const Rect& destination, const Rect& texels, bool textured) {
             if (!textured) {

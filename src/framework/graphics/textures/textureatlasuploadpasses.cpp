@@ -28,7 +28,10 @@ const CoordsBuffer* TextureAtlas::buildUploadPasses()
             pass.loadOp = LoadOp::Keep;
             pass.viewport = Rect(0, 0, m_size.width(), m_size.height());
             pass.label = filter == Linear ? "atlas-linear" : "atlas-nearest";
-            for (const auto& [region, source] : layer.pending) {
+            for (const auto& [region, queued] : layer.pending) {
+                // A named reference: the lambda below cannot capture a structured binding on every compiler we
+                // build with.
+                const TexturePtr& source = queued;
                 // Queued by any path, the source must be on the GPU before the pass samples it.
                 source->create();
                 forEachUploadQuad(*region, filter, [&](const Rect& destination, const Rect& texels, bool textured) {
