@@ -1,10 +1,8 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/graphics/garbagecollection/garbagecollection.h"
-#include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/texturemanager.h"
-#include "support/resourcefixture.h"
 #include "texturetesting.h"
 
 #include <atomic>
@@ -15,24 +13,18 @@ namespace {
 
 // The collection and the memory report read the cached textures on the logic thread while the main thread
 // uploads, drops and reloads their pixels.
-class GarbageCollectionConcurrency : public ResourceTest
+class GarbageCollectionConcurrency : public ContextlessTextureTest
 {
 protected:
     void SetUp() override
     {
-        ResourceTest::SetUp();
-        mountWorkDir();
-        g_mainDispatcher.init();
-        g_graphics.init();
+        ContextlessTextureTest::SetUp();
         g_clock.set(1'000'000'000);
     }
     void TearDown() override
     {
-        g_textures.clearCache();
-        g_graphics.terminate();
-        g_mainDispatcher.shutdown();
+        ContextlessTextureTest::TearDown();
         g_clock.update();
-        ResourceTest::TearDown();
     }
 };
 

@@ -55,25 +55,8 @@ TEST(TextureMatrixTableConcurrency, ReadersSeeWholeMatricesWhileOthersAppend)
 }
 
 // Loaders on several threads share the cache; textures die on them and the main thread deletes what they
-// leave. Without an OpenGL context, as the pool workers see textures before their first use.
-class TextureCacheConcurrency : public ResourceTest
-{
-protected:
-    void SetUp() override
-    {
-        ResourceTest::SetUp();
-        mountWorkDir();
-        g_mainDispatcher.init();
-        g_graphics.init();
-    }
-    void TearDown() override
-    {
-        g_textures.clearCache();
-        g_graphics.terminate();
-        g_mainDispatcher.shutdown();
-        ResourceTest::TearDown();
-    }
-};
+// leave.
+using TextureCacheConcurrency = ContextlessTextureTest;
 
 TEST_F(TextureCacheConcurrency, LoadersOnManyThreadsShareOneTexturePerName)
 {

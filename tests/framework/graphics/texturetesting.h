@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/app/eventdispatcher.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/png/pngwriter.h"
+#include "framework/graphics/textures/texturemanager.h"
 #include "support/glfixture.h"
 #include "support/pngbuilder.h"
 #include "support/resourcefixture.h"
@@ -65,4 +68,25 @@ protected:
 
     // Writes a file of the work directory.
     void work(const std::string& name, std::string_view bytes) const { m_temp.write("work/" + name, bytes); }
+};
+
+// A work directory of the test's own and the graphics started without an OpenGL context, as the pool workers
+// see textures before their first use; the main-thread dispatcher runs.
+class ContextlessTextureTest : public ResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        mountWorkDir();
+        g_mainDispatcher.init();
+        g_graphics.init();
+    }
+    void TearDown() override
+    {
+        g_textures.clearCache();
+        g_graphics.terminate();
+        g_mainDispatcher.shutdown();
+        ResourceTest::TearDown();
+    }
 };

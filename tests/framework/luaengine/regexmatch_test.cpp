@@ -1,36 +1,12 @@
 #include "framework/luaengine/regexmatch.h"
+#include "support/regexwholerests.h"
 
 #include <gtest/gtest.h>
 #include <random>
-#include <re2/re2.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Matches = std::vector<std::vector<std::string>>;
-
-// Each search handed the whole rest of the text, as the engine alone would do it.
-Matches searchWholeRests(const std::string& text, const std::string& pattern)
-{
-    Matches matches;
-    if (text.empty()) return matches;
-    RE2::Options options;
-    options.set_encoding(RE2::Options::EncodingLatin1);
-    options.set_log_errors(false);
-    const RE2 expression(pattern, options);
-    std::vector<re2::StringPiece> found(static_cast<size_t>(expression.NumberOfCapturingGroups() + 1));
-    re2::StringPiece rest(text);
-    while (matches.size() < 10000 &&
-           expression.Match(rest, 0, rest.size(), RE2::UNANCHORED, found.data(), static_cast<int>(found.size()))) {
-        std::vector<std::string> match;
-        for (const re2::StringPiece& group : found)
-            match.emplace_back(group.data() ? std::string(group.data(), group.size()) : std::string());
-        matches.push_back(std::move(match));
-        rest.remove_prefix(static_cast<size_t>(found[0].data() - rest.data()) + found[0].size());
-    }
-    return matches;
-}
 
 // Texts of a few hundred bytes, far below the work budget, drawn from bytes that the patterns below consume or
 // not: letters of both cases (Latin-1 ones too), digits, separators, a line feed, a control byte.
@@ -64,7 +40,7 @@ TEST(RegexMatch, SearchesThatReadWindowsFindWhatSearchesOfTheWholeRestFind)
     };
     for (const std::string& text : sampleTexts())
         for (const std::string& pattern : patterns)
-            EXPECT_EQ(regexMatch(text, pattern), searchWholeRests(text, pattern))
+            EXPECT_EQ(regexMatch(text, pattern), regexMatchOverWholeRests(text, pattern))
                 << pattern << " over '" << text << "'";
 }
 
