@@ -30,4 +30,23 @@ inline void hashCombine(uint64_t& seed, uint64_t value)
     seed ^= value + 0x9e3779b9 + (seed << 6) + (seed >> 2);
 }
 
+// fnv1a of the last value given, computed again only when the value changes: for fields that mostly repeat
+// from one record to the next.
+template <typename T> class RepeatedHash
+{
+public:
+    uint64_t operator()(T value)
+    {
+        if (value != m_value) {
+            m_value = value;
+            m_hash = fnv1a(value);
+        }
+        return m_hash;
+    }
+
+private:
+    T m_value{};
+    uint64_t m_hash = fnv1a(T{});
+};
+
 } // namespace stdext

@@ -1,5 +1,6 @@
 #include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/painter.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
@@ -93,6 +94,25 @@ TEST_F(DrawPoolManagerTest, EachThreadRecordsItsOwnPool)
     });
     EXPECT_EQ(seen, DrawPoolType::LAST);
     EXPECT_FALSE(g_drawPool.hasCurrentPool()) << "preDraw leaves no pool selected";
+}
+
+TEST_F(DrawPoolManagerTest, MaterialIdsNameNoneTheReplaceColourProgramAndRegisteredPrograms)
+{
+    const auto unregistered = std::make_shared<PainterShaderProgram>();
+    const auto first = std::make_shared<PainterShaderProgram>();
+    first->setId(1);
+    const auto last = std::make_shared<PainterShaderProgram>();
+    last->setId(255);
+    const struct
+    {
+        const PainterShaderProgram* program;
+        uint16_t materialId;
+    } cases[] = {
+        {nullptr, 0},      {unregistered.get(), 0}, {g_painter->getTextureMaskProgram(), 2},
+        {first.get(), 17}, {last.get(), 271},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(DrawPoolManager::getMaterialId(entry.program), entry.materialId) << entry.materialId;
 }
 
 } // namespace

@@ -14,9 +14,10 @@ namespace {
 
 constexpr std::array<const char*, 2> kFilterNames{"nearest", "linear"};
 
-uint64_t inactiveKeyOf(int width, int height)
+// Region sides fit 16 bits, and are at least 1, so no key is 0.
+uint32_t inactiveKeyOf(int width, int height)
 {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32) | static_cast<uint32_t>(height);
+    return (static_cast<uint32_t>(width) << 16) | static_cast<uint16_t>(height);
 }
 
 } // namespace
@@ -66,14 +67,14 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
 
 bool TextureAtlas::reuseInactiveRegion(FilterTable& table, const TexturePtr& texture)
 {
-    const auto found = table.inactive.find(inactiveKeyOf(texture->getWidth(), texture->getHeight()));
-    if (found == table.inactive.end() || found->second.empty()) return false;
-    std::unique_ptr<AtlasRegion> region = std::move(found->second.back());
-    found->second.pop_back();
-    region->textureId = texture->getUniqueId();
-    region->textureMatrixId = texture->getTextureMatrixId();
-    Layer& layer = table.layers[static_cast<size_t>(region->layer)];
-    assignRegion(layer, std::move(region), texture);
+    std::vector<AtlasRegion*>* const regions =
+        table.inactive.find(inactiveKeyOf(texture->getWidth(), texture->getHeight()));
+    if (!regions || regions->empty()) return false;
+    AtlasRegion& region = *regions->back();
+    regions->pop_back();
+    region.textureId = texture->getUniqueId();
+    region.textureMatrixId = texture->getTextureMatrixId();
+    assignRegion(table.layers[static_cast<size_t>(region.layer)], region, texture);
     return true;
 }
 
@@ -84,32 +85,35 @@ bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture
     const int height = texture->getHeight() + pad;
 
     // The smallest fitting area first; within one area the lowest layer, then the topmost, then the leftmost.
-    for (auto bucket = table.freeByArea.lower_bound(width * height); bucket != table.freeByArea.end(); ++bucket) {
-        const auto fitting = std::find_if(bucket->second.begin(), bucket->second.end(), [&](const FreeRect& rect) {
+    for (auto entry = table.freeByArea.lower_bound(width * height); entry != table.freeByArea.end(); ++entry) {
+        FreeBucket& bucket = entry->second;
+        if (bucket.widest < width || bucket.tallest < height) continue;
+        const auto fitting = std::find_if(bucket.rects.begin(), bucket.rects.end(), [&](const FreeRect& rect) {
             return rect.width >= width && rect.height >= height;
         });
-        if (fitting == bucket->second.end()) continue;
+        if (fitting == bucket.rects.end()) continue;
 
         const FreeRect taken = *fitting;
-        bucket->second.erase(fitting);
-        table.freeRects.erase(taken);
+        bucket.rects.erase(fitting);
+        if (bucket.rects.empty()) bucket.widest = bucket.tallest = 0;
+        --table.freeRectCount;
         addFreeRect(table, {taken.x + width, taken.y, taken.width - width, height, taken.layer});
         addFreeRect(table, {taken.x, taken.y + height, width, taken.height - height, taken.layer});
         addFreeRect(table,
                     {taken.x + width, taken.y + height, taken.width - width, taken.height - height, taken.layer});
 
         Layer& layer = table.layers[static_cast<size_t>(taken.layer)];
-        auto region = std::make_unique<AtlasRegion>();
-        region->textureId = texture->getUniqueId();
-        region->x = static_cast<int16_t>(taken.x + pad / 2);
-        region->y = static_cast<int16_t>(taken.y + pad / 2);
-        region->layer = static_cast<int8_t>(taken.layer);
-        region->width = static_cast<int16_t>(texture->getWidth());
-        region->height = static_cast<int16_t>(texture->getHeight());
-        region->textureMatrixId = texture->getTextureMatrixId();
-        region->layerTexture = layer.frameBuffer->getTexture().get();
-        region->targetId = layer.targetId;
-        assignRegion(layer, std::move(region), texture);
+        AtlasRegion& region = m_regionStore.emplace_back();
+        region.textureId = texture->getUniqueId();
+        region.x = static_cast<int16_t>(taken.x + pad / 2);
+        region.y = static_cast<int16_t>(taken.y + pad / 2);
+        region.layer = static_cast<int8_t>(taken.layer);
+        region.width = static_cast<int16_t>(texture->getWidth());
+        region.height = static_cast<int16_t>(texture->getHeight());
+        region.textureMatrixId = texture->getTextureMatrixId();
+        region.layerTexture = layer.frameBuffer->getTexture().get();
+        region.targetId = layer.targetId;
+        assignRegion(layer, region, texture);
         return true;
     }
     return false;
@@ -118,15 +122,18 @@ bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture
 void TextureAtlas::addFreeRect(FilterTable& table, const FreeRect& rect)
 {
     if (rect.width <= 0 || rect.height <= 0) return;
-    table.freeRects.insert(rect);
-    table.freeByArea[rect.area()].insert(rect);
+    FreeBucket& bucket = table.freeByArea[rect.area()];
+    bucket.rects.insert(rect);
+    bucket.widest = std::max(bucket.widest, rect.width);
+    bucket.tallest = std::max(bucket.tallest, rect.height);
+    ++table.freeRectCount;
 }
 
-void TextureAtlas::assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture)
+void TextureAtlas::assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture)
 {
-    texture->setAtlasRegion(m_type, region.get());
-    layer.pending.emplace_back(region.get(), texture);
-    m_regions[region->textureId] = std::move(region);
+    texture->setAtlasRegion(m_type, &region);
+    layer.pending.emplace_back(&region, texture);
+    m_regions[region.textureId] = &region;
 }
 
 void TextureAtlas::createLayer(Filter filter)
@@ -151,9 +158,9 @@ void TextureAtlas::createLayer(Filter filter)
 
 void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
 {
-    const auto found = m_regions.find(textureId);
-    if (found == m_regions.end()) return;
-    AtlasRegion* const region = found->second.get();
+    const std::optional<AtlasRegion*> taken = m_regions.take(textureId);
+    if (!taken) return;
+    AtlasRegion* const region = *taken;
     // A region is queued exactly while it is not ready, so a ready one needs no search of the queue.
     const bool wasReady = region->ready.exchange(false, std::memory_order_acq_rel);
 
@@ -162,8 +169,7 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
         auto& pending = table.layers[static_cast<size_t>(region->layer)].pending;
         std::erase_if(pending, [region](const PendingUpload& entry) { return entry.first == region; });
     }
-    table.inactive[inactiveKeyOf(region->width, region->height)].push_back(std::move(found->second));
-    m_regions.erase(found);
+    table.inactive[inactiveKeyOf(region->width, region->height)].push_back(region);
 }
 
 std::string TextureAtlas::getStats() const
@@ -175,7 +181,7 @@ std::string TextureAtlas::getStats() const
         for (const Layer& layer : table.layers)
             pending += layer.pending.size();
         stats += fmt::format(" | {}:layers={} textures={} free={} inactive={}", kFilterNames[filter],
-                             table.layers.size(), pending, table.freeRects.size(), table.inactive.size());
+                             table.layers.size(), pending, table.freeRectCount, table.inactive.size());
     }
     return stats;
 }

@@ -5,13 +5,14 @@
 #include "framework/graphics/declarations.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/render/frame/renderframe.h"
+#include "framework/stdext/idmap.h"
 
-#include <absl/container/flat_hash_map.h>
+#include <absl/container/btree_map.h>
+#include <absl/container/btree_set.h>
 #include <array>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,16 @@ private:
     {
         bool operator()(const FreeRect& a, const FreeRect& b) const;
     };
-    using FreeRectSet = std::set<FreeRect, FreeRectOrder>;
+    using FreeRectSet = absl::btree_set<FreeRect, FreeRectOrder>;
+    // The free rectangles of one area, with bounds on their sides: a search skips a bucket whose widest or
+    // tallest rectangle is too small without looking at each one. The bounds only grow while the bucket has
+    // rectangles, so they may exceed what is left but never fall short of it.
+    struct FreeBucket
+    {
+        FreeRectSet rects;
+        int widest = 0;
+        int tallest = 0;
+    };
     using PendingUpload = std::pair<AtlasRegion*, TexturePtr>;
 
     struct Layer
@@ -98,10 +108,12 @@ private:
     struct FilterTable
     {
         std::vector<Layer> layers;
-        FreeRectSet freeRects;
-        std::map<int, FreeRectSet> freeByArea;
+        // The free rectangles by area; a bucket that empties stays. Free rectangles never overlap, so no two
+        // share a place and the order holds each of them.
+        absl::btree_map<int, FreeBucket> freeByArea;
+        size_t freeRectCount = 0;
         // Regions of removed textures by their unpadded size (width in the high half).
-        absl::flat_hash_map<uint64_t, std::vector<std::unique_ptr<AtlasRegion>>> inactive;
+        stdext::IdMap<std::vector<AtlasRegion*>> inactive;
     };
 
     // The frame path's upload passes, reused from frame to frame; the textures stay alive until they ran.
@@ -123,7 +135,7 @@ private:
     bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
     bool placeInFreeRect(FilterTable& table, const TexturePtr& texture);
     void addFreeRect(FilterTable& table, const FreeRect& rect);
-    void assignRegion(Layer& layer, std::unique_ptr<AtlasRegion> region, const TexturePtr& texture);
+    void assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture);
     void drawPendingIntoLayer(Layer& layer, Filter filter);
     // The layer's pixels changed: samplers of its texture must see them, and its queue is done.
     static void finishUploads(Layer& layer);
@@ -131,7 +143,11 @@ private:
     int m_type;
     Size m_size;
     std::array<FilterTable, 2> m_tables;
-    absl::flat_hash_map<uint32_t, std::unique_ptr<AtlasRegion>> m_regions;
+    // Every region handed out, in use or inactive: textures point at them until the atlas goes, and a deque
+    // never moves them.
+    std::deque<AtlasRegion> m_regionStore;
+    // Texture ids in and out all the time: a map that erases without tombstones.
+    stdext::IdMap<AtlasRegion*> m_regions;
     UploadBatch m_upload;
 };
 

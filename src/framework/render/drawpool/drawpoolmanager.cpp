@@ -4,6 +4,8 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/frame/framecompiler.h"
@@ -37,6 +39,14 @@ std::shared_ptr<TextureAtlas> makeAtlas(int type, int wantedSize, bool createLin
 }
 
 } // namespace
+
+uint16_t DrawPoolManager::getMaterialId(const PainterShaderProgram* program)
+{
+    if (!program) return 0;
+    if (program->getId() != 0) return static_cast<uint16_t>(program->getId() + Material::kFirstRegistered);
+    if (g_painter && program == g_painter->getTextureMaskProgram()) return Material::kReplaceColor;
+    return 0;
+}
 
 void DrawPoolManager::init(uint16_t spriteSize)
 {

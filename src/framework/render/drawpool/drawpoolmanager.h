@@ -69,6 +69,9 @@ public:
     RenderPath getRenderPath() const { return m_renderPath; }
     void selectRenderPath(const RenderSettingSources& sources, bool hasGLContext);
     uint16_t getSpriteSize() const { return m_spriteSize; }
+    // The id a frame packet names its shader program by: 0 for none, 2 for the painter's replace-colour
+    // program, the registration id + 16 for a registered program, 0 for any other; any thread.
+    static uint16_t getMaterialId(const PainterShaderProgram* program);
 
     // The current pool's operations.
     void setOpacity(float opacity, bool onlyOnce = false) { getCurrentPool().setOpacity(opacity, onlyOnce); }

@@ -2,10 +2,10 @@
 
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/graphics.h"
-#include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/frame/programsignature.h"
 #include "framework/render/frame/scissor.h"
 #include "framework/stdext/hash.h"
@@ -43,10 +43,11 @@ public:
     }
 
 private:
-    WorkPass basePass() const
+    WorkPass basePass()
     {
         WorkPass work;
         RenderPass& pass = work.pass;
+        pass.packets = m_program.takePacketStorage();
         if (const auto& target = m_source.target) {
             pass.target = RenderTarget::poolHandle(m_source.poolType);
             pass.viewport = Rect(0, 0, target->size.width(), target->size.height());
@@ -112,6 +113,7 @@ private:
             return;
         }
         WorkPass work;
+        work.pass.packets = m_program.takePacketStorage();
         work.pass.target = RenderTarget::transientHandle(m_source.poolType, static_cast<uint32_t>(depth - 1));
         work.pass.viewport = Rect(0, 0, object.frameBufferSize.width(), object.frameBufferSize.height());
         work.pass.loadOp = LoadOp::Clear;
@@ -150,14 +152,13 @@ private:
             coords.appendTextureCoords(texels, 12);
         }
 
-        RenderPacket packet = packetFor(object.state);
+        RenderPacket& packet = addPacket(object.state, scissorOf(object.state));
         packet.firstVertex = first;
         packet.vertexCount = 6;
         packet.textured = true;
         packet.texture = inner.pass.target;
         packet.opacity = object.opacity;
         packet.compositionMode = 0;
-        addPacket(std::move(packet), object.state);
     }
 
     void emitObject(const DrawObject& object)
@@ -170,7 +171,7 @@ private:
         const CoordsRange range = m_program.coords.append(*object.coords);
         if (range.vertexCount == 0) return;
 
-        RenderPacket packet = packetFor(state);
+        RenderPacket& packet = addPacket(state, scissor);
         packet.firstVertex = range.firstVertex;
         packet.vertexCount = range.vertexCount;
         packet.textured = range.textured && state.textureUniqueId != 0;
@@ -179,33 +180,27 @@ private:
         packet.opacity = state.opacity;
         packet.compositionMode =
             state.compositionMode >= 1 && state.compositionMode <= 5 ? static_cast<uint8_t>(state.compositionMode) : 0;
-        addPacket(std::move(packet), state);
 
-        stdext::hashCombine(m_seed, stdext::fnv1a(state.textureId));
-        stdext::hashCombine(m_seed, stdext::fnv1a(state.textureStamp));
-        if (state.texture) stdext::hashCombine(m_seed, stdext::fnv1a(state.texture->getUpdateCount()));
+        stdext::hashCombine(m_seed, m_textureIdHash(state.textureId));
+        stdext::hashCombine(m_seed, m_textureStampHash(state.textureStamp));
+        if (state.texture) stdext::hashCombine(m_seed, m_updateCountHash(state.texture->getUpdateCount()));
     }
 
-    // The fields every packet takes from its state.
-    RenderPacket packetFor(const DrawPoolState& state)
+    // A packet in the top pass with the fields every packet takes from its state; the caller sets the rest.
+    RenderPacket& addPacket(const DrawPoolState& state, const Scissor& scissor)
     {
-        RenderPacket packet;
-        packet.materialId = materialIdOf(state.shaderProgram, m_source.replaceColorProgram);
+        WorkPass& top = m_stack.back();
+        RenderPacket& packet = top.pass.packets.emplace_back();
+        packet.materialId = DrawPoolManager::getMaterialId(state.shaderProgram);
         packet.materialTextures = materialTexturesOf(state.shaderProgram);
         packet.transform = state.transformMatrix;
         packet.color = state.color;
         packet.blendEnabled = !m_blendDisabled;
-        packet.alphaWrite = m_stack.back().alphaWrite;
-        return packet;
-    }
-
-    void addPacket(RenderPacket packet, const DrawPoolState& state)
-    {
-        const Scissor scissor = scissorOf(state);
+        packet.alphaWrite = top.alphaWrite;
         packet.scissor = scissor.rect;
         packet.scissorEnabled = scissor.enabled;
         keep(state.texture);
-        m_stack.back().pass.packets.push_back(std::move(packet));
+        return packet;
     }
 
     Scissor scissorOf(const DrawPoolState& state) const
@@ -245,7 +240,7 @@ private:
         pass.targetSize = work.pass.targetSize;
         pass.label = work.pass.label;
         pass.packets = std::move(work.pass.packets);
-        work.pass.packets.clear();
+        work.pass.packets = m_program.takePacketStorage();
         work.emitted = true;
         m_program.passes.push_back(std::move(pass));
     }
@@ -272,17 +267,12 @@ private:
     std::vector<WorkPass> m_stack;
     bool m_blendDisabled = false;
     uint64_t m_seed = 0;
+    stdext::RepeatedHash<uint32_t> m_textureIdHash;
+    stdext::RepeatedHash<uint32_t> m_textureStampHash;
+    stdext::RepeatedHash<uint32_t> m_updateCountHash;
 };
 
 } // namespace
-
-uint16_t materialIdOf(const PainterShaderProgram* program, const PainterShaderProgram* replaceColorProgram)
-{
-    if (!program) return 0;
-    if (program->getId() != 0) return static_cast<uint16_t>(program->getId() + Material::kFirstRegistered);
-    if (program == replaceColorProgram) return Material::kReplaceColor;
-    return 0;
-}
 
 void compileProgram(const CompileSource& source, PoolProgram& program)
 {
@@ -306,7 +296,6 @@ CompileSource compileSourceOf(const DrawPool& pool, const Size& screenSize)
     source.shaderParams = pool.getShaderParams();
     source.usesAtlas = pool.getAtlas() != nullptr;
     source.screenSize = screenSize;
-    source.replaceColorProgram = g_painter ? g_painter->getTextureMaskProgram() : nullptr;
     return source;
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 class DrawPool;
-class PainterShaderProgram;
 
 // The pool's own framebuffer, when it draws into one.
 struct CompileTarget
@@ -34,8 +33,6 @@ struct CompileSource
     ShaderParams shaderParams;
     bool usesAtlas = false;
     Size screenSize;
-    // The painter's replace-colour program, which has a material id of its own.
-    const PainterShaderProgram* replaceColorProgram = nullptr;
 };
 
 // The recording about to be published, with the pool's framebuffer and frame parameters; recording thread.
@@ -44,9 +41,6 @@ CompileSource compileSourceOf(const DrawPool& pool, const Size& screenSize);
 // Translates the recording into passes and packets. What cannot be expressed is skipped and listed in the
 // program's errors; the rest still compiles.
 void compileProgram(const CompileSource& source, PoolProgram& program);
-
-// 0 for none, 2 for the replace-colour program, the registration id + 16 for a registered program.
-uint16_t materialIdOf(const PainterShaderProgram* program, const PainterShaderProgram* replaceColorProgram);
 
 // Makes every pool compile its recordings at release, against the graphics context's viewport.
 void installFrameCompiler();

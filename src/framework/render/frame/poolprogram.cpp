@@ -4,6 +4,12 @@ void PoolProgram::clear()
 {
     signature = 0;
     coords.clear();
+    // The packet lists of a large recording would otherwise be grown again, one doubling after another.
+    m_spareStorage.clear();
+    for (RenderPass& pass : passes) {
+        pass.packets.clear();
+        m_spareStorage.push_back(std::move(pass.packets));
+    }
     passes.clear();
     uploads.clear();
     keptTextures.clear();
@@ -19,4 +25,12 @@ void PoolProgram::clear()
     compositeOpacity = 1.0f;
     usesAtlas = false;
     errors.clear();
+}
+
+std::vector<RenderPacket> PoolProgram::takePacketStorage()
+{
+    if (m_spareStorage.empty()) return {};
+    std::vector<RenderPacket> storage = std::move(m_spareStorage.back());
+    m_spareStorage.pop_back();
+    return storage;
 }

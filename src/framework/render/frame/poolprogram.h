@@ -42,4 +42,10 @@ struct PoolProgram
 
     bool isComplete() const { return errors.empty(); }
     void clear();
+    // Empty packet storage of the passes the last clear dropped, for the next compile to fill; none left
+    // gives a new vector.
+    std::vector<RenderPacket> takePacketStorage();
+
+private:
+    std::vector<std::vector<RenderPacket>> m_spareStorage;
 };

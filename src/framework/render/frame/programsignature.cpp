@@ -30,39 +30,63 @@ uint64_t scissorHash(const RenderPacket& packet)
     return static_cast<uint64_t>(static_cast<int64_t>(mixed) ^ static_cast<int64_t>(y));
 }
 
-void combinePacket(uint64_t& seed, const RenderPacket& packet, const CoordsBuffer& coords)
+class PacketHasher
 {
-    using stdext::fnv1a;
-    using stdext::hashCombine;
-    hashCombine(seed, fnv1a(packet.firstVertex));
-    hashCombine(seed, fnv1a(packet.vertexCount));
-    hashCombine(seed, fnv1a(packet.texture));
-    hashCombine(seed, fnv1a(packet.textureMatrixId));
-    hashCombine(seed, fnv1a(packet.materialId));
-    hashCombine(seed, fnv1a(static_cast<uint32_t>(packet.compositionMode)));
-    hashCombine(seed, fnv1a(static_cast<uint32_t>(packet.blendEnabled)));
-    hashCombine(seed, fnv1a(static_cast<uint32_t>(packet.alphaWrite)));
-    hashCombine(seed, fnv1a(static_cast<uint32_t>(packet.textured)));
-    hashCombine(seed, fnv1a(packet.opacity));
-    hashCombine(seed, packet.color.rgba());
-    if (packet.scissorEnabled) hashCombine(seed, scissorHash(packet));
-    static const Matrix3 identity;
-    if (packet.transform != identity) hashCombine(seed, packet.transform.hash());
-    if (packet.vertexCount == 0) return;
-    hashCombine(seed, hashVertices(coords.getVertexArray().data(), packet.firstVertex, packet.vertexCount));
-    if (packet.textured)
-        hashCombine(seed, hashVertices(coords.getTextureCoordArray().data(), packet.firstVertex, packet.vertexCount));
-}
+public:
+    explicit PacketHasher(const CoordsBuffer& coords) : m_coords(coords) {}
+
+    void combine(uint64_t& seed, const RenderPacket& packet)
+    {
+        using stdext::hashCombine;
+        hashCombine(seed, stdext::fnv1a(packet.firstVertex));
+        hashCombine(seed, m_vertexCount(packet.vertexCount));
+        hashCombine(seed, m_texture(packet.texture));
+        hashCombine(seed, m_textureMatrixId(packet.textureMatrixId));
+        hashCombine(seed, m_materialId(packet.materialId));
+        hashCombine(seed, m_compositionMode(packet.compositionMode));
+        hashCombine(seed, kBoolHashes[packet.blendEnabled]);
+        hashCombine(seed, kBoolHashes[packet.alphaWrite]);
+        hashCombine(seed, kBoolHashes[packet.textured]);
+        hashCombine(seed, m_opacity(packet.opacity));
+        hashCombine(seed, packet.color.rgba());
+        if (packet.scissorEnabled) hashCombine(seed, scissorHash(packet));
+        if (packet.transform != m_identity) hashCombine(seed, packet.transform.hash());
+        if (packet.vertexCount == 0) return;
+        hashCombine(seed, hashVertices(m_coords.getVertexArray().data(), packet.firstVertex, packet.vertexCount));
+        if (packet.textured)
+            hashCombine(seed,
+                        hashVertices(m_coords.getTextureCoordArray().data(), packet.firstVertex, packet.vertexCount));
+    }
+
+private:
+    // Small values are hashed as 32-bit words.
+    template <typename T> struct Widened
+    {
+        uint64_t operator()(T value) { return hash(static_cast<uint32_t>(value)); }
+        stdext::RepeatedHash<uint32_t> hash;
+    };
+    inline static const uint64_t kBoolHashes[2] = {stdext::fnv1a(uint32_t{0}), stdext::fnv1a(uint32_t{1})};
+
+    const CoordsBuffer& m_coords;
+    const Matrix3 m_identity;
+    stdext::RepeatedHash<uint32_t> m_vertexCount;
+    stdext::RepeatedHash<uint32_t> m_texture;
+    stdext::RepeatedHash<uint16_t> m_textureMatrixId;
+    stdext::RepeatedHash<uint16_t> m_materialId;
+    Widened<uint8_t> m_compositionMode;
+    stdext::RepeatedHash<float> m_opacity;
+};
 
 } // namespace
 
 uint64_t programSignature(const PoolProgram& program, uint64_t seed)
 {
+    PacketHasher hasher(program.coords);
     for (const RenderPass& pass : program.passes) {
         stdext::hashCombine(seed, stdext::fnv1a(pass.target));
         stdext::hashCombine(seed, stdext::fnv1a(static_cast<uint32_t>(pass.loadOp)));
         for (const RenderPacket& packet : pass.packets)
-            combinePacket(seed, packet, program.coords);
+            hasher.combine(seed, packet);
     }
     return seed;
 }
