@@ -14,9 +14,8 @@
 #include "glcallcounter.h"
 #include "graphicsbench.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstring>
 #include <fmt/format.h>
 #include <vector>
 
@@ -152,19 +151,6 @@ void countCalls(benchmark::State& state, Scene& scene, void (Scene::*draw)())
     state.SetLabel(label);
 }
 
-template <typename Draw> double fastestOf(benchmark::State& state, Draw draw)
-{
-    double fastest = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        draw();
-        glFinish();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetItemsProcessed(state.iterations() * kPackets);
-    return fastest;
-}
-
 double g_rawFastest = 0;
 
 void BM_RawGLDrawArrays(benchmark::State& state)
@@ -172,7 +158,7 @@ void BM_RawGLDrawArrays(benchmark::State& state)
     Scene* const scene = sceneOrSkip(state);
     if (!scene) return;
     scene->drawThroughBackend();
-    g_rawFastest = fastestOf(state, [&] { scene->drawRaw(); });
+    g_rawFastest = fastestGLRun(state, kPackets, [&] { scene->drawRaw(); });
     countCalls(state, *scene, &Scene::drawRaw);
     g_painter->refreshState();
 }
@@ -181,7 +167,7 @@ void BM_GLBackendFrame(benchmark::State& state)
 {
     Scene* const scene = sceneOrSkip(state);
     if (!scene) return;
-    const double fastest = fastestOf(state, [&] { scene->drawThroughBackend(); });
+    const double fastest = fastestGLRun(state, kPackets, [&] { scene->drawThroughBackend(); });
     countCalls(state, *scene, &Scene::drawThroughBackend);
     if (g_rawFastest > 0) state.counters["vs_raw"] = fastest / g_rawFastest;
 }

@@ -9,9 +9,7 @@
 #include "graphicsbench.h"
 
 #include <GL/glew.h>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -54,19 +52,6 @@ Scene& scene()
 
 double g_rawFastest = 0;
 
-template <typename Draw> double fastestOf(benchmark::State& state, Draw draw)
-{
-    double fastest = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        draw();
-        glFinish();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetItemsProcessed(state.iterations() * kQuads);
-    return fastest;
-}
-
 void BM_RawGLQuads(benchmark::State& state)
 {
     if (!startBenchGraphics()) return state.SkipWithError("no display");
@@ -75,7 +60,7 @@ void BM_RawGLQuads(benchmark::State& state)
     g_painter->setTexture(s.textures[0]);
     g_painter->drawCoords(s.batches[0]); // the program bound and its other uniforms set, as the painter leaves them
     const GLint colorLocation = program.getUniformLocation(PainterShaderProgram::COLOR_UNIFORM);
-    g_rawFastest = fastestOf(state, [&] {
+    g_rawFastest = fastestGLRun(state, kQuads, [&] {
         for (int b = 0; b < kBatches; ++b) {
             const Color& color = s.colors[b % 2];
             glBindTexture(GL_TEXTURE_2D, s.textures[b % 2]->getId());
@@ -95,7 +80,7 @@ void BM_PainterQuads(benchmark::State& state)
 {
     if (!startBenchGraphics()) return state.SkipWithError("no display");
     Scene& s = scene();
-    const double fastest = fastestOf(state, [&] {
+    const double fastest = fastestGLRun(state, kQuads, [&] {
         for (int b = 0; b < kBatches; ++b) {
             g_painter->setTexture(s.textures[b % 2]);
             g_painter->setColor(s.colors[b % 2]);

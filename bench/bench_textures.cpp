@@ -11,7 +11,6 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -64,29 +63,13 @@ SpriteFiles& spriteFiles()
 
 double g_bareFastest = 0;
 
-template <typename Load> double fastestOf(benchmark::State& state, Load load, std::function<void()> between)
-{
-    double fastest = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        load();
-        glFinish();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        state.PauseTiming();
-        between();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kFiles);
-    return fastest;
-}
-
 void BM_BareDecodeAndUpload(benchmark::State& state)
 {
     if (!startBenchGraphics()) return state.SkipWithError("no display");
     const SpriteFiles& files = spriteFiles();
     std::vector<GLuint> names(kFiles);
-    g_bareFastest = fastestOf(
-        state,
+    g_bareFastest = fastestGLRun(
+        state, kFiles,
         [&] {
             for (int i = 0; i < kFiles; ++i) {
                 const std::string bytes = g_resources.readFileContents(files.names[i]);
@@ -107,8 +90,8 @@ void BM_TextureManagerLoad(benchmark::State& state)
     if (!startBenchGraphics()) return state.SkipWithError("no display");
     const SpriteFiles& files = spriteFiles();
     std::vector<TexturePtr> textures(kFiles);
-    const double fastest = fastestOf(
-        state,
+    const double fastest = fastestGLRun(
+        state, kFiles,
         [&] {
             for (int i = 0; i < kFiles; ++i) {
                 textures[i] = g_textures.getTexture(files.names[i]);

@@ -6,8 +6,14 @@
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
 
+#include <GL/glew.h>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 // The program's window (hidden) with its OpenGL context and the graphics started on it, once per benchmark
 // executable. False, with a line saying why, when there is no display to open it on.
@@ -31,4 +37,25 @@ inline bool startBenchGraphics()
         return g_window.hasGLContext();
     }();
     return started;
+}
+
+// Runs the work once per iteration and waits for the card to finish it; the fastest run in seconds. The
+// untimed `between` runs after each, to undo what the next run must do again.
+template <typename Work>
+double fastestGLRun(benchmark::State& state, int64_t itemsPerRun, Work work, const std::function<void()>& between = {})
+{
+    double fastest = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        glFinish();
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (between) {
+            state.PauseTiming();
+            between();
+            state.ResumeTiming();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * itemsPerRun);
+    return fastest;
 }
