@@ -1,19 +1,8 @@
-#include "framework/app/threadpool.h"
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/framebuffer.h"
-#include "framework/graphics/image.h"
-#include "framework/graphics/texturetesting.h"
 #include "framework/platform/platformwindow.h"
-#include "framework/render/drawpool/drawpoolmanager.h"
 #include "support/referenceimage.h"
-#include "uitesting.h"
+#include "uiscenetesting.h"
 
 #include <SDL2/SDL.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -67,42 +56,23 @@ Panel
     @onDragMove: function(self, pos) self:setPosition({x = pos.x - 6, y = pos.y - 6}) return true end
 )";
 
-class UIEndToEnd : public UITestOn<TextureFileTest>
+class UIEndToEnd : public UISceneTest
 {
 protected:
+    UIEndToEnd() : UISceneTest(kScreen) {}
+
     void SetUp() override
     {
-        UITestOn<TextureFileTest>::SetUp();
-        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
-        copyDemoFont("sans-11.mwfont");
-        copyDemoFont("sans-11.png");
-        g_drawPool.init();
-        ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
-        g_fonts.setDefaultWidgetFont(g_fonts.getFont("sans-11"));
-
+        UISceneTest::SetUp();
         UIManager::Hooks hooks = g_ui.hooks();
         hooks.mousePosition = UIManager::windowMousePosition;
         g_ui.setHooks(std::move(hooks));
         g_window.setInputHandler([](const InputEvent& event) { g_ui.inputEvent(event); });
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(kScreen);
-        g_ui.resize(kScreen);
     }
     void TearDown() override
     {
         g_window.setInputHandler({});
-        g_fonts.setDefaultWidgetFont(nullptr);
-        g_fonts.clearFonts();
-        g_drawPool.terminate();
-        UITestOn<TextureFileTest>::TearDown();
-    }
-
-    void copyDemoFont(const std::string& name)
-    {
-        const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
-        std::ifstream in(std::filesystem::path(sourceDir ? sourceDir : ".") / "data" / "fonts" / name,
-                         std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        m_temp.write("work/fonts/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
+        UISceneTest::TearDown();
     }
 
     // What the desktop sends, handled by the window's next poll; the logic thread's queue runs after it.
@@ -128,16 +98,6 @@ protected:
         event.button.button = SDL_BUTTON_LEFT;
         event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         deliver(event);
-    }
-
-    // The interface as the logic loop records it and the render loop draws it.
-    static ImagePtr screen()
-    {
-        g_ui.render(DrawPoolType::FOREGROUND);
-        g_drawPool.draw();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot("interface.png");
-        g_asyncPool.wait();
-        return Image::load("/interface.png");
     }
 };
 
