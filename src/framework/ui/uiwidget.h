@@ -5,6 +5,8 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/fonts/bitmapfont.h"
+#include "framework/graphics/fonts/textwrapoptions.h"
 #include "framework/luaengine/luaobject.h"
 #include "framework/platform/inputevent.h"
 #include "framework/render/drawpool/drawpooltype.h"
@@ -26,13 +28,18 @@
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 struct StyleKey;
-class BitmapFont;
-using BitmapFontPtr = std::shared_ptr<BitmapFont>;
-class CoordsBuffer;
-using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
-struct AtlasRegion;
 
-// A clickable or hoverable span of a widget's text, as laid out on the screen.
+// A clickable or hoverable span of a widget's text: its text and its bytes [start, end) in the widget's text
+// after the markups were taken out.
+struct TextEvent
+{
+    std::string text;
+    size_t start{0};
+    size_t end{0};
+    bool noUnderline{false};
+};
+
+// A clickable or hoverable span of a widget's text, as laid out on the screen: one per line it covers.
 struct TextEventArea
 {
     Rect rect;
@@ -359,6 +366,12 @@ public:
     // The CSS length of the edge "top", "right", "bottom" or "left"; another edge name stores nothing.
     void setPositionOffset(const std::string& text, const std::string& edgeName);
     void setLineHeight(const std::string& text);
+    // The document's white-space handling of the text: wrapping, auto-resize and collapsed blanks.
+    void applyWhiteSpace();
+    // Runs of blanks become one space, trimmed at both ends; with `keepNewlines` line feeds stay and end runs.
+    static void collapseWhiteSpace(std::string& text, bool keepNewlines);
+    // Measures the text for the document's box sizing.
+    void updateHtmlTextSize();
     // A CSS width or height: pixels resize the widget at once, the other units wait for the HTML layout.
     void setCssSize(bool isWidth, SizeUnit unit, int32_t value);
     // A CSS length as text ("120", "50%", "2em", "auto", "fit-content"), as styles and scripts give it.
@@ -416,8 +429,15 @@ public:
     // A text longer than the length (0: any) is cut to it, the marker included.
     void setTextOverflowLength(uint16_t length);
     void setTextOverflowCharacter(const std::string& marker);
-    // The font manager's font of that name; an unknown name gives its default font.
+    // The font manager's font of that name; an unknown name gives its default font. Forgets the TrueType
+    // file (not the stroke).
     void setFont(const std::string& fontName);
+    // Loads the TrueType face at the size with the outline, once per key, and makes it the widget's font; a
+    // file that cannot be loaded leaves the font as it was.
+    void setTTFFont(const std::string& file, int32_t size, int32_t strokeWidth, const Color& strokeColor);
+    // Reloads the widget's TrueType face (or the face its font's name tells, such as "sans_14") with this
+    // outline; for any other font only stores the stroke.
+    void setStroke(int32_t strokeWidth, const Color& strokeColor);
     // The font's name; empty without a font.
     std::string getFont() const;
     // Drops the laid-out text so that the next layout uses the new scale.
@@ -429,6 +449,14 @@ public:
     void calculateGlyphRects();
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
+    // Builds the text from "{piece, colour}" pieces and plain text between them, which takes the widget's
+    // colour; spans in the pieces become text events at once. Always lays the text out again.
+    void setColoredText(const std::string& text, bool dontFireLuaCall = false);
+    // Takes the span markups out of the text and records them as text events (a span with a line break
+    // inside keeps its markers).
+    void processTextEvents();
+    // Places the text events on the drawn text from one glyph rect per byte of it, with their underlines.
+    void updateTextEvents(const std::vector<Rect>& glyphRects);
     // The text events of `WidgetEvents` to listen to; nothing when one of the bits is already set.
     void setEventListener(uint8_t events);
     void removeEventListener(uint8_t events);
@@ -652,6 +680,16 @@ public:
     // The drawn text's box at scale 1; -1 by -1 until it is laid out with a font.
     const Size& getTextSize() const { return m_textSize; }
     const std::vector<Rect>& getGlyphRects() const { return m_glyphRects; }
+    const std::vector<TextEvent>& getTextEvents() const { return m_textEvents; }
+    const std::vector<TextEventArea>& getTextEventAreas() const { return m_textEventAreas; }
+    // Null until a text event first wants an underline.
+    const CoordsBufferPtr& getTextUnderline() const { return m_textUnderline; }
+    const TextColorRuns& getTextColorRuns() const { return m_textColorRuns; }
+    const TextColorRuns& getDrawTextColorRuns() const { return m_drawTextColorRuns; }
+    // How the wrapping may break lines: a document text's parent's settings, otherwise the widget's own.
+    const TextWrapOptions& getWordBreak() const { return m_textWrapOptions; }
+    int32_t getTTFStrokeWidth() const { return m_ttfStrokeWidth; }
+    const Color& getTTFStrokeColor() const { return m_ttfStrokeColor; }
     uint16_t getTextOverflowLength() const { return m_textOverflowLength; }
     float getFontScale() const { return m_fontScale; }
     // The image block's texture size, 0 without a texture.
@@ -699,6 +737,14 @@ private:
     void layoutText();
     // Sets or clears the text property bits and lays the text out again when they change.
     void setTextProperty(uint64_t bits, bool value);
+    // The text as shown before wrapping: cut to the overflow length with its marker.
+    std::string overflowCutText() const;
+    // Drops the colour runs, their quads and the text events of the text being replaced.
+    void clearTextDecorations();
+    // Takes the span markups out of a piece of a coloured text that starts at `base` in the new text.
+    std::string stripTextEvents(std::string_view piece, size_t base);
+    // The widget colour became `color`: runs of the old one follow it.
+    void recolorTextRuns(const Color& color);
     // The text box with the paddings and the text offset around it.
     Size paddedTextBox(const Size& textBox) const;
     // That box at the font scale, never below scale 1.
@@ -881,4 +927,17 @@ private:
     Rect m_textCachedRect;
     std::vector<TextEventArea> m_textEventAreas;
     float m_fontScale{1.0f};
+    std::vector<TextEvent> m_textEvents;
+    CoordsBufferPtr m_textUnderline;
+    // What pieces of a coloured text without a colour of their own take: the widget colour.
+    Color m_baseTextColor;
+    TextColorRuns m_textColorRuns;
+    TextColorRuns m_drawTextColorRuns;
+    ColoredCoordsBuffers m_textColorCoords;
+    TextWrapOptions m_textWrapOptions;
+    int32_t m_ttfStrokeWidth{0};
+    Color m_ttfStrokeColor{Color::black};
+    std::string m_ttfFontPath;
+    std::string m_ttfFontName;
+    int32_t m_ttfFontSize{0};
 };

@@ -37,6 +37,8 @@ void UIWidget::refreshAncestorAutoSize(bool) {}
 
 void UIWidget::scheduleHtmlUpdate(WidgetProperty) {}
 
+void UIWidget::updateHtmlTextSize() {}
+
 bool UIWidget::isClipping() const
 {
     if (hasProperty(PropClipping)) return true;

@@ -318,6 +318,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("resizeToText", &UIWidget::resizeToText);
     g_lua.bindMemberFunction<UIWidget>("clearText", &UIWidget::clearText);
     g_lua.bindMemberFunction<UIWidget>("setText", &UIWidget::setText);
+    g_lua.bindMemberFunction<UIWidget>("setColoredText", &UIWidget::setColoredText);
     g_lua.bindMemberFunction<UIWidget>("setTextAlign", &UIWidget::setTextAlign);
     g_lua.bindMemberFunction<UIWidget>("setTextOffset", &UIWidget::setTextOffset);
     g_lua.bindMemberFunction<UIWidget>("setTextWrap", &UIWidget::setTextWrap);
@@ -326,6 +327,8 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("setTextHorizontalAutoResize", &UIWidget::setTextHorizontalAutoResize);
     g_lua.bindMemberFunction<UIWidget>("setFont", &UIWidget::setFont);
     g_lua.bindMemberFunction<UIWidget>("setFontScale", &UIWidget::setFontScale);
+    g_lua.bindMemberFunction<UIWidget>("setTTFFont", &UIWidget::setTTFFont);
+    g_lua.bindMemberFunction<UIWidget>("setStroke", &UIWidget::setStroke);
     g_lua.bindMemberFunction<UIWidget>("setShader", &UIWidget::setShader);
     g_lua.bindMemberFunction<UIWidget>("getText", &UIWidget::getText);
     g_lua.bindMemberFunction<UIWidget>("getDrawText", &UIWidget::getDrawText);

@@ -69,6 +69,7 @@ void UIWidget::setColor(const Color& color)
 {
     if (color == m_color) return;
     m_color = color;
+    recolorTextRuns(color);
     repaint();
 }
 

@@ -2,20 +2,19 @@
 #include "framework/graphics/fonts/bitmapfont.h"
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/luaengine/luacallfield.h"
-#include "framework/ui/uidrawrecorder.h"
-#include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-// The widget's one text: what is drawn of it, its layout by the font, the auto-resize to it, and its drawing.
+// The widget's one text: what is shown of it, its layout by the font and the auto-resize to it.
 
 void UIWidget::initText()
 {
     m_font = g_fonts.getDefaultWidgetFont();
     m_textCoords = std::make_shared<CoordsBuffer>();
+    m_baseTextColor = m_color;
 }
 
 void UIWidget::setText(const std::string& text, bool dontFireLuaCall)
@@ -25,11 +24,27 @@ void UIWidget::setText(const std::string& text, bool dontFireLuaCall)
     if (hasProperty(PropTextOnlyUpperCase))
         for (char& c : newText)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (newText == m_text) return;
-    m_textEventAreas.clear();
+    if (newText == m_text && m_textColorRuns.empty()) return;
+    clearTextDecorations();
     const std::string oldText = std::exchange(m_text, std::move(newText));
-    updateText();
+    if (m_htmlNode && !isTextEdit()) {
+        // A document lays its text out in its own deferred pass.
+        applyWhiteSpace();
+        scheduleHtmlUpdate(PropHtmlSizeUpdatePending);
+        refreshAncestorAutoSize(true);
+    } else {
+        updateText();
+    }
     if (!dontFireLuaCall) onTextChange(m_text, oldText);
+}
+
+void UIWidget::clearTextDecorations()
+{
+    m_textColorRuns.clear();
+    m_drawTextColorRuns.clear();
+    m_textColorCoords.clear();
+    m_textEvents.clear();
+    m_textEventAreas.clear();
 }
 
 void UIWidget::updateText()
@@ -38,18 +53,27 @@ void UIWidget::updateText()
     repaint();
 }
 
+std::string UIWidget::overflowCutText() const
+{
+    if (m_textOverflowLength == 0 || m_textOverflowLength >= m_text.size()) return m_text;
+    // A marker longer than the limit shows the marker alone.
+    size_t kept = m_textOverflowLength > m_textOverflowCharacter.size()
+                      ? m_textOverflowLength - m_textOverflowCharacter.size()
+                      : 0;
+    // Never half a UTF-8 character: back off over its continuation bytes.
+    while (kept > 0 && (static_cast<unsigned char>(m_text[kept]) & 0xC0) == 0x80)
+        --kept;
+    return m_text.substr(0, kept) + m_textOverflowCharacter;
+}
+
 void UIWidget::layoutText()
 {
-    std::string shown = m_text;
-    if (m_textOverflowLength > 0 && m_textOverflowLength < m_text.size()) {
-        // A marker longer than the limit shows the marker alone.
-        const size_t kept = m_textOverflowLength > m_textOverflowCharacter.size()
-                                ? m_textOverflowLength - m_textOverflowCharacter.size()
-                                : 0;
-        shown = m_text.substr(0, kept) + m_textOverflowCharacter;
-    }
+    if (hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER) && m_textEvents.empty()) processTextEvents();
+    std::string shown = overflowCutText();
+    m_drawTextColorRuns = m_textColorRuns;
     if (hasProperty(PropTextWrap) && m_rect.isValid() && m_font)
-        m_drawText = m_font->wrapText(shown, m_rect.width() - m_textOffset.x);
+        m_drawText = m_font->wrapText(shown, m_rect.width() - m_textOffset.x, getWordBreak(),
+                                      m_drawTextColorRuns.empty() ? nullptr : &m_drawTextColorRuns);
     else
         m_drawText = std::move(shown);
     m_textCachedRect = Rect();
@@ -67,59 +91,6 @@ Size UIWidget::scaledTextBox() const
     const Size padded = paddedTextBox(m_textSize);
     return {static_cast<int>(std::trunc(static_cast<float>(padded.width()) * scale)),
             static_cast<int>(std::trunc(static_cast<float>(padded.height()) * scale))};
-}
-
-void UIWidget::drawText(const Rect& screenRect)
-{
-    if (m_drawText.empty() || m_color.a() == 0.0f || !m_font) return;
-    if (const AtlasRegion* region = m_font->getAtlasRegion(); region != m_textAtlasRegion) {
-        m_textAtlasRegion = region;
-        layoutText();
-    }
-    if (screenRect != m_textCachedRect) {
-        m_textCachedRect = screenRect;
-        const float scale = m_fontScale;
-        const auto unscaled = [scale](int value) {
-            if (scale == 1.0f) return value;
-            const auto v = static_cast<float>(value);
-            return static_cast<int>(std::trunc(v - v * (1.0f - 1.0f / scale)));
-        };
-        const int offsetX = unscaled(m_textOffset.x);
-        const int offsetY = unscaled(m_textOffset.y);
-        Rect textRect;
-        textRect.x1 = unscaled(screenRect.x1) + offsetX;
-        textRect.y1 = unscaled(screenRect.y1) + offsetY;
-        textRect.x2 = unscaled(screenRect.x2) + offsetX;
-        textRect.y2 = unscaled(screenRect.y2) + offsetY;
-        if (m_eventListeners & (EVENT_TEXT_CLICK | EVENT_TEXT_HOVER)) calculateGlyphRects();
-        m_font->fillTextCoords(m_textCoords, m_drawText, m_textSize, m_textAlign, textRect, m_glyphPositions);
-    }
-
-    UIDrawRecorder& recorder = g_ui.getDrawRecorder();
-    recorder.scale(m_fontScale);
-    recorder.setDrawOrder(m_textDrawOrder);
-    recorder.addTexturedCoordsBuffer(m_font->getTexture(), m_textCoords, m_color);
-    recorder.setDrawOrder(0);
-    recorder.scale(1.0f);
-}
-
-void UIWidget::setFont(const std::string& fontName)
-{
-    m_font = g_fonts.getFont(fontName);
-    updateText();
-    onFontChange(fontName);
-}
-
-std::string UIWidget::getFont() const
-{
-    return m_font ? m_font->getName() : std::string();
-}
-
-void UIWidget::setFontScale(float scale)
-{
-    m_fontScale = scale;
-    m_textCachedRect = Rect();
-    updateText();
 }
 
 void UIWidget::setTextAlign(Fw::AlignmentFlag align)
@@ -161,11 +132,18 @@ void UIWidget::resizeToText()
     setRect(Rect(m_rect.topLeft(), scaledTextBox()));
 }
 
-std::string UIWidget::getTextByPos(const Point& point) const
+void UIWidget::recolorTextRuns(const Color& color)
 {
-    for (const auto& area : m_textEventAreas)
-        if (area.rect.contains(point)) return area.text;
-    return {};
+    const Color oldBase = std::exchange(m_baseTextColor, color);
+    bool recolored = false;
+    for (TextColorRuns* runs : {&m_textColorRuns, &m_drawTextColorRuns})
+        for (auto& run : *runs)
+            if (run.second == oldBase) {
+                run.second = color;
+                recolored = true;
+            }
+    // The quads of each colour are rebuilt at the next draw.
+    if (recolored) m_textCachedRect = Rect();
 }
 
 void UIWidget::onTextChange(const std::string& text, const std::string& oldText)
@@ -176,24 +154,4 @@ void UIWidget::onTextChange(const std::string& text, const std::string& oldText)
 void UIWidget::onFontChange(const std::string& font)
 {
     callLuaField("onFontChange", font);
-}
-
-void UIWidget::setEventListener(uint8_t events)
-{
-    if ((m_eventListeners & events) != 0) return;
-    m_eventListeners |= events;
-    // The hit areas need the characters' places before the next draw.
-    if ((events & (EVENT_TEXT_CLICK | EVENT_TEXT_HOVER)) && m_textEventAreas.empty()) calculateGlyphRects();
-}
-
-void UIWidget::removeEventListener(uint8_t events)
-{
-    if ((m_eventListeners & events) == 0) return;
-    m_eventListeners &= static_cast<uint8_t>(~events);
-    // Without a listener the characters' places are not kept up.
-    if (events == EVENT_TEXT_CLICK || events == EVENT_TEXT_HOVER) {
-        m_glyphRects.clear();
-        m_textEventAreas.clear();
-        m_textCoords = std::make_shared<CoordsBuffer>();
-    }
 }

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-// Where each character of the drawn text lies on the screen, and the text auto-resize that both the layout
-// and the glyph rects apply.
+// Where each character of the drawn text lies on the screen (and with it the text events), and the text
+// auto-resize that both the layout and the glyph rects apply.
 
 void UIWidget::resizeToTextBox(const Size& paddedTextBox)
 {
@@ -60,4 +60,5 @@ void UIWidget::calculateGlyphRects()
         if (right < area.x1 || left > area.x2 || bottom < area.y1 || top > area.y2) continue;
         glyphRect = {left, top, std::min(right, area.x2) - left + 1, std::min(bottom, area.y2) - top + 1};
     }
+    updateTextEvents(m_glyphRects);
 }

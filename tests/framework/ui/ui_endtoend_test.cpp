@@ -1,6 +1,6 @@
 #include "framework/platform/platformwindow.h"
 #include "support/referenceimage.h"
-#include "uiscenetesting.h"
+#include "uiscreentesting.h"
 
 #include <SDL2/SDL.h>
 
@@ -56,14 +56,13 @@ Panel
     @onDragMove: function(self, pos) self:setPosition({x = pos.x - 6, y = pos.y - 6}) return true end
 )";
 
-class UIEndToEnd : public UISceneTest
+class UIEndToEnd : public UIScreenTest
 {
 protected:
-    UIEndToEnd() : UISceneTest(kScreen) {}
-
     void SetUp() override
     {
-        UISceneTest::SetUp();
+        UIScreenTest::SetUp();
+        resizeScreen(kScreen);
         UIManager::Hooks hooks = g_ui.hooks();
         hooks.mousePosition = UIManager::windowMousePosition;
         g_ui.setHooks(std::move(hooks));
@@ -72,7 +71,7 @@ protected:
     void TearDown() override
     {
         g_window.setInputHandler({});
-        UISceneTest::TearDown();
+        UIScreenTest::TearDown();
     }
 
     // What the desktop sends, handled by the window's next poll; the logic thread's queue runs after it.

@@ -1,14 +1,12 @@
 #include "framework/graphics/png/pngwriter.h"
 #include "support/referenceimage.h"
-#include "uiscenetesting.h"
+#include "uiscreentesting.h"
 
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
 namespace {
-
-constexpr Size kScreen{120, 80};
 
 // A 12x12 frame, 0xAABBGGRR: orange 4x4 corners, light edges and a 4x4 centre of dark 2x2 checks, so that the
 // tiling of the edges and the centre shows.
@@ -34,10 +32,14 @@ std::string framePng()
     return out.str();
 }
 
-class WidgetImageScene : public UISceneTest
+class WidgetImageScene : public UIScreenTest
 {
 protected:
-    WidgetImageScene() : UISceneTest(kScreen) {}
+    void SetUp() override
+    {
+        UIScreenTest::SetUp();
+        resizeScreen({120, 80});
+    }
 };
 
 // A nine-slice frame over the whole screen with a label in a TrueType font and one in the demo's bitmap font.
@@ -47,8 +49,6 @@ TEST_F(WidgetImageScene, ANineSliceFrameWithTwoLabelsLooksAsItsReference)
     std::filesystem::create_directories(m_temp / "work" / "fonts");
     std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / "squares.ttf",
                                m_temp / "work" / "fonts" / "squares.ttf");
-    const std::string squares = g_fonts.importTTFFont("/fonts/squares.ttf", 12, 0, Color::black);
-    ASSERT_FALSE(squares.empty());
 
     const auto frame = g_ui.loadUIFromString(R"(
 UIWidget
@@ -61,6 +61,8 @@ UIWidget
     id: ttf
     pos: 10 12
     color: #ffffff
+    ttf-font: /fonts/squares.ttf
+    ttf-font-size: 12
     text-align: top left
     text-auto-resize: true
     text: TTF Aa
@@ -75,8 +77,8 @@ UIWidget
 )",
                                              root());
     ASSERT_TRUE(frame);
-    frame->getChildById("ttf")->setFont(squares);
     poll();
+    ASSERT_EQ(frame->getChildById("ttf")->getFont(), "squares_12");
 
     const ImagePtr picture = screen();
     ASSERT_TRUE(picture);

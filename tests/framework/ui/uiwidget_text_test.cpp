@@ -1,52 +1,8 @@
 #include "capturingdrawrecorder.h"
-#include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/fonts/fonttesting.h"
-#include "uitesting.h"
-
-#include <sstream>
+#include "framework/html/htmlnode.h"
+#include "widgettexttesting.h"
 
 namespace {
-
-// Widgets made here start with a font whose glyphs are 7 pixels wide and 10 high, with 2 pixels above the
-// glyphs in every line box.
-class WidgetText : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        // Without a graphics context the font's texture stays blank, which the texture says in the log.
-        capturingLog([] { g_fonts.setDefaultWidgetFont(fixedAdvanceFont(7, 10, Size(0, 0), 2)); });
-        g_ui.resize({200, 200});
-    }
-    void TearDown() override
-    {
-        g_ui.setDrawRecorder(nullptr);
-        g_fonts.setDefaultWidgetFont(nullptr);
-        UITest::TearDown();
-    }
-
-    UIWidgetPtr label(const Rect& rect, Fw::AlignmentFlag align = Fw::AlignTopLeft)
-    {
-        const auto widget = make(root());
-        widget->setRect(rect);
-        widget->setTextAlign(align);
-        return widget;
-    }
-    // The glyph rects, "-" for an empty one.
-    static std::string glyphRectsOf(const UIWidget& widget)
-    {
-        std::ostringstream out;
-        for (const Rect& rect : widget.getGlyphRects()) {
-            if (out.tellp() > 0) out << " | ";
-            if (rect.isValid())
-                out << rect;
-            else
-                out << '-';
-        }
-        return out.str();
-    }
-};
 
 TEST_F(WidgetText, AnEmptyTextStillSizesTheWidgetToOneLineAndItsPaddings)
 {
@@ -147,8 +103,22 @@ TEST_F(WidgetText, ALongTextIsCutToTheOverflowLengthWithItsMarker)
         const char* text;
         const char* drawn;
     };
+    // The cut never splits a UTF-8 character: é is two bytes, 中 three.
     for (const Case& c : {Case{10, "abcdefghijkl", "abcdefg..."}, Case{10, "abcdefghij", "abcdefghij"},
-                          Case{0, "abcdefghijkl", "abcdefghijkl"}, Case{2, "abcdef", "..."}}) {
+                          Case{0, "abcdefghijkl", "abcdefghijkl"}, Case{2, "abcdef", "..."},
+                          Case{6,
+                               "ab\xc3\xa9"
+                               "cdefgh",
+                               "ab..."},
+                          Case{7,
+                               "ab\xc3\xa9"
+                               "cdefgh",
+                               "ab\xc3\xa9..."},
+                          Case{5,
+                               "a\xe4\xb8\xad"
+                               "bcdef",
+                               "a..."},
+                          Case{5, "\xc3\xa9\xc3\xa9xy", "\xc3\xa9..."}}) {
         widget->setTextOverflowLength(c.length);
         widget->setText(c.text);
         EXPECT_EQ(widget->getDrawText(), c.drawn) << c.text;
@@ -224,6 +194,105 @@ TEST_F(WidgetText, TextListenersAreAddedOnlyWhenNoneOfTheirBitsIsSetAndDropTheGl
     widget->removeEventListener(2);
     EXPECT_FALSE(widget->hasEventListener(3));
     EXPECT_EQ(glyphRectsOf(*widget), "");
+}
+
+TEST_F(WidgetText, SettingTheSameTextAgainDoesNothingAndATextEndsAtItsFirstNulByte)
+{
+    const auto widget = label({0, 0, 100, 20});
+    expose("w", widget);
+    run("w.onTextChange = function(self, text, old) table.insert(trail, old .. '>' .. text) end");
+    widget->setText(std::string("ab\0cd", 5));
+    EXPECT_EQ(widget->getText(), "ab");
+    const int repaints = m_repaints;
+    widget->setText("ab");
+    EXPECT_EQ(m_repaints, repaints);
+    widget->setText("abc", true);
+    widget->clearText();
+    EXPECT_EQ(trail(), ">ab abc>");
+}
+
+TEST_F(WidgetText, WrappingNeedsARectAndTheAutoResizeNeverShrinksBelowScaleOne)
+{
+    // Without a rect there is no width to wrap to: the text stays on one line and the widget takes its size.
+    const auto unsized = make(root());
+    unsized->setTextWrap(true);
+    unsized->setText("ab cd");
+    EXPECT_EQ(unsized->getDrawText(), "ab cd");
+    EXPECT_EQ(unsized->getSize(), Size(35, 12));
+
+    struct Case
+    {
+        float scale;
+        Size expected;
+    };
+    for (const Case& c : {Case{0.5f, {35, 12}}, Case{1.0f, {35, 12}}, Case{2.0f, {70, 24}}, Case{1.5f, {52, 18}}}) {
+        const auto widget = label({0, 0, 10, 10});
+        widget->setText("ab cd");
+        widget->setFontScale(c.scale);
+        widget->setTextAutoResize(true);
+        EXPECT_EQ(widget->getSize(), c.expected) << c.scale;
+    }
+}
+
+TEST_F(WidgetText, AScaledTextIsRecordedAtItsScaleFromAnUnscaledRect)
+{
+    CapturingDrawRecorder recorder;
+    g_ui.setDrawRecorder(&recorder);
+    const auto widget = label({20, 40, 40, 20});
+    widget->setText("ab");
+    widget->setFontScale(2.0f);
+    root()->draw(root()->getRect(), DrawPoolType::FOREGROUND);
+    // The pool doubles the quads that start at (10, 20): half the widget's place.
+    EXPECT_EQ(recorder.take(), std::vector<std::string>{"glyphs[2] x2 10 20 14 10 #ffffffff o1 c0 0 0 0 d0"});
+}
+
+TEST_F(WidgetText, DocumentWidgetsHandleBlanksByTheirWhiteSpaceStyle)
+{
+    struct Case
+    {
+        const char* whiteSpace;
+        const char* text;
+        const char* expected;
+        bool wraps;
+        bool autoResizes;
+    };
+    for (const Case& c : {
+             Case{"", "  a \t b\n", "a b", true, false},
+             Case{"normal", "\n x  y ", "x y", true, false},
+             Case{"nowrap", " x \n y ", "x y", false, true},
+             Case{"pre", "\n  x \n\n y", "  x \n\n y", false, true},
+             Case{"pre", "\r\n\nx", "\nx", false, true},
+             Case{"pre-wrap", "\n a  b ", " a  b ", true, false},
+             Case{"pre-line", "\na\n  b  ", "a\n b", true, false},
+             Case{"unknown-word", " a  b", "a b", true, false},
+         }) {
+        const auto widget = label({0, 0, 100, 40});
+        widget->setTextAutoResize(true);
+        const auto node = std::make_shared<HtmlNode>();
+        if (*c.whiteSpace) node->setStyle("white-space", c.whiteSpace);
+        widget->setHtmlNode(node);
+        widget->setText(c.text);
+        EXPECT_EQ(widget->getText(), c.expected) << c.whiteSpace;
+        EXPECT_EQ(widget->isTextWrap(), c.wraps) << c.whiteSpace;
+        EXPECT_EQ(widget->hasProperty(PropTextHorizontalAutoResize), c.autoResizes) << c.whiteSpace;
+        EXPECT_EQ(widget->hasProperty(PropTextVerticalAutoResize), c.autoResizes) << c.whiteSpace;
+    }
+}
+
+TEST_F(WidgetText, CollapsingWhiteSpaceKeepsOneSpacePerRunAndTrimsTheEnds)
+{
+    struct Case
+    {
+        const char* text;
+        bool keepNewlines;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"  a \t b\n", false, "a b"}, Case{"a\n  b ", true, "a\n b"}, Case{" \t\r\n ", false, ""},
+                          Case{"\n\n", true, "\n\n"}, Case{"a\v\fb", false, "a b"}, Case{"x", false, "x"}}) {
+        std::string text = c.text;
+        UIWidget::collapseWhiteSpace(text, c.keepNewlines);
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
 }
 
 } // namespace

@@ -220,12 +220,17 @@ BitmapFontPtr TTFLoader::load(const std::string& file, int pixelSize, int stroke
     }
 }
 
-std::string TTFLoader::fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor)
+std::string TTFLoader::fontBaseName(const std::string& file)
 {
     std::string base = file;
     if (const size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
     if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos) base.erase(0, slash + 1);
-    std::string name = fmt::format("{}_{}", base, pixelSize);
+    return base;
+}
+
+std::string TTFLoader::fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor)
+{
+    std::string name = fmt::format("{}_{}", fontBaseName(file), pixelSize);
     if (strokeWidth >= 1) {
         const uint32_t rgba = strokeColor.rgba();
         name += fmt::format("_s{}_{:02x}{:02x}{:02x}{:02x}", strokeWidth, rgba & 0xFF, (rgba >> 8) & 0xFF,

@@ -23,4 +23,6 @@ public:
     // The name a loaded font registers under: the file's base name and the size, and with a stroke of 1 or
     // more "_s", the width and the colour as eight hexadecimal digits (sans_11_s2_000000ff).
     static std::string fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor);
+    // The file without its directories and its extension: "/fonts/sans.ttf" gives "sans".
+    static std::string fontBaseName(const std::string& file);
 };

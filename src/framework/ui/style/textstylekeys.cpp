@@ -1,15 +1,72 @@
+#include "framework/core/logger.h"
 #include "framework/core/markup/mwmlnode.h"
+#include "framework/stdext/string.h"
 #include "framework/ui/style/stylekey.h"
 #include "framework/ui/style/styletranslations.h"
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
+#include <sstream>
 
 // The text attributes, read in a pass of their own after the base attributes, so that the text is laid out
-// in the widget's styled rect.
+// in the widget's styled rect. The TrueType settings are gathered first: a face is loaded once, with its
+// size and outline together, and then takes the place of a "font" of the same style.
+
+namespace {
+struct TrueTypeStyle
+{
+    std::string file;
+    int32_t size{12};
+    int32_t strokeWidth{0};
+    Color strokeColor{Color::black};
+    bool named{false};
+
+    // "2 red": the width, then the colour when one follows.
+    void readStroke(const std::string& text)
+    {
+        std::istringstream in(text);
+        int32_t width = 0;
+        if (!(in >> width)) width = 0;
+        strokeWidth = width;
+        if (std::string word; in >> word) strokeColor = Color(word);
+    }
+
+    void read(const MWMLNodePtr& attribute)
+    {
+        const std::string tag = attribute->tag();
+        if (tag == "ttf-font-size")
+            size = attribute->value<int32_t>();
+        else if (tag == "ttf-font") {
+            file = styleText(attribute);
+            named = true;
+        } else if (tag == "ttf-stroke" || tag == "stroke")
+            readStroke(styleText(attribute));
+        else if (tag == "ttf-stroke-width")
+            strokeWidth = attribute->value<int32_t>();
+        else if (tag == "ttf-stroke-color")
+            strokeColor = attribute->value<Color>();
+    }
+};
+
+uint8_t channelByte(float channel)
+{
+    return static_cast<uint8_t>(static_cast<int>(channel * 255.0f) % 256);
+}
+} // namespace
 
 void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
 {
+    TrueTypeStyle trueType;
+    for (const MWMLNodePtr& attribute : styleNode->children())
+        trueType.read(attribute);
+    if (!trueType.file.empty()) {
+        const Color& stroke = trueType.strokeColor;
+        g_logger.debug("parseTextStyle: setting TTF font '{}' size {} stroke {} rgba({},{},{},{})", trueType.file,
+                       trueType.size, trueType.strokeWidth, channelByte(stroke.r()), channelByte(stroke.g()),
+                       channelByte(stroke.b()), channelByte(stroke.a()));
+        setTTFFont(trueType.file, trueType.size, trueType.strokeWidth, trueType.strokeColor);
+    }
+
     using W = UIWidget;
     using N = const MWMLNodePtr&;
     static constexpr StyleKey keys[] = {
@@ -20,13 +77,33 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
         {"text-auto-resize", [](W& w, N n) { w.setTextAutoResize(n->value<bool>()); }},
         {"text-horizontal-auto-resize", [](W& w, N n) { w.setTextHorizontalAutoResize(n->value<bool>()); }},
         {"text-vertical-auto-resize", [](W& w, N n) { w.setTextVerticalAutoResize(n->value<bool>()); }},
+        {"text-only-upper-case",
+         [](W& w, N n) {
+             w.setProperty(PropTextOnlyUpperCase, n->value<bool>());
+             w.setText(w.m_text);
+         }},
+        {"font-scale", [](W& w, N n) { w.setFontScale(n->value<float>()); }},
+        {"font-size",
+         [](W& w, N n) {
+             // "12px" and "12" both give 12; a tenth of the size is the scale.
+             if (const int size = stdext::to_int(styleText(n)); size > 0)
+                 w.setFontScale(static_cast<float>(size) / 10.0f);
+         }},
+        {"word-break", [](W& w, N n) { w.m_textWrapOptions.wordBreak = wordBreakFromStyle(styleText(n)); }},
+        {"overflow-wrap", [](W& w, N n) { w.m_textWrapOptions.overflowWrap = overflowWrapFromStyle(styleText(n)); }},
+        {"hyphens", [](W& w, N n) { w.m_textWrapOptions.hyphens = hyphensFromStyle(styleText(n)); }},
+        {"text-lang", [](W& w, N n) { w.m_textWrapOptions.language = styleText(n); }},
         {"text-overflow-length",
          [](W& w, N n) { w.setTextOverflowLength(static_cast<uint16_t>(std::clamp(n->value<int>(), 0, 65535))); }},
-        {"font", [](W& w, N n) { w.setFont(styleText(n)); }},
+        {"text-overflow-character", [](W& w, N n) { w.setTextOverflowCharacter(styleText(n)); }},
     };
     for (const MWMLNodePtr& attribute : styleNode->children()) {
         if (isDestroyed()) return;
         const std::string tag = attribute->tag();
+        if (tag == "font") {
+            if (!trueType.named) setFont(styleText(attribute));
+            continue;
+        }
         for (const StyleKey& key : keys)
             if (key.key == tag) key.read(*this, attribute);
     }
