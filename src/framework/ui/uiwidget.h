@@ -511,13 +511,10 @@ public:
     int32_t getImageHeight() const { return m_imageRect.height(); }
     Size getImageSize() const { return m_imageRect.size(); }
     const Color& getImageColor() const { return m_imageColor; }
-    const BoxEdges<int32_t>& getImageBorder() const { return m_imageBorder; }
     int32_t getImageBorderTop() const { return m_imageBorder.top; }
     int32_t getImageBorderRight() const { return m_imageBorder.right; }
     int32_t getImageBorderBottom() const { return m_imageBorder.bottom; }
     int32_t getImageBorderLeft() const { return m_imageBorder.left; }
-    bool isImageRepeated() const { return hasProperty(PropImageRepeated); }
-    bool isImageIndividualAnimation() const { return hasProperty(PropImageIndividualAnimation); }
 
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);
