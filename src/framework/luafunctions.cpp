@@ -30,6 +30,7 @@ void registerFrameworkLuaFunctions()
     registerUIWidgetLuaFunctions();
     registerUILayoutLuaFunctions();
     registerUITextEditLuaFunctions();
+    registerUIQrCodeLuaFunctions();
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();

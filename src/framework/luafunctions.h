@@ -29,6 +29,7 @@ void registerShaderManagerLuaFunctions();        // graphics/shaders/shadermanag
 void registerUIWidgetLuaFunctions();             // ui/uiwidgetlua.cpp
 void registerUILayoutLuaFunctions();             // ui/layouts/uilayoutlua.cpp
 void registerUITextEditLuaFunctions();          // ui/textedit/uitexteditlua.cpp
+void registerUIQrCodeLuaFunctions();             // ui/uiqrcodelua.cpp
 void registerShaderProgramLuaFunctions();        // graphics/shaders/shadermanagerlua.cpp
 void registerParticleEffectTypeLuaFunctions();   // graphics/particles/particlemanagerlua.cpp
 void registerUIParticlesLuaFunctions();          // ui/uiparticleslua.cpp

@@ -1,12 +1,13 @@
 #include "framework/net/crypt.h"
 
-#include <algorithm>
+#include "framework/stdext/hex.h"
 
+#include <algorithm>
+#include <climits>
 #include <fmt/format.h>
+#include <memory>
 #include <openssl/evp.h>
 #include <zlib.h>
-
-#include "framework/stdext/hex.h"
 
 Crypt g_crypt;
 
@@ -28,4 +29,29 @@ std::string Crypt::sha256(std::string_view data) const
     unsigned int length = 0;
     if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
     return stdext::to_hex(std::string_view(reinterpret_cast<const char*>(digest), length));
+}
+
+std::string Crypt::base64Decode(std::string_view text) const
+{
+    const std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)> context(EVP_ENCODE_CTX_new(),
+                                                                                  EVP_ENCODE_CTX_free);
+    if (!context) return {};
+    EVP_DecodeInit(context.get());
+    // Every 4 characters give at most 3 bytes; the context holds back at most one line of 64 between calls.
+    std::string bytes(text.size() / 4 * 3 + 66, '\0');
+    size_t written = 0;
+    while (!text.empty()) {
+        const int chunk = static_cast<int>(std::min<size_t>(text.size(), INT_MAX / 2));
+        int produced = 0;
+        if (EVP_DecodeUpdate(context.get(), reinterpret_cast<unsigned char*>(bytes.data() + written), &produced,
+                             reinterpret_cast<const unsigned char*>(text.data()), chunk) < 0)
+            return {};
+        written += static_cast<size_t>(produced);
+        text.remove_prefix(static_cast<size_t>(chunk));
+    }
+    int produced = 0;
+    if (EVP_DecodeFinal(context.get(), reinterpret_cast<unsigned char*>(bytes.data() + written), &produced) < 0)
+        return {};
+    bytes.resize(written + static_cast<size_t>(produced));
+    return bytes;
 }

@@ -462,6 +462,63 @@ public:
     void removeEventListener(uint8_t events);
     bool hasEventListener(uint8_t events) const { return (m_eventListeners & events) != 0; }
 
+    // ---- image (uiwidgetimage.cpp, uiwidgetimagedrawing.cpp, style/imagestylekeys.cpp) ----
+    // The image attributes; throws on a value that does not fit its key, or on a relative file in a style
+    // that has no source file.
+    void parseImageStyle(const MWMLNodePtr& styleNode);
+    // A file of the virtual file system, or with `base64` the Base64 text of a PNG or APNG that this widget
+    // alone shows; empty removes the image. A widget without a size, or one that follows its image, takes
+    // the image's size.
+    void setImageSource(const std::string& source, bool base64 = false);
+    // Invalid: the whole texture.
+    void setImageClip(const Rect& clip);
+    // Relative to the widget's top-left corner; invalid: the widget's rect moved by this rect's top-left.
+    void setImageRect(const Rect& rect);
+    // Moves the image rect, keeping its size; the X and Y forms move one edge only.
+    void setImageOffset(const Point& offset);
+    void setImageOffsetX(int32_t x);
+    void setImageOffsetY(int32_t y);
+    void setImageWidth(int32_t width);
+    void setImageHeight(int32_t height);
+    void setImageSize(const Size& size);
+    void setImageColor(const Color& color);
+    // Any border makes the image a nine-slice frame whose edges and centre are tiled.
+    void setImageBorder(int32_t border);
+    void setImageBorderTop(int32_t border) { setImageBorderSide(BoxSide::Top, border); }
+    void setImageBorderRight(int32_t border) { setImageBorderSide(BoxSide::Right, border); }
+    void setImageBorderBottom(int32_t border) { setImageBorderSide(BoxSide::Bottom, border); }
+    void setImageBorderLeft(int32_t border) { setImageBorderSide(BoxSide::Left, border); }
+    void setImageBorderSide(BoxSide side, int32_t border);
+    // Shows the centred part of the whole texture that has the destination's aspect ratio.
+    void setImageFixedRatio(bool fixed);
+    // Tiles the image over its destination instead of stretching it.
+    void setImageRepeated(bool repeated);
+    // Takes effect at the next file loaded.
+    void setImageSmooth(bool smooth) { setProperty(PropImageSmooth, smooth); }
+    void setImageAutoResize(bool autoResize) { setProperty(PropImageAutoResize, autoResize); }
+    // An animated image keeps a frame and a clock of this widget's own instead of the texture's shared ones.
+    void setImageIndividualAnimation(bool individual) { setProperty(PropImageIndividualAnimation, individual); }
+    void drawImage(const Rect& screenRect);
+
+    const std::string& getImageSource() const { return m_imageSource; }
+    const TexturePtr& getImageTexture() const { return m_imageTexture; }
+    const Rect& getImageClip() const { return m_imageClip; }
+    const Rect& getImageRect() const { return m_imageRect; }
+    Point getImageOffset() const { return m_imageRect.topLeft(); }
+    int32_t getImageOffsetX() const { return m_imageRect.x1; }
+    int32_t getImageOffsetY() const { return m_imageRect.y1; }
+    int32_t getImageWidth() const { return m_imageRect.width(); }
+    int32_t getImageHeight() const { return m_imageRect.height(); }
+    Size getImageSize() const { return m_imageRect.size(); }
+    const Color& getImageColor() const { return m_imageColor; }
+    const BoxEdges<int32_t>& getImageBorder() const { return m_imageBorder; }
+    int32_t getImageBorderTop() const { return m_imageBorder.top; }
+    int32_t getImageBorderRight() const { return m_imageBorder.right; }
+    int32_t getImageBorderBottom() const { return m_imageBorder.bottom; }
+    int32_t getImageBorderLeft() const { return m_imageBorder.left; }
+    bool isImageRepeated() const { return hasProperty(PropImageRepeated); }
+    bool isImageIndividualAnimation() const { return hasProperty(PropImageIndividualAnimation); }
+
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);
     virtual void draw(const Rect& visibleRect, DrawPoolType pane);
@@ -669,6 +726,10 @@ public:
 protected:
     UIWidgetPtr self() { return static_self_cast<UIWidget>(); }
 
+protected:
+    // Shows a texture made by the program (empty: none), sized as a loaded image is.
+    void setImageTexture(const TexturePtr& texture);
+
 private:
     // Constructor step: the default widget font and the glyph buffer.
     void initText();
@@ -691,6 +752,13 @@ private:
     // The widget's rect takes the box's width when the rect has none or follows the text horizontally
     // without wrapping, and its height when the rect has none or follows the text vertically.
     void resizeToTextBox(const Size& paddedTextBox);
+
+    // Constructor step: the image quads' buffer.
+    void initImage();
+    // The image quads are rebuilt at the next draw.
+    void invalidateImage() { m_imageCachedRect = Rect(); }
+    // The quads of the image in the destination, the texture's atlas offset applied.
+    void buildImageCoords(const Rect& screenRect);
 
     // The teardown of the widget and its subtree; the children get it from their parent.
     void internalDestroy();
@@ -827,6 +895,19 @@ private:
 
     // The image block (the widget's image code owns it).
     TexturePtr m_imageTexture;
+    // The file shown; Base64 data leaves it as it was.
+    std::string m_imageSource;
+    Rect m_imageClip;
+    Rect m_imageRect;
+    Color m_imageColor;
+    BoxEdges<int32_t> m_imageBorder;
+    // The widget's own animation, with the individual-animation property.
+    Timer m_imageAnimationTimer;
+    uint32_t m_imageAnimationFrame{0};
+    CoordsBufferPtr m_imageCoords;
+    // The screen rect and the texture's atlas region that the image quads were built for.
+    Rect m_imageCachedRect;
+    const AtlasRegion* m_imageAtlasRegion{nullptr};
 
     // The text block (the widget's text code owns it).
     std::string m_text;

@@ -43,6 +43,7 @@ void UIWidget::drawSelf(DrawPoolType pane)
     UIDrawRecorder& recorder = g_ui.getDrawRecorder();
     if (m_shader) recorder.setShaderProgram(m_shader);
     if (m_backgroundColor.a() > kInvisibleOpacity) drawBackground(m_rect);
+    drawImage(m_rect);
     drawIcon(m_rect);
     drawText(m_rect);
     drawBorder(m_rect);

@@ -3,8 +3,8 @@
 #include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/uiwidget.h"
 
-// The script API of UIWidget in its registration order. The image, text and document functions take their
-// places in this order when their code arrives.
+// The script API of UIWidget in its registration order. The text and document functions take their places
+// in this order when their code arrives.
 void registerUIWidgetLuaFunctions()
 {
     g_lua.registerClass<UIWidget>();
@@ -267,6 +267,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getBorderRightWidth", &UIWidget::getBorderRightWidth);
     g_lua.bindMemberFunction<UIWidget>("getBorderBottomWidth", &UIWidget::getBorderBottomWidth);
     g_lua.bindMemberFunction<UIWidget>("getBorderLeftWidth", &UIWidget::getBorderLeftWidth);
+    g_lua.bindMemberFunction<UIWidget>("getImageSource", &UIWidget::getImageSource);
     g_lua.bindMemberFunction<UIWidget>("getMarginTop", &UIWidget::getMarginTop);
     g_lua.bindMemberFunction<UIWidget>("getMarginRight", &UIWidget::getMarginRight);
     g_lua.bindMemberFunction<UIWidget>("getMarginBottom", &UIWidget::getMarginBottom);
@@ -277,15 +278,41 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("getPaddingLeft", &UIWidget::getPaddingLeft);
     g_lua.bindMemberFunction<UIWidget>("getOpacity", &UIWidget::getOpacity);
     g_lua.bindMemberFunction<UIWidget>("getRotation", &UIWidget::getRotation);
-    g_lua.bindMemberFunction<UIWidget>("setImageSmooth", [](const UIWidgetPtr& widget, bool smooth) {
-        if (widget) widget->setProperty(PropImageSmooth, smooth);
-    });
-    g_lua.bindMemberFunction<UIWidget>("setImageAutoResize", [](const UIWidgetPtr& widget, bool autoResize) {
-        if (widget) widget->setProperty(PropImageAutoResize, autoResize);
-    });
+    g_lua.bindMemberFunction<UIWidget>("setImageSource", &UIWidget::setImageSource);
+    g_lua.bindMemberFunction<UIWidget>("setImageClip", &UIWidget::setImageClip);
+    g_lua.bindMemberFunction<UIWidget>("setImageOffsetX", &UIWidget::setImageOffsetX);
+    g_lua.bindMemberFunction<UIWidget>("setImageOffsetY", &UIWidget::setImageOffsetY);
+    g_lua.bindMemberFunction<UIWidget>("setImageOffset", &UIWidget::setImageOffset);
+    g_lua.bindMemberFunction<UIWidget>("setImageWidth", &UIWidget::setImageWidth);
+    g_lua.bindMemberFunction<UIWidget>("setImageHeight", &UIWidget::setImageHeight);
+    g_lua.bindMemberFunction<UIWidget>("setImageSize", &UIWidget::setImageSize);
+    g_lua.bindMemberFunction<UIWidget>("setImageRect", &UIWidget::setImageRect);
+    g_lua.bindMemberFunction<UIWidget>("setImageColor", &UIWidget::setImageColor);
+    g_lua.bindMemberFunction<UIWidget>("setImageFixedRatio", &UIWidget::setImageFixedRatio);
+    g_lua.bindMemberFunction<UIWidget>("setImageRepeated", &UIWidget::setImageRepeated);
+    g_lua.bindMemberFunction<UIWidget>("setImageSmooth", &UIWidget::setImageSmooth);
+    g_lua.bindMemberFunction<UIWidget>("setImageAutoResize", &UIWidget::setImageAutoResize);
+    g_lua.bindMemberFunction<UIWidget>("setImageBorderTop", &UIWidget::setImageBorderTop);
+    g_lua.bindMemberFunction<UIWidget>("setImageBorderRight", &UIWidget::setImageBorderRight);
+    g_lua.bindMemberFunction<UIWidget>("setImageBorderBottom", &UIWidget::setImageBorderBottom);
+    g_lua.bindMemberFunction<UIWidget>("setImageBorderLeft", &UIWidget::setImageBorderLeft);
+    g_lua.bindMemberFunction<UIWidget>("setImageBorder", &UIWidget::setImageBorder);
+    g_lua.bindMemberFunction<UIWidget>("getImageClip", &UIWidget::getImageClip);
+    g_lua.bindMemberFunction<UIWidget>("getImageOffsetX", &UIWidget::getImageOffsetX);
+    g_lua.bindMemberFunction<UIWidget>("getImageOffsetY", &UIWidget::getImageOffsetY);
+    g_lua.bindMemberFunction<UIWidget>("getImageOffset", &UIWidget::getImageOffset);
+    g_lua.bindMemberFunction<UIWidget>("getImageWidth", &UIWidget::getImageWidth);
+    g_lua.bindMemberFunction<UIWidget>("getImageHeight", &UIWidget::getImageHeight);
+    g_lua.bindMemberFunction<UIWidget>("getImageSize", &UIWidget::getImageSize);
+    g_lua.bindMemberFunction<UIWidget>("getImageRect", &UIWidget::getImageRect);
+    g_lua.bindMemberFunction<UIWidget>("getImageColor", &UIWidget::getImageColor);
     g_lua.bindMemberFunction<UIWidget>("isImageFixedRatio", &UIWidget::isImageFixedRatio);
     g_lua.bindMemberFunction<UIWidget>("isImageSmooth", &UIWidget::isImageSmooth);
     g_lua.bindMemberFunction<UIWidget>("isImageAutoResize", &UIWidget::isImageAutoResize);
+    g_lua.bindMemberFunction<UIWidget>("getImageBorderTop", &UIWidget::getImageBorderTop);
+    g_lua.bindMemberFunction<UIWidget>("getImageBorderRight", &UIWidget::getImageBorderRight);
+    g_lua.bindMemberFunction<UIWidget>("getImageBorderBottom", &UIWidget::getImageBorderBottom);
+    g_lua.bindMemberFunction<UIWidget>("getImageBorderLeft", &UIWidget::getImageBorderLeft);
     g_lua.bindMemberFunction<UIWidget>("getImageTextureWidth", &UIWidget::getImageTextureWidth);
     g_lua.bindMemberFunction<UIWidget>("getImageTextureHeight", &UIWidget::getImageTextureHeight);
     g_lua.bindMemberFunction<UIWidget>("resizeToText", &UIWidget::resizeToText);

@@ -111,13 +111,3 @@ void UIWidget::repaint()
 {
     g_ui.hooks().repaintInterface();
 }
-
-int32_t UIWidget::getImageTextureWidth() const
-{
-    return m_imageTexture ? g_ui.hooks().getTextureSize(m_imageTexture).width() : 0;
-}
-
-int32_t UIWidget::getImageTextureHeight() const
-{
-    return m_imageTexture ? g_ui.hooks().getTextureSize(m_imageTexture).height() : 0;
-}

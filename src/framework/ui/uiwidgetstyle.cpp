@@ -162,6 +162,7 @@ void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
     if (isDestroyed()) return;
     if (const MWMLNodePtr id = styleNode->get("id")) setId(id->value<std::string>());
     parseBaseStyle(styleNode);
+    parseImageStyle(styleNode);
     parseTextStyle(styleNode);
     parseCustomStyle(styleNode);
     repaint();

@@ -66,6 +66,31 @@ TEST_F(AnimatedTextureTest, AFiniteAnimationPlaysItsLoopsAndRestsOnTheFirstFrame
     EXPECT_EQ(takeRepaints(), "") << "an ended animation asks for nothing";
 }
 
+TEST_F(AnimatedTextureTest, ARestartShowsTheFirstFrameAndPlaysAnEndedAnimationAgain)
+{
+    const auto texture = animation({0, 0, 0}, 1);
+    texture->create();
+    texture->update(); // takes the first frame's name
+    texture->update();
+    ASSERT_EQ(texture->getCurrentFrameIndex(), 1u);
+    texture->restart();
+    EXPECT_EQ(texture->getCurrentFrameIndex(), 0u);
+
+    std::vector<uint32_t> shown;
+    for (int step = 0; step < 5; ++step) {
+        texture->update();
+        shown.push_back(texture->getCurrentFrameIndex());
+    }
+    ASSERT_EQ(shown, (std::vector<uint32_t>{1, 2, 0, 0, 0}));
+    texture->restart();
+    shown.clear();
+    for (int step = 0; step < 4; ++step) {
+        texture->update();
+        shown.push_back(texture->getCurrentFrameIndex());
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{1, 2, 0, 0}));
+}
+
 TEST_F(AnimatedTextureTest, ALoopCountOfZeroCyclesForever)
 {
     const auto texture = animation({0, 0}, 0);

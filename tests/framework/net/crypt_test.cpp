@@ -24,4 +24,21 @@ TEST(Crypt, Sha256)
     EXPECT_EQ(g_crypt.sha256(std::string("\0\xff", 2)).size(), 64u);
 }
 
+TEST(Crypt, Base64DecodesPaddedTextAndRejectsTheRest)
+{
+    struct Case { std::string text; std::string bytes; };
+    for (const auto& [text, bytes] : std::vector<Case>{
+             {"", ""}, {"aGVsbG8=", "hello"}, {"aGVsbA==", "hell"}, {"aGVs", "hel"},
+             {std::string("AP8A"), std::string("\0\xff\0", 3)},
+             // Line breaks as files wrap long data.
+             {"aGVs\nbG8=", "hello"},
+             // Not Base64: a foreign character, a missing padding, a cut quantum.
+             {"aGV$bG8=", ""}, {"aGVsbG8", ""}, {"aGVsb", ""}}) {
+        EXPECT_EQ(g_crypt.base64Decode(text), bytes) << text;
+    }
+    // Longer than the context's one line: nothing is held back or lost.
+    const std::string longText(4000, 'A');
+    EXPECT_EQ(g_crypt.base64Decode(longText), std::string(3000, '\0'));
+}
+
 } // namespace

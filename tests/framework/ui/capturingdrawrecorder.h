@@ -47,12 +47,28 @@ public:
     // The glyphs as the rect that holds them all, with the scale they were recorded at.
     void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color& color) override
     {
-        record(fmt::format("glyphs[{}] x{}", coords->getVertexCount() / 6, m_scale), boundsOf(*coords), color);
+        record(fmt::format("glyphs[{}] x{}", coords->getVertexCount() / 6, m_scale), boundsOf(coords->getVertexArray()),
+               color);
     }
 
     // The recorded lines, emptied.
     std::vector<std::string> take() { return std::exchange(m_lines, {}); }
     int transformDepth() const { return static_cast<int>(m_rotations.size()); }
+
+    // The pixels that the rectangles of the array cover together, as one rect.
+    static Rect boundsOf(const VertexArray& vertices)
+    {
+        if (vertices.vertexCount() == 0) return {};
+        const float* v = vertices.data();
+        float x1 = v[0], y1 = v[1], x2 = v[0], y2 = v[1];
+        for (size_t i = 0; i < vertices.vertexCount(); ++i) {
+            x1 = std::min(x1, v[2 * i]);
+            y1 = std::min(y1, v[2 * i + 1]);
+            x2 = std::max(x2, v[2 * i]);
+            y2 = std::max(y2, v[2 * i + 1]);
+        }
+        return Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+    }
 
     PointF lastRotationCenter;
     PointF lastTranslation;
@@ -71,21 +87,6 @@ private:
         if (!m_rotations.empty()) line += " rotated";
         if (m_shader) line += " shader";
         m_lines.push_back(std::move(line));
-    }
-
-    static Rect boundsOf(const CoordsBuffer& coords)
-    {
-        const VertexArray& vertices = coords.getVertexArray();
-        if (vertices.vertexCount() == 0) return {};
-        const float* v = vertices.data();
-        float x1 = v[0], y1 = v[1], x2 = v[0], y2 = v[1];
-        for (size_t i = 0; i < vertices.vertexCount(); ++i) {
-            x1 = std::min(x1, v[2 * i]);
-            y1 = std::min(y1, v[2 * i + 1]);
-            x2 = std::max(x2, v[2 * i]);
-            y2 = std::max(y2, v[2 * i + 1]);
-        }
-        return Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
     }
 
     Rect m_clipRect;

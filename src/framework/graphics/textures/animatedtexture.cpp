@@ -70,6 +70,17 @@ TexturePtr AnimatedTexture::getCurrentFrame() const
     return m_frames[m_currentFrame];
 }
 
+void AnimatedTexture::restart()
+{
+    g_mainDispatcher.addEvent([weak = std::weak_ptr(std::static_pointer_cast<AnimatedTexture>(shared_from_this()))] {
+        const AnimatedTexturePtr texture = weak.lock();
+        if (!texture) return;
+        texture->m_currentFrame = 0;
+        texture->m_loopsDone = 0;
+        texture->m_animationTimer.restart();
+    });
+}
+
 void AnimatedTexture::buildHardwareMipmaps()
 {
     if (hasMipmaps()) return;

@@ -30,6 +30,9 @@ public:
     // limit; null without frames.
     TexturePtr get(uint32_t& frameIndex, Timer& timer) const;
     TexturePtr getCurrentFrame() const;
+    // Back to the first frame with the clock started again, a finite animation's loops counted anew. The main
+    // thread does it (at once when called there), as it alone steps the shared animation.
+    void restart();
 
     // Set by the code that puts the texture on the game map: its frame changes repaint the map pool rather
     // than the interface pool.

@@ -1,0 +1,61 @@
+#include "framework/core/markup/mwmlnode.h"
+#include "framework/stdext/string.h"
+#include "framework/ui/style/stylekey.h"
+#include "framework/ui/uiwidget.h"
+
+// The image attributes, read after the base attributes and before the text.
+
+namespace {
+
+constexpr std::string_view kBase64Scheme = "base64";
+
+// "base64:<data>", a file relative to the style's document or absolute, or "none" (also empty) for no image.
+void applyImageSource(UIWidget& widget, const MWMLNodePtr& node)
+{
+    const std::vector<std::string> parts = stdext::split(styleText(node), ":");
+    if (parts.empty() || (parts.size() == 1 && parts[0] == "none")) {
+        widget.setImageSource("");
+        return;
+    }
+    const bool base64 = parts.size() >= 2 && parts[0] == kBase64Scheme;
+    const std::string& source = parts.size() >= 2 ? parts[1] : parts[0];
+    widget.setImageSource(base64 ? source : stdext::resolve_path(source, node->source()), base64);
+}
+
+} // namespace
+
+void UIWidget::parseImageStyle(const MWMLNodePtr& styleNode)
+{
+    using W = UIWidget;
+    using N = const MWMLNodePtr&;
+    static constexpr StyleKey keys[] = {
+        {"image-source", applyImageSource},
+        {"image-offset-x", [](W& w, N n) { w.setImageOffsetX(n->value<int>()); }},
+        {"image-offset-y", [](W& w, N n) { w.setImageOffsetY(n->value<int>()); }},
+        {"image-offset", [](W& w, N n) { w.setImageOffset(n->value<Point>()); }},
+        {"image-width", [](W& w, N n) { w.setImageWidth(n->value<int>()); }},
+        {"image-height", [](W& w, N n) { w.setImageHeight(n->value<int>()); }},
+        {"image-size", [](W& w, N n) { w.setImageSize(n->value<Size>()); }},
+        {"image-rect", [](W& w, N n) { w.setImageRect(n->value<Rect>()); }},
+        {"image-clip", [](W& w, N n) { w.setImageClip(n->value<Rect>()); }},
+        {"image-fixed-ratio", [](W& w, N n) { w.setImageFixedRatio(n->value<bool>()); }},
+        {"image-repeated", [](W& w, N n) { w.setImageRepeated(n->value<bool>()); }},
+        {"image-color", [](W& w, N n) { w.setImageColor(n->value<Color>()); }},
+        {"image-border-top", [](W& w, N n) { w.setImageBorderTop(n->value<int>()); }},
+        {"image-border-right", [](W& w, N n) { w.setImageBorderRight(n->value<int>()); }},
+        {"image-border-bottom", [](W& w, N n) { w.setImageBorderBottom(n->value<int>()); }},
+        {"image-border-left", [](W& w, N n) { w.setImageBorderLeft(n->value<int>()); }},
+        {"image-border", [](W& w, N n) { w.setImageBorder(n->value<int>()); }},
+        {"image-auto-resize", [](W& w, N n) { w.setImageAutoResize(n->value<bool>()); }},
+        {"image-individual-animation", [](W& w, N n) { w.setImageIndividualAnimation(n->value<bool>()); }},
+    };
+    // The filtering first, so that a source in the same style loads with it.
+    for (const MWMLNodePtr& attribute : styleNode->children())
+        if (attribute->tag() == "image-smooth") setImageSmooth(attribute->value<bool>());
+    for (const MWMLNodePtr& attribute : styleNode->children()) {
+        if (isDestroyed()) return;
+        const std::string tag = attribute->tag();
+        for (const StyleKey& key : keys)
+            if (key.key == tag) key.read(*this, attribute);
+    }
+}
