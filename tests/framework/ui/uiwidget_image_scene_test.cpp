@@ -1,6 +1,6 @@
 #include "framework/graphics/png/pngwriter.h"
 #include "support/referenceimage.h"
-#include "uiscreentesting.h"
+#include "uiscenetesting.h"
 
 #include <filesystem>
 #include <sstream>
@@ -32,14 +32,10 @@ std::string framePng()
     return out.str();
 }
 
-class WidgetImageScene : public UIScreenTest
+class WidgetImageScene : public UISceneTest
 {
 protected:
-    void SetUp() override
-    {
-        UIScreenTest::SetUp();
-        resizeScreen({120, 80});
-    }
+    WidgetImageScene() : UISceneTest({120, 80}) {}
 };
 
 // A nine-slice frame over the whole screen with a label in a TrueType font and one in the demo's bitmap font.
