@@ -3,12 +3,26 @@
 #include "framework/ui/uiwidget.h"
 
 #include <cctype>
+#include <exception>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 // A text made of coloured pieces, "{piece, colour}", and plain text between them in the widget's colour:
 // chat lines and tooltips that scripts build. Each piece starts a colour run of the text.
+
+namespace {
+// Chat lines come from other players: a malformed colour number ("#zz0000") takes the colour of a text in no
+// known notation instead of ending the whole line.
+Color parsedPieceColor(std::string_view colorText)
+{
+    try {
+        return Color(colorText);
+    } catch (const std::exception&) {
+        return Color();
+    }
+}
+} // namespace
 
 void UIWidget::setColoredText(const std::string& text, bool dontFireLuaCall)
 {
@@ -28,7 +42,7 @@ void UIWidget::setColoredText(const std::string& text, bool dontFireLuaCall)
     const auto colorOf = [&](std::string_view colorText) {
         for (const auto& [known, color] : parsedColors)
             if (known == colorText) return color;
-        return parsedColors.emplace_back(colorText, Color(colorText)).second;
+        return parsedColors.emplace_back(colorText, parsedPieceColor(colorText)).second;
     };
     size_t from = 0;
     while (const auto match = textmarkup::findColorPiece(source, from)) {
