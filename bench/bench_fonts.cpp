@@ -11,7 +11,6 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texture.h"
-#include "proportionalfont.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -43,11 +42,23 @@ void startGraphics()
     (void)started;
 }
 
-// Started graphics first, which its texture needs.
+// A proportional font of 4 to 11 pixel glyphs in a 16-column sheet.
 BitmapFontPtr proportionalFont()
 {
     startGraphics();
-    return makeProportionalFont(kLineHeight);
+    auto font = std::make_shared<BitmapFont>("bench");
+    font->setGlyphHeight(kLineHeight);
+    font->setGlyphSpacing(Size(1, 0));
+    font->setFirstGlyph(32);
+    font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * 12, 16 * kLineHeight), 4)));
+    for (int glyph = 32; glyph < BitmapFont::kGlyphCount; ++glyph) {
+        const int width = 4 + glyph % 8;
+        font->setGlyph(static_cast<uint8_t>(glyph),
+                       Rect((glyph % 16) * 12, (glyph / 16) * kLineHeight, width, kLineHeight),
+                       Size(width, kLineHeight), Point(0, 0), width);
+    }
+    font->setGlyph('\n', Rect(), Size(1, kLineHeight), Point(0, 0), 0);
+    return font;
 }
 
 // Words of 2 to 9 letters with some accented bytes, a space between, a newline every 80 glyphs or so.

@@ -3,9 +3,11 @@
 // glyph's screen and texture rect), against the font placing the glyphs of the same text alone. Each
 // iteration types a character in the middle of the text and erases it again: two keystrokes. The
 // "vs_anchor" counter is the edit's fastest run over the anchor's fastest.
+#include "framework/graphics/fonts/bitmapfont.h"
 #include "framework/graphics/fonts/fontmanager.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/textures/texture.h"
 #include "framework/ui/textedit/uitextedit.h"
-#include "proportionalfont.h"
 #include "widgetworld.h"
 
 #include <algorithm>
@@ -20,6 +22,24 @@ namespace {
 constexpr size_t kTextLength = 10'000;
 constexpr size_t kLineLength = 80;
 constexpr int kGlyphHeight = 14;
+
+// A proportional font of 4 to 11 pixel glyphs; its texture is never uploaded.
+BitmapFontPtr benchFont()
+{
+    auto font = std::make_shared<BitmapFont>("bench");
+    font->setGlyphHeight(kGlyphHeight);
+    font->setGlyphSpacing(Size(1, 0));
+    font->setFirstGlyph(32);
+    font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * 12, 16 * kGlyphHeight), 4)));
+    for (int glyph = 32; glyph < BitmapFont::kGlyphCount; ++glyph) {
+        const int width = 4 + glyph % 8;
+        font->setGlyph(static_cast<uint8_t>(glyph),
+                       Rect((glyph % 16) * 12, (glyph / 16) * kGlyphHeight, width, kGlyphHeight),
+                       Size(width, kGlyphHeight), Point(0, 0), width);
+    }
+    font->setGlyph('\n', Rect(), Size(1, kGlyphHeight), Point(0, 0), 0);
+    return font;
+}
 
 // Words of 2 to 9 letters and lines of 80 characters.
 std::string benchText()
@@ -51,7 +71,7 @@ double g_anchorFastest = 0;
 
 void BM_FontPlacesTheGlyphs(benchmark::State& state)
 {
-    const BitmapFontPtr font = makeProportionalFont(kGlyphHeight);
+    const BitmapFontPtr font = benchFont();
     const std::string text = benchText();
     std::vector<Point> positions;
     g_anchorFastest = fastestOf(state, [&] {
@@ -67,7 +87,7 @@ void BM_FontPlacesTheGlyphs(benchmark::State& state)
 void BM_KeystrokeToLayout(benchmark::State& state)
 {
     const WidgetWorld world;
-    g_fonts.setDefaultWidgetFont(makeProportionalFont(kGlyphHeight));
+    g_fonts.setDefaultWidgetFont(benchFont());
     auto edit = std::make_shared<UITextEdit>();
     edit->setMultiline(true);
     edit->setRect({0, 0, 400, 300});

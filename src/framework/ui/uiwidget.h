@@ -645,8 +645,6 @@ private:
     void layoutText();
     // Sets or clears the text property bits and lays the text out again when they change.
     void setTextProperty(uint64_t bits, bool value);
-    // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.
-    Size placeDrawText();
     // The text box with the paddings and the text offset around it.
     Size paddedTextBox(const Size& textBox) const;
     // That box at the font scale, never below scale 1.
@@ -654,6 +652,8 @@ private:
     // The widget's rect takes the box's width when the rect has none or follows the text horizontally
     // without wrapping, and its height when the rect has none or follows the text vertically.
     void resizeToTextBox(const Size& paddedTextBox);
+    // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.
+    Size placeDrawText();
 
     // The teardown of the widget and its subtree; the children get it from their parent.
     void internalDestroy();
