@@ -3,20 +3,6 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-Rect fromCorners(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    Rect rect;
-    rect.x1 = x1;
-    rect.y1 = y1;
-    rect.x2 = x2;
-    rect.y2 = y2;
-    return rect;
-}
-
-} // namespace
-
 std::vector<ImagePiece> nineSlicePieces(const Rect& d, const Rect& a, const BoxEdges<int32_t>& borders)
 {
     const int32_t top = borders.top;
@@ -25,22 +11,18 @@ std::vector<ImagePiece> nineSlicePieces(const Rect& d, const Rect& a, const BoxE
     const int32_t left = borders.left;
     const int32_t innerWidth = d.width() - left - right;
     const int32_t innerHeight = d.height() - top - bottom;
-    // Columns and rows of the destination and the source: the left or top border, the inner part, the right
-    // or bottom border, each as first and last coordinate.
-    const int32_t dx[3][2] = {{d.x1, d.x1 + left - 1},
-                              {d.x1 + left, d.x1 + left + innerWidth - 1},
-                              {d.x1 + left + innerWidth, d.x1 + left + innerWidth + right - 1}};
-    const int32_t dy[3][2] = {{d.y1, d.y1 + top - 1},
-                              {d.y1 + top, d.y1 + top + innerHeight - 1},
-                              {d.y1 + top + innerHeight, d.y1 + top + innerHeight + bottom - 1}};
-    const int32_t sx[3][2] = {{a.x1, a.x1 + left - 1}, {a.x1 + left, a.x2 - right}, {a.x2 - right + 1, a.x2}};
-    const int32_t sy[3][2] = {{a.y1, a.y1 + top - 1}, {a.y1 + top, a.y2 - bottom}, {a.y2 - bottom + 1, a.y2}};
+    // Columns and rows of the destination and the source, each as start and length: the left or top border,
+    // the inner part, the right or bottom border.
+    const int32_t dx[3][2] = {{d.x1, left}, {d.x1 + left, innerWidth}, {d.x1 + left + innerWidth, right}};
+    const int32_t dy[3][2] = {{d.y1, top}, {d.y1 + top, innerHeight}, {d.y1 + top + innerHeight, bottom}};
+    const int32_t sx[3][2] = {{a.x1, left}, {a.x1 + left, a.width() - left - right}, {a.x2 - right + 1, right}};
+    const int32_t sy[3][2] = {{a.y1, top}, {a.y1 + top, a.height() - top - bottom}, {a.y2 - bottom + 1, bottom}};
 
     std::vector<ImagePiece> pieces;
     pieces.reserve(9);
     const auto add = [&](int column, int row) {
-        const ImagePiece piece{fromCorners(dx[column][0], dy[row][0], dx[column][1], dy[row][1]),
-                               fromCorners(sx[column][0], sy[row][0], sx[column][1], sy[row][1])};
+        const ImagePiece piece{Rect(dx[column][0], dy[row][0], dx[column][1], dy[row][1]),
+                               Rect(sx[column][0], sy[row][0], sx[column][1], sy[row][1])};
         if (piece.destination.isValid() && piece.source.isValid()) pieces.push_back(piece);
     };
     // The centre first, so that the frame is drawn over it.

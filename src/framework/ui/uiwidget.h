@@ -511,13 +511,10 @@ public:
     int32_t getImageHeight() const { return m_imageRect.height(); }
     Size getImageSize() const { return m_imageRect.size(); }
     const Color& getImageColor() const { return m_imageColor; }
-    const BoxEdges<int32_t>& getImageBorder() const { return m_imageBorder; }
     int32_t getImageBorderTop() const { return m_imageBorder.top; }
     int32_t getImageBorderRight() const { return m_imageBorder.right; }
     int32_t getImageBorderBottom() const { return m_imageBorder.bottom; }
     int32_t getImageBorderLeft() const { return m_imageBorder.left; }
-    bool isImageRepeated() const { return hasProperty(PropImageRepeated); }
-    bool isImageIndividualAnimation() const { return hasProperty(PropImageIndividualAnimation); }
 
     // ---- virtual operations, in slot order ----
     virtual void drawSelf(DrawPoolType pane);
@@ -747,8 +744,8 @@ private:
     std::string overflowCutText() const;
     // Drops the colour runs, their quads and the text events of the text being replaced.
     void clearTextDecorations();
-    // Takes the span markups out of a piece of a coloured text that starts at `base` in the new text.
-    std::string stripTextEvents(std::string_view piece, size_t base);
+    // Appends a piece of a coloured text to it with the span markups taken out, each span a text event.
+    void appendStrippingTextEvents(std::string& text, std::string_view piece);
     // The widget colour became `color`: runs of the old one follow it.
     void recolorTextRuns(const Color& color);
     // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.

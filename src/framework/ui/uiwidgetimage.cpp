@@ -17,10 +17,9 @@ void UIWidget::initImage()
 
 void UIWidget::setImageSource(const std::string& source, bool base64)
 {
-    invalidateImage();
     if (source.empty()) {
-        m_imageTexture = nullptr;
         m_imageSource.clear();
+        setImageTexture(nullptr);
         return;
     }
     TexturePtr texture;

@@ -349,9 +349,9 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("setTextDrawOrder", &UIWidget::setTextDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("setBorderDrawOrder", &UIWidget::setBorderDrawOrder);
     g_lua.bindMemberFunction<UIWidget>("getTextByPos", &UIWidget::getTextByPos);
-    g_lua.bindMemberFunction<UIWidget>("setTextOverflowLength", &UIWidget::setTextOverflowLength);
-    g_lua.bindMemberFunction<UIWidget>("setTextOverflowCharacter", &UIWidget::setTextOverflowCharacter);
     g_lua.bindMemberFunction<UIWidget>("setEventListener", &UIWidget::setEventListener);
     g_lua.bindMemberFunction<UIWidget>("removeEventListener", &UIWidget::removeEventListener);
     g_lua.bindMemberFunction<UIWidget>("hasEventListener", &UIWidget::hasEventListener);
+    g_lua.bindMemberFunction<UIWidget>("setTextOverflowLength", &UIWidget::setTextOverflowLength);
+    g_lua.bindMemberFunction<UIWidget>("setTextOverflowCharacter", &UIWidget::setTextOverflowCharacter);
 }

@@ -135,17 +135,23 @@ TEST_F(WidgetTextEvents, ColouredPiecesBecomeColourRunsOfTheText)
         const char* shown;
         const char* runs;
     };
+    // The widget colour is off-white, so that plain pieces and unreadable colours tell apart.
+    const uint32_t base = Color(1, 2, 3, 255).rgba();
     const uint32_t white = Color::white.rgba();
     const uint32_t red = Color::red.rgba();
     const std::string whiteRun = std::to_string(white);
+    const std::string baseRun = std::to_string(base);
     const std::string redRun = std::to_string(red);
     for (const Case& c : {
-             Case{"{Hello, world, #ff0000} and more", "Hello, world and more", "0 R;12 W;"},
-             Case{"say {hi,red}!", "say hi!", "0 W;4 R;6 W;"},
-             Case{"no pieces", "no pieces", "0 W;"},
-             Case{"{unclosed, red", "{unclosed, red", "0 W;"},
+             Case{"{Hello, world, #ff0000} and more", "Hello, world and more", "0 R;12 B;"},
+             Case{"say {hi,red}!", "say hi!", "0 B;4 R;6 B;"},
+             Case{"no pieces", "no pieces", "0 B;"},
+             Case{"{unclosed, red", "{unclosed, red", "0 B;"},
+             // Malformed colour numbers, as anyone can type them into a chat line, read as white.
+             Case{"{a, #zz0000}{b, #00ff00zz}c", "abc", "0 W;1 W;2 B;"},
          }) {
         const auto widget = label({0, 0, 200, 20});
+        widget->setColor(Color(1, 2, 3, 255));
         widget->setColoredText(c.text);
         EXPECT_EQ(widget->getText(), c.shown) << c.text;
         std::string expected = c.runs;
@@ -153,6 +159,8 @@ TEST_F(WidgetTextEvents, ColouredPiecesBecomeColourRunsOfTheText)
             expected.replace(at, 1, redRun);
         for (size_t at; (at = expected.find('W')) != std::string::npos;)
             expected.replace(at, 1, whiteRun);
+        for (size_t at; (at = expected.find('B')) != std::string::npos;)
+            expected.replace(at, 1, baseRun);
         EXPECT_EQ(runsOf(widget->getTextColorRuns()), expected) << c.text;
     }
 }

@@ -15,12 +15,14 @@
 #include <iterator>
 #include <string>
 
-// The interface drawn for real: the graphics on the window's context, the draw pools, and the demo's
-// bitmap font "sans-11" as every widget's font. `screen` records the interface pool as the logic loop does,
-// draws it as the render loop does and reads the picture back.
-class UIScreenTest : public UITestOn<TextureFileTest>
+// The interface on a screen of `size` as the program draws it: a work directory holding the demo's "sans-11"
+// glyph sheet as the default widget font, the interface pool recorded by the UI manager, drawn by the main
+// thread and read back through the pool's screenshot.
+class UISceneTest : public UITestOn<TextureFileTest>
 {
 protected:
+    explicit UISceneTest(const Size& size) : m_size(size) {}
+
     void SetUp() override
     {
         UITestOn<TextureFileTest>::SetUp();
@@ -30,6 +32,8 @@ protected:
         g_drawPool.init();
         ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
         g_fonts.setDefaultWidgetFont(g_fonts.getFont("sans-11"));
+        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(m_size);
+        g_ui.resize(m_size);
     }
     void TearDown() override
     {
@@ -37,12 +41,6 @@ protected:
         g_fonts.clearFonts();
         g_drawPool.terminate();
         UITestOn<TextureFileTest>::TearDown();
-    }
-
-    static void resizeScreen(const Size& size)
-    {
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(size);
-        g_ui.resize(size);
     }
 
     void copyDemoFont(const std::string& name)
@@ -54,6 +52,7 @@ protected:
         m_temp.write("work/fonts/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
     }
 
+    // The interface as the logic loop records it and the render loop draws it.
     static ImagePtr screen()
     {
         g_ui.render(DrawPoolType::FOREGROUND);
@@ -62,4 +61,7 @@ protected:
         g_asyncPool.wait();
         return Image::load("/interface.png");
     }
+
+private:
+    Size m_size;
 };
