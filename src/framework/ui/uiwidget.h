@@ -748,8 +748,6 @@ private:
     void appendStrippingTextEvents(std::string& text, std::string_view piece);
     // The widget colour became `color`: runs of the old one follow it.
     void recolorTextRuns(const Color& color);
-    // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.
-    Size placeDrawText();
     // The text box with the paddings and the text offset around it.
     Size paddedTextBox(const Size& textBox) const;
     // That box at the font scale, never below scale 1.
@@ -757,6 +755,8 @@ private:
     // The widget's rect takes the box's width when the rect has none or follows the text horizontally
     // without wrapping, and its height when the rect has none or follows the text vertically.
     void resizeToTextBox(const Size& paddedTextBox);
+    // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.
+    Size placeDrawText();
 
     // Constructor step: the image quads' buffer.
     void initImage();

@@ -68,6 +68,7 @@ protected:
 // Opens the event handlers to the tests, which drive them as the UI manager would.
 struct PointedEdit : UITextEdit
 {
+    using UITextEdit::onDoubleClick;
     using UITextEdit::onKeyPress;
     using UITextEdit::onKeyText;
     using UITextEdit::onMousePress;
@@ -133,6 +134,37 @@ TEST_F(TextEditLayout, APointFindsTheTextPositionOfItsLine)
     opened(*edit).onMousePress({12, 25}, Fw::MouseLeftButton);
     EXPECT_EQ(edit->getSelection(), "ab\nc");
     EXPECT_EQ(edit->getCursorPos(), 0);
+}
+
+TEST_F(TextEditLayout, ADoubleClickSelectsTheRunUnderThePoint)
+{
+    // "foo_bar baz": the 'b' of "bar" covers x 38-44, the space 59-65.
+    const auto edit = makeEdit({10, 20, 100, 12}, "foo_bar baz");
+    const std::vector<std::pair<Point, std::string>> clicks = {{{40, 25}, "foo_bar"}, {{60, 25}, " "}};
+    for (const auto& [point, selected] : clicks) {
+        EXPECT_TRUE(opened(*edit).onDoubleClick(point));
+        EXPECT_EQ(edit->getSelection(), selected) << "at " << point.x;
+    }
+}
+
+TEST_F(TextEditLayout, AMultiLineTextScrollsDownToTheCursorAndBackUp)
+{
+    // Four lines of 10 pixels in an edit 25 high: the last line shows when the view is 15 down.
+    const auto edit = makeEdit({10, 20, 100, 25}, "a\nb\nc\nd", true);
+    edit->setCursorPos(-1);
+    EXPECT_EQ(edit->getTextVirtualOffset(), Point(0, 15));
+    EXPECT_EQ(edit->getTextTotalSize(), Size(100, 40));
+    // The first line is then out of view, and the second cut at the top: its glyph shows its lower half.
+    EXPECT_EQ(drawn(*edit, "texture").front(), "texture[14 65 7 5] 10 20 7 5 #ffffffff");
+    EXPECT_EQ(edit->getTextPos({12, 26}), 4) << "a click finds the line that shows there";
+
+    expose("edit", edit);
+    run("edit:moveCursorVertically(true)");
+    EXPECT_EQ(edit->getCursorPos(), 4);
+    EXPECT_EQ(edit->getTextVirtualOffset(), Point(0, 15)) << "the line above the cursor's is still in view";
+    edit->setCursorPos(0);
+    EXPECT_EQ(edit->getTextVirtualOffset(), Point(0, 0));
+    EXPECT_EQ(eval("edit:getTextPos({x = 12, y = 32})"), "2");
 }
 
 TEST_F(TextEditLayout, WrappingKeepsTheSpaceAndMapsAroundTheInsertedLineFeed)

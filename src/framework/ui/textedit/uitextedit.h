@@ -160,8 +160,8 @@ private:
     int32_t toTextPos(int32_t displayPos) const;
     // The last text position whose displayed position is not beyond `displayPos`.
     int32_t lastTextPosWithin(int32_t displayPos) const;
-    // The width that wrapping fills: the padding rect's, less the text offset.
-    int wrapWidth() const;
+    // The text wrapped by the font to the padding rect's width less the text offset.
+    std::string wrapToWidth(const std::string& text) const;
     // Laid-out glyphs that can be drawn: at most one per displayed character.
     size_t laidOutCount() const { return std::min(m_displayedText.size(), m_glyphCoords.size()); }
     bool isValidGlyph(size_t index) const { return index < laidOutCount() && m_glyphCoords[index].first.isValid(); }

@@ -25,8 +25,7 @@ void UITextEdit::updateDisplayedText()
 {
     const std::string& text = getText();
     m_displayedText = isTextHidden() ? std::string(text.size(), '*') : text;
-    const BitmapFontPtr& font = getTextFont();
-    if (isTextWrap() && getRect().isValid() && font) m_displayedText = font->wrapText(m_displayedText, wrapWidth());
+    if (isTextWrap() && getRect().isValid() && getTextFont()) m_displayedText = wrapToWidth(m_displayedText);
     auto maps = buildTextIndexMaps(text, m_displayedText);
     m_textToDisplay = std::move(maps.textToDisplay);
     m_displayToText = std::move(maps.displayToText);
@@ -34,14 +33,14 @@ void UITextEdit::updateDisplayedText()
 
 void UITextEdit::wrapText()
 {
-    const BitmapFontPtr& font = getTextFont();
-    if (!font || !getRect().isValid()) return;
-    setText(font->wrapText(getText(), wrapWidth()));
+    if (!getTextFont() || !getRect().isValid()) return;
+    setText(wrapToWidth(getText()));
 }
 
-int UITextEdit::wrapWidth() const
+std::string UITextEdit::wrapToWidth(const std::string& text) const
 {
-    return getPaddingRect().width() - getTextOffset().x;
+    // The lines break with the default word-break settings: the widget keeps no settings of its own yet.
+    return getTextFont()->wrapText(text, getPaddingRect().width() - getTextOffset().x);
 }
 
 int32_t UITextEdit::toDisplayPos(int32_t textPos) const
