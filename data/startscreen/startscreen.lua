@@ -18,7 +18,7 @@ local function onRootKeyDown(_, key, modifiers)
     end
   elseif key == Keys.F12 then
     g_app.doScreenshot("")
-    Demo.log("startscreen", "screenshot saved as screenshot.png in " .. g_resources.getWriteDir())
+    Demo.log("startscreen", "screenshot: saving screenshot.png in " .. g_resources.getWriteDir())
     return true
   end
   return false

@@ -13,8 +13,6 @@ namespace {
 constexpr Point kOptionsButton{533, 457};
 constexpr Point kLoginButton{745, 457};
 constexpr Point kFpsCheckBox{500, 284};
-constexpr Point kBusyCheckBox{700, 284};
-constexpr Point kSparksCheckBox{500, 308};
 constexpr Point kAwayFromEverything{1200, 40};
 
 // What moves by itself and so is left out of the comparisons: the busy indicator, the frame rate, the
@@ -89,9 +87,12 @@ TEST_F(DemoStartScreen, TheOptionsButtonOpensTheOptionsAndEscapeClosesThem)
     play([&](DesktopUser& user) {
         user.click(kOptionsButton.x, kOptionsButton.y);
         // Hiding what moves leaves a still screen: nothing needs to be left out of the comparisons any more.
+        // The first check box by the mouse, the next two by Tab and Space inside their panel.
         user.click(kFpsCheckBox.x, kFpsCheckBox.y);
-        user.click(kBusyCheckBox.x, kBusyCheckBox.y);
-        user.click(kSparksCheckBox.x, kSparksCheckBox.y);
+        user.tap(XK_Tab);
+        user.tap(XK_space);
+        user.tap(XK_Tab);
+        user.tap(XK_space);
         user.moveMouse(kAwayFromEverything.x, kAwayFromEverything.y);
         expectLooksAs(user, "options", {});
         // The scene behind stays still: the Options button keeps the focus it took with the click.
