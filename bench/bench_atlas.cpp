@@ -142,7 +142,7 @@ void BM_ShelfPacker(benchmark::State& state)
     g_shelfBestSeconds = best;
     state.counters["occupancy"] = lastOccupancy;
 }
-BENCHMARK(BM_ShelfPacker)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ShelfPacker)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The workload's additions and removals on the atlas; the live textures' area at the end.
 int64_t runOperations(TextureAtlas& atlas, const std::vector<TexturePtr>& textures)
@@ -214,6 +214,6 @@ void BM_TextureAtlas(benchmark::State& state)
     state.counters["occupancy"] = lastOccupancy;
     if (g_shelfBestSeconds > 0) state.counters["vs_shelf"] = best / g_shelfBestSeconds;
 }
-BENCHMARK(BM_TextureAtlas)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TextureAtlas)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
