@@ -9,51 +9,17 @@
 #include "framework/ui/textmarkup.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
+#include "support/textmarkuporacle.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 namespace {
+using namespace textmarkuporacle;
 
 constexpr size_t kRegexLimit = 512;
-
-std::string spanMatches(std::string_view text)
-{
-    std::string out;
-    size_t from = 0;
-    while (const auto span = textmarkup::findSpan(text, from)) {
-        out += std::to_string(span->begin) + ":";
-        out += text.substr(span->textBegin, span->textEnd - span->textBegin);
-        out += ';';
-        from = span->end;
-    }
-    return out;
-}
-
-std::string colorMatches(std::string_view text)
-{
-    std::string out;
-    size_t from = 0;
-    while (const auto piece = textmarkup::findColorPiece(text, from)) {
-        out += std::to_string(piece->begin) + ":" + std::string(piece->piece) + "|" + std::string(piece->color) + ";";
-        from = piece->end;
-    }
-    return out;
-}
-
-std::string regexMatches(const std::string& text, const std::regex& pattern, bool twoGroups)
-{
-    std::string out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        out += std::to_string(it->position(0)) + ":" + (*it)[1].str();
-        if (twoGroups) out += "|" + (*it)[2].str();
-        out += ';';
-    }
-    return out;
-}
 
 void checkSpansInsideText(const UIWidget& widget)
 {
@@ -91,10 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (size <= kRegexLimit) {
-        static const std::regex spanPattern(R"(\[text-event\](.*?)\[/text-event\])");
-        static const std::regex colorPattern(R"(\{([^\}]+),[ ]*([^\}]+)\})");
-        if (spanMatches(text) != regexMatches(text, spanPattern, false)) std::abort();
-        if (colorMatches(text) != regexMatches(text, colorPattern, true)) std::abort();
+        if (spanMatches(text) != regexMatches(text, spanPattern(), false)) std::abort();
+        if (colorMatches(text) != regexMatches(text, colorPattern(), true)) std::abort();
     }
 
     UIWidget& target = *widget();

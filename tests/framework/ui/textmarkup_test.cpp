@@ -1,50 +1,11 @@
-#include "framework/ui/textmarkup.h"
+#include "support/textmarkuporacle.h"
 
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 
 namespace {
 
-// The scanners find what these ECMAScript patterns find, without their recursion on long texts.
-const std::regex kSpanPattern(R"(\[text-event\](.*?)\[/text-event\])");
-const std::regex kColorPattern(R"(\{([^\}]+),[ ]*([^\}]+)\})");
-
-// Every match from the start as "begin:group1|group2" (group 2 only for the colour pattern), one after the
-// other as a scan that goes on after each match.
-std::string regexMatches(const std::string& text, const std::regex& pattern, bool twoGroups)
-{
-    std::string out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        out += std::to_string(it->position(0)) + ":" + (*it)[1].str();
-        if (twoGroups) out += "|" + (*it)[2].str();
-        out += ";";
-    }
-    return out;
-}
-
-std::string spanMatches(const std::string& text)
-{
-    std::string out;
-    size_t from = 0;
-    while (const auto span = textmarkup::findSpan(text, from)) {
-        out += std::to_string(span->begin) + ":" + text.substr(span->textBegin, span->textEnd - span->textBegin) + ";";
-        from = span->end;
-    }
-    return out;
-}
-
-std::string colorMatches(const std::string& text)
-{
-    std::string out;
-    size_t from = 0;
-    while (const auto piece = textmarkup::findColorPiece(text, from)) {
-        out += std::to_string(piece->begin) + ":" + std::string(piece->piece) + "|" + std::string(piece->color) + ";";
-        from = piece->end;
-    }
-    return out;
-}
-
+// The scanners find what the patterns find, without their recursion on long texts.
 TEST(TextMarkup, SpansAreFoundAsTheShortestMatchWithoutALineBreak)
 {
     for (const std::string text : {
@@ -61,7 +22,9 @@ TEST(TextMarkup, SpansAreFoundAsTheShortestMatchWithoutALineBreak)
              "",
              "[text-event",
          })
-        EXPECT_EQ(spanMatches(text), regexMatches(text, kSpanPattern, false)) << text;
+        EXPECT_EQ(textmarkuporacle::spanMatches(text),
+                  textmarkuporacle::regexMatches(text, textmarkuporacle::spanPattern(), false))
+            << text;
 }
 
 TEST(TextMarkup, ColourPiecesSplitAtTheLastCommaThatLeavesAColour)
@@ -82,7 +45,9 @@ TEST(TextMarkup, ColourPiecesSplitAtTheLastCommaThatLeavesAColour)
              "}{",
              "",
          })
-        EXPECT_EQ(colorMatches(text), regexMatches(text, kColorPattern, true)) << text;
+        EXPECT_EQ(textmarkuporacle::colorMatches(text),
+                  textmarkuporacle::regexMatches(text, textmarkuporacle::colorPattern(), true))
+            << text;
 }
 
 TEST(TextMarkup, AHundredKilobyteChatLineIsScannedInOnePass)
