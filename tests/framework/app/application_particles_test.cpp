@@ -26,9 +26,10 @@ using ApplicationParticles = WorkDirTest;
 
 TEST_F(ApplicationParticles, TheLogicLoopAdvancesEffectsAndTheEndEmptiesTheParticleManager)
 {
+    // One burst however long the start takes on a busy machine: the next would come after 1000 s.
     m_temp.write("work/fx.mwps", "Particle\n  name: p\n  duration: 100\n"
                                  "Effect\n  name: e\n  System\n    Emitter\n      particle-type: p\n"
-                                 "      burst-count: 5\n");
+                                 "      burst-count: 5\n      burst-rate: 0.001\n");
     // The whole application in a process of its own: its window must be the only one.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
