@@ -1,15 +1,20 @@
 // Loads any bytes that parse as a markup document as particle definitions, makes every effect they define
 // and runs each for two seconds of fixed steps, with the frame clock stepped by hand. Loading errors are
-// expected; a crash, a hang or memory running out is not.
+// expected; a crash, a hang or memory running out is not. Textures the definitions name are looked up in an
+// empty work directory, so each is a missing file.
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
+#include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particlemanager.h"
 #include "framework/stdext/random.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +23,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Failed definitions are reported through the log; writing them would only slow the run.
     g_logger.setLevel(Fw::LogFatal);
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "marlwick-fuzz-particles";
+    std::filesystem::create_directories(work);
+    std::ofstream(work / "init.lua") << "-- fuzz\n";
+    g_resources.init("fuzz_particles");
+    g_resources.discoverWorkDirAmong({work.string() + "/"}, "init.lua");
+    // Without a window: textures need no OpenGL until they are drawn, which the effects here never are.
+    g_graphics.init();
     return 0;
 }
 
