@@ -4,6 +4,7 @@
 // glyph grid by the loader (file lookup, read, face, grid, image and texture object), against FreeType
 // opening the same bytes and rendering the same glyphs alone. The "vs_anchor" counter of each project row
 // is its fastest run over its anchor's fastest.
+#include "fontbench.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/fonts/bitmapfont.h"
@@ -25,41 +26,11 @@
 #include FT_FREETYPE_H
 
 namespace {
+using namespace fontbench;
 
 constexpr size_t kGlyphs = 100'000;
-constexpr int kLineHeight = 14;
 constexpr int kTrueTypeSize = 16;
 const char* const kTrueTypeFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// Without a window: the graphics start without OpenGL, which is all textures made from images need.
-void startGraphics()
-{
-    static const bool started = [] {
-        g_graphics.init();
-        std::atexit([] { g_graphics.terminate(); });
-        return true;
-    }();
-    (void)started;
-}
-
-// A proportional font of 4 to 11 pixel glyphs in a 16-column sheet.
-BitmapFontPtr proportionalFont()
-{
-    startGraphics();
-    auto font = std::make_shared<BitmapFont>("bench");
-    font->setGlyphHeight(kLineHeight);
-    font->setGlyphSpacing(Size(1, 0));
-    font->setFirstGlyph(32);
-    font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * 12, 16 * kLineHeight), 4)));
-    for (int glyph = 32; glyph < BitmapFont::kGlyphCount; ++glyph) {
-        const int width = 4 + glyph % 8;
-        font->setGlyph(static_cast<uint8_t>(glyph),
-                       Rect((glyph % 16) * 12, (glyph / 16) * kLineHeight, width, kLineHeight),
-                       Size(width, kLineHeight), Point(0, 0), width);
-    }
-    font->setGlyph('\n', Rect(), Size(1, kLineHeight), Point(0, 0), 0);
-    return font;
-}
 
 // Words of 2 to 9 letters with some accented bytes, a space between, a newline every 80 glyphs or so.
 std::string mixedText()
@@ -96,18 +67,6 @@ TextScene& textScene()
 {
     static TextScene scene;
     return scene;
-}
-
-template <typename Work> double fastestOf(benchmark::State& state, size_t items, Work work)
-{
-    double fastest = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * items));
-    return fastest;
 }
 
 double g_bareLayoutFastest = 0;

@@ -767,8 +767,8 @@ private:
     std::string overflowCutText() const;
     // Drops the colour runs, their quads and the text events of the text being replaced.
     void clearTextDecorations();
-    // Takes the span markups out of a piece of a coloured text that starts at `base` in the new text.
-    std::string stripTextEvents(std::string_view piece, size_t base);
+    // Appends a piece of a coloured text to it with the span markups taken out, each span a text event.
+    void appendStrippingTextEvents(std::string& text, std::string_view piece);
     // The widget colour became `color`: runs of the old one follow it.
     void recolorTextRuns(const Color& color);
     // Places the drawn text's glyphs and applies the text auto-resize; the answer as for layoutDrawText.

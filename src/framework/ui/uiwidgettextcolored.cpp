@@ -3,6 +3,9 @@
 #include "framework/ui/uiwidget.h"
 
 #include <cctype>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // A text made of coloured pieces, "{piece, colour}", and plain text between them in the widget's colour:
 // chat lines and tooltips that scripts build. Each piece starts a colour run of the text.
@@ -18,12 +21,19 @@ void UIWidget::setColoredText(const std::string& text, bool dontFireLuaCall)
     m_textColorRuns.reserve(source.size() / 20 + 5);
     const auto addPiece = [&](std::string_view piece, const Color& color) {
         m_textColorRuns.emplace_back(static_cast<int>(coloredText.size()), color);
-        coloredText += stripTextEvents(piece, coloredText.size());
+        appendStrippingTextEvents(coloredText, piece);
+    };
+    // A chat line names a handful of colours many times over: each is parsed once.
+    std::vector<std::pair<std::string_view, Color>> parsedColors;
+    const auto colorOf = [&](std::string_view colorText) {
+        for (const auto& [known, color] : parsedColors)
+            if (known == colorText) return color;
+        return parsedColors.emplace_back(colorText, Color(colorText)).second;
     };
     size_t from = 0;
     while (const auto match = textmarkup::findColorPiece(source, from)) {
         if (match->begin > from) addPiece(source.substr(from, match->begin - from), m_baseTextColor);
-        addPiece(match->piece, Color(match->color));
+        addPiece(match->piece, colorOf(match->color));
         from = match->end;
     }
     if (from < source.size()) addPiece(source.substr(from), m_baseTextColor);

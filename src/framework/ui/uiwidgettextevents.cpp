@@ -40,21 +40,18 @@ void UIWidget::processTextEvents()
     m_text.append(source, from);
 }
 
-std::string UIWidget::stripTextEvents(std::string_view piece, size_t base)
+void UIWidget::appendStrippingTextEvents(std::string& text, std::string_view piece)
 {
     using textmarkup::kSpanClose;
     using textmarkup::kSpanOpen;
-    if (piece.size() < kSpanOpen.size() || piece.find(kSpanOpen) == std::string_view::npos) return std::string(piece);
-
-    std::string result;
     // What is left to scan; it becomes a string of its own only when a span holds another opening marker.
     std::string nested;
     std::string_view rest = piece;
-    while (true) {
+    while (rest.size() >= kSpanOpen.size()) {
         const size_t open = rest.find(kSpanOpen);
         const size_t close = open == std::string_view::npos ? open : rest.find(kSpanClose, open + kSpanOpen.size());
         if (close == std::string_view::npos) break;
-        result.append(rest.substr(0, open));
+        text.append(rest.substr(0, open));
         const auto [shown, noUnderline] =
             shownSpanText(rest.substr(open + kSpanOpen.size(), close - open - kSpanOpen.size()));
         const std::string_view after = rest.substr(close + kSpanClose.size());
@@ -65,14 +62,12 @@ std::string UIWidget::stripTextEvents(std::string_view piece, size_t base)
             continue;
         }
         // A span with a line break inside loses its markers but is no text event.
-        if (shown.find_first_of("\r\n") == std::string_view::npos)
-            m_textEvents.push_back(
-                {std::string(shown), base + result.size(), base + result.size() + shown.size(), noUnderline});
-        result.append(shown);
+        if (shown.find('\n') == std::string_view::npos && shown.find('\r') == std::string_view::npos)
+            m_textEvents.push_back({std::string(shown), text.size(), text.size() + shown.size(), noUnderline});
+        text.append(shown);
         rest = after;
     }
-    result.append(rest);
-    return result;
+    text.append(rest);
 }
 
 void UIWidget::updateTextEvents(const std::vector<Rect>& glyphRects)

@@ -2,7 +2,7 @@
 #include "framework/platform/platformwindow.h"
 #include "framework/ui/textedit/uitextedit.h"
 #include "support/referenceimage.h"
-#include "uiscreentesting.h"
+#include "uiscenetesting.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -59,13 +59,14 @@ Panel
     @onDragMove: function(self, pos) self:setPosition({x = pos.x - 6, y = pos.y - 6}) return true end
 )";
 
-class UIEndToEnd : public UIScreenTest
+class UIEndToEnd : public UISceneTest
 {
 protected:
+    UIEndToEnd() : UISceneTest(kScreen) {}
+
     void SetUp() override
     {
-        UIScreenTest::SetUp();
-        resizeScreen(kScreen);
+        UISceneTest::SetUp();
         UIManager::Hooks hooks = g_ui.hooks();
         hooks.mousePosition = UIManager::windowMousePosition;
         g_ui.setHooks(std::move(hooks));
@@ -74,7 +75,7 @@ protected:
     void TearDown() override
     {
         g_window.setInputHandler({});
-        UIScreenTest::TearDown();
+        UISceneTest::TearDown();
     }
 
     // What the desktop sends, handled by the window's next poll; the logic thread's queue runs after it.

@@ -1,8 +1,10 @@
 #include "capturingdrawrecorder.h"
 #include "framework/graphics/textures/animatedtexture.h"
+#include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/graphics/texturetesting.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
 #include "uistyletesting.h"
 
 #include <fmt/format.h>
@@ -240,6 +242,31 @@ TEST_F(WidgetImage, KeptQuadsAreRebuiltForANewTextureOrRect)
     widget->setImageRepeated(true);
     widget->setRect(Rect(0, 0, 8, 2));
     EXPECT_EQ(draw(widget).front(), "glyphs[2] x1 0 0 8 2 #ffffffff o1 c0 0 0 0 d0");
+}
+
+// Once the texture's pixels are in the interface atlas the quads address them there, and back in the texture
+// when it leaves the atlas.
+TEST_F(WidgetImage, AnImageInTheAtlasIsAddressedInItsLayer)
+{
+    g_drawPool.init();
+    const auto widget = imaged(Rect(0, 0, 32, 32), {12, 12});
+    const auto layer = std::make_shared<Texture>(Size(256, 256));
+    AtlasRegion region;
+    region.x = 100;
+    region.y = 50;
+    region.layerTexture = layer.get();
+    region.ready.store(true);
+    const auto texelsInPool = [&] {
+        std::string texels;
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { texels = draw(widget).back(); });
+        return texels;
+    };
+    EXPECT_EQ(texelsInPool(), "texels 0,0-11,11");
+    widget->getImageTexture()->setAtlasRegion(1, &region);
+    EXPECT_EQ(texelsInPool(), "texels 100,50-111,61");
+    widget->getImageTexture()->setAtlasRegion(1, nullptr);
+    EXPECT_EQ(texelsInPool(), "texels 0,0-11,11");
+    g_drawPool.terminate();
 }
 
 TEST_F(WidgetImage, AnImageOfItsOwnAnimationStepsThroughItsFrames)

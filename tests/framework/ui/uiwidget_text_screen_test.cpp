@@ -1,9 +1,9 @@
 #include "support/referenceimage.h"
-#include "uiscreentesting.h"
+#include "uiscenetesting.h"
 
 namespace {
 
-constexpr Size kScreen{96, 64};
+constexpr Size kLabelsScreen{96, 64};
 
 // A bitmap-font label, a TrueType label with an outline, and a coloured line with an underlined span, as the
 // interface pool draws them.
@@ -39,13 +39,14 @@ UIWidget
     text-align: top left
 )";
 
-class WidgetTextScreen : public UIScreenTest
+class WidgetTextScreen : public UISceneTest
 {
 protected:
+    WidgetTextScreen() : UISceneTest(kLabelsScreen) {}
+
     void SetUp() override
     {
-        UIScreenTest::SetUp();
-        resizeScreen(kScreen);
+        UISceneTest::SetUp();
         std::filesystem::create_directories(m_temp / "work" / "fonts");
         std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / "squares.ttf",
                                    m_temp / "work" / "fonts" / "squares.ttf");

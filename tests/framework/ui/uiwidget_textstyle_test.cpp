@@ -127,4 +127,36 @@ TEST_F(WidgetTextStyle, AFaceThatCannotBeLoadedLeavesTheFontAsItWas)
     EXPECT_EQ(trail(), "/fonts/squares.ttf /fonts/squares.ttf");
 }
 
+TEST_F(WidgetTextStyle, TheTextKeysSetTheCaseTheBreakingWordsAndTheOverflowMarker)
+{
+    struct Case
+    {
+        const char* attributes;
+        TextWrapOptions expected;
+    };
+    for (const Case& c : {
+             Case{"  word-break: break-all\n  overflow-wrap: anywhere\n  hyphens: none\n  text-lang: de\n",
+                  {.wordBreak = 1, .overflowWrap = 2, .hyphens = 0, .language = "de"}},
+             Case{"  word-break: keep-all\n  overflow-wrap: break-word\n  hyphens: auto\n",
+                  {.wordBreak = 2, .overflowWrap = 1, .hyphens = 2}},
+             Case{"  word-break: odd\n  overflow-wrap: odd\n  hyphens: odd\n", {.wordBreak = 0, .overflowWrap = 0}},
+         }) {
+        const auto widget = styled(c.attributes);
+        ASSERT_TRUE(widget);
+        const TextWrapOptions& options = widget->getWordBreak();
+        EXPECT_EQ(options.wordBreak, c.expected.wordBreak) << c.attributes;
+        EXPECT_EQ(options.overflowWrap, c.expected.overflowWrap) << c.attributes;
+        EXPECT_EQ(options.hyphens, c.expected.hyphens) << c.attributes;
+        EXPECT_EQ(options.language, c.expected.language) << c.attributes;
+    }
+
+    const auto widget = styled("  text: abcdef\n  text-only-upper-case: true\n  text-overflow-length: 4\n"
+                               "  text-overflow-character: !\n");
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->getText(), "ABCDEF");
+    EXPECT_EQ(widget->getDrawText(), "ABC!");
+    widget->setColoredText("{ab, red}cd");
+    EXPECT_EQ(widget->getText(), "ABCD");
+}
+
 } // namespace

@@ -14,11 +14,14 @@
 #include <iterator>
 #include <string>
 
-// The interface drawn for real: the graphics on the window's context, the draw pools, and the demo's
-// bitmap font "sans-11" as every widget's font. `screen` reads the interface back as it is drawn.
-class UIScreenTest : public UITestOn<TextureFileTest>
+// The interface on a screen of `size` as the program draws it: a work directory holding the demo's "sans-11"
+// glyph sheet as the default widget font, the interface pool recorded by the UI manager, drawn by the main
+// thread and read back through the pool's screenshot.
+class UISceneTest : public UITestOn<TextureFileTest>
 {
 protected:
+    explicit UISceneTest(const Size& size) : m_size(size) {}
+
     void SetUp() override
     {
         UITestOn<TextureFileTest>::SetUp();
@@ -28,6 +31,8 @@ protected:
         g_drawPool.init();
         ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
         g_fonts.setDefaultWidgetFont(g_fonts.getFont("sans-11"));
+        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(m_size);
+        g_ui.resize(m_size);
     }
     void TearDown() override
     {
@@ -35,12 +40,6 @@ protected:
         g_fonts.clearFonts();
         g_drawPool.terminate();
         UITestOn<TextureFileTest>::TearDown();
-    }
-
-    static void resizeScreen(const Size& size)
-    {
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(size);
-        g_ui.resize(size);
     }
 
     void copyDemoFont(const std::string& name)
@@ -53,4 +52,7 @@ protected:
     }
 
     static ImagePtr screen() { return interfaceScreenshot("interface.png"); }
+
+private:
+    Size m_size;
 };
