@@ -1,81 +1,12 @@
-#include "capturingdrawrecorder.h"
-#include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/fonts/fonttesting.h"
-#include "framework/ui/textedit/uitextedit.h"
-#include "uitesting.h"
+#include "texteditlayouttesting.h"
 
-#include <memory>
+#include <fmt/format.h>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
-
-// Edits made here lay their text out with a font whose glyphs are 7 pixels wide and 10 high, lines 10 apart,
-// and draw into a recorder that keeps what they drew.
-class TextEditLayout : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        // Without a graphics context the font's texture stays blank, which the texture says in the log.
-        capturingLog([] { g_fonts.setDefaultWidgetFont(fixedAdvanceFont(7, 10)); });
-        g_ui.resize({200, 200});
-        g_ui.setDrawRecorder(&m_recorder);
-    }
-    void TearDown() override
-    {
-        g_ui.setDrawRecorder(nullptr);
-        g_fonts.setDefaultWidgetFont(nullptr);
-        UITest::TearDown();
-    }
-
-    std::shared_ptr<UITextEdit> makeEdit(const Rect& rect, const std::string& text, bool multiline = false)
-    {
-        auto edit = make<UITextEdit>(root());
-        edit->setMultiline(multiline);
-        edit->setColor(Color::white);
-        edit->setRect(rect);
-        edit->setText(text);
-        return edit;
-    }
-
-    // The drawing requests of one frame of the edit whose kind starts with `kind` ("fill", "texture").
-    std::vector<std::string> drawn(UITextEdit& edit, std::string_view kind)
-    {
-        edit.drawSelf(DrawPoolType::FOREGROUND);
-        std::vector<std::string> kept;
-        for (std::string& line : m_recorder.take())
-            if (line.starts_with(kind)) kept.push_back(line.substr(0, line.find(" o")));
-        return kept;
-    }
-    static std::string rectText(const Rect& rect)
-    {
-        std::ostringstream out;
-        out << rect;
-        return out.str();
-    }
-    // The rect a one-pixel cursor at (x, y) is filled with, in the recorder's words.
-    static std::string cursorAt(int x, int y, const Color& color = Color::white)
-    {
-        std::ostringstream out;
-        out << "fill " << Rect(x, y, 1, 10) << ' ' << color;
-        return out.str();
-    }
-
-    CapturingDrawRecorder m_recorder;
-};
-
-// Opens the event handlers to the tests, which drive them as the UI manager would.
-struct PointedEdit : UITextEdit
-{
-    using UITextEdit::onKeyPress;
-    using UITextEdit::onKeyText;
-    using UITextEdit::onMousePress;
-};
-PointedEdit& opened(UITextEdit& edit)
-{
-    return static_cast<PointedEdit&>(edit);
-}
 
 TEST_F(TextEditLayout, TypingPastTheRightEdgeScrollsTheViewAndHomeScrollsBack)
 {
@@ -160,6 +91,26 @@ TEST_F(TextEditLayout, WrappingKeepsTheSpaceAndMapsAroundTheInsertedLineFeed)
     expose("edit", edit);
     run("edit:wrapText()");
     EXPECT_EQ(edit->getText(), "ab \ncd");
+}
+
+TEST_F(TextEditLayout, WrappingBreaksALongWordAsTheEditsTextStyleSays)
+{
+    // 24 pixels hold three glyphs: "cdefg" fits no line and is broken, with a hyphen (which the font does not
+    // measure) when the style says so.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"manual", "ab \ncde\nfg"},
+        {"auto", "ab \ncde-\nfg"},
+    };
+    for (const auto& [hyphens, displayed] : cases) {
+        const auto edit = std::static_pointer_cast<UITextEdit>(g_ui.loadUIFromString(
+            fmt::format("UITextEdit\n  size: 24 30\n  text-wrap: true\n  hyphens: {}\n  text: ab cdefg\n", hyphens),
+            root()));
+        ASSERT_TRUE(edit) << hyphens;
+        EXPECT_EQ(edit->getDisplayedText(), displayed) << hyphens;
+        expose("edit", edit);
+        run("edit:wrapText()");
+        EXPECT_EQ(edit->getText(), displayed) << "the script's wrap, " << hyphens;
+    }
 }
 
 TEST_F(TextEditLayout, ASelectionAcrossALineBreakShowsAQuarterLineForTheBreak)
