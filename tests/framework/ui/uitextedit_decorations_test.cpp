@@ -1,5 +1,5 @@
-#include "framework/graphics/coordsbuffer.h"
 #include "texteditlayouttesting.h"
+#include "texteventtesting.h"
 
 #include <fmt/format.h>
 #include <sstream>
@@ -26,17 +26,6 @@ protected:
         std::ostringstream out;
         out << color;
         return out.str();
-    }
-    static std::string areasOf(const UIWidget& widget)
-    {
-        std::ostringstream out;
-        for (const TextEventArea& area : widget.getTextEventAreas())
-            out << area.text << " " << area.rect << ";";
-        return out.str();
-    }
-    static size_t underlineDashes(const UIWidget& widget)
-    {
-        return widget.getTextUnderline() ? widget.getTextUnderline()->getVertexCount() / 6 : 0;
     }
 };
 

@@ -113,6 +113,22 @@ TEST_F(TextEditLayout, WrappingBreaksALongWordAsTheEditsTextStyleSays)
     }
 }
 
+TEST_F(TextEditLayout, AMaskedTextKeepsEveryPositionInItsPlace)
+{
+    // A space of a password is masked like any other byte: the cursor after it stands after its star, and at
+    // the end on the last star's last column.
+    const auto edit = makeEdit({10, 20, 100, 12}, "a b");
+    edit->setTextHidden(true);
+    EXPECT_EQ(edit->getDisplayedText(), "***");
+    root()->focusChild(edit, Fw::MouseFocusReason);
+    for (const auto& [pos, x] : std::vector<std::pair<int32_t, int>>{{2, 24}, {3, 30}}) {
+        edit->setCursorPos(pos);
+        edit->blinkCursor();
+        EXPECT_EQ(drawn(*edit, "fill"), std::vector<std::string>{cursorAt(x, 20)}) << "after " << pos;
+    }
+    EXPECT_EQ(edit->getTextPos({26, 25}), 2) << "a click on the third star";
+}
+
 TEST_F(TextEditLayout, ASelectionAcrossALineBreakShowsAQuarterLineForTheBreak)
 {
     const auto edit = makeEdit({10, 20, 100, 40}, "ab\ncd", true);
