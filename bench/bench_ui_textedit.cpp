@@ -3,16 +3,12 @@
 // glyph's screen and texture rect), against the font placing the glyphs of the same text alone. Each
 // iteration types a character in the middle of the text and erases it again: two keystrokes. The
 // "vs_anchor" counter is the edit's fastest run over the anchor's fastest.
-#include "framework/graphics/fonts/bitmapfont.h"
+#include "fontbench.h"
 #include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/image.h"
-#include "framework/graphics/textures/texture.h"
 #include "framework/ui/textedit/uitextedit.h"
 #include "widgetworld.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,25 +17,8 @@ namespace {
 
 constexpr size_t kTextLength = 10'000;
 constexpr size_t kLineLength = 80;
-constexpr int kGlyphHeight = 14;
-
-// A proportional font of 4 to 11 pixel glyphs; its texture is never uploaded.
-BitmapFontPtr benchFont()
-{
-    auto font = std::make_shared<BitmapFont>("bench");
-    font->setGlyphHeight(kGlyphHeight);
-    font->setGlyphSpacing(Size(1, 0));
-    font->setFirstGlyph(32);
-    font->setTexture(std::make_shared<Texture>(std::make_shared<Image>(Size(16 * 12, 16 * kGlyphHeight), 4)));
-    for (int glyph = 32; glyph < BitmapFont::kGlyphCount; ++glyph) {
-        const int width = 4 + glyph % 8;
-        font->setGlyph(static_cast<uint8_t>(glyph),
-                       Rect((glyph % 16) * 12, (glyph / 16) * kGlyphHeight, width, kGlyphHeight),
-                       Size(width, kGlyphHeight), Point(0, 0), width);
-    }
-    font->setGlyph('\n', Rect(), Size(1, kGlyphHeight), Point(0, 0), 0);
-    return font;
-}
+// Each iteration types a character and erases it.
+constexpr size_t kKeystrokes = 2;
 
 // Words of 2 to 9 letters and lines of 80 characters.
 std::string benchText()
@@ -55,27 +34,15 @@ std::string benchText()
     return text;
 }
 
-template <typename Work> double fastestOf(benchmark::State& state, Work work)
-{
-    double fastest = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2));
-    return fastest;
-}
-
 double g_anchorFastest = 0;
 
 void BM_FontPlacesTheGlyphs(benchmark::State& state)
 {
-    const BitmapFontPtr font = benchFont();
+    const BitmapFontPtr font = fontbench::proportionalFont();
     const std::string text = benchText();
     std::vector<Point> positions;
-    g_anchorFastest = fastestOf(state, [&] {
-        for (int keystroke = 0; keystroke < 2; ++keystroke) {
+    g_anchorFastest = fontbench::fastestOf(state, kKeystrokes, [&] {
+        for (size_t keystroke = 0; keystroke < kKeystrokes; ++keystroke) {
             Size box;
             font->calculateGlyphsPositions(text, Fw::AlignTopLeft, positions, &box);
             benchmark::DoNotOptimize(box);
@@ -87,13 +54,13 @@ void BM_FontPlacesTheGlyphs(benchmark::State& state)
 void BM_KeystrokeToLayout(benchmark::State& state)
 {
     const WidgetWorld world;
-    g_fonts.setDefaultWidgetFont(benchFont());
+    g_fonts.setDefaultWidgetFont(fontbench::proportionalFont());
     auto edit = std::make_shared<UITextEdit>();
     edit->setMultiline(true);
     edit->setRect({0, 0, 400, 300});
     edit->setText(benchText());
     edit->setCursorPos(static_cast<int32_t>(kTextLength / 2));
-    const double fastest = fastestOf(state, [&] {
+    const double fastest = fontbench::fastestOf(state, kKeystrokes, [&] {
         edit->appendText("x");
         edit->removeCharacter(false);
         benchmark::DoNotOptimize(edit->getTextTotalSize());

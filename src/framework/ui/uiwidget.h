@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class MWMLNode;
@@ -465,8 +466,8 @@ public:
     // Sizes the widget to its text box, its paddings and its text offset, whatever the auto-resize settings.
     void resizeToText();
     // The screen rect of each character of the drawn text (empty for those not shown), applying the text
-    // auto-resize on the way.
-    void calculateGlyphRects();
+    // auto-resize on the way, and the text events placed on them.
+    virtual void calculateGlyphRects();
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
     // Builds the text from "{piece, colour}" pieces and plain text between them, which takes the widget's
@@ -752,6 +753,10 @@ protected:
     Size layoutDrawText(const std::string& text);
     const BitmapFontPtr& getTextFont() const { return m_font; }
     const std::vector<Point>& getGlyphPositions() const { return m_glyphPositions; }
+    // The colour runs in positions of the drawn text, for a widget that makes that text itself.
+    void setDrawTextColorRuns(TextColorRuns runs) { m_drawTextColorRuns = std::move(runs); }
+    // The dotted underlines of the text events, in the widget's colour.
+    void drawTextUnderline();
 
 private:
     // Constructor step: the default widget font and the glyph buffer.

@@ -50,7 +50,11 @@ void UIWidget::drawText(const Rect& screenRect)
             recorder.addTexturedCoordsBuffer(m_font->getTexture(), coords, color);
     recorder.setDrawOrder(0);
     recorder.scale(1.0f);
+    drawTextUnderline();
+}
 
+void UIWidget::drawTextUnderline()
+{
     if (m_textUnderline && m_textUnderline->getVertexCount() > 0)
-        recorder.addTexturedCoordsBuffer(nullptr, m_textUnderline, m_color);
+        g_ui.getDrawRecorder().addTexturedCoordsBuffer(nullptr, m_textUnderline, m_color);
 }

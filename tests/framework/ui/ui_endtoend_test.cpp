@@ -243,4 +243,29 @@ TEST_F(UIEndToEnd, TextEditsShowTheirTextSelectionCursorAndPlaceholder)
         std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("texture"); }));
 }
 
+constexpr const char* kColoredEdit = R"(
+UITextEdit
+  size: 120 24
+  padding: 5
+  background-color: #101418
+  color: #f0f0f0
+  selection-color: #101418
+  selection-background-color: #90c8ff
+  cursor-visible: false
+)";
+
+TEST_F(UIEndToEnd, ATextEditShowsItsColourRunsUnderItsSelectionAndUnderlinesItsSpans)
+{
+    const auto edit = std::dynamic_pointer_cast<UITextEdit>(g_ui.loadUIFromString(kColoredEdit, root()));
+    ASSERT_TRUE(edit);
+    edit->setEventListener(EVENT_TEXT_CLICK);
+    edit->setColoredText("go {[text-event]north[/text-event], #ff6040} or {west, #60ff60}");
+    edit->setSelection(6, 13);
+    poll();
+
+    const ImagePtr picture = screen();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(compareWithReference(*picture, "framework/ui", "colored_text_edit", 2), "");
+}
+
 } // namespace

@@ -1,82 +1,12 @@
-#include "capturingdrawrecorder.h"
-#include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/fonts/fonttesting.h"
-#include "framework/ui/textedit/uitextedit.h"
-#include "uitesting.h"
+#include "texteditlayouttesting.h"
 
-#include <memory>
+#include <fmt/format.h>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
-
-// Edits made here lay their text out with a font whose glyphs are 7 pixels wide and 10 high, lines 10 apart,
-// and draw into a recorder that keeps what they drew.
-class TextEditLayout : public UITest
-{
-protected:
-    void SetUp() override
-    {
-        UITest::SetUp();
-        // Without a graphics context the font's texture stays blank, which the texture says in the log.
-        capturingLog([] { g_fonts.setDefaultWidgetFont(fixedAdvanceFont(7, 10)); });
-        g_ui.resize({200, 200});
-        g_ui.setDrawRecorder(&m_recorder);
-    }
-    void TearDown() override
-    {
-        g_ui.setDrawRecorder(nullptr);
-        g_fonts.setDefaultWidgetFont(nullptr);
-        UITest::TearDown();
-    }
-
-    std::shared_ptr<UITextEdit> makeEdit(const Rect& rect, const std::string& text, bool multiline = false)
-    {
-        auto edit = make<UITextEdit>(root());
-        edit->setMultiline(multiline);
-        edit->setColor(Color::white);
-        edit->setRect(rect);
-        edit->setText(text);
-        return edit;
-    }
-
-    // The drawing requests of one frame of the edit whose kind starts with `kind` ("fill", "texture").
-    std::vector<std::string> drawn(UITextEdit& edit, std::string_view kind)
-    {
-        edit.drawSelf(DrawPoolType::FOREGROUND);
-        std::vector<std::string> kept;
-        for (std::string& line : m_recorder.take())
-            if (line.starts_with(kind)) kept.push_back(line.substr(0, line.find(" o")));
-        return kept;
-    }
-    static std::string rectText(const Rect& rect)
-    {
-        std::ostringstream out;
-        out << rect;
-        return out.str();
-    }
-    // The rect a one-pixel cursor at (x, y) is filled with, in the recorder's words.
-    static std::string cursorAt(int x, int y, const Color& color = Color::white)
-    {
-        std::ostringstream out;
-        out << "fill " << Rect(x, y, 1, 10) << ' ' << color;
-        return out.str();
-    }
-
-    CapturingDrawRecorder m_recorder;
-};
-
-// Opens the event handlers to the tests, which drive them as the UI manager would.
-struct PointedEdit : UITextEdit
-{
-    using UITextEdit::onDoubleClick;
-    using UITextEdit::onKeyPress;
-    using UITextEdit::onKeyText;
-    using UITextEdit::onMousePress;
-};
-PointedEdit& opened(UITextEdit& edit)
-{
-    return static_cast<PointedEdit&>(edit);
-}
 
 TEST_F(TextEditLayout, TypingPastTheRightEdgeScrollsTheViewAndHomeScrollsBack)
 {
@@ -136,37 +66,6 @@ TEST_F(TextEditLayout, APointFindsTheTextPositionOfItsLine)
     EXPECT_EQ(edit->getCursorPos(), 0);
 }
 
-TEST_F(TextEditLayout, ADoubleClickSelectsTheRunUnderThePoint)
-{
-    // "foo_bar baz": the 'b' of "bar" covers x 38-44, the space 59-65.
-    const auto edit = makeEdit({10, 20, 100, 12}, "foo_bar baz");
-    const std::vector<std::pair<Point, std::string>> clicks = {{{40, 25}, "foo_bar"}, {{60, 25}, " "}};
-    for (const auto& [point, selected] : clicks) {
-        EXPECT_TRUE(opened(*edit).onDoubleClick(point));
-        EXPECT_EQ(edit->getSelection(), selected) << "at " << point.x;
-    }
-}
-
-TEST_F(TextEditLayout, AMultiLineTextScrollsDownToTheCursorAndBackUp)
-{
-    // Four lines of 10 pixels in an edit 25 high: the last line shows when the view is 15 down.
-    const auto edit = makeEdit({10, 20, 100, 25}, "a\nb\nc\nd", true);
-    edit->setCursorPos(-1);
-    EXPECT_EQ(edit->getTextVirtualOffset(), Point(0, 15));
-    EXPECT_EQ(edit->getTextTotalSize(), Size(100, 40));
-    // The first line is then out of view, and the second cut at the top: its glyph shows its lower half.
-    EXPECT_EQ(drawn(*edit, "texture").front(), "texture[14 65 7 5] 10 20 7 5 #ffffffff");
-    EXPECT_EQ(edit->getTextPos({12, 26}), 4) << "a click finds the line that shows there";
-
-    expose("edit", edit);
-    run("edit:moveCursorVertically(true)");
-    EXPECT_EQ(edit->getCursorPos(), 4);
-    EXPECT_EQ(edit->getTextVirtualOffset(), Point(0, 15)) << "the line above the cursor's is still in view";
-    edit->setCursorPos(0);
-    EXPECT_EQ(edit->getTextVirtualOffset(), Point(0, 0));
-    EXPECT_EQ(eval("edit:getTextPos({x = 12, y = 32})"), "2");
-}
-
 TEST_F(TextEditLayout, WrappingKeepsTheSpaceAndMapsAroundTheInsertedLineFeed)
 {
     // 24 pixels hold "ab " but not "ab c": the line breaks after the space.
@@ -192,6 +91,42 @@ TEST_F(TextEditLayout, WrappingKeepsTheSpaceAndMapsAroundTheInsertedLineFeed)
     expose("edit", edit);
     run("edit:wrapText()");
     EXPECT_EQ(edit->getText(), "ab \ncd");
+}
+
+TEST_F(TextEditLayout, WrappingBreaksALongWordAsTheEditsTextStyleSays)
+{
+    // 24 pixels hold three glyphs: "cdefg" fits no line and is broken, with a hyphen (which the font does not
+    // measure) when the style says so.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"manual", "ab \ncde\nfg"},
+        {"auto", "ab \ncde-\nfg"},
+    };
+    for (const auto& [hyphens, displayed] : cases) {
+        const auto edit = std::static_pointer_cast<UITextEdit>(g_ui.loadUIFromString(
+            fmt::format("UITextEdit\n  size: 24 30\n  text-wrap: true\n  hyphens: {}\n  text: ab cdefg\n", hyphens),
+            root()));
+        ASSERT_TRUE(edit) << hyphens;
+        EXPECT_EQ(edit->getDisplayedText(), displayed) << hyphens;
+        expose("edit", edit);
+        run("edit:wrapText()");
+        EXPECT_EQ(edit->getText(), displayed) << "the script's wrap, " << hyphens;
+    }
+}
+
+TEST_F(TextEditLayout, AMaskedTextKeepsEveryPositionInItsPlace)
+{
+    // A space of a password is masked like any other byte: the cursor after it stands after its star, and at
+    // the end on the last star's last column.
+    const auto edit = makeEdit({10, 20, 100, 12}, "a b");
+    edit->setTextHidden(true);
+    EXPECT_EQ(edit->getDisplayedText(), "***");
+    root()->focusChild(edit, Fw::MouseFocusReason);
+    for (const auto& [pos, x] : std::vector<std::pair<int32_t, int>>{{2, 24}, {3, 30}}) {
+        edit->setCursorPos(pos);
+        edit->blinkCursor();
+        EXPECT_EQ(drawn(*edit, "fill"), std::vector<std::string>{cursorAt(x, 20)}) << "after " << pos;
+    }
+    EXPECT_EQ(edit->getTextPos({26, 25}), 2) << "a click on the third star";
 }
 
 TEST_F(TextEditLayout, ASelectionAcrossALineBreakShowsAQuarterLineForTheBreak)

@@ -5,9 +5,12 @@
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/graphics/texturetesting.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/ui/textedit/uitextedit.h"
 #include "uistyletesting.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <openssl/evp.h>
 
 namespace {
@@ -231,6 +234,22 @@ TEST_F(WidgetImage, DrawingPlacesClipsTilesAndTintsTheImage)
         c.setUp(*widget);
         EXPECT_EQ(draw(widget), c.expected) << c.what;
     }
+}
+
+TEST_F(WidgetImage, ATextEditDrawsItsImageOverItsBorder)
+{
+    const auto edit = make<UITextEdit>(root());
+    edit->setRect(Rect(10, 20, 32, 32));
+    edit->setBorderWidth(1);
+    edit->setBorderColor(Color::red);
+    edit->setImageSource(imageFile({12, 12}));
+    const Lines lines = draw(edit);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "texels 0,0-11,11");
+    const auto image = std::find(lines.begin(), lines.end(), "glyphs[1] x1 10 20 32 32 #ffffffff o1 c0 0 0 0 d0");
+    ASSERT_NE(image, lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
+    EXPECT_TRUE(std::any_of(lines.begin(), image, [](const std::string& line) { return line.starts_with("fill"); }))
+        << "the border comes first";
 }
 
 TEST_F(WidgetImage, KeptQuadsAreRebuiltForANewTextureOrRect)

@@ -1,5 +1,5 @@
 #include "capturingdrawrecorder.h"
-#include "framework/graphics/coordsbuffer.h"
+#include "texteventtesting.h"
 #include "widgettexttesting.h"
 
 namespace {
@@ -22,17 +22,6 @@ protected:
         for (const TextEvent& event : widget.getTextEvents())
             out += fmt::format("{}{} {}..{};", event.noUnderline ? "!" : "", event.text, event.start, event.end);
         return out;
-    }
-    static std::string areasOf(const UIWidget& widget)
-    {
-        std::ostringstream out;
-        for (const TextEventArea& area : widget.getTextEventAreas())
-            out << area.text << " " << area.rect << ";";
-        return out.str();
-    }
-    static size_t underlineDashes(const UIWidget& widget)
-    {
-        return widget.getTextUnderline() ? widget.getTextUnderline()->getVertexCount() / 6 : 0;
     }
     static std::string runsOf(const TextColorRuns& runs)
     {

@@ -117,6 +117,8 @@ public:
     void selectRunAt(int32_t pos, bool extend);
 
     bool isTextEdit() override { return true; }
+    // The edit's characters have their places from its layout, where the text events are placed too.
+    void calculateGlyphRects() override { updateLayout(false, true); }
     // Background, border and icon, then the placeholder or the glyphs, the selection and the cursor.
     void drawSelf(DrawPoolType pane) override;
 
@@ -160,8 +162,15 @@ private:
     int32_t toTextPos(int32_t displayPos) const;
     // The last text position whose displayed position is not beyond `displayPos`.
     int32_t lastTextPosWithin(int32_t displayPos) const;
-    // The text wrapped by the font to the padding rect's width less the text offset.
+    // Wrapped by the font to the padding rect's width less the text offset, with the widget's word breaking.
     std::string wrapToWidth(const std::string& text) const;
+    // The widget's colour runs in displayed positions.
+    void updateDrawnColorRuns();
+    // Takes the span markups out of the text of an edit that listens for text events; the displayed text
+    // follows.
+    void takeTextEvents();
+    // The text events placed on the laid-out glyphs.
+    void placeTextEvents();
     // Laid-out glyphs that can be drawn: at most one per displayed character.
     size_t laidOutCount() const { return std::min(m_displayedText.size(), m_glyphCoords.size()); }
     bool isValidGlyph(size_t index) const { return index < laidOutCount() && m_glyphCoords[index].first.isValid(); }

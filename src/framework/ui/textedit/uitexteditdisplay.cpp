@@ -24,11 +24,28 @@ int byteClass(unsigned char c)
 void UITextEdit::updateDisplayedText()
 {
     const std::string& text = getText();
-    m_displayedText = isTextHidden() ? std::string(text.size(), '*') : text;
-    if (isTextWrap() && getRect().isValid() && getTextFont()) m_displayedText = wrapToWidth(m_displayedText);
-    auto maps = buildTextIndexMaps(text, m_displayedText);
+    const std::string shown = isTextHidden() ? std::string(text.size(), '*') : text;
+    m_displayedText = isTextWrap() && getRect().isValid() && getTextFont() ? wrapToWidth(shown) : shown;
+    // The mask keeps every byte in its place, so the maps are taken from the masked text: compared with the
+    // text itself, a masked space would look like one that the wrapping dropped.
+    auto maps = buildTextIndexMaps(shown, m_displayedText);
     m_textToDisplay = std::move(maps.textToDisplay);
     m_displayToText = std::move(maps.displayToText);
+    updateDrawnColorRuns();
+}
+
+void UITextEdit::updateDrawnColorRuns()
+{
+    TextColorRuns drawn;
+    for (const auto& [start, color] : getTextColorRuns()) {
+        const int32_t displayed = toDisplayPos(start);
+        // Runs that the mask or the wrapping brought together: the later colour holds.
+        if (!drawn.empty() && drawn.back().first == displayed)
+            drawn.back().second = color;
+        else
+            drawn.emplace_back(displayed, color);
+    }
+    setDrawTextColorRuns(std::move(drawn));
 }
 
 void UITextEdit::wrapText()
@@ -39,8 +56,7 @@ void UITextEdit::wrapText()
 
 std::string UITextEdit::wrapToWidth(const std::string& text) const
 {
-    // The lines break with the default word-break settings: the widget keeps no settings of its own yet.
-    return getTextFont()->wrapText(text, getPaddingRect().width() - getTextOffset().x);
+    return getTextFont()->wrapText(text, getPaddingRect().width() - getTextOffset().x, getWordBreak());
 }
 
 int32_t UITextEdit::toDisplayPos(int32_t textPos) const

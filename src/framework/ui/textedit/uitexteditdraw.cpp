@@ -30,6 +30,7 @@ void UITextEdit::drawSelf(DrawPoolType pane)
     if (pane != DrawPoolType::FOREGROUND) return;
     drawBackground(getRect());
     drawBorder(getRect());
+    drawImage(getRect());
     drawIcon(getRect());
 
     const BitmapFontPtr& font = getTextFont();
@@ -43,6 +44,7 @@ void UITextEdit::drawSelf(DrawPoolType pane)
 
     drawPlaceholder();
     drawGlyphs();
+    drawTextUnderline();
     drawSelection(glyphsChanged);
     drawCursor();
 }
@@ -61,10 +63,17 @@ void UITextEdit::drawGlyphs()
 {
     if (isAllZero(getColor())) return;
     const TexturePtr& texture = getTextFont()->getTexture();
+    const TextColorRuns& runs = getDrawTextColorRuns();
     UIDrawRecorder& recorder = g_ui.getDrawRecorder();
+    // The glyphs come in displayed order, so the run covering each one is found by walking on.
+    size_t run = 0;
     for (size_t k = 0; k < laidOutCount(); ++k) {
+        while (run + 1 < runs.size() && static_cast<size_t>(runs[run + 1].first) <= k)
+            ++run;
+        const bool inRun = !runs.empty() && static_cast<size_t>(runs[run].first) <= k;
         const auto& [screen, source] = m_glyphCoords[k];
-        if (screen.isValid() && source.isValid()) recorder.addTexturedRect(screen, texture, source, getColor());
+        if (screen.isValid() && source.isValid())
+            recorder.addTexturedRect(screen, texture, source, inRun ? runs[run].second : getColor());
     }
 }
 

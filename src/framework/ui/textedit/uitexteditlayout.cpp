@@ -2,6 +2,7 @@
 #include "framework/ui/textedit/uitextedit.h"
 
 #include <algorithm>
+#include <vector>
 
 // Where each displayed character lands in the scrollable draw area, and the scrolling that keeps the
 // cursor in view.
@@ -23,6 +24,8 @@ void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
         return;
     }
 
+    const bool listensForTextEvents = hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER);
+    if (listensForTextEvents && getTextEvents().empty()) takeTextEvents();
     const Size textBox = layoutDrawText(m_displayedText);
     if (m_glyphCoords.size() < m_displayedText.size()) m_glyphCoords.resize(m_displayedText.size());
 
@@ -44,6 +47,7 @@ void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
     m_textTotalSize = totalSize;
 
     placeGlyphs(textBox);
+    if (listensForTextEvents) placeTextEvents();
     if (areaChanged && !suppressAreaEvent) onTextAreaUpdate(m_textVirtualOffset, m_textVirtualSize, m_textTotalSize);
     repaint();
 }
@@ -127,4 +131,25 @@ void UITextEdit::placeGlyphs(const Size& textBox)
             texture = source;
         }
     }
+}
+
+void UITextEdit::takeTextEvents()
+{
+    const size_t length = getText().size();
+    processTextEvents();
+    if (getText().size() == length) return;
+    // The markups are gone from the text: what pointed past them points at most to its end.
+    m_cursorPos = std::min(m_cursorPos, textLength());
+    m_selectionStart = std::min(m_selectionStart, textLength());
+    m_selectionEnd = std::min(m_selectionEnd, textLength());
+    updateDisplayedText();
+}
+
+void UITextEdit::placeTextEvents()
+{
+    std::vector<Rect> glyphRects;
+    glyphRects.reserve(m_displayedText.size());
+    for (size_t k = 0; k < m_displayedText.size(); ++k)
+        glyphRects.push_back(m_glyphCoords[k].first);
+    updateTextEvents(glyphRects);
 }
