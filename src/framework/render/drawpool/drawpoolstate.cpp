@@ -5,22 +5,7 @@
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "framework/render/drawpool/drawpool.h"
-
-namespace {
-
-// The clip in the pixels of a scaled pool framebuffer.
-Rect scaledClip(const Rect& clip, float scale)
-{
-    if (scale == 1.0f || !clip.isValid()) return clip;
-    Rect scaled;
-    scaled.x1 = static_cast<int>(static_cast<float>(clip.x1) * scale);
-    scaled.y1 = static_cast<int>(static_cast<float>(clip.y1) * scale);
-    scaled.x2 = scaled.x1 + static_cast<int>(static_cast<float>(clip.width()) * scale) - 1;
-    scaled.y2 = scaled.y1 + static_cast<int>(static_cast<float>(clip.height()) * scale) - 1;
-    return scaled;
-}
-
-} // namespace
+#include "framework/render/frame/scissor.h"
 
 void DrawPoolState::execute(const DrawPool& pool) const
 {
@@ -30,7 +15,7 @@ void DrawPoolState::execute(const DrawPool& pool) const
     painter.setCompositionMode(static_cast<CompositionMode>(compositionMode));
     painter.setBlendEquation(blendEquation);
     const FrameBufferPtr& frameBuffer = pool.getFrameBuffer();
-    painter.setClipRect(scaledClip(clipRect, frameBuffer ? frameBuffer->getScale() : 1.0f));
+    painter.setClipRect(scaleRect(clipRect, frameBuffer ? frameBuffer->getScale() : 1.0f));
     painter.setShaderProgram(shaderProgram);
     if (painter.getTransformMatrix() != transformMatrix) painter.setTransformMatrix(transformMatrix);
     if (action) action();

@@ -1,7 +1,5 @@
 #include "framework/render/frame/scissor.h"
 
-#include <algorithm>
-
 Rect scaleRect(const Rect& rect, float scale)
 {
     if (scale == 1.0f || !rect.isValid()) return rect;
@@ -16,16 +14,8 @@ Rect scaleRect(const Rect& rect, float scale)
 Scissor clipToScissor(const Rect& clip, const Rect& target, float scale)
 {
     if (!clip.isValid()) return {};
-    Rect inside;
-    inside.x1 = std::max(clip.x1, target.x1);
-    inside.y1 = std::max(clip.y1, target.y1);
-    inside.x2 = std::min(clip.x2, target.x2);
-    inside.y2 = std::min(clip.y2, target.y2);
-    if (clip.intersects(target) && inside.isValid()) return {scaleRect(inside, scale), true};
-    Rect empty;
-    empty.x1 = target.x1;
-    empty.y1 = target.y1;
-    empty.x2 = target.x1 - 1;
-    empty.y2 = target.y1 - 1;
-    return {empty, true};
+    const Rect inside = clip.intersection(target);
+    if (inside.isValid()) return {scaleRect(inside, scale), true};
+    // Empty at the target's corner: nothing passes.
+    return {Rect(target.x1, target.y1, 0, 0), true};
 }
