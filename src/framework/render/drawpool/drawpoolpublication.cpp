@@ -161,15 +161,8 @@ void DrawPool::returnUploads(PoolProgram& program)
 void DrawPool::refreshProgramParams(PoolProgram& program) const
 {
     if (!program.poolTarget || !m_frameBuffer || !m_frameBuffer->getTexture()) return;
-    const Size size = m_frameBuffer->getSize();
-    const Rect whole(0, 0, size.width(), size.height());
-    program.destRect = m_published.destRect.isValid() ? m_published.destRect : whole;
-    program.srcRect = m_published.srcRect.isValid() ? m_published.srcRect : whole;
-    const ShaderParams& shader = m_published.shaderParams;
-    program.materialId = shader.materialId;
-    program.materialTextures = shader.materialTextures;
-    program.params = shader.params;
-    program.compositeOpacity = shader.compositeOpacity;
+    program.placeComposite(m_frameBuffer->getSize(), m_published.destRect, m_published.srcRect,
+                           m_published.shaderParams);
 }
 
 bool DrawPool::hasTextureUploads()

@@ -248,18 +248,11 @@ private:
     void placeComposite()
     {
         const CompileTarget& target = *m_source.target;
-        const Rect whole(0, 0, target.size.width(), target.size.height());
         m_program.poolTarget = true;
         m_program.targetHandle = RenderTarget::poolHandle(m_source.poolType);
-        m_program.destRect = m_source.destRect.isValid() ? m_source.destRect : whole;
-        m_program.srcRect = m_source.srcRect.isValid() ? m_source.srcRect : whole;
         m_program.compositeBlend = !target.disableBlend;
         m_program.compositeAlphaWrite = false;
-        const ShaderParams& shader = m_source.shaderParams;
-        m_program.materialId = shader.materialId;
-        m_program.materialTextures = shader.materialTextures;
-        m_program.params = shader.params;
-        m_program.compositeOpacity = shader.compositeOpacity;
+        m_program.placeComposite(target.size, m_source.destRect, m_source.srcRect, m_source.shaderParams);
     }
 
     const CompileSource& m_source;

@@ -34,3 +34,14 @@ std::vector<RenderPacket> PoolProgram::takePacketStorage()
     m_spareStorage.pop_back();
     return storage;
 }
+
+void PoolProgram::placeComposite(const Size& targetSize, const Rect& dest, const Rect& src, const ShaderParams& shader)
+{
+    const Rect whole(0, 0, targetSize.width(), targetSize.height());
+    destRect = dest.isValid() ? dest : whole;
+    srcRect = src.isValid() ? src : whole;
+    materialId = shader.materialId;
+    materialTextures = shader.materialTextures;
+    params = shader.params;
+    compositeOpacity = shader.compositeOpacity;
+}

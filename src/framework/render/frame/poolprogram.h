@@ -41,6 +41,9 @@ struct PoolProgram
     std::vector<std::string> errors;
 
     bool isComplete() const { return errors.empty(); }
+    // Where the pool's framebuffer (of `targetSize`) is composited, and through which shader; an invalid
+    // rectangle stands for the whole framebuffer.
+    void placeComposite(const Size& targetSize, const Rect& dest, const Rect& src, const ShaderParams& shader);
     void clear();
     // Empty packet storage of the passes the last clear dropped, for the next compile to fill; none left
     // gives a new vector.
