@@ -32,10 +32,7 @@ public:
     static void writeRect(float* out, const Rect& rect)
     {
         const Edges e = edgesOf(rect);
-        const float floats[12] = {e.left, e.top,    e.right, e.top, e.left,  e.bottom,
-                                  e.left, e.bottom, e.right, e.top, e.right, e.bottom};
-        for (int i = 0; i < 12; ++i)
-            out[i] = floats[i];
+        writeSixVertices(out, e.left, e.top, e.right, e.top, e.left, e.bottom, e.right, e.bottom);
     }
 
     void append(const float* floats, size_t count);
@@ -67,22 +64,18 @@ private:
         return {static_cast<float>(rect.x1), static_cast<float>(rect.y1), static_cast<float>(rect.x2 + 1),
                 static_cast<float>(rect.y2 + 1)};
     }
-    // Triangles (0, 1, 2) and (2, 1, 3). Inline: the draw pools add a rect per recorded draw.
+    // Inline: the draw pools add a rect per recorded draw.
     void addSixVertices(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
     {
-        float* out = extend(12);
-        out[0] = x0;
-        out[1] = y0;
-        out[2] = x1;
-        out[3] = y1;
-        out[4] = x2;
-        out[5] = y2;
-        out[6] = x2;
-        out[7] = y2;
-        out[8] = x1;
-        out[9] = y1;
-        out[10] = x3;
-        out[11] = y3;
+        writeSixVertices(extend(12), x0, y0, x1, y1, x2, y2, x3, y3);
+    }
+    // The four corners as triangles (0, 1, 2) and (2, 1, 3).
+    static void writeSixVertices(float* out, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
+                                 float y3)
+    {
+        const float floats[12] = {x0, y0, x1, y1, x2, y2, x2, y2, x1, y1, x3, y3};
+        for (int i = 0; i < 12; ++i)
+            out[i] = floats[i];
     }
     float* extend(size_t count)
     {
