@@ -12,7 +12,6 @@
 #include "framework/render/textureupload.h"
 
 #include <GL/glew.h>
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -190,25 +189,17 @@ bool GLBackend::readback(const ReadbackRequest& request, ReadbackResult& result)
         if (!frameBuffer) return false;
         target = frameBuffer->getSize();
     }
-    const int width = target.width();
-    const int height = target.height();
-    Rect region = request.region;
-    if (!region.isValid()) region = Rect(0, 0, width, height);
-    if (width - 1 < region.left() || region.right() < 0 || height - 1 < region.top() || region.bottom() < 0)
-        return false;
-    const int x1 = std::max(region.left(), 0);
-    const int x2 = std::min(region.right(), width - 1);
-    const int y1 = std::max(region.top(), 0);
-    const int y2 = std::min(region.bottom(), height - 1);
-    if (x2 < x1 || y2 < y1) return false;
+    const Rect whole(0, 0, target.width(), target.height());
+    const Rect region = request.region.isValid() ? request.region.intersection(whole) : whole;
+    if (!region.isValid()) return false;
 
-    const int w = x2 - x1 + 1;
-    const int h = y2 - y1 + 1;
+    const int w = region.width();
+    const int h = region.height();
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * h, 0);
     if (frameBuffer) frameBuffer->bindTarget();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x1, height - y1 - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(region.x1, whole.height() - region.y1 - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     if (frameBuffer) frameBuffer->releaseTarget();
 
     // OpenGL's rows run bottom-up; the result's run top-down.

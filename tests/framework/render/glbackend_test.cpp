@@ -114,4 +114,52 @@ TEST_F(GLBackendTest, TransientTargetsTakeTheirPassSizeAndColouredClearsFill)
     RenderRegistry::instance().bindTarget(64, nullptr);
 }
 
+TEST_F(GLBackendTest, ReadbackClampsTheRegionToItsTargetAndReturnsRowsTopDown)
+{
+    FrameBuffer target;
+    ASSERT_TRUE(target.resize(Size(16, 12)));
+    RenderRegistry::instance().bindTarget(64, &target);
+    RenderFrame frame;
+    frame.passes.push_back(pass(64, Size(16, 12), LoadOp::Clear, kGreen));
+    // The square covers 2..5 on both axes.
+    frame.passes.back().packets.push_back(square(Color(255, 0, 0, 255)));
+    ASSERT_TRUE(m_backend.render(frame));
+
+    struct Case
+    {
+        Rect region;
+        bool ok;
+        Size size;
+        // In the result: a pixel of the square and one beside it.
+        Point red;
+        Point green;
+    };
+    const Case cases[] = {
+        {Rect(), true, Size(16, 12), Point(2, 2), Point(2, 6)},
+        {Rect(-2, -3, 6, 6), true, Size(4, 3), Point(2, 2), Point(2, 1)},
+        {Rect(4, 4, 20, 20), true, Size(12, 8), Point(1, 1), Point(2, 2)},
+        {Rect(16, 0, 2, 2), false, Size(), Point(), Point()},
+        {Rect(-5, -5, 5, 5), false, Size(), Point(), Point()},
+    };
+    const auto rgbaAt = [](const ReadbackResult& result, const Point& at) {
+        uint32_t rgba = 0;
+        const size_t offset = (static_cast<size_t>(at.y) * result.width + static_cast<size_t>(at.x)) * 4;
+        if (offset + 4 <= result.pixels.size()) std::memcpy(&rgba, result.pixels.data() + offset, 4);
+        return rgbaText(rgba);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.region.x1 << "," << c.region.y1 << " " << c.region.width() << "x"
+                                        << c.region.height());
+        ReadbackResult result;
+        EXPECT_EQ(m_backend.readback({64, c.region}, result), c.ok);
+        EXPECT_EQ(result.ok, c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(Size(static_cast<int>(result.width), static_cast<int>(result.height)), c.size);
+        EXPECT_EQ(result.pixels.size(), static_cast<size_t>(c.size.width() * c.size.height()) * 4);
+        EXPECT_EQ(rgbaAt(result, c.red), "255,0,0,255");
+        EXPECT_EQ(rgbaAt(result, c.green), "0,255,0,255");
+    }
+    RenderRegistry::instance().bindTarget(64, nullptr);
+}
+
 } // namespace
