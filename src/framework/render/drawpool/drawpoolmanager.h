@@ -170,6 +170,8 @@ private:
     void commitAtlases();
     void bindTargets();
     void warnIncompleteOnce(const std::string& message);
+    // The painter takes the viewport's size and projection; whether the size changed since the last frame.
+    bool followViewport();
     // `taken`: the frame path took the publications before falling back, so pool framebuffers must be
     // redrawn from what was taken rather than kept.
     void drawLegacy(bool taken = false);

@@ -31,14 +31,19 @@ void DrawPoolManager::drainPools()
     }
 }
 
-void DrawPoolManager::drawLegacy(bool taken)
+bool DrawPoolManager::followViewport()
 {
     const Size screenSize = g_graphics.getViewportSize();
-    if (screenSize != m_lastScreenSize) {
-        m_lastScreenSize = screenSize;
-        m_projection = Painter::getProjectionMatrix(screenSize);
-        g_painter->setResolution(screenSize, m_projection);
-    }
+    if (screenSize == m_lastScreenSize) return false;
+    m_lastScreenSize = screenSize;
+    m_projection = Painter::getProjectionMatrix(screenSize);
+    g_painter->setResolution(screenSize, m_projection);
+    return true;
+}
+
+void DrawPoolManager::drawLegacy(bool taken)
+{
+    followViewport();
     for (const auto& pool : m_pools)
         drawPool(*pool, taken);
     // The pool framebuffers now hold what the painter drew, which the frame path's cache knows nothing of.

@@ -1,6 +1,5 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
-#include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
@@ -13,13 +12,9 @@ bool DrawPoolManager::drawFrame(bool& tookPublications)
     tookPublications = false;
     if (!m_backend) return false;
 
-    const Size screenSize = g_graphics.getViewportSize();
-    if (screenSize != m_lastScreenSize) {
-        m_lastScreenSize = screenSize;
-        m_projection = Painter::getProjectionMatrix(screenSize);
-        g_painter->setResolution(screenSize, m_projection);
+    if (followViewport()) {
         m_assembler.invalidate();
-        m_backend->resize(screenSize);
+        m_backend->resize(m_lastScreenSize);
     }
 
     for (const auto& pool : m_pools) {
