@@ -145,21 +145,25 @@ TEST_F(FrameCompilerTest, ReleasedTargetsAreSampledAsFlipped)
 {
     struct Case
     {
+        Size size;
         uint8_t flip;
         std::vector<float> texels;
     };
+    // A target of no width or height still has texels of the same layout.
     const std::vector<Case> cases = {
-        {0, {0, 0, 8, 0, 0, 4, 0, 4, 8, 0, 8, 4}},
-        {1, {8, 0, 0, 0, 8, 4, 8, 4, 0, 0, 0, 4}},
-        {2, {0, 4, 8, 4, 0, 0, 0, 0, 8, 4, 8, 0}},
+        {Size(8, 4), 0, {0, 0, 8, 0, 0, 4, 0, 4, 8, 0, 8, 4}}, {Size(8, 4), 1, {8, 0, 0, 0, 8, 4, 8, 4, 0, 0, 0, 4}},
+        {Size(8, 4), 2, {0, 4, 8, 4, 0, 0, 0, 0, 8, 4, 8, 0}}, {Size(0, 4), 0, {0, 0, 0, 0, 0, 4, 0, 4, 0, 0, 0, 4}},
+        {Size(8, 0), 0, {0, 0, 8, 0, 0, 0, 0, 0, 8, 0, 8, 0}},
     };
     for (const Case& c : cases) {
         m_objects.clear();
-        bind(Size(8, 4));
+        bind(c.size);
         release(Rect(10, 10, 8, 4), c.flip);
         const PoolProgram& program = compile(direct());
+        ASSERT_EQ(program.coords.getTextureCoordArray().size(), program.coords.getVertexArray().size());
         const float* texels = program.coords.getTextureCoordArray().data();
-        EXPECT_EQ(std::vector<float>(texels, texels + 12), c.texels) << "flip " << int(c.flip);
+        EXPECT_EQ(std::vector<float>(texels, texels + 12), c.texels)
+            << "flip " << int(c.flip) << " of " << c.size.width() << "x" << c.size.height();
         const float* positions = program.coords.getVertexArray().data();
         EXPECT_EQ(std::vector<float>(positions, positions + 4), (std::vector<float>{10, 10, 18, 10}));
     }

@@ -132,24 +132,25 @@ private:
         m_stack.pop_back();
         if (!inner.pass.packets.empty() || !inner.emitted) emit(inner);
 
-        const int w = inner.pass.viewport.width();
-        const int h = inner.pass.viewport.height();
+        const Rect whole(0, 0, inner.pass.viewport.width(), inner.pass.viewport.height());
         CoordsBuffer& coords = m_program.coords;
         const auto first = static_cast<uint32_t>(coords.getVertexCount());
-        coords.addRect(object.destRect);
-        const float fw = static_cast<float>(w);
-        const float fh = static_cast<float>(h);
-        if (object.flipDirection == 1) {
-            const float texels[] = {fw, 0, 0, 0, fw, fh, fw, fh, 0, 0, 0, fh};
+        // Sampled as the painter's path composites a released framebuffer.
+        switch (static_cast<FrameBuffer::Flip>(object.flipDirection)) {
+        case FrameBuffer::Flip::Horizontal:
+            coords.addHorizontallyFlippedRect(object.destRect, whole);
+            break;
+        case FrameBuffer::Flip::Vertical:
+            coords.addUpsideDownRect(object.destRect, whole);
+            break;
+        default: {
+            // Laid out like the positions even for a target of no size, for which addRect(dest, src) adds no texels.
+            float texels[12];
+            VertexArray::writeRect(texels, whole);
+            coords.addRect(object.destRect);
             coords.appendTextureCoords(texels, 12);
-        } else if (object.flipDirection == 2) {
-            const float texels[] = {0, fh, fw, fh, 0, 0, 0, 0, fw, fh, fw, 0};
-            coords.appendTextureCoords(texels, 12);
-        } else {
-            CoordsBuffer quad;
-            quad.addRect(Rect(0, 0, w, h), Rect(0, 0, w, h));
-            const float* texels = quad.getTextureCoordArray().data();
-            coords.appendTextureCoords(texels, 12);
+            break;
+        }
         }
 
         RenderPacket& packet = addPacket(object.state, scissorOf(object.state));
