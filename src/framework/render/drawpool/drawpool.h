@@ -241,7 +241,6 @@ private:
     void publishFrameParameters();
     // Under the publish lock.
     bool swapInNewFrame();
-    void moveUploadsInto(std::vector<TextureUpload>& uploads);
     void compileFrame();
     void refreshProgramParams(PoolProgram& program) const;
 

@@ -6,6 +6,22 @@
 
 #include <mutex>
 
+namespace {
+
+// Moves every upload of `from` onto the end of `to`, leaving `from` empty; an empty `to` takes `from`'s storage.
+void appendUploads(std::vector<TextureUpload>& to, std::vector<TextureUpload>& from)
+{
+    if (from.empty()) return;
+    if (to.empty()) {
+        to.swap(from);
+        return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
+} // namespace
+
 void DrawPool::repaint()
 {
     m_repaintRequested.store(true, std::memory_order_relaxed);
@@ -57,13 +73,7 @@ void DrawPool::beginRecording(const Rect& dest, const Rect& src, const Color& cl
 
 void DrawPool::publishFrameParameters()
 {
-    if (m_publishedUploads.empty()) {
-        m_publishedUploads.swap(m_textureUploads);
-    } else {
-        m_publishedUploads.insert(m_publishedUploads.end(), std::make_move_iterator(m_textureUploads.begin()),
-                                  std::make_move_iterator(m_textureUploads.end()));
-        m_textureUploads.clear();
-    }
+    appendUploads(m_publishedUploads, m_textureUploads);
     m_published = m_recording;
 }
 
@@ -145,7 +155,7 @@ PoolProgram* DrawPool::takePublished()
     refreshProgramParams(*program);
     // A program drawn again must not run its uploads again: they might overwrite newer pixels.
     program->uploads.clear();
-    moveUploadsInto(program->uploads);
+    appendUploads(program->uploads, m_publishedUploads);
     return program;
 }
 
@@ -174,19 +184,7 @@ bool DrawPool::hasTextureUploads()
 void DrawPool::takeTextureUploads(std::vector<TextureUpload>& uploads)
 {
     std::lock_guard lock(m_publishLock);
-    moveUploadsInto(uploads);
-}
-
-void DrawPool::moveUploadsInto(std::vector<TextureUpload>& uploads)
-{
-    if (m_publishedUploads.empty()) return;
-    if (uploads.empty()) {
-        uploads.swap(m_publishedUploads);
-        return;
-    }
-    uploads.insert(uploads.end(), std::make_move_iterator(m_publishedUploads.begin()),
-                   std::make_move_iterator(m_publishedUploads.end()));
-    m_publishedUploads.clear();
+    appendUploads(uploads, m_publishedUploads);
 }
 
 void DrawPool::placeFrameBuffer()
