@@ -11,12 +11,14 @@
 #include "framework/graphics/textures/texture.h"
 #include "framework/render/frame/renderframe.h"
 #include "framework/render/glbackend.h"
-#include "glcallcounter.h"
+#include "glcallrecorder.h"
 #include "graphicsbench.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fmt/format.h>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -139,15 +141,20 @@ Scene* sceneOrSkip(benchmark::State& state)
 // Calls of one frame per packet, in total and by entry point.
 void countCalls(benchmark::State& state, Scene& scene, void (Scene::*draw)())
 {
-    std::string label;
+    std::map<std::string, size_t> byName;
+    size_t total = 0;
     {
-        const GLCallCount count;
+        const GLCallRecorder recorder;
         (scene.*draw)();
-        state.counters["gl_calls_per_packet"] = static_cast<double>(GLCallCount::total()) / kPackets;
-        for (const auto& [name, calls] : GLCallCount::byName())
-            label += fmt::format("{}{}={:.2f}", label.empty() ? "" : " ", name, static_cast<double>(calls) / kPackets);
+        total = recorder.calls().size();
+        for (const std::string& call : recorder.calls())
+            ++byName[call];
     }
     glFinish();
+    state.counters["gl_calls_per_packet"] = static_cast<double>(total) / kPackets;
+    std::string label;
+    for (const auto& [name, calls] : byName)
+        label += fmt::format("{}{}={:.2f}", label.empty() ? "" : " ", name, static_cast<double>(calls) / kPackets);
     state.SetLabel(label);
 }
 
