@@ -77,6 +77,11 @@ TEST(FrameAssemblerTest, UnchangedPoolTargetsAreOnlyCompositedUntilInvalidated)
               (std::vector<std::string>{"pool-target:0", "backbuffer:1", "pool-target:0", "backbuffer:1"}));
     assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {}, kViewport, 5.0f, frame);
     EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"backbuffer:2"}));
+
+    // A framebuffer given new storage (a resize) holds nothing of what was drawn into it.
+    map.targetTextureId = 7;
+    assembler.assemble({&map, nullptr, nullptr, nullptr, &foreground}, {}, kViewport, 6.0f, frame);
+    EXPECT_EQ(labelsOf(frame), (std::vector<std::string>{"pool-target:0", "backbuffer:2"}));
 }
 
 TEST(FrameAssemblerTest, CompositesSampleTheTargetAndMaterialsGetParameters)

@@ -53,6 +53,20 @@ TEST_F(FramePathTest, AnUnchangedPoolIsOnlyCompositedUntilTheScreenIsResized)
     g_graphics.resize(g_window.getSize());
 }
 
+TEST_F(FramePathTest, AResizedPoolFramebufferIsRedrawnThoughItsRecordingIsUnchanged)
+{
+    g_graphics.resize(g_window.getSize());
+    const auto record = [] {
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [] { g_drawPool.addFilledRect(Rect(0, 0, 16, 16), kRed); });
+    };
+    for (const Size& size : {Size(16, 16), Size(24, 24)}) {
+        pool(DrawPoolType::FOREGROUND).resize(size);
+        record();
+        g_drawPool.draw();
+        EXPECT_EQ(foregroundPixel(), "255,0,0,255") << "at " << size.width() << "x" << size.height();
+    }
+}
+
 TEST_F(FramePathTest, AnIncompleteProgramFallsBackOnceWarnedAndStillShows)
 {
     g_graphics.resize(g_window.getSize());

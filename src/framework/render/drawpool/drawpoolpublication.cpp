@@ -171,6 +171,7 @@ void DrawPool::returnUploads(PoolProgram& program)
 void DrawPool::refreshProgramParams(PoolProgram& program) const
 {
     if (!program.poolTarget || !m_frameBuffer || !m_frameBuffer->getTexture()) return;
+    program.targetTextureId = m_frameBuffer->getTexture()->getUniqueId();
     program.placeComposite(m_frameBuffer->getSize(), m_published.destRect, m_published.srcRect,
                            m_published.shaderParams);
 }

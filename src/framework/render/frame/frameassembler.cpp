@@ -19,11 +19,13 @@ void FrameAssembler::assemble(const Programs& programs, const AtlasPasses& atlas
         if (!program) continue;
         const uint8_t type = program->poolType;
         const bool cached = program->poolTarget && type < kPoolCount && m_cacheValid[type] &&
-                            m_cachedSignature[type] == program->signature;
+                            m_cachedSignature[type] == program->signature &&
+                            m_cachedTarget[type] == program->targetTextureId;
         if (!cached) {
             frame.passes.insert(frame.passes.end(), program->passes.begin(), program->passes.end());
             if (program->poolTarget && type < kPoolCount) {
                 m_cachedSignature[type] = program->signature;
+                m_cachedTarget[type] = program->targetTextureId;
                 m_cacheValid[type] = true;
             }
         }

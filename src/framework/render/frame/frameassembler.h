@@ -33,6 +33,8 @@ private:
     const std::array<float, 20>* storeParams(std::array<float, 20> params, float time, const Rect& viewport);
 
     std::array<uint64_t, kPoolCount> m_cachedSignature{};
+    // The framebuffer texture each cached signature was drawn into.
+    std::array<uint32_t, kPoolCount> m_cachedTarget{};
     std::array<bool, kPoolCount> m_cacheValid{};
     CoordsBuffer m_coords;
     // Packets point into it, so its records must not move while the frame lives.

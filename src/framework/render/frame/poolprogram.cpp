@@ -15,6 +15,7 @@ void PoolProgram::clear()
     keptTextures.clear();
     poolTarget = false;
     targetHandle = 0;
+    targetTextureId = 0;
     destRect = Rect();
     srcRect = Rect();
     compositeBlend = true;

@@ -28,6 +28,9 @@ struct PoolProgram
     // The pool draws into its own framebuffer rather than on the screen.
     bool poolTarget = false;
     uint32_t targetHandle = 0;
+    // The unique id of the pool framebuffer's texture when the main thread took the program: a resize replaces
+    // that texture, and what the framebuffer held goes with it.
+    uint32_t targetTextureId = 0;
     Rect destRect;
     Rect srcRect;
     bool compositeBlend = true;
