@@ -270,6 +270,10 @@ TEST_F(TextEditTest, SelectionIsOrderedAndClamped)
     EXPECT_EQ(edit->getSelectionStart(), 0);
     EXPECT_EQ(edit->getSelectionEnd(), 4);
     EXPECT_EQ(edit->getSelection(), "abcd");
+    edit->setSelection(1, -1);
+    EXPECT_EQ(edit->getSelectionStart(), 1);
+    EXPECT_EQ(edit->getSelectionEnd(), 4);
+    EXPECT_EQ(edit->getSelection(), "bcd");
 }
 
 TEST_F(TextEditTest, DoubleClickRunsFollowCharacterClasses)

@@ -24,8 +24,9 @@ void UITextEdit::setCursorPos(int32_t pos, bool keepColumn, bool focusCursor)
 void UITextEdit::setSelection(int32_t start, int32_t end)
 {
     if (start == m_selectionStart && end == m_selectionEnd) return;
-    if (start > end) std::swap(start, end);
+    // -1 is resolved before the ends are ordered: (2, -1) runs from 2 to the end, not from 0 to 2.
     if (end == -1) end = textLength();
+    if (start > end) std::swap(start, end);
     m_selectionStart = std::clamp(start, 0, textLength());
     m_selectionEnd = std::clamp(end, 0, textLength());
     m_editFlags |= GlyphsChanged;
