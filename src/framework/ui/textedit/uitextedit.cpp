@@ -174,6 +174,13 @@ void UITextEdit::setTextHidden(bool hidden)
     updateText();
 }
 
+void UITextEdit::keepPositionsInText()
+{
+    m_cursorPos = std::min(m_cursorPos, textLength());
+    m_selectionStart = std::min(m_selectionStart, textLength());
+    m_selectionEnd = std::min(m_selectionEnd, textLength());
+}
+
 void UITextEdit::setTextVirtualOffset(const Point& offset)
 {
     m_textVirtualOffset = offset;
@@ -182,11 +189,11 @@ void UITextEdit::setTextVirtualOffset(const Point& offset)
 
 void UITextEdit::updateText()
 {
-    m_cursorPos = std::min(m_cursorPos, textLength());
     if (isSelectable()) {
         m_selectionStart = 0;
         m_selectionEnd = 0;
     }
+    keepPositionsInText();
     blinkCursor();
     updateDisplayedText();
     updateLayout(true);
