@@ -4,11 +4,11 @@
 // into a recorder that records nothing; and one mouse move routed through the tree (hover, the pressed and
 // dragged widgets, the move targets and their onMouseMove) against the search for the widget under the point
 // alone.
+#include "discardingrecorder.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
-#include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 #include "widgetgrid.h"
@@ -19,37 +19,6 @@
 
 namespace {
 using namespace widgetgrid;
-
-// The drawing calls' destination when only the walk is measured.
-class DiscardingRecorder final : public UIDrawRecorder
-{
-public:
-    Rect getClipRect() const override { return m_clipRect; }
-    void setClipRect(const Rect& clipRect) override { m_clipRect = clipRect; }
-    float getOpacity() const override { return m_opacity; }
-    void setOpacity(float opacity) override { m_opacity = opacity; }
-    void pushTransformMatrix() override {}
-    void popTransformMatrix() override {}
-    void rotate(const PointF&, float) override {}
-    void scale(float) override {}
-    void setDrawOrder(uint8_t) override {}
-    void setShaderProgram(const PainterShaderProgramPtr&) override {}
-    void resetShaderProgram() override {}
-    void addFilledRect(const Rect& dest, const Color&) override { benchmark::DoNotOptimize(dest); }
-    void addTexturedRect(const Rect& dest, const TexturePtr&, const Rect&, const Color&) override
-    {
-        benchmark::DoNotOptimize(dest);
-    }
-    void addBoundingRect(const Rect& dest, const Color&) override { benchmark::DoNotOptimize(dest); }
-    void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color&) override
-    {
-        benchmark::DoNotOptimize(coords.get());
-    }
-
-private:
-    Rect m_clipRect;
-    float m_opacity{1.0f};
-};
 
 struct InterfaceWorld
 {

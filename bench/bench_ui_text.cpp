@@ -5,10 +5,10 @@
 // 1,000 labels with new texts, recorded into a recorder that keeps nothing, against the glyph layout and
 // quad fill of the same texts straight through the font. The "vs_anchor" counter of each project row is its
 // fastest run over its anchor's fastest.
+#include "discardingrecorder.h"
 #include "fontbench.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/fonts/fontmanager.h"
-#include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uiwidget.h"
 #include "widgetworld.h"
 
@@ -151,32 +151,6 @@ void BM_FontLaysOutAndFillsTheLabelTexts(benchmark::State& state)
         benchmark::DoNotOptimize(coords.back()->getVertexCount());
     });
 }
-
-// Takes the requests and keeps nothing: what is measured is the widgets' own work.
-class DiscardingRecorder : public UIDrawRecorder
-{
-public:
-    Rect getClipRect() const override { return {}; }
-    void setClipRect(const Rect&) override {}
-    float getOpacity() const override { return 1.0f; }
-    void setOpacity(float) override {}
-    void pushTransformMatrix() override {}
-    void popTransformMatrix() override {}
-    void rotate(const PointF&, float) override {}
-    void scale(float) override {}
-    void translate(float, float) override {}
-    void setDrawOrder(uint8_t) override {}
-    void setShaderProgram(const PainterShaderProgramPtr&) override {}
-    void resetShaderProgram() override {}
-    void addFilledRect(const Rect&, const Color&) override {}
-    void addTexturedRect(const Rect&, const TexturePtr&, const Rect&, const Color&) override {}
-    void addBoundingRect(const Rect&, const Color&) override {}
-    void addFilledTriangle(const Point&, const Point&, const Point&, const Color&) override {}
-    void addTexturedCoordsBuffer(const TexturePtr&, const CoordsBufferPtr& coords, const Color&) override
-    {
-        benchmark::DoNotOptimize(coords->getVertexCount());
-    }
-};
 
 void BM_SetTextAndDrawTheLabels(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "framework/geometry/color.h"
 #include "framework/ui/uiwidget.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,25 +14,30 @@ class UIProgressArc : public UIWidget
 public:
     void setPercent(float percent);
     float getPercent() const { return m_percent; }
-    void setStartAngle(float degrees);
-    void setFullSpan(float degrees);
-    void setThickness(int32_t pixels);
-    void setRadialInset(int32_t pixels);
-    void setArcSlotCount(int32_t count);
-    void setArcFilledSlots(int32_t count);
-    void setArcBorderWidth(int32_t pixels);
-    void setFillFromEnd(bool fromEnd);
-    void setEmptyTrack(bool emptyTrack);
-    void setArcBorder(bool border);
-    void setFillColor(const Color& color);
-    void setTrackColor(const Color& color);
-    void setArcBorderColor(const Color& color);
-    void setArcLayoutSide(const std::string& side);
+    void setStartAngle(float degrees) { change(m_startAngle, degrees); }
+    void setFullSpan(float degrees) { change(m_totalSpan, std::clamp(degrees, 1.0f, 360.0f)); }
+    void setThickness(int32_t pixels) { change(m_ringThickness, std::max(1, pixels)); }
+    void setRadialInset(int32_t pixels) { change(m_radialInset, std::max(0, pixels)); }
+    void setArcSlotCount(int32_t count) { change(m_slotCount, std::max(0, count)); }
+    void setArcFilledSlots(int32_t count) { change(m_filledSlots, std::max(0, count)); }
+    void setArcBorderWidth(int32_t pixels) { change(m_borderWidth, std::max(0, pixels)); }
+    void setFillFromEnd(bool fromEnd) { change(m_fillFromEnd, fromEnd); }
+    void setEmptyTrack(bool emptyTrack) { change(m_emptyTrack, emptyTrack); }
+    void setArcBorder(bool border) { change(m_arcBorder, border); }
+    void setFillColor(const Color& color) { change(m_fillColor, color); }
+    void setTrackColor(const Color& color) { change(m_trackColor, color); }
+    void setArcBorderColor(const Color& color) { change(m_borderColor, color); }
+    void setArcLayoutSide(const std::string& side) { change(m_layoutSide, side); }
 
     void drawSelf(DrawPoolType pane) override;
     void onStyleApply(const std::string& styleName, const MWMLNodePtr& styleNode) override;
 
 private:
+    template <class T> void change(T& field, const T& value)
+    {
+        field = value;
+        repaint();
+    }
     // Angles in degrees, clockwise from straight up.
     void drawRingSegment(float start, float end, float inner, float outer, const PointF& centre,
                          const Color& color) const;

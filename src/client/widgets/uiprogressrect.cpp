@@ -39,6 +39,8 @@ void UIProgressRect::start()
         return;
     }
     m_running = true;
+    // A destroyed widget hears no more of its countdown, and its pending update no longer keeps it alive.
+    addOnDestroyCallback("progress-countdown", [this] { stop(); });
     m_startTime = g_clock.millis();
     m_elapsed = 0;
     setPercent(0.0f);

@@ -969,6 +969,5 @@ private:
     int32_t m_ttfStrokeWidth{0};
     Color m_ttfStrokeColor{Color::black};
     std::string m_ttfFontPath;
-    std::string m_ttfFontName;
     int32_t m_ttfFontSize{0};
 };

@@ -144,6 +144,6 @@ void UIWidget::removeEventListener(uint8_t events)
         m_glyphRects.clear();
         m_textEventAreas.clear();
         m_textUnderline.reset();
-        m_textCoords = std::make_shared<CoordsBuffer>();
+        m_textCachedRect = Rect();
     }
 }

@@ -28,19 +28,24 @@ std::optional<std::pair<std::string, int32_t>> sizedFontName(std::string name)
     if (error != std::errc()) return std::nullopt;
     return std::pair{name.substr(0, underscore), size};
 }
+
+// A new font measures the text anew, in the widget and in the document around it.
+void relayoutForNewFont(UIWidget& widget, const std::string& fontName)
+{
+    widget.updateHtmlTextSize();
+    widget.updateText();
+    widget.onFontChange(fontName);
+    widget.scheduleHtmlUpdate(PropHtmlSizeUpdatePending);
+    widget.refreshAncestorAutoSize(true);
+}
 } // namespace
 
 void UIWidget::setFont(const std::string& fontName)
 {
     m_font = g_fonts.getFont(fontName);
     m_ttfFontPath.clear();
-    m_ttfFontName.clear();
     m_ttfFontSize = 0;
-    updateHtmlTextSize();
-    updateText();
-    onFontChange(fontName);
-    scheduleHtmlUpdate(PropHtmlSizeUpdatePending);
-    refreshAncestorAutoSize(true);
+    relayoutForNewFont(*this, fontName);
 }
 
 std::string UIWidget::getFont() const
@@ -65,14 +70,9 @@ void UIWidget::setTTFFont(const std::string& file, int32_t size, int32_t strokeW
     m_ttfStrokeWidth = strokeWidth;
     m_ttfStrokeColor = strokeColor;
     m_ttfFontPath = file;
-    m_ttfFontName = TTFLoader::fontBaseName(file);
     m_ttfFontSize = size;
     m_font = g_fonts.getFont(key);
-    updateHtmlTextSize();
-    updateText();
-    onFontChange(file);
-    scheduleHtmlUpdate(PropHtmlSizeUpdatePending);
-    refreshAncestorAutoSize(true);
+    relayoutForNewFont(*this, file);
 }
 
 void UIWidget::setStroke(int32_t strokeWidth, const Color& strokeColor)

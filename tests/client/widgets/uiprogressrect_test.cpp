@@ -92,6 +92,19 @@ TEST_F(ProgressRectTest, ACountdownStillRunningIsFreedWhenTheDispatcherShutsDown
     EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(ProgressRectTest, DestroyingARunningCountdownFreesItAtOnce)
+{
+    auto countdown = std::make_shared<UIProgressRect>();
+    root()->addChild(countdown);
+    const std::weak_ptr<UIProgressRect> watched = countdown;
+    countdown->setDuration(1000);
+    countdown->start();
+    countdown->destroy();
+    countdown.reset();
+    g_lua.collectGarbage();
+    EXPECT_TRUE(watched.expired()) << "no pending update may hold a destroyed countdown";
+}
+
 TEST_F(ProgressRectTest, StopKeepsTheElapsedTimeOfTheLastUpdate)
 {
     bar->setDuration(1000);

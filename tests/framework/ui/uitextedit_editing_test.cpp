@@ -270,6 +270,24 @@ TEST_F(TextEditTest, SelectionIsOrderedAndClamped)
     EXPECT_EQ(edit->getSelectionStart(), 0);
     EXPECT_EQ(edit->getSelectionEnd(), 4);
     EXPECT_EQ(edit->getSelection(), "abcd");
+    edit->setSelection(1, -1);
+    EXPECT_EQ(edit->getSelectionStart(), 1);
+    EXPECT_EQ(edit->getSelectionEnd(), 4);
+    EXPECT_EQ(edit->getSelection(), "bcd");
+}
+
+TEST_F(TextEditTest, ASelectionKeptOverATextChangeStaysInsideTheText)
+{
+    // Only a selectable edit drops its selection when the text changes; another one keeps what fits.
+    const auto edit = makeEdit("abcdefgh", 8);
+    edit->setSelectable(false);
+    edit->setSelection(5, 8);
+    edit->setText("abc");
+    EXPECT_EQ(edit->getSelectionStart(), 3);
+    EXPECT_EQ(edit->getSelectionEnd(), 3);
+    EXPECT_EQ(edit->getSelection(), "");
+    EXPECT_TRUE(pressOn(*edit, key(Fw::KeyBackspace)));
+    EXPECT_EQ(edit->getText(), "ab");
 }
 
 TEST_F(TextEditTest, DoubleClickRunsFollowCharacterClasses)

@@ -26,6 +26,21 @@ TEST_F(TextEditScript, StyleKeysConfigureTheEdit)
     edit->destroy();
 }
 
+TEST_F(TextEditScript, AStyledSelectionOutlastsTheKeysAfterIt)
+{
+    // The keys after the selection, and a multi-line edit's move to the top, each lay the text out again.
+    for (const char* after :
+         {"  cursor-visible: true\n  max-length: 20\n", "  multiline: true\n  text-align: bottom\n"}) {
+        const auto widget =
+            g_ui.loadUIFromString(std::string("UITextEdit\n  text: abcdef\n  selection: 1 3\n") + after, root());
+        ASSERT_TRUE(widget && widget->isTextEdit());
+        const auto edit = std::static_pointer_cast<UITextEdit>(widget);
+        EXPECT_EQ(edit->getSelectionStart(), 1) << after;
+        EXPECT_EQ(edit->getSelectionEnd(), 3) << after;
+        edit->destroy();
+    }
+}
+
 TEST_F(TextEditScript, ScriptsEditAndObserveTheText)
 {
     run(R"(

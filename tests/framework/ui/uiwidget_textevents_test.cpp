@@ -116,6 +116,22 @@ TEST_F(WidgetTextEvents, TheUnderlineIsDrawnAfterTheTextInTheWidgetColour)
                                                          "glyphs[6] x1 0 8 22 2 #ff0000ff o1 c0 0 0 0 d0"}));
 }
 
+TEST_F(WidgetTextEvents, TheTextStaysDrawnWhenItsListenerIsRemoved)
+{
+    CapturingDrawRecorder recorder;
+    g_ui.setDrawRecorder(&recorder);
+    const auto widget = listening({0, 0, 100, 20});
+    widget->setText("abc");
+    const auto drawn = [&] {
+        widget->drawText(widget->getRect());
+        return recorder.take();
+    };
+    const std::vector<std::string> glyphs{"glyphs[3] x1 0 0 21 10 #ffffffff o1 c0 0 0 0 d0"};
+    EXPECT_EQ(drawn(), glyphs);
+    widget->removeEventListener(EVENT_TEXT_CLICK);
+    EXPECT_EQ(drawn(), glyphs);
+}
+
 TEST_F(WidgetTextEvents, ColouredPiecesBecomeColourRunsOfTheText)
 {
     struct Case

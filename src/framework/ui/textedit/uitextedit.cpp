@@ -24,8 +24,9 @@ void UITextEdit::setCursorPos(int32_t pos, bool keepColumn, bool focusCursor)
 void UITextEdit::setSelection(int32_t start, int32_t end)
 {
     if (start == m_selectionStart && end == m_selectionEnd) return;
-    if (start > end) std::swap(start, end);
+    // -1 is resolved before the ends are ordered: (2, -1) runs from 2 to the end, not from 0 to 2.
     if (end == -1) end = textLength();
+    if (start > end) std::swap(start, end);
     m_selectionStart = std::clamp(start, 0, textLength());
     m_selectionEnd = std::clamp(end, 0, textLength());
     m_editFlags |= GlyphsChanged;
@@ -173,6 +174,13 @@ void UITextEdit::setTextHidden(bool hidden)
     updateText();
 }
 
+void UITextEdit::keepPositionsInText()
+{
+    m_cursorPos = std::min(m_cursorPos, textLength());
+    m_selectionStart = std::min(m_selectionStart, textLength());
+    m_selectionEnd = std::min(m_selectionEnd, textLength());
+}
+
 void UITextEdit::setTextVirtualOffset(const Point& offset)
 {
     m_textVirtualOffset = offset;
@@ -181,11 +189,11 @@ void UITextEdit::setTextVirtualOffset(const Point& offset)
 
 void UITextEdit::updateText()
 {
-    m_cursorPos = std::min(m_cursorPos, textLength());
     if (isSelectable()) {
         m_selectionStart = 0;
         m_selectionEnd = 0;
     }
+    keepPositionsInText();
     blinkCursor();
     updateDisplayedText();
     updateLayout(true);

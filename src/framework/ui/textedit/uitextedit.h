@@ -145,6 +145,8 @@ private:
     }
     bool hasEditFlag(uint32_t flag) const { return (m_editFlags & flag) != 0; }
     int32_t textLength() const { return static_cast<int32_t>(getText().size()); }
+    // After the text shrank, the cursor and the selection point at most to its end.
+    void keepPositionsInText();
     // The text with `inserted` at the cursor, when the length limit and the valid characters allow it.
     bool insertAtCursor(const std::string& inserted);
     void deleteWordBeforeCursor();

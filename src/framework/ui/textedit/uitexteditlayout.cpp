@@ -138,10 +138,7 @@ void UITextEdit::takeTextEvents()
     const size_t length = getText().size();
     processTextEvents();
     if (getText().size() == length) return;
-    // The markups are gone from the text: what pointed past them points at most to its end.
-    m_cursorPos = std::min(m_cursorPos, textLength());
-    m_selectionStart = std::min(m_selectionStart, textLength());
-    m_selectionEnd = std::min(m_selectionEnd, textLength());
+    keepPositionsInText();
     updateDisplayedText();
 }
 

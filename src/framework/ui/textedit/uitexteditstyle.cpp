@@ -52,18 +52,17 @@ void UITextEdit::onStyleApply(const std::string& styleName, const MWMLNodePtr& s
     // A text edit measures its text unscaled, whatever the style asks.
     setFontScale(1.0f);
     const auto& keys = editStyleKeys();
-    for (const auto& node : styleNode->children()) {
-        setFontScale(1.0f);
+    for (const auto& node : styleNode->children())
         if (const auto key = keys.find(node->tag()); key != keys.end()) key->second(*this, node);
-    }
+    // Each text update below drops the selection that the style set.
+    const int32_t start = m_selectionStart;
+    const int32_t end = m_selectionEnd;
     if (isMultiline()) {
         const int32_t align = getTextAlign();
         if ((align & (Fw::AlignBottom | Fw::AlignVerticalCenter)) != 0)
             setTextAlign(
                 static_cast<Fw::AlignmentFlag>((align & ~(Fw::AlignBottom | Fw::AlignVerticalCenter)) | Fw::AlignTop));
     }
-    const int32_t start = m_selectionStart;
-    const int32_t end = m_selectionEnd;
     updateText();
     setSelection(start, end);
 }
