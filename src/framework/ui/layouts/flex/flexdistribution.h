@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/flexproperties.h"
 #include "framework/ui/layouts/flex/flexitem.h"
 
 #include <vector>
