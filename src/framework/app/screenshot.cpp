@@ -10,28 +10,36 @@
 
 #include <GL/glew.h>
 #include <exception>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr const char* kDefaultScreenshotName = "screenshot.png";
 
-// The screen read straight from OpenGL when no render backend reads it.
-void saveWindowPixels(const std::string& name)
+// Encodes the RGBA pixels, made opaque, and writes them on a pool task; a failure is logged after `failure`.
+void savePngOnPool(const Size& size, std::vector<uint8_t> pixels, bool bottomRowFirst, std::string name,
+                   const char* failure)
 {
-    const Size size = g_graphics.getViewportSize();
-    auto pixels = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size.area()) * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
-    g_asyncPool.detach([size, pixels, name] {
+    g_asyncPool.detach([size, pixels = std::move(pixels), bottomRowFirst, name = std::move(name), failure]() mutable {
         try {
-            Image image(size, 4, std::move(*pixels));
-            image.flipVertically(); // OpenGL's rows run bottom-up
+            Image image(size, 4, std::move(pixels));
+            if (bottomRowFirst) image.flipVertically();
             image.setOpacity(255);
             image.savePNG(name);
         } catch (const std::exception& e) {
-            g_logger.error("Can't do screenshot: {}", e.what());
+            g_logger.error("{}: {}", failure, e.what());
         }
     });
+}
+
+// The screen read straight from OpenGL, whose rows run bottom-up, when no render backend reads it.
+void saveWindowPixels(const std::string& name)
+{
+    const Size size = g_graphics.getViewportSize();
+    std::vector<uint8_t> pixels(static_cast<size_t>(size.area()) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    savePngOnPool(size, std::move(pixels), true, name, "Can't do screenshot");
 }
 } // namespace
 
@@ -53,14 +61,6 @@ void GraphicalApplication::doScreenshot(std::string name)
 
 void GraphicalApplication::saveReadbackAsPng(ReadbackResult&& result, std::string name)
 {
-    g_asyncPool.detach([result = std::move(result), name = std::move(name)]() mutable {
-        try {
-            Image image(Size(static_cast<int>(result.width), static_cast<int>(result.height)), 4,
-                        std::move(result.pixels));
-            image.setOpacity(255);
-            image.savePNG(name);
-        } catch (const std::exception& e) {
-            g_logger.error("Can't save screenshot: {}", e.what());
-        }
-    });
+    savePngOnPool(Size(static_cast<int>(result.width), static_cast<int>(result.height)), std::move(result.pixels),
+                  false, std::move(name), "Can't save screenshot");
 }

@@ -70,7 +70,7 @@ public:
     void fillTextCoords(const CoordsBufferPtr& coords, std::string_view text, const Size& textBoxSize,
                         Fw::AlignmentFlag align, const Rect& screenRect, const std::vector<Point>& positions) const;
     // One buffer per distinct colour of the runs, in no particular order.
-    void fillTextColorCoords(ColoredCoordsBuffers& colorCoords, std::string_view text, TextColorRuns colors,
+    void fillTextColorCoords(ColoredCoordsBuffers& colorCoords, std::string_view text, const TextColorRuns& colors,
                              const Size& textBoxSize, Fw::AlignmentFlag align, const Rect& screenRect,
                              const std::vector<Point>& positions) const;
     // Records the glyphs into the current draw pool.

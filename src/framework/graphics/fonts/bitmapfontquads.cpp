@@ -53,9 +53,9 @@ void BitmapFont::fillTextCoords(const CoordsBufferPtr& coords, std::string_view 
     coords->commitRectSlots(count, written);
 }
 
-void BitmapFont::fillTextColorCoords(ColoredCoordsBuffers& colorCoords, std::string_view text, TextColorRuns colors,
-                                     const Size& textBoxSize, Fw::AlignmentFlag align, const Rect& screenRect,
-                                     const std::vector<Point>& positions) const
+void BitmapFont::fillTextColorCoords(ColoredCoordsBuffers& colorCoords, std::string_view text,
+                                     const TextColorRuns& colors, const Size& textBoxSize, Fw::AlignmentFlag align,
+                                     const Rect& screenRect, const std::vector<Point>& positions) const
 {
     colorCoords.clear();
     if (!screenRect.isValid() || !m_texture) return;

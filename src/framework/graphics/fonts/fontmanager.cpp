@@ -99,7 +99,5 @@ BitmapFontPtr FontManager::findFont(const std::string& name) const
 
 void FontManager::removeFont(const std::string& name)
 {
-    const auto it = std::find_if(m_fonts.begin(), m_fonts.end(),
-                                 [&](const BitmapFontPtr& font) { return font->getName() == name; });
-    if (it != m_fonts.end()) m_fonts.erase(it);
+    if (const BitmapFontPtr font = findFont(name)) std::erase(m_fonts, font);
 }

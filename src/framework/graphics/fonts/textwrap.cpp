@@ -125,7 +125,10 @@ std::string BitmapFont::wrapText(std::string_view text, int maxWidth, const Text
         const int advance = m_glyphsAdvance[byte];
         return spacing + (advance > 0 ? advance : m_glyphsSize[byte].width());
     };
-    const auto sequenceWidth = [&](std::string_view bytes) { return calculateTextRectSize(bytes).width(); };
+    // A lone byte by its advance and the spacing after it; the bytes of a sequence as the font lays them out.
+    const auto characterWidth = [&](std::string_view bytes) {
+        return bytes.size() == 1 ? byteWidth(static_cast<uint8_t>(bytes[0])) : calculateTextRectSize(bytes).width();
+    };
     const bool breaksWords = options.overflowWrap == TextWrapOptions::OverflowWrapBreakWord ||
                              options.overflowWrap == TextWrapOptions::OverflowWrapAnywhere ||
                              options.wordBreak == TextWrapOptions::WordBreakBreakAll;
@@ -152,13 +155,9 @@ std::string BitmapFont::wrapText(std::string_view text, int maxWidth, const Text
         const uint32_t codePoint = character.codePoint;
         i += character.length;
 
-        if (codePoint == kNoBreakSpace && options.allowNoBreakSpace) {
-            const int width = character.length == 1 ? byteWidth(byte) : sequenceWidth(bytes);
-            if (line.width() + width > maxWidth) line.breakLine(true);
-            output.append(bytes);
-            line.widen(width);
-        } else if (codePoint == kWordJoiner && options.allowWordJoiner) {
-            const int width = sequenceWidth(bytes);
+        if ((codePoint == kNoBreakSpace && options.allowNoBreakSpace) ||
+            (codePoint == kWordJoiner && options.allowWordJoiner)) {
+            const int width = characterWidth(bytes);
             if (line.width() + width > maxWidth) line.breakLine(true);
             output.append(bytes);
             line.widen(width);
@@ -168,7 +167,7 @@ std::string BitmapFont::wrapText(std::string_view text, int maxWidth, const Text
             line.markBreakPosition(options.hyphens == TextWrapOptions::HyphensManual ||
                                    options.hyphens == TextWrapOptions::HyphensAuto);
         } else if (character.length > 1 || byte >= 128) {
-            const int width = character.length > 1 ? sequenceWidth(bytes) : byteWidth(byte);
+            const int width = characterWidth(bytes);
             breakBefore(width, breaksWords || (!options.keepCjkWhole && isCjk(codePoint)));
             output.append(bytes);
             line.widen(width);

@@ -40,6 +40,23 @@ const uint8_t* rowOf(const FT_Bitmap& bitmap, int row)
     return bitmap.buffer + rowStart;
 }
 
+// Hands every coverage byte of the shape, cut to the glyph's size, to `paint` with its RGBA pixel of the atlas,
+// the shape's first pixel at the cell's top-left corner; a shape without pixels paints nothing.
+template <typename Paint>
+void paintShape(const uint8_t* coverage, const GlyphCoverage& shape, const Size& size, const Point& cell,
+                const Size& atlasSize, uint8_t* atlas, Paint paint)
+{
+    if (!shape.hasPixels) return;
+    const int rows = std::min(size.height(), shape.rows);
+    const int columns = std::min(shape.width, size.width());
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t* source = coverage + shape.offset + static_cast<size_t>(row) * shape.width;
+        uint8_t* pixel = atlas + (static_cast<size_t>(cell.y + row) * atlasSize.width() + cell.x) * 4;
+        for (int column = 0; column < columns; ++column, pixel += 4)
+            paint(pixel, source[column]);
+    }
+}
+
 } // namespace
 
 void blendPixel(uint8_t* pixel, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
@@ -144,18 +161,10 @@ void TTFGlyphRasterizer::draw(uint8_t code, const Point& cell, const Size& atlas
 void TTFGlyphRasterizer::drawPlain(const RasterizedGlyph& glyph, const Point& cell, const Size& atlasSize,
                                    uint8_t* atlas) const
 {
-    const GlyphCoverage& shape = glyph.shape;
-    if (!shape.hasPixels) return;
-    const int rows = std::min(glyph.size.height(), shape.rows);
-    const int columns = std::min(shape.width, glyph.size.width());
-    for (int row = 0; row < rows; ++row) {
-        const uint8_t* source = m_coverage.data() + shape.offset + static_cast<size_t>(row) * shape.width;
-        uint8_t* pixel = atlas + (static_cast<size_t>(cell.y + row) * atlasSize.width() + cell.x) * 4;
-        for (int column = 0; column < columns; ++column, pixel += 4) {
-            pixel[0] = pixel[1] = pixel[2] = 255;
-            pixel[3] = source[column];
-        }
-    }
+    paintShape(m_coverage.data(), glyph.shape, glyph.size, cell, atlasSize, atlas, [](uint8_t* pixel, uint8_t alpha) {
+        pixel[0] = pixel[1] = pixel[2] = 255;
+        pixel[3] = alpha;
+    });
 }
 
 void TTFGlyphRasterizer::drawStroked(const RasterizedGlyph& glyph, const Point& cell, const Size& atlasSize,
@@ -164,19 +173,12 @@ void TTFGlyphRasterizer::drawStroked(const RasterizedGlyph& glyph, const Point& 
     const int width = glyph.size.width();
     const int height = glyph.size.height();
     const GlyphCoverage& outline = glyph.shape;
-    if (outline.hasPixels) {
-        const int rows = std::min(height, outline.rows);
-        const int columns = std::min(outline.width, width);
-        for (int row = 0; row < rows; ++row) {
-            const uint8_t* source = m_coverage.data() + outline.offset + static_cast<size_t>(row) * outline.width;
-            uint8_t* pixel = atlas + (static_cast<size_t>(cell.y + row) * atlasSize.width() + cell.x) * 4;
-            for (int column = 0; column < columns; ++column, pixel += 4) {
-                const int alpha = (m_strokeAlpha * source[column] + 127) / 255;
-                if (alpha != 0)
-                    blendPixel(pixel, m_strokeRed, m_strokeGreen, m_strokeBlue, static_cast<uint8_t>(alpha));
-            }
-        }
-    }
+    paintShape(m_coverage.data(), outline, glyph.size, cell, atlasSize, atlas,
+               [this](uint8_t* pixel, uint8_t coverage) {
+                   const int alpha = (m_strokeAlpha * coverage + 127) / 255;
+                   if (alpha != 0)
+                       blendPixel(pixel, m_strokeRed, m_strokeGreen, m_strokeBlue, static_cast<uint8_t>(alpha));
+               });
 
     // The plain glyph goes over the outline, placed by the two bitmaps' own offsets.
     const GlyphCoverage& fill = glyph.fill;

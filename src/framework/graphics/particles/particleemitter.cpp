@@ -44,9 +44,10 @@ void ParticleEmitter::update(float elapsed, ParticleSystem& system)
         m_active = true;
     }
 
-    // Bursts missed by a long step all come out in this one.
+    // Bursts missed by a long step all come out in this one. A rate may ask for billions of them: bursts of no
+    // particles are skipped without a walk through them.
     const int nextBurst = particles::truncateToInt(std::floor((m_elapsed - m_delay) * m_burstRate) + 1.0f);
-    for (int burst = m_currentBurst; burst < nextBurst; ++burst) {
+    for (int burst = m_currentBurst; burst < nextBurst && burstSize() > 0; ++burst) {
         if (system.getRoom() == 0) {
             system.dropParticles(static_cast<size_t>(nextBurst - burst) * burstSize());
             break;

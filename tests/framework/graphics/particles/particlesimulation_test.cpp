@@ -82,6 +82,21 @@ TEST_F(ParticleSimulationTest, AnEmitterOfDurationZeroNeverFinishes)
     EXPECT_EQ(particles().size(), 10u) << "one burst a second for 9.96 s";
 }
 
+// A rate far too high asks for billions of bursts in one step; bursts of no particles are no work at all, so
+// the step still ends at once (it hung the logic loop while each empty burst was walked through).
+TEST_F(ParticleSimulationTest, EmptyBurstsAtAnEnormousRateEndTheirStep)
+{
+    for (const std::string count : {"0", "-5"}) {
+        SCOPED_TRACE("burst-count: " + count);
+        g_particles.terminate();
+        start(effectDocument(std::string(kStill) + "duration: 1", "burst-rate: 999999999999\nburst-count: " + count));
+        for (int i = 0; i < 3; ++i)
+            step();
+        EXPECT_TRUE(particles().empty());
+        EXPECT_EQ(system().getEmitterCount(), 1u);
+    }
+}
+
 TEST_F(ParticleSimulationTest, ASystemStopsBirthsAtItsLimitOfLiveParticlesAndSaysSoOnce)
 {
     start(effectDocument(std::string(kStill) + "duration: 100", "burst-count: 150000\nburst-rate: 60"));

@@ -190,6 +190,46 @@ TEST_F(FlexLayout, JustifyContentSpreadsTheFreeSpace)
     }
 }
 
+// The cross space the lines leave is shared between them as the main space is between items; stretching
+// widens the lines instead.
+TEST_F(FlexLayout, AlignContentSpreadsTheLines)
+{
+    struct Case
+    {
+        AlignContent align;
+        int32_t rowGap;
+        std::vector<int32_t> y;
+    };
+    // Three lines of one 40 x 20 item each in 100 pixels: 40 free, 20 with gaps of 10.
+    const std::vector<Case> cases = {
+        // Lines of 33.33.
+        {AlignContent::Stretch, 0, {0, 33, 67}},
+        {AlignContent::FlexStart, 0, {0, 20, 40}},
+        {AlignContent::FlexStart, 10, {0, 30, 60}},
+        {AlignContent::FlexEnd, 0, {40, 60, 80}},
+        {AlignContent::Center, 0, {20, 40, 60}},
+        {AlignContent::SpaceBetween, 0, {0, 40, 80}},
+        {AlignContent::SpaceBetween, 10, {0, 40, 80}},
+        // Offset 6.67, step 33.33.
+        {AlignContent::SpaceAround, 0, {7, 40, 73}},
+        {AlignContent::SpaceEvenly, 0, {10, 40, 70}},
+        // The gap is part of the offset too: 10 + 20 / 4.
+        {AlignContent::SpaceEvenly, 10, {15, 50, 85}},
+    };
+    for (const auto& c : cases) {
+        const auto flexBox = container(50, 100);
+        flexBox->setFlexWrap(FlexWrap::Wrap);
+        flexBox->setRowGap(c.rowGap);
+        flexBox->setAlignContent(c.align);
+        items(flexBox, {{"0 0 40px", {}, 20}, {"0 0 40px", {}, 20}, {"0 0 40px", {}, 20}});
+        layoutFlex(flexBox);
+        std::vector<int32_t> y;
+        for (const auto& child : flexBox->getChildren())
+            y.push_back(child->getY());
+        EXPECT_EQ(y, c.y) << int(c.align) << " " << c.rowGap;
+    }
+}
+
 // Lower orders come first; equal orders keep the document order.
 TEST_F(FlexLayout, OrderRearrangesTheItemsStably)
 {

@@ -1,4 +1,5 @@
 #include "framework/ui/layouts/flex/flexaxis.h"
+#include "framework/ui/layouts/flex/flexdistribution.h"
 #include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/layouts/flex/flexpass.h"
 #include "framework/ui/layouts/flex/flexqueue.h"
@@ -6,6 +7,29 @@
 #include <algorithm>
 
 using namespace flexaxis;
+
+namespace {
+// The lines share the cross space that is left as the items of a line share its main space.
+JustifyContent lineDistributionOf(AlignContent align)
+{
+    switch (align) {
+    case AlignContent::FlexEnd:
+        return JustifyContent::FlexEnd;
+    case AlignContent::Center:
+        return JustifyContent::Center;
+    case AlignContent::SpaceBetween:
+        return JustifyContent::SpaceBetween;
+    case AlignContent::SpaceAround:
+        return JustifyContent::SpaceAround;
+    case AlignContent::SpaceEvenly:
+        return JustifyContent::SpaceEvenly;
+    case AlignContent::Stretch:
+    case AlignContent::FlexStart:
+        break;
+    }
+    return JustifyContent::FlexStart;
+}
+} // namespace
 
 void FlexPass::measureRowCrosses()
 {
@@ -62,45 +86,23 @@ void FlexPass::alignCrossAxis()
         m_linesTotal += line.crossSize;
     if (n > 1) m_linesTotal += m_crossGap * double(n - 1);
 
-    const double free = m_innerCross - m_linesTotal;
-    const double spare = std::max(free, 0.0);
-    const auto lines = static_cast<double>(n);
-    double gap = m_crossGap;
-    double offset = 0.0;
-    switch (m_container.getAlignContent()) {
-    case AlignContent::Stretch:
+    const AlignContent alignContent = m_container.getAlignContent();
+    FlexSpacing spacing{0.0, m_crossGap};
+    if (alignContent == AlignContent::Stretch) {
+        const double spare = m_innerCross - m_linesTotal;
         if (spare > 0.0 && n > 0)
             for (FlexLine& line : m_lines)
-                line.crossSize += spare / lines;
-        break;
-    case AlignContent::FlexEnd:
-        offset = free;
-        break;
-    case AlignContent::Center:
-        offset = free / 2.0;
-        break;
-    case AlignContent::SpaceBetween:
-        if (n > 1) gap += spare / (lines - 1.0);
-        break;
-    case AlignContent::SpaceAround:
-        if (n > 0) {
-            gap += spare / lines;
-            offset = gap / 2.0;
-        }
-        break;
-    case AlignContent::SpaceEvenly:
-        gap += spare / (lines + 1.0);
-        offset = gap;
-        break;
-    case AlignContent::FlexStart:
-        break;
+                line.crossSize += spare / static_cast<double>(n);
+    } else {
+        spacing = justifyFlexLine(lineDistributionOf(alignContent), m_innerCross - m_linesTotal, n, m_crossGap);
     }
 
+    double offset = spacing.offset;
     const bool reversed = m_container.getFlexWrap() == FlexWrap::WrapReverse;
     for (size_t k = 0; k < n; ++k) {
         const FlexLine& line = m_lines[reversed ? n - 1 - k : k];
         const double start = offset;
-        offset += line.crossSize + gap;
+        offset += line.crossSize + spacing.step;
         for (const size_t i : line.items) {
             FlexItem& item = m_items[i];
             const AlignSelf alignment = alignmentOf(*item.widget);

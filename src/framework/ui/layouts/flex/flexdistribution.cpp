@@ -6,6 +6,42 @@
 namespace {
 // Below this many pixels the free space or the overflow counts as used up.
 constexpr double kFlexEpsilon = 0.1;
+
+// Growing and shrinking share the amount out alike: by each item's weight, every share of a round taken from
+// the amount the round started with. An item whose share would carry it past its limit (its maximum when
+// growing, its minimum when shrinking) takes only what reaches the limit and freezes there, and the next round
+// shares what it left among the others. Returns the amount no item took.
+double shareOut(std::vector<FlexItem>& items, const FlexLine& line, double amount, bool growing)
+{
+    const auto weightOf = [growing](const FlexItem& item) { return growing ? item.grow : item.shrink * item.flexBase; };
+    for (const size_t i : line.items)
+        items[i].frozen = false;
+    while (amount > kFlexEpsilon) {
+        double weights = 0.0;
+        for (const size_t i : line.items)
+            if (!items[i].frozen) weights += weightOf(items[i]);
+        if (weights <= 0.0) break;
+
+        const double start = amount;
+        bool froze = false;
+        for (size_t k = 0; k < line.items.size() && amount > kFlexEpsilon; ++k) {
+            FlexItem& item = items[line.items[k]];
+            if (item.frozen) continue;
+            double share = weightOf(item) * (start / weights);
+            const double limit = growing ? item.maxMain : item.minMain;
+            if (growing ? item.mainSize + share > limit : item.mainSize - share < limit) {
+                share = growing ? limit - item.mainSize : item.mainSize - limit;
+                item.mainSize = limit;
+                item.frozen = froze = true;
+            } else {
+                item.mainSize += growing ? share : -share;
+            }
+            amount -= share;
+        }
+        if (!froze) break;
+    }
+    return amount;
+}
 } // namespace
 
 double distributeFlexSpace(std::vector<FlexItem>& items, const FlexLine& line, int autoMargins, double free)
@@ -25,63 +61,12 @@ double distributeFlexSpace(std::vector<FlexItem>& items, const FlexLine& line, i
 
 double growFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double free)
 {
-    for (const size_t i : line.items)
-        items[i].frozen = false;
-    while (free > kFlexEpsilon) {
-        double factors = 0.0;
-        for (const size_t i : line.items)
-            if (!items[i].frozen) factors += items[i].grow;
-        if (factors <= 0.0) break;
-
-        // Every share of a round comes from the free space the round started with.
-        const double start = free;
-        bool froze = false;
-        for (size_t k = 0; k < line.items.size() && free > kFlexEpsilon; ++k) {
-            FlexItem& item = items[line.items[k]];
-            if (item.frozen) continue;
-            double share = item.grow * (start / factors);
-            if (item.mainSize + share > item.maxMain) {
-                share = item.maxMain - item.mainSize;
-                item.mainSize = item.maxMain;
-                item.frozen = froze = true;
-            } else {
-                item.mainSize += share;
-            }
-            free -= share;
-        }
-        if (!froze) break;
-    }
-    return std::max(free, 0.0);
+    return std::max(shareOut(items, line, free, true), 0.0);
 }
 
 double shrinkFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double free)
 {
-    for (const size_t i : line.items)
-        items[i].frozen = false;
-    double overflow = -free;
-    while (overflow > kFlexEpsilon) {
-        double weights = 0.0;
-        for (const size_t i : line.items)
-            if (!items[i].frozen) weights += items[i].shrink * items[i].flexBase;
-        if (weights <= 0.0) break;
-
-        const double start = overflow;
-        bool froze = false;
-        for (size_t k = 0; k < line.items.size() && overflow > kFlexEpsilon; ++k) {
-            FlexItem& item = items[line.items[k]];
-            if (item.frozen) continue;
-            double share = item.shrink * item.flexBase * (start / weights);
-            if (item.mainSize - share < item.minMain) {
-                share = item.mainSize - item.minMain;
-                item.mainSize = item.minMain;
-                item.frozen = froze = true;
-            } else {
-                item.mainSize -= share;
-            }
-            overflow -= share;
-        }
-        if (!froze) break;
-    }
+    const double overflow = shareOut(items, line, -free, false);
     return std::abs(overflow) < kFlexEpsilon ? 0.0 : -overflow;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ui/flexproperties.h"
 #include "framework/ui/layouts/flex/flexitem.h"
 
 #include <vector>
@@ -18,7 +19,8 @@ double growFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double 
 double shrinkFlexItems(std::vector<FlexItem>& items, const FlexLine& line, double free);
 
 // Where the first item starts and how far apart the items follow (the gap included), for `remaining` main
-// space (negative when the items overflow), `count` items and the gap between them.
+// space (negative when the items overflow), `count` items and the gap between them. The lines of a container
+// are spread across its cross space the same way.
 struct FlexSpacing
 {
     double offset{0.0};

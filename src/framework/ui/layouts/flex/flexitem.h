@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/ui/declarations.h"
-#include "framework/ui/flexproperties.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -15,12 +15,9 @@ inline constexpr double kNoFlexLimit = std::numeric_limits<double>::max();
 struct FlexItem
 {
     UIWidgetPtr widget;
-    size_t index{0}; // position among the items, in document order
     int32_t order{0};
     double grow{0.0};
     double shrink{1.0};
-    FlexBasis basis;
-    AlignSelf alignSelf{AlignSelf::Auto};
     double flexBase{0.0};
     double mainSize{0.0}; // the hypothetical main size until the line is flexed
     double minMain{0.0};

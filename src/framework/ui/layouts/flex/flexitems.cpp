@@ -47,7 +47,7 @@ bool FlexPass::collectItems()
     for (const auto& child : m_children) {
         if (!takesPart(*child)) continue;
         child->updateHtmlLayout();
-        m_items.push_back(measureItem(child, m_items.size()));
+        m_items.push_back(measureItem(child));
     }
     if (m_items.empty()) {
         for (const auto& child : m_children)
@@ -61,28 +61,26 @@ bool FlexPass::collectItems()
     return true;
 }
 
-FlexItem FlexPass::measureItem(const UIWidgetPtr& child, size_t index)
+FlexItem FlexPass::measureItem(const UIWidgetPtr& child)
 {
     const bool h = m_horizontal;
     if (!h) measureColumnItemWidth(child);
     FlexItem item;
     item.widget = child;
-    item.index = index;
     item.order = child->getOrder();
     item.grow = std::max(double(child->getFlexGrow()), 0.0);
     item.shrink = std::max(double(child->getFlexShrink()), 0.0);
-    item.basis = child->getFlexBasis();
-    item.alignSelf = child->getAlignSelf();
 
-    const bool basisFromContent = item.basis.unit == FlexBasisUnit::Auto || item.basis.unit == FlexBasisUnit::Content;
+    const FlexBasis basis = child->getFlexBasis();
+    const bool basisFromContent = basis.unit == FlexBasisUnit::Auto || basis.unit == FlexBasisUnit::Content;
     if (basisFromContent && isContentSized(cssSize(*child, h).unit)) measureAtFitContent(child, h);
 
     item.contentMain = resolvedCssLength(cssSize(*child, h), m_innerMain, outerSize(*child, h));
     item.contentCross = resolvedCssLength(cssSize(*child, !h), m_innerCross, outerSize(*child, !h));
-    if (item.basis.unit == FlexBasisUnit::Px)
-        item.flexBase = item.basis.value;
-    else if (item.basis.unit == FlexBasisUnit::Percent)
-        item.flexBase = m_innerMain > 0.0 ? item.basis.value * m_innerMain / 100.0 : 0.0;
+    if (basis.unit == FlexBasisUnit::Px)
+        item.flexBase = basis.value;
+    else if (basis.unit == FlexBasisUnit::Percent)
+        item.flexBase = m_innerMain > 0.0 ? basis.value * m_innerMain / 100.0 : 0.0;
     else
         item.flexBase = item.contentMain;
     item.minMain = minimumLength(*child, h);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/geometry/point.h"
+#include "framework/ui/flexproperties.h"
 #include "framework/ui/layouts/flex/flexitem.h"
 
 #include <optional>
@@ -30,7 +31,7 @@ private:
     // child takes part.
     bool collectItems();
     static bool takesPart(const UIWidget& child);
-    FlexItem measureItem(const UIWidgetPtr& child, size_t index);
+    FlexItem measureItem(const UIWidgetPtr& child);
     void measureColumnItemWidth(const UIWidgetPtr& child);
     void measureAtFitContent(const UIWidgetPtr& child, bool horizontal);
     AlignSelf alignmentOf(const UIWidget& child) const;
