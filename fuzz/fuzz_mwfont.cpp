@@ -3,11 +3,10 @@
 // every byte value with the font, in every alignment, into a rectangle that cuts it.
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
-#include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/fonts/bitmapfont.h"
-#include "framework/graphics/graphics.h"
 #include "framework/graphics/png/pngwriter.h"
+#include "fuzzworkdir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,15 +44,10 @@ std::string everyByte()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_logger.setLevel(Fw::LogFatal);
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "marlwick-fuzz-mwfont";
-    std::filesystem::create_directories(work / "fonts");
-    std::ofstream(work / "init.lua") << "-- fuzz\n";
-    writeSheet(work / "fonts" / "sheet.png", 128, 140);
-    writeSheet(work / "fonts" / "thin.png", 6, 40);
-    g_resources.init("fuzz_mwfont");
-    g_resources.discoverWorkDirAmong({work.string() + "/"}, "init.lua");
-    // Without a window: textures made from images need no OpenGL.
-    g_graphics.init();
+    const std::filesystem::path fonts = startFuzzWorkDir("mwfont") / "fonts";
+    std::filesystem::create_directories(fonts);
+    writeSheet(fonts / "sheet.png", 128, 140);
+    writeSheet(fonts / "thin.png", 6, 40);
     return 0;
 }
 

@@ -5,16 +5,13 @@
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/graphics.h"
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particlemanager.h"
 #include "framework/stdext/random.h"
+#include "fuzzworkdir.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,13 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Failed definitions are reported through the log; writing them would only slow the run.
     g_logger.setLevel(Fw::LogFatal);
-    const std::filesystem::path work = std::filesystem::temp_directory_path() / "marlwick-fuzz-particles";
-    std::filesystem::create_directories(work);
-    std::ofstream(work / "init.lua") << "-- fuzz\n";
-    g_resources.init("fuzz_particles");
-    g_resources.discoverWorkDirAmong({work.string() + "/"}, "init.lua");
-    // Without a window: textures need no OpenGL until they are drawn, which the effects here never are.
-    g_graphics.init();
+    // The effects here are never drawn.
+    startFuzzWorkDir("particles");
     return 0;
 }
 

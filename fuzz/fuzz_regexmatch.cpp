@@ -2,8 +2,10 @@
 // both hold, the windowed search finds what searches of the whole rest find, up to where its budget ends the
 // call; anything else aborts.
 #include "framework/luaengine/regexmatch.h"
+#include "framework/luaengine/regexoptions.h"
 #include "support/regexwholerests.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string pattern(reinterpret_cast<const char*>(data + 1), patternSize);
     // Whole-rest searches take time quadratic in the text and linear in the program: short texts and small
     // programs keep each input quick.
-    RE2::Options options;
-    options.set_encoding(RE2::Options::EncodingLatin1);
-    options.set_log_errors(false);
-    if (const RE2 expression(pattern, options); expression.ok() && expression.ProgramSize() > 2000) return 0;
+    if (const RE2 expression(pattern, regexMatchOptions()); expression.ok() && expression.ProgramSize() > 2000)
+        return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1 + patternSize),
                            std::min<size_t>(size - 1 - patternSize, 512));
     const auto windowed = regexMatch(text, pattern);

@@ -1,9 +1,9 @@
 #include "demosession.h"
 
 #include "framework/graphics/image.h"
+#include "support/referenceimage.h"
 
 #include <X11/keysym.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,17 +27,7 @@ std::filesystem::path demoWorkDir()
 
 bool sameOutside(const Image& a, const Image& b, const std::vector<Rect>& ignored)
 {
-    if (a.getSize() != b.getSize()) return false;
-    const int width = a.getWidth();
-    for (size_t i = 0; i < a.getPixelCount(); ++i) {
-        const Point at(static_cast<int>(i) % width, static_cast<int>(i) / width);
-        if (std::any_of(ignored.begin(), ignored.end(), [at](const Rect& rect) { return rect.contains(at); })) continue;
-        if (!std::equal(a.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4),
-                        a.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4 + 4),
-                        b.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4)))
-            return false;
-    }
-    return true;
+    return a.getSize() == b.getSize() && countDifferingPixels(a, b, 0, ignored) == 0;
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <string_view>
 #include <sys/wait.h>
@@ -45,6 +48,13 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     envp.push_back(nullptr);
 
     const pid_t pid = fork();
+    if (pid < 0) {
+        // No process to wait for or to kill: -1 would name every child of the test, or every process.
+        result.output = fmt::format("{} could not be started: {}", program, std::strerror(errno));
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        return result;
+    }
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);

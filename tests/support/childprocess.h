@@ -8,7 +8,7 @@
 // How a program started by a test ended, with everything it wrote to standard output and standard error.
 struct ChildResult
 {
-    bool exited{false}; // false: killed by a signal (the timeout's or its own)
+    bool exited{false}; // false: killed by a signal (the timeout's or its own), or never started
     int status{-1};     // the exit status, or the signal
     bool timedOut{false};
     std::string output;
@@ -17,7 +17,8 @@ struct ChildResult
 // Runs the program with the arguments in the directory and waits for it, at most `timeoutSeconds`: a program
 // still running then is killed, so that no test waits forever. `whileRunning`, when given, runs on a thread of
 // its own with the process id as soon as the program has started (to act on it as a user would).
-// `environment` entries ("NAME=value") replace the test's variables of the same name for the program.
+// `environment` entries ("NAME=value") replace the test's variables of the same name for the program. A program
+// that could not be started at all has neither exited nor been killed: `output` says why.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory, int timeoutSeconds,
                      const std::function<void(int pid)>& whileRunning = {},

@@ -34,6 +34,31 @@ ImagePtr readPng(const std::filesystem::path& path)
 
 } // namespace
 
+int countDifferingPixels(const Image& actual, const Image& expected, int tolerance, const std::vector<Rect>& ignored,
+                         Image* difference)
+{
+    int differing = 0;
+    const int width = actual.getWidth();
+    for (size_t i = 0; i < actual.getPixelCount(); ++i) {
+        const Point at(static_cast<int>(i) % width, static_cast<int>(i) / width);
+        uint8_t* const shown = difference ? difference->getPixels().data() + i * 4 : nullptr;
+        if (std::any_of(ignored.begin(), ignored.end(), [at](const Rect& rect) { return rect.contains(at); })) {
+            const uint8_t darkBlue[4] = {0, 0, 64, 255};
+            if (shown) std::copy(darkBlue, darkBlue + 4, shown);
+            continue;
+        }
+        bool differs = false;
+        for (int c = 0; c < 4; ++c) {
+            const int delta = std::abs(actual.getPixels()[i * 4 + c] - expected.getPixels()[i * 4 + c]);
+            differs = differs || delta > tolerance;
+            if (shown && c < 3) shown[c] = static_cast<uint8_t>(std::min(255, delta * 8));
+        }
+        if (shown) shown[3] = 255;
+        differing += differs;
+    }
+    return differing;
+}
+
 std::string compareWithReference(const Image& actual, const std::string& folder, const std::string& name, int tolerance,
                                  const std::vector<Rect>& ignored)
 {
@@ -53,24 +78,7 @@ std::string compareWithReference(const Image& actual, const std::string& folder,
                            expected->getWidth(), expected->getHeight());
 
     Image difference(actual.getSize(), 4);
-    int differing = 0;
-    const int width = actual.getWidth();
-    for (size_t i = 0; i < actual.getPixelCount(); ++i) {
-        const Point at(static_cast<int>(i) % width, static_cast<int>(i) / width);
-        if (std::any_of(ignored.begin(), ignored.end(), [at](const Rect& rect) { return rect.contains(at); })) {
-            const uint8_t darkBlue[4] = {0, 0, 64, 255};
-            std::copy(darkBlue, darkBlue + 4, difference.getPixels().begin() + static_cast<std::ptrdiff_t>(i * 4));
-            continue;
-        }
-        bool differs = false;
-        for (int c = 0; c < 4; ++c) {
-            const int delta = std::abs(actual.getPixels()[i * 4 + c] - expected->getPixels()[i * 4 + c]);
-            differs = differs || delta > tolerance;
-            if (c < 3) difference.getPixels()[i * 4 + c] = static_cast<uint8_t>(std::min(255, delta * 8));
-        }
-        difference.getPixels()[i * 4 + 3] = 255;
-        differing += differs;
-    }
+    const int differing = countDifferingPixels(actual, *expected, tolerance, ignored, &difference);
     if (differing == 0) return {};
     const std::filesystem::path differencePath = outputDir() / (name + ".diff.png");
     writePng(actualPath, actual);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/luaengine/regexoptions.h"
+
 #include <re2/re2.h>
 #include <string>
 #include <vector>
@@ -11,10 +13,7 @@ inline std::vector<std::vector<std::string>> regexMatchOverWholeRests(const std:
 {
     std::vector<std::vector<std::string>> matches;
     if (text.empty()) return matches;
-    RE2::Options options;
-    options.set_encoding(RE2::Options::EncodingLatin1);
-    options.set_log_errors(false);
-    const RE2 expression(pattern, options);
+    const RE2 expression(pattern, regexMatchOptions());
     std::vector<re2::StringPiece> found(static_cast<size_t>(expression.NumberOfCapturingGroups() + 1));
     re2::StringPiece rest(text);
     while (matches.size() < 10000 &&

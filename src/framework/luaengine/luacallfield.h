@@ -12,6 +12,23 @@
 // caller gets the result type's default. Only the Lua thread gets through; the stack is as high afterwards
 // as before.
 
+namespace luacall {
+// The last of a call's `results`, the value on top, as R, or R's default when there are none. Every result is
+// popped, also when the cast throws.
+template <typename R> R takeLastResult(int results)
+{
+    if (results < 1) return R();
+    try {
+        R value = g_lua.checkedCast<R>(-1);
+        g_lua.pop(results);
+        return value;
+    } catch (...) {
+        g_lua.pop(results);
+        throw;
+    }
+}
+} // namespace luacall
+
 template <typename T> void LuaObject::setLuaField(const std::string& key, const T& value)
 {
     luavalue_push(value);
@@ -55,11 +72,7 @@ template <typename R, typename... T> R LuaObject::callLuaField(std::string_view 
         if (results > 0) g_lua.pop(results);
         m_luaFieldCache.try_emplace(std::string(field), results >= 0);
     } else {
-        const int results = luaCallLuaField(field, args...);
-        if (results < 1) return R();
-        R value = g_lua.checkedCast<R>(-1);
-        g_lua.pop(results);
-        return value;
+        return luacall::takeLastResult<R>(luaCallLuaField(field, args...));
     }
 }
 
@@ -92,14 +105,6 @@ R LuaInterface::callGlobalField(std::string_view global, std::string_view field,
     if constexpr (std::is_void_v<R>) {
         if (results > 0) pop(results);
     } else {
-        if (results < 1) return R();
-        try {
-            R value = checkedCast<R>(-1);
-            pop(results);
-            return value;
-        } catch (...) {
-            pop(results);
-            throw;
-        }
+        return luacall::takeLastResult<R>(results);
     }
 }

@@ -23,6 +23,17 @@ uint64_t newObjectTag()
         tag = (static_cast<uint64_t>(source()) << 32) | source();
     return tag;
 }
+
+// A registry reference to a new table whose values do not keep what they hold alive.
+int newWeakValuedTableRef(LuaInterface& lua)
+{
+    lua.newTable();
+    lua.newTable();
+    lua.pushString("v");
+    lua.setField("__mode", -2);
+    lua.setMetatable(-2);
+    return lua.ref();
+}
 } // namespace
 
 bool LuaInterface::isOnLuaThread()
@@ -75,19 +86,8 @@ void LuaInterface::createLuaState()
     pushCFunction(&LuaInterface::scriptErrorHandler);
     m_errorHandlerRef = ref();
 
-    newTable();
-    newTable();
-    pushString("v");
-    setField("__mode", -2);
-    setMetatable(-2);
-    m_weakTableRef = ref();
-
-    newTable();
-    newTable();
-    pushString("v");
-    setField("__mode", -2);
-    setMetatable(-2);
-    m_eventObjectsRef = ref();
+    m_weakTableRef = newWeakValuedTableRef(*this);
+    m_eventObjectsRef = newWeakValuedTableRef(*this);
     m_lastEventObjectSlot = 0;
 
     pushString("__index");

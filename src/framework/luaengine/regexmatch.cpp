@@ -1,5 +1,6 @@
 #include "framework/luaengine/regexmatch.h"
 
+#include "framework/luaengine/regexoptions.h"
 #include "framework/luaengine/regexshape.h"
 
 #include <algorithm>
@@ -115,10 +116,7 @@ std::vector<std::vector<std::string>> regexMatch(const std::string& text, const 
 {
     std::vector<std::vector<std::string>> matches;
     if (text.empty() || pattern.empty()) return matches;
-    RE2::Options options;
-    options.set_encoding(RE2::Options::EncodingLatin1);
-    options.set_log_errors(false);
-    const RE2 expression(pattern, options);
+    const RE2 expression(pattern, regexMatchOptions());
     if (!expression.ok()) return matches;
 
     const WindowedSearch search(expression, text, readRegexShape(pattern));

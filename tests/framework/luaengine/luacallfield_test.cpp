@@ -260,6 +260,13 @@ TEST_F(CallsIntoLua, EventCallsReuseTheObjectsUserdata)
     EXPECT_EQ(eval("seen[2] == dog and not rawequal(seen[1], seen[2])"), "true");
 }
 
+// A result that does not convert throws, and takes the call's results with it: the sentinel stays on top.
+TEST_F(CallsIntoLua, AnObjectFieldsResultThatDoesNotConvertLeavesTheStackAsItWas)
+{
+    run("function dog.onNumbers() return 4, 5 end");
+    EXPECT_THROW(m_dog->callLuaField<std::shared_ptr<Animal>>("onNumbers"), LuaBadValueCastException);
+}
+
 TEST_F(CallsIntoLua, GlobalFields)
 {
     run(R"(
