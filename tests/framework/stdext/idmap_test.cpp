@@ -33,7 +33,9 @@ TEST(IdMap, AgreesWithAStandardMapThroughChurn)
             const int* const found = map.find(id);
             const auto wanted = expected.find(id);
             ASSERT_EQ(found != nullptr, wanted != expected.end()) << "id " << id << " at step " << step;
-            if (found) EXPECT_EQ(*found, wanted->second);
+            if (found) {
+                EXPECT_EQ(*found, wanted->second);
+            }
         }
         for (const auto& [id, value] : expected)
             EXPECT_EQ(map.take(id), value) << id;

@@ -138,8 +138,9 @@ TEST_F(WidgetTextStyle, TheTextKeysSetTheCaseTheBreakingWordsAndTheOverflowMarke
              Case{"  word-break: break-all\n  overflow-wrap: anywhere\n  hyphens: none\n  text-lang: de\n",
                   {.wordBreak = 1, .overflowWrap = 2, .hyphens = 0, .language = "de"}},
              Case{"  word-break: keep-all\n  overflow-wrap: break-word\n  hyphens: auto\n",
-                  {.wordBreak = 2, .overflowWrap = 1, .hyphens = 2}},
-             Case{"  word-break: odd\n  overflow-wrap: odd\n  hyphens: odd\n", {.wordBreak = 0, .overflowWrap = 0}},
+                  {.wordBreak = 2, .overflowWrap = 1, .hyphens = 2, .language = ""}},
+             Case{"  word-break: odd\n  overflow-wrap: odd\n  hyphens: odd\n",
+                  {.wordBreak = 0, .overflowWrap = 0, .hyphens = TextWrapOptions::HyphensManual, .language = ""}},
          }) {
         const auto widget = styled(c.attributes);
         ASSERT_TRUE(widget);
