@@ -6,7 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <regex>
+#include <re2/re2.h>
 #include <string>
 
 namespace {
@@ -54,13 +54,10 @@ TEST(ProcessMemoryTest, TouchedMemoryShowsInThePrivateBytesAndTheBootLine)
     // reading before it and the one after both.
     const uint64_t afterLines = ProcessMemory::privateBytes();
     for (const auto& [text, pattern] :
-         {std::pair{
-              boot,
-              std::regex(R"(\[boot\] after a test block: private = (\d+) MB \| Images in RAM: \d+ pcs \(~\d+ MB\)\n)")},
-          std::pair{report, std::regex(R"([^]*\[mem\] private=(\d+) MB \| textures: \d+ pcs [^]*)")}}) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(text, match, pattern)) << text;
-        const uint64_t reportedMB = std::stoull(match[1]);
+         {std::pair{boot, R"(\[boot\] after a test block: private = (\d+) MB \| Images in RAM: \d+ pcs \(~\d+ MB\)\n)"},
+          std::pair{report, R"((?s).*\[mem\] private=(\d+) MB \| textures: \d+ pcs .*)"}}) {
+        uint64_t reportedMB = 0;
+        ASSERT_TRUE(RE2::FullMatch(text, pattern, &reportedMB)) << text;
         EXPECT_GE(reportedMB, (after >> 20) - 8) << text;
         EXPECT_LE(reportedMB, (afterLines >> 20) + 8) << text;
     }
