@@ -3,32 +3,10 @@
 #include "framework/graphics/fonts/ttfloader.h"
 #include "framework/ui/uiwidget.h"
 
-#include <cctype>
-#include <charconv>
-#include <optional>
-#include <string_view>
-
 // The widget's font: a named font of the font manager, or a TrueType face loaded at a size with an outline,
 // which the widget remembers so that a new outline can load the same face again.
 
 namespace {
-// The size that ends a TrueType font's name ("sans_14", "sans_14_s2_ff0000ff"): the name before it and the
-// size, read as strtol reads it (blanks and a sign first, digits up to the first other byte).
-std::optional<std::pair<std::string, int32_t>> sizedFontName(std::string name)
-{
-    if (const size_t stroke = name.find("_s"); stroke != std::string::npos) name.resize(stroke);
-    const size_t underscore = name.rfind('_');
-    if (underscore == std::string::npos || underscore + 1 == name.size()) return std::nullopt;
-    std::string_view digits = std::string_view(name).substr(underscore + 1);
-    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
-        digits.remove_prefix(1);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    int32_t size = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
-    if (error != std::errc()) return std::nullopt;
-    return std::pair{name.substr(0, underscore), size};
-}
-
 // A new font measures the text anew, in the widget and in the document around it.
 void relayoutForNewFont(UIWidget& widget, const std::string& fontName)
 {
@@ -82,7 +60,7 @@ void UIWidget::setStroke(int32_t strokeWidth, const Color& strokeColor)
         return;
     }
     if (m_font)
-        if (const auto sized = sizedFontName(m_font->getName())) {
+        if (const auto sized = TTFLoader::sizedFontName(m_font->getName())) {
             setTTFFont(sized->first, sized->second, strokeWidth, strokeColor);
             return;
         }

@@ -9,10 +9,13 @@
 #include "framework/stdext/string.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -226,6 +229,30 @@ std::string TTFLoader::fontBaseName(const std::string& file)
     if (const size_t dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
     if (const size_t slash = base.find_last_of("/\\"); slash != std::string::npos) base.erase(0, slash + 1);
     return base;
+}
+
+std::optional<std::pair<std::string, int32_t>> TTFLoader::sizedFontName(std::string name)
+{
+    // Only the outline suffix fontName writes is cut, so a base name holding "_s" ("dejavu_sans") stays whole.
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (const size_t colour = name.rfind('_'); colour != std::string::npos && name.size() - colour == 9 &&
+                                               std::all_of(name.begin() + colour + 1, name.end(), isHex)) {
+        const size_t stroke = name.rfind("_s", colour);
+        if (stroke != std::string::npos && stroke + 2 < colour &&
+            std::all_of(name.begin() + stroke + 2, name.begin() + colour, isDigit))
+            name.resize(stroke);
+    }
+    const size_t underscore = name.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 == name.size()) return std::nullopt;
+    std::string_view digits = std::string_view(name).substr(underscore + 1);
+    while (!digits.empty() && std::isspace(static_cast<unsigned char>(digits.front())))
+        digits.remove_prefix(1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    int32_t size = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), size);
+    if (error != std::errc()) return std::nullopt;
+    return std::pair{name.substr(0, underscore), size};
 }
 
 std::string TTFLoader::fontName(const std::string& file, int pixelSize, int strokeWidth, const Color& strokeColor)

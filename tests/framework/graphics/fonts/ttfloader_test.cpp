@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include FT_FREETYPE_H
 
 namespace {
@@ -43,6 +44,25 @@ TEST_F(TTFLoaderTest, NamesFollowTheFileSizeAndStroke)
     }
     EXPECT_EQ(TTFLoader::fontName("/fonts/x.y/sans", 14, 2, Color(255, 0, 0, 255)), "x_14_s2_ff0000ff");
     EXPECT_EQ(TTFLoader::fontName("C:\\fonts\\mono.otf", 9, 0, Color::black), "mono_9");
+}
+
+TEST(TTFLoaderNames, ANameGivesBackTheBaseNameAndSizeItWasMadeFrom)
+{
+    struct Case
+    {
+        std::string name;
+        std::optional<std::pair<std::string, int32_t>> sized;
+    };
+    const std::pair<std::string, int32_t> sans14{"sans", 14};
+    for (const Case& c : {Case{TTFLoader::fontName("sans.ttf", 14, 0, Color::black), sans14},
+                          Case{TTFLoader::fontName("sans.ttf", 14, 2, Color(255, 0, 0, 255)), sans14},
+                          Case{"my_font_9", std::pair<std::string, int32_t>{"my_font", 9}},
+                          Case{"dejavu_sans_9", std::pair<std::string, int32_t>{"dejavu_sans", 9}},
+                          Case{TTFLoader::fontName("my_serif", 12, 1, Color::black),
+                               std::pair<std::string, int32_t>{"my_serif", 12}},
+                          Case{"sans_ +12px", std::pair<std::string, int32_t>{"sans", 12}},
+                          Case{"sans", std::nullopt}, Case{"sans_", std::nullopt}, Case{"sans_big", std::nullopt}})
+        EXPECT_EQ(TTFLoader::sizedFontName(c.name), c.sized) << c.name;
 }
 
 TEST_F(TTFLoaderTest, FilesAreLookedForInTheFontFolders)
