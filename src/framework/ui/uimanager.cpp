@@ -104,19 +104,21 @@ void UIManager::updateHoveredWidget(bool now)
     if (hovered && hovered->hasState(Fw::DisabledState)) hovered = nullptr;
     if (hovered == m_hoveredWidget) return;
 
-    // The manager's field changes first: Hover is computed from it. A document widget keeps the hover that
-    // the chain under the mouse gives it.
+    // The manager's field changes first: Hover is computed from it. A document widget's hover follows the
+    // chain under the mouse, which has told it already.
     const UIWidgetPtr old = std::exchange(m_hoveredWidget, hovered);
     if (old) {
-        old->updateState(Fw::HoverState, listHolds(m_hoveredWidgets, old));
-        old->onHoverChange(false);
+        if (!old->isOnHtml()) {
+            old->updateState(Fw::HoverState);
+            old->onHoverChange(false);
+        }
         if ((old->getEventListeners() & EVENT_TEXT_HOVER) && !m_hoveredText.empty()) {
             old->onTextHoverChange(m_hoveredText, false);
             m_hoveredText.clear();
         }
     }
-    if (hovered) {
-        hovered->updateState(Fw::HoverState, listHolds(m_hoveredWidgets, hovered));
+    if (hovered && !hovered->isOnHtml()) {
+        hovered->updateState(Fw::HoverState);
         hovered->onHoverChange(true);
     }
 }

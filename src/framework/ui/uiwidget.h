@@ -704,7 +704,7 @@ public:
     const CoordsBufferPtr& getTextUnderline() const { return m_textUnderline; }
     const TextColorRuns& getTextColorRuns() const { return m_textColorRuns; }
     const TextColorRuns& getDrawTextColorRuns() const { return m_drawTextColorRuns; }
-    // How the wrapping may break lines: a document text's parent's settings, otherwise the widget's own.
+    // How the wrapping may break lines: the widget's word-break, overflow-wrap, hyphens and language.
     const TextWrapOptions& getWordBreak() const { return m_textWrapOptions; }
     int32_t getTTFStrokeWidth() const { return m_ttfStrokeWidth; }
     const Color& getTTFStrokeColor() const { return m_ttfStrokeColor; }

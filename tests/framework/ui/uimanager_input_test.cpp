@@ -313,14 +313,23 @@ TEST_F(UIInput, DocumentWidgetsAreHoveredAsTheChainUnderTheMouseAndLetItGoWhenTh
     const auto plain = place(root(), "plain", {120, 0, 50, 50});
     for (const auto& widget : {body, div})
         widget->setHtmlNode(std::make_shared<HtmlNode>());
+    for (const auto& widget : {body, div, plain})
+        listen(widget, {"onHoverChange"});
 
+    // Each widget hears every change of its hover once, deepest first as the mouse enters.
     moveTo({20, 20});
     EXPECT_TRUE(div->isHovered());
     EXPECT_TRUE(body->isHovered());
+    EXPECT_EQ(trail(), "div.onHoverChange body.onHoverChange");
+    moveTo({5, 5});
+    EXPECT_FALSE(div->isHovered());
+    EXPECT_TRUE(body->isHovered());
+    EXPECT_EQ(trail(), "div.onHoverChange");
     moveTo({130, 10});
     EXPECT_TRUE(plain->isHovered());
     EXPECT_FALSE(div->isHovered());
     EXPECT_FALSE(body->isHovered());
+    EXPECT_EQ(trail(), "body.onHoverChange plain.onHoverChange");
 }
 
 TEST_F(UIInput, DebugBoxesAreSwitchedFromScripts)
