@@ -73,9 +73,18 @@ private:
     static void writeSixVertices(float* out, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
                                  float y3)
     {
-        const float floats[12] = {x0, y0, x1, y1, x2, y2, x2, y2, x1, y1, x3, y3};
-        for (int i = 0; i < 12; ++i)
-            out[i] = floats[i];
+        out[0] = x0;
+        out[1] = y0;
+        out[2] = x1;
+        out[3] = y1;
+        out[4] = x2;
+        out[5] = y2;
+        out[6] = x2;
+        out[7] = y2;
+        out[8] = x1;
+        out[9] = y1;
+        out[10] = x3;
+        out[11] = y3;
     }
     float* extend(size_t count)
     {
