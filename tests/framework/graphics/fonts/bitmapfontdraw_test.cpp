@@ -73,19 +73,17 @@ TEST_F(BitmapFontDrawTest, ColouredBuffersTakeTheAtlasOffsetOnceTheRegionIsReady
     region.ready.store(true);
     m_font->getTexture()->setAtlasRegion(1, &region);
 
-    std::vector<Point> positions;
-    Size box;
-    m_font->calculateGlyphsPositions("b", Fw::AlignTopLeft, positions, &box);
+    const LaidOutText laid = layOut(*m_font, "b", Fw::AlignTopLeft);
     ColoredCoordsBuffers inPool;
     ColoredCoordsBuffers outside;
     record(DrawPoolType::FOREGROUND, [&] {
-        m_font->fillTextColorCoords(inPool, "b", {{0, Color::red}}, box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
-                                    positions);
+        m_font->fillTextColorCoords(inPool, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft,
+                                    Rect(0, 0, 20, 20), laid.positions);
     });
     // The light pool has no atlas: the texture's own coordinates.
     record(DrawPoolType::LIGHT, [&] {
-        m_font->fillTextColorCoords(outside, "b", {{0, Color::red}}, box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
-                                    positions);
+        m_font->fillTextColorCoords(outside, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft,
+                                    Rect(0, 0, 20, 20), laid.positions);
     });
     ASSERT_EQ(inPool.size(), 1u);
     ASSERT_EQ(outside.size(), 1u);
