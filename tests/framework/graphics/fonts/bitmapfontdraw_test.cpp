@@ -4,6 +4,7 @@
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "framework/render/drawpooltesting.h"
+#include "support/atlasplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ TEST_F(BitmapFontDrawTest, ColouredBuffersTakeTheAtlasOffsetOnceTheRegionIsReady
     pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
     const TexturePtr layer = makeTexture(Size(256, 256));
     AtlasRegion region;
-    region.x = 32;
-    region.y = 64;
-    region.layerTexture = layer.get();
+    placeInLayer(region, *layer, Point(32, 64));
     region.ready.store(true);
     m_font->getTexture()->setAtlasRegion(1, &region);
 
