@@ -4,10 +4,10 @@
 #include "framework/graphics/png/pngwriter.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "support/glfixture.h"
+#include "support/fonts/squarefonts.h"
 #include "support/resourcefixture.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,9 +37,7 @@ protected:
     // Copies one of the square test fonts (squares.ttf, towering.ttf) into the work directory.
     void copySquareFont(const std::string& font, const std::string& name) const
     {
-        std::filesystem::create_directories((m_temp / "work" / name).parent_path());
-        std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / font, m_temp / "work" / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        ::copySquareFont(m_temp / "work", font, name);
     }
 };
 
