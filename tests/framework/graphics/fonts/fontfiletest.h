@@ -12,9 +12,21 @@
 #include <string>
 #include <vector>
 
-// A work directory of the test's own, the graphics started on the window's context (and with them the font
-// manager and the TrueType loader), and the texture cache emptied first, so that no test sees another's glyph
-// textures.
+// The graphics started on the window's context (and with them the font manager and the TrueType loader), with
+// the texture cache emptied first, so that no test sees another's glyph textures; and stopped the same way.
+inline void startFontGraphics()
+{
+    startTestGraphics();
+    g_textures.clearCache();
+}
+
+inline void stopFontGraphics()
+{
+    g_textures.clearCache();
+    stopTestGraphics();
+}
+
+// A work directory of the test's own and the font graphics started.
 class FontFileTest : public ResourceTest
 {
 protected:
@@ -22,13 +34,11 @@ protected:
     {
         ResourceTest::SetUp();
         mountWorkDir();
-        startTestGraphics();
-        g_textures.clearCache();
+        startFontGraphics();
     }
     void TearDown() override
     {
-        g_textures.clearCache();
-        stopTestGraphics();
+        stopFontGraphics();
         ResourceTest::TearDown();
     }
 

@@ -1,8 +1,6 @@
 #include "fontfiletest.h"
 #include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/textures/texturemanager.h"
 #include "support/fonts/squarefonts.h"
-#include "support/glfixture.h"
 #include "support/scriptfixture.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +13,11 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        startTestGraphics();
-        g_textures.clearCache();
+        startFontGraphics();
     }
     void TearDown() override
     {
-        g_textures.clearCache();
-        stopTestGraphics();
+        stopFontGraphics();
         ScriptTest::TearDown();
     }
 };
