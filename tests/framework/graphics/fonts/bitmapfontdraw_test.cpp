@@ -76,13 +76,13 @@ TEST_F(BitmapFontDrawTest, ColouredBuffersTakeTheAtlasOffsetOnceTheRegionIsReady
     ColoredCoordsBuffers inPool;
     ColoredCoordsBuffers outside;
     record(DrawPoolType::FOREGROUND, [&] {
-        m_font->fillTextColorCoords(inPool, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft,
-                                    Rect(0, 0, 20, 20), laid.positions);
+        m_font->fillTextColorCoords(inPool, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
+                                    laid.positions);
     });
     // The light pool has no atlas: the texture's own coordinates.
     record(DrawPoolType::LIGHT, [&] {
-        m_font->fillTextColorCoords(outside, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft,
-                                    Rect(0, 0, 20, 20), laid.positions);
+        m_font->fillTextColorCoords(outside, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
+                                    laid.positions);
     });
     ASSERT_EQ(inPool.size(), 1u);
     ASSERT_EQ(outside.size(), 1u);

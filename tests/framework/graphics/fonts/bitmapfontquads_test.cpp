@@ -177,8 +177,7 @@ TEST(BitmapFontColorCoords, RunsFollowTheBytesTheyCover)
     const LaidOutText laid = layOut(*font, text, Fw::AlignTopLeft);
     const auto quadsOf = [&](const TextColorRuns& runs) {
         ColoredCoordsBuffers colored;
-        font->fillTextColorCoords(colored, text, runs, laid.box, Fw::AlignTopLeft, Rect(0, 0, 60, 10),
-                                  laid.positions);
+        font->fillTextColorCoords(colored, text, runs, laid.box, Fw::AlignTopLeft, Rect(0, 0, 60, 10), laid.positions);
         std::map<uint32_t, size_t> counts;
         for (const auto& [color, coords] : colored)
             counts[color.rgba()] = coords->getVertexCount() / 6;

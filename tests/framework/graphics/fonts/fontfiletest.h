@@ -3,8 +3,8 @@
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/graphics/png/pngwriter.h"
 #include "framework/graphics/textures/texturemanager.h"
-#include "support/glfixture.h"
 #include "support/fonts/squarefonts.h"
+#include "support/glfixture.h"
 #include "support/resourcefixture.h"
 
 #include <cstdint>
