@@ -2,25 +2,13 @@
 #include "framework/app/graphicalapplication.h"
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particlemanager.h"
+#include "nodrawevents.h"
 #include "support/resourcefixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-// A game that draws nothing.
-class NoDrawEvents : public ApplicationDrawEvents
-{
-public:
-    void preLoad() override {}
-    void draw(DrawPoolType) override {}
-    bool canDraw(DrawPoolType) const override { return false; }
-    bool needsAsyncTextureLoading() const override { return false; }
-    bool forcesAsyncTextureLoading() const override { return false; }
-    void onLoadingAsyncTextureChange(bool) override {}
-    void doMapScreenshot(const std::string&) override {}
-};
 
 using ApplicationParticles = WorkDirTest;
 

@@ -1,5 +1,6 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/graphicalapplication.h"
+#include "nodrawevents.h"
 #include "support/resourcefixture.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,14 @@
 namespace {
 
 // Drawing hooks whose interface test fails as soon as the window is shown and the logic loop asks it.
-class FailingDrawEvents : public ApplicationDrawEvents
+class FailingDrawEvents : public NoDrawEvents
 {
 public:
-    void preLoad() override {}
-    void draw(DrawPoolType) override {}
     bool canDraw(DrawPoolType type) const override
     {
         if (type == DrawPoolType::FOREGROUND) throw std::runtime_error("recording failed on purpose");
         return false;
     }
-    bool needsAsyncTextureLoading() const override { return false; }
-    bool forcesAsyncTextureLoading() const override { return false; }
-    void onLoadingAsyncTextureChange(bool) override {}
-    void doMapScreenshot(const std::string&) override {}
 };
 
 using LogicLoop = WorkDirTest;

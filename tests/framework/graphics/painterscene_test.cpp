@@ -1,10 +1,10 @@
-#include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
 #include "gltesting.h"
+#include "support/framebufferscreenshot.h"
 #include "support/referenceimage.h"
 #include "texturetesting.h"
 
@@ -83,9 +83,7 @@ TEST_F(PainterSceneTest, TheSceneMatchesItsReference)
     g_painter->drawLine(line, 2, 2.0f);
     frameBuffer->release();
 
-    frameBuffer->doScreenshot("scene.png");
-    g_asyncPool.wait();
-    const ImagePtr picture = Image::load("/scene.png");
+    const ImagePtr picture = screenshotOf(*frameBuffer, "scene.png");
     ASSERT_TRUE(picture);
     const std::string difference = compareWithReference(*picture, "framework/graphics", "painter_scene", 2);
     EXPECT_EQ(difference, "");

@@ -2,10 +2,10 @@
 
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/ui/uidrawrecorder.h"
+#include "support/streamed.h"
 
 #include <algorithm>
 #include <fmt/format.h>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +36,7 @@ public:
     void addFilledRect(const Rect& dest, const Color& color) override { record("fill", dest, color); }
     void addTexturedRect(const Rect& dest, const TexturePtr&, const Rect& src, const Color& color) override
     {
-        record(fmt::format("texture[{}]", str(src)), dest, color);
+        record(fmt::format("texture[{}]", streamed(src)), dest, color);
     }
     void addBoundingRect(const Rect& dest, const Color& color) override { record("outline", dest, color); }
     // The corners before an empty rect: "triangle[<ax>,<ay>;<bx>,<by>;<cx>,<cy>] <empty rect> <colour> ...".
@@ -74,16 +74,10 @@ public:
     PointF lastTranslation;
 
 private:
-    template <class T> static std::string str(const T& value)
-    {
-        std::ostringstream out;
-        out << value;
-        return out.str();
-    }
     void record(const std::string& kind, const Rect& dest, const Color& color)
     {
-        std::string line =
-            fmt::format("{} {} {} o{} c{} d{}", kind, str(dest), str(color), m_opacity, str(m_clipRect), m_drawOrder);
+        std::string line = fmt::format("{} {} {} o{} c{} d{}", kind, streamed(dest), streamed(color), m_opacity,
+                                       streamed(m_clipRect), m_drawOrder);
         if (!m_rotations.empty()) line += " rotated";
         if (m_shader) line += " shader";
         m_lines.push_back(std::move(line));

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "framework/app/threadpool.h"
 #include "framework/graphics/framebuffer.h"
-#include "framework/graphics/image.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/uimanager.h"
+#include "support/framebufferscreenshot.h"
 
 #include <string>
 
@@ -14,7 +13,5 @@ inline ImagePtr interfaceScreenshot(const std::string& name)
 {
     g_ui.render(DrawPoolType::FOREGROUND);
     g_drawPool.draw();
-    g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer()->doScreenshot(name);
-    g_asyncPool.wait();
-    return Image::load("/" + name);
+    return screenshotOf(*g_drawPool.get(DrawPoolType::FOREGROUND)->getFrameBuffer(), name);
 }

@@ -4,6 +4,7 @@
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/graphics/fonts/fonttesting.h"
 #include "framework/ui/textedit/uitextedit.h"
+#include "support/streamed.h"
 #include "uitesting.h"
 
 #include <memory>
@@ -50,12 +51,6 @@ protected:
         for (std::string& line : m_recorder.take())
             if (line.starts_with(kind)) kept.push_back(line.substr(0, line.find(" o")));
         return kept;
-    }
-    static std::string rectText(const Rect& rect)
-    {
-        std::ostringstream out;
-        out << rect;
-        return out.str();
     }
     // The rect a one-pixel cursor at (x, y) is filled with, in the recorder's words.
     static std::string cursorAt(int x, int y, const Color& color = Color::white)

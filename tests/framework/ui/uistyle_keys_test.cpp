@@ -2,26 +2,19 @@
 #include "framework/ui/layouts/uiboxlayout.h"
 #include "framework/ui/layouts/uigridlayout.h"
 #include "framework/ui/layouts/uilayout.h"
+#include "support/streamed.h"
 #include "uistyletesting.h"
 
 #include <gmock/gmock.h>
-#include <sstream>
 
 namespace {
 
 using testing::HasSubstr;
 
-// Any value as the stream writes it: rects as "x y width height", colours as "#rrggbbaa".
-template <typename T> std::string str(const T& value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
 template <typename T> std::string sides(const BoxEdges<T>& edges)
 {
-    return fmt::format("{} {} {} {}", str(edges.top), str(edges.right), str(edges.bottom), str(edges.left));
+    return fmt::format("{} {} {} {}", streamed(edges.top), streamed(edges.right), streamed(edges.bottom),
+                       streamed(edges.left));
 }
 
 std::string cssLength(const HtmlSize& size)
@@ -86,24 +79,24 @@ protected:
 
 TEST_F(StyleKeys, DrawOrdersKeepTheirLowByteUpToTheLastOrder)
 {
-    const auto background = [](const UIWidget& w) { return str(int(w.getBackgroundDrawOrder())); };
+    const auto background = [](const UIWidget& w) { return streamed(int(w.getBackgroundDrawOrder())); };
     check({
         {"background-draw-order: 2", background, "2"},
         {"background-draw-order: 7", background, "4"},
         {"background-draw-order: -1", background, "4"},
         {"background-draw-order: 260", background, "4"},
         {"background-draw-order: 256", background, "0"},
-        {"border-draw-order: 1", [](const UIWidget& w) { return str(int(w.getBorderDrawOrder())); }, "1"},
-        {"icon-draw-order: 3", [](const UIWidget& w) { return str(int(w.getIconDrawOrder())); }, "3"},
-        {"image-draw-order: 9", [](const UIWidget& w) { return str(int(w.getImageDrawOrder())); }, "4"},
-        {"text-draw-order: 1", [](const UIWidget& w) { return str(int(w.getTextDrawOrder())); }, "1"},
+        {"border-draw-order: 1", [](const UIWidget& w) { return streamed(int(w.getBorderDrawOrder())); }, "1"},
+        {"icon-draw-order: 3", [](const UIWidget& w) { return streamed(int(w.getIconDrawOrder())); }, "3"},
+        {"image-draw-order: 9", [](const UIWidget& w) { return streamed(int(w.getImageDrawOrder())); }, "4"},
+        {"text-draw-order: 1", [](const UIWidget& w) { return streamed(int(w.getTextDrawOrder())); }, "1"},
     });
 }
 
 TEST_F(StyleKeys, PositionAndSize)
 {
-    const auto rect = [](const UIWidget& w) { return str(w.getRect()); };
-    const auto minSize = [](const UIWidget& w) { return str(w.getMinSize()); };
+    const auto rect = [](const UIWidget& w) { return streamed(w.getRect()); };
+    const auto minSize = [](const UIWidget& w) { return streamed(w.getMinSize()); };
     check({
         {"rect: 1 2 30 40", rect, "1 2 30 40"},
         {"rect: 1 2 30 40\nx: 5", rect, "5 2 30 40"},
@@ -118,26 +111,27 @@ TEST_F(StyleKeys, PositionAndSize)
         {"min-width: -3.5", minSize, "-4 -1"},
         {"min-width: abc", minSize, "0 -1"},
         {"min-height: 6", minSize, "-1 6"},
-        {"max-width: 20\nmax-height: 8", [](const UIWidget& w) { return str(w.getMaxSize()); }, "20 8"},
+        {"max-width: 20\nmax-height: 8", [](const UIWidget& w) { return streamed(w.getMaxSize()); }, "20 8"},
         // A new limit applies to the current rect at once.
         {"rect: 0 0 10 10\nmin-width: 30", rect, "0 0 30 10"},
         {"rect: 0 0 10 10\nmax-height: 4", rect, "0 0 10 4"},
         {"min-size: 5 6", minSize, "5 6"},
-        {"max-size: 50 60", [](const UIWidget& w) { return str(w.getMaxSize()); }, "50 60"},
-        {"fixed-size: true", [](const UIWidget& w) { return str(w.isFixedSize()); }, "1"},
+        {"max-size: 50 60", [](const UIWidget& w) { return streamed(w.getMaxSize()); }, "50 60"},
+        {"fixed-size: true", [](const UIWidget& w) { return streamed(w.isFixedSize()); }, "1"},
     });
 }
 
 TEST_F(StyleKeys, ColourBackgroundAndIcon)
 {
-    const auto background = [](const UIWidget& w) { return str(w.getBackgroundRect()); };
-    const auto iconRect = [](const UIWidget& w) { return str(w.getIconRect()); };
-    const auto iconOffset = [](const UIWidget& w) { return str(w.getIconOffset()); };
+    const auto background = [](const UIWidget& w) { return streamed(w.getBackgroundRect()); };
+    const auto iconRect = [](const UIWidget& w) { return streamed(w.getIconRect()); };
+    const auto iconOffset = [](const UIWidget& w) { return streamed(w.getIconOffset()); };
     check({
-        {"color: red", [](const UIWidget& w) { return str(w.getColor()); }, "#ff0000ff"},
-        {"color: ~", [](const UIWidget& w) { return str(w.getColor()); }, "#ffffffff"},
-        {"background: red", [](const UIWidget& w) { return str(w.getBackgroundColor()); }, "#ff0000ff"},
-        {"background-color: #00ff0080", [](const UIWidget& w) { return str(w.getBackgroundColor()); }, "#00ff0080"},
+        {"color: red", [](const UIWidget& w) { return streamed(w.getColor()); }, "#ff0000ff"},
+        {"color: ~", [](const UIWidget& w) { return streamed(w.getColor()); }, "#ffffffff"},
+        {"background: red", [](const UIWidget& w) { return streamed(w.getBackgroundColor()); }, "#ff0000ff"},
+        {"background-color: #00ff0080", [](const UIWidget& w) { return streamed(w.getBackgroundColor()); },
+         "#00ff0080"},
         {"background-rect: 10 10 20 20", background, "10 10 20 20"},
         // One axis moves only its near edge; the point moves the whole rectangle.
         {"background-rect: 10 10 20 20\nbackground-offset-x: 4", background, "4 10 26 20"},
@@ -146,7 +140,7 @@ TEST_F(StyleKeys, ColourBackgroundAndIcon)
         {"background-rect: 10 10 20 20\nbackground-width: 5", background, "10 10 5 20"},
         {"background-rect: 10 10 20 20\nbackground-height: 6", background, "10 10 20 6"},
         {"background-rect: 10 10 20 20\nbackground-size: 3 4", background, "10 10 3 4"},
-        {"icon-color: blue", [](const UIWidget& w) { return str(w.getIconColor()); }, "#0000ffff"},
+        {"icon-color: blue", [](const UIWidget& w) { return streamed(w.getIconColor()); }, "#0000ffff"},
         {"icon-rect: 1 2 3 4", iconRect, "1 2 3 4"},
         // The offset moves the icon after its rect placed it: it leaves the rect as it is.
         {"icon-rect: 1 2 3 4\nicon-offset-x: 7", iconRect, "1 2 3 4"},
@@ -155,12 +149,12 @@ TEST_F(StyleKeys, ColourBackgroundAndIcon)
         {"icon-offset: 5 6", iconOffset, "5 6"},
         {"icon-rect: 1 2 3 4\nicon-width: 9", iconRect, "1 2 9 4"},
         {"icon-rect: 1 2 3 4\nicon-height: 9", iconRect, "1 2 3 9"},
-        {"icon-size: 4 5", [](const UIWidget& w) { return str(w.getIconSize()); }, "4 5"},
-        {"icon-clip: 0 0 8 8", [](const UIWidget& w) { return str(w.getIconClip()); }, "0 0 8 8"},
-        {"icon-align: top left", [](const UIWidget& w) { return str(int(w.getIconAlign())); }, "5"},
-        {"icon-align: Center", [](const UIWidget& w) { return str(int(w.getIconAlign())); }, "48"},
-        {"icon-align: BottomRight", [](const UIWidget& w) { return str(int(w.getIconAlign())); }, "10"},
-        {"icon-align: middle", [](const UIWidget& w) { return str(int(w.getIconAlign())); }, "0"},
+        {"icon-size: 4 5", [](const UIWidget& w) { return streamed(w.getIconSize()); }, "4 5"},
+        {"icon-clip: 0 0 8 8", [](const UIWidget& w) { return streamed(w.getIconClip()); }, "0 0 8 8"},
+        {"icon-align: top left", [](const UIWidget& w) { return streamed(int(w.getIconAlign())); }, "5"},
+        {"icon-align: Center", [](const UIWidget& w) { return streamed(int(w.getIconAlign())); }, "48"},
+        {"icon-align: BottomRight", [](const UIWidget& w) { return streamed(int(w.getIconAlign())); }, "10"},
+        {"icon-align: middle", [](const UIWidget& w) { return streamed(int(w.getIconAlign())); }, "0"},
     });
 }
 
@@ -176,26 +170,26 @@ TEST_F(StyleKeys, AnIconFileIsTakenFromTheStyleDocumentsFolder)
 TEST_F(StyleKeys, AppearanceAndBehaviour)
 {
     check({
-        {"opacity: 0.25", [](const UIWidget& w) { return str(w.getOpacity()); }, "0.25"},
-        {"rotation: 45.5", [](const UIWidget& w) { return str(w.getRotation()); }, "45.5"},
-        {"enabled: false", [](const UIWidget& w) { return str(w.isDisabled()); }, "1"},
-        {"visible: false", [](const UIWidget& w) { return str(w.isHidden()); }, "1"},
-        {"visibility: hidden", [](const UIWidget& w) { return str(w.isHidden()); }, "1"},
-        {"visibility: Visible", [](const UIWidget& w) { return str(w.isHidden()); }, "1"},
-        {"visibility: visible", [](const UIWidget& w) { return str(w.isHidden()); }, "0"},
-        {"checked: true", [](const UIWidget& w) { return str(w.isChecked()); }, "1"},
-        {"draggable: true", [](const UIWidget& w) { return str(w.isDraggable()); }, "1"},
-        {"on: true", [](const UIWidget& w) { return str(w.isOn()); }, "1"},
-        {"focusable: true", [](const UIWidget& w) { return str(w.isFocusable()); }, "1"},
-        {"auto-focus: first", [](const UIWidget& w) { return str(int(w.getAutoFocusPolicy())); }, "1"},
-        {"auto-focus:  LAST ", [](const UIWidget& w) { return str(int(w.getAutoFocusPolicy())); }, "2"},
-        {"auto-focus: none", [](const UIWidget& w) { return str(int(w.getAutoFocusPolicy())); }, "0"},
-        {"phantom: true", [](const UIWidget& w) { return str(w.isPhantom()); }, "1"},
-        {"pointer-events: none", [](const UIWidget& w) { return str(w.isPhantom()); }, "1"},
-        {"phantom: true\npointer-events: auto", [](const UIWidget& w) { return str(w.isPhantom()); }, "0"},
-        {"clipping: true", [](const UIWidget& w) { return str(w.isClipping()); }, "1"},
-        {"events: text-click text-hover", [](const UIWidget& w) { return str(int(w.getEventListeners())); }, "3"},
-        {"events: text-hover bogus", [](const UIWidget& w) { return str(int(w.getEventListeners())); }, "2"},
+        {"opacity: 0.25", [](const UIWidget& w) { return streamed(w.getOpacity()); }, "0.25"},
+        {"rotation: 45.5", [](const UIWidget& w) { return streamed(w.getRotation()); }, "45.5"},
+        {"enabled: false", [](const UIWidget& w) { return streamed(w.isDisabled()); }, "1"},
+        {"visible: false", [](const UIWidget& w) { return streamed(w.isHidden()); }, "1"},
+        {"visibility: hidden", [](const UIWidget& w) { return streamed(w.isHidden()); }, "1"},
+        {"visibility: Visible", [](const UIWidget& w) { return streamed(w.isHidden()); }, "1"},
+        {"visibility: visible", [](const UIWidget& w) { return streamed(w.isHidden()); }, "0"},
+        {"checked: true", [](const UIWidget& w) { return streamed(w.isChecked()); }, "1"},
+        {"draggable: true", [](const UIWidget& w) { return streamed(w.isDraggable()); }, "1"},
+        {"on: true", [](const UIWidget& w) { return streamed(w.isOn()); }, "1"},
+        {"focusable: true", [](const UIWidget& w) { return streamed(w.isFocusable()); }, "1"},
+        {"auto-focus: first", [](const UIWidget& w) { return streamed(int(w.getAutoFocusPolicy())); }, "1"},
+        {"auto-focus:  LAST ", [](const UIWidget& w) { return streamed(int(w.getAutoFocusPolicy())); }, "2"},
+        {"auto-focus: none", [](const UIWidget& w) { return streamed(int(w.getAutoFocusPolicy())); }, "0"},
+        {"phantom: true", [](const UIWidget& w) { return streamed(w.isPhantom()); }, "1"},
+        {"pointer-events: none", [](const UIWidget& w) { return streamed(w.isPhantom()); }, "1"},
+        {"phantom: true\npointer-events: auto", [](const UIWidget& w) { return streamed(w.isPhantom()); }, "0"},
+        {"clipping: true", [](const UIWidget& w) { return streamed(w.isClipping()); }, "1"},
+        {"events: text-click text-hover", [](const UIWidget& w) { return streamed(int(w.getEventListeners())); }, "3"},
+        {"events: text-hover bogus", [](const UIWidget& w) { return streamed(int(w.getEventListeners())); }, "2"},
     });
 }
 
@@ -203,11 +197,11 @@ TEST_F(StyleKeys, Borders)
 {
     const auto border = [](const UIWidget& w) {
         return fmt::format("{} {} {} {} {}", w.getBorderTopWidth(), w.getBorderRightWidth(), w.getBorderBottomWidth(),
-                           w.getBorderLeftWidth(), str(w.getBorderTopColor()));
+                           w.getBorderLeftWidth(), streamed(w.getBorderTopColor()));
     };
     const auto colours = [](const UIWidget& w) {
-        return fmt::format("{} {} {} {}", str(w.getBorderTopColor()), str(w.getBorderRightColor()),
-                           str(w.getBorderBottomColor()), str(w.getBorderLeftColor()));
+        return fmt::format("{} {} {} {}", streamed(w.getBorderTopColor()), streamed(w.getBorderRightColor()),
+                           streamed(w.getBorderBottomColor()), streamed(w.getBorderLeftColor()));
     };
     check({
         {"border: 1px red", border, "1 1 1 1 #ff0000ff"},
@@ -260,7 +254,7 @@ TEST_F(StyleKeys, BoxModel)
         const auto& o = w.getPositionOffsets();
         return fmt::format("{} {} {} {}", cssLength(o.top), cssLength(o.right), cssLength(o.bottom), cssLength(o.left));
     };
-    const auto display = [](const UIWidget& w) { return str(int(w.getDisplay())); };
+    const auto display = [](const UIWidget& w) { return streamed(int(w.getDisplay())); };
     const auto overflow = [](const UIWidget& w) { return fmt::format("{} {}", int(w.getOverflow()), w.isClipping()); };
     check({
         {"top: 10PX \nright: 50%\nbottom: 2em\nleft: auto", offsets, "2:10 4:50 3:2 0:0"},
@@ -273,20 +267,20 @@ TEST_F(StyleKeys, BoxModel)
         {"overflow: HIDDEN", overflow, "1 true"},
         {"overflow: clip", overflow, "4 true"},
         {"clipping: true\noverflow: visible", overflow, "0 false"},
-        {"position: absolute", [](const UIWidget& w) { return str(int(w.getPositionType())); }, "1"},
-        {"position: Relative", [](const UIWidget& w) { return str(int(w.getPositionType())); }, "2"},
-        {"position: fixed", [](const UIWidget& w) { return str(int(w.getPositionType())); }, "0"},
+        {"position: absolute", [](const UIWidget& w) { return streamed(int(w.getPositionType())); }, "1"},
+        {"position: Relative", [](const UIWidget& w) { return streamed(int(w.getPositionType())); }, "2"},
+        {"position: fixed", [](const UIWidget& w) { return streamed(int(w.getPositionType())); }, "0"},
         // An absolute widget's automatic width waits for its content.
         {"display: block\nwidth: auto\nposition: absolute",
          [](const UIWidget& w) { return cssLength(w.getCssWidth()); }, "1:0"},
-        {"float: Left", [](const UIWidget& w) { return str(int(w.getFloatType())); }, "1"},
-        {"float: inline-end", [](const UIWidget& w) { return str(int(w.getFloatType())); }, "4"},
-        {"clear: Left", [](const UIWidget& w) { return str(int(w.getClearType())); }, "0"},
-        {"clear: both", [](const UIWidget& w) { return str(int(w.getClearType())); }, "3"},
-        {"justify-items: Center", [](const UIWidget& w) { return str(int(w.getJustifyItems())); }, "0"},
-        {"justify-items: center", [](const UIWidget& w) { return str(int(w.getJustifyItems())); }, "1"},
-        {"justify-items: flex-end", [](const UIWidget& w) { return str(int(w.getJustifyItems())); }, "3"},
-        {"justify-items: start", [](const UIWidget& w) { return str(int(w.getJustifyItems())); }, "2"},
+        {"float: Left", [](const UIWidget& w) { return streamed(int(w.getFloatType())); }, "1"},
+        {"float: inline-end", [](const UIWidget& w) { return streamed(int(w.getFloatType())); }, "4"},
+        {"clear: Left", [](const UIWidget& w) { return streamed(int(w.getClearType())); }, "0"},
+        {"clear: both", [](const UIWidget& w) { return streamed(int(w.getClearType())); }, "3"},
+        {"justify-items: Center", [](const UIWidget& w) { return streamed(int(w.getJustifyItems())); }, "0"},
+        {"justify-items: center", [](const UIWidget& w) { return streamed(int(w.getJustifyItems())); }, "1"},
+        {"justify-items: flex-end", [](const UIWidget& w) { return streamed(int(w.getJustifyItems())); }, "3"},
+        {"justify-items: start", [](const UIWidget& w) { return streamed(int(w.getJustifyItems())); }, "2"},
         {"line-height: 20px", [](const UIWidget& w) { return cssLength(w.getLineHeight()); }, "2:20"},
     });
 }
@@ -309,12 +303,12 @@ TEST_F(StyleKeys, FlexibleBox)
         {"flex-flow: column wrap", flow, "2 1"},
         {"flex-flow: wrap-reverse column-reverse", flow, "3 2"},
         {"flex-direction: column\nflex-wrap: wrap\nflex-flow: sideways", flow, "2 1"},
-        {"justify-content: space-between", [](const UIWidget& w) { return str(int(w.getJustifyContent())); }, "3"},
-        {"justify-content: right", [](const UIWidget& w) { return str(int(w.getJustifyContent())); }, "1"},
-        {"align-items: baseline", [](const UIWidget& w) { return str(int(w.getAlignItems())); }, "4"},
-        {"align-content: space-evenly", [](const UIWidget& w) { return str(int(w.getAlignContent())); }, "6"},
-        {"align-self: auto", [](const UIWidget& w) { return str(int(w.getAlignSelf())); }, "0"},
-        {"align-self: bogus", [](const UIWidget& w) { return str(int(w.getAlignSelf())); }, "1"},
+        {"justify-content: space-between", [](const UIWidget& w) { return streamed(int(w.getJustifyContent())); }, "3"},
+        {"justify-content: right", [](const UIWidget& w) { return streamed(int(w.getJustifyContent())); }, "1"},
+        {"align-items: baseline", [](const UIWidget& w) { return streamed(int(w.getAlignItems())); }, "4"},
+        {"align-content: space-evenly", [](const UIWidget& w) { return streamed(int(w.getAlignContent())); }, "6"},
+        {"align-self: auto", [](const UIWidget& w) { return streamed(int(w.getAlignSelf())); }, "0"},
+        {"align-self: bogus", [](const UIWidget& w) { return streamed(int(w.getAlignSelf())); }, "1"},
         {"gap: 8px", gaps, "8 8"},
         {"row-gap: 8\ngap: Normal", gaps, "0 0"},
         {"gap: -5", gaps, "0 0"},
@@ -330,7 +324,7 @@ TEST_F(StyleKeys, FlexibleBox)
         {"flex-basis: 12", basis, "1:12"},
         {"flex-basis: 12em", basis, "0:0"},
         {"flex-basis: content", basis, "3:0"},
-        {"order: -1", [](const UIWidget& w) { return str(w.getOrder()); }, "-1"},
+        {"order: -1", [](const UIWidget& w) { return streamed(w.getOrder()); }, "-1"},
     });
 }
 
@@ -409,7 +403,9 @@ TEST_F(StyleKeys, TheLayoutKeyNamesTheLayoutAndPassesItsAttributesOn)
          },
          "grid 3"},
         {"layout:\n  type: verticalBox\n  spacing: 200",
-         [](const UIWidget& w) { return str(int(std::static_pointer_cast<UIBoxLayout>(w.getLayout())->getSpacing())); },
+         [](const UIWidget& w) {
+             return streamed(int(std::static_pointer_cast<UIBoxLayout>(w.getLayout())->getSpacing()));
+         },
          "-56"},
         // Attributes without a type go to the layout every widget gets, made for them.
         {"layout:\n  spacing: 5", layoutKind, "anchor"},

@@ -1,8 +1,8 @@
+#include "support/streamed.h"
 #include "texteditlayouttesting.h"
 #include "texteventtesting.h"
 
 #include <fmt/format.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,19 +21,13 @@ protected:
             colors.push_back(line.substr(line.rfind(' ') + 1));
         return colors;
     }
-    static std::string hex(const Color& color)
-    {
-        std::ostringstream out;
-        out << color;
-        return out.str();
-    }
 };
 
 TEST_F(TextEditDecorations, EachGlyphTakesTheColourOfItsRunWithTheSelectionOverThem)
 {
-    const std::string white = hex(Color::white);
-    const std::string red = hex(Color::red);
-    const std::string green = hex(Color::green);
+    const std::string white = streamed(Color::white);
+    const std::string red = streamed(Color::red);
+    const std::string green = streamed(Color::green);
     struct Case
     {
         const char* name;
@@ -61,8 +55,9 @@ TEST_F(TextEditDecorations, EachGlyphTakesTheColourOfItsRunWithTheSelectionOverT
     // The space draws a glyph too. The glyph of "d" is drawn again over its red one, in the selection colour.
     edit->setSelectionColor(Color::yellow);
     edit->setSelection(4, 5);
-    EXPECT_EQ(glyphColors(*edit), (std::vector<std::string>{white, white, white, red, red, white, hex(Color::yellow)}));
-    EXPECT_EQ(drawn(*edit, "fill").front(), "fill " + rectText({38, 20, 7, 10}) + " " + hex(Color::black));
+    EXPECT_EQ(glyphColors(*edit),
+              (std::vector<std::string>{white, white, white, red, red, white, streamed(Color::yellow)}));
+    EXPECT_EQ(drawn(*edit, "fill").front(), "fill " + streamed(Rect{38, 20, 7, 10}) + " " + streamed(Color::black));
 
     // The widget's colour carries the runs of its old colour along.
     edit->clearSelection();
@@ -87,13 +82,14 @@ TEST_F(TextEditDecorations, SpansOfAListeningEditAreClickableWhereItShowsThem)
 
     // "north" covers bytes 3 to 7, 7 pixels a glyph from x 10; "now" wants no underline.
     edit->setTextVirtualOffset({0, 0});
-    EXPECT_EQ(areasOf(*edit), fmt::format("north {};now {};", rectText({31, 20, 35, 10}), rectText({73, 20, 7, 10})))
+    EXPECT_EQ(areasOf(*edit),
+              fmt::format("north {};now {};", streamed(Rect{31, 20, 35, 10}), streamed(Rect{73, 20, 7, 10})))
         << "the span cut by the edit's edge is as wide as it shows";
     EXPECT_EQ(edit->getTextByPos({40, 25}), "north");
     EXPECT_EQ(underlineDashes(*edit), 9u);
     const std::vector<std::string> underline = drawn(*edit, "glyphs");
     ASSERT_EQ(underline.size(), 1u);
-    EXPECT_EQ(underline.front(), "glyphs[9] x1 " + rectText({31, 28, 34, 2}) + " " + hex(Color::white));
+    EXPECT_EQ(underline.front(), "glyphs[9] x1 " + streamed(Rect{31, 28, 34, 2}) + " " + streamed(Color::white));
 
     // Scrolling moves the spans with the glyphs.
     edit->setTextVirtualOffset({14, 0});
@@ -108,7 +104,7 @@ TEST_F(TextEditDecorations, ListeningForTextClicksTakesTheSpansOutOfTheTextAtOnc
     EXPECT_EQ(edit->getText(), "[text-event]map[/text-event] here") << "a deaf edit keeps the markups";
     edit->setEventListener(EVENT_TEXT_HOVER);
     EXPECT_EQ(edit->getDisplayedText(), "map here");
-    EXPECT_EQ(areasOf(*edit), "map " + rectText({10, 20, 21, 10}) + ";");
+    EXPECT_EQ(areasOf(*edit), "map " + streamed(Rect{10, 20, 21, 10}) + ";");
 }
 
 } // namespace

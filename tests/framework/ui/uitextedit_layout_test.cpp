@@ -1,3 +1,4 @@
+#include "support/streamed.h"
 #include "texteditlayouttesting.h"
 
 #include <fmt/format.h>
@@ -138,17 +139,17 @@ TEST_F(TextEditLayout, ASelectionAcrossALineBreakShowsAQuarterLineForTheBreak)
     std::ostringstream blue;
     blue << Color::blue;
     const std::vector<std::string> backgrounds = {
-        "fill " + rectText({17, 20, 7, 10}) + " " + blue.str(),
-        "fill " + rectText({24, 20, 2, 10}) + " " + blue.str(),
-        "fill " + rectText({10, 30, 7, 10}) + " " + blue.str(),
+        "fill " + streamed(Rect{17, 20, 7, 10}) + " " + blue.str(),
+        "fill " + streamed(Rect{24, 20, 2, 10}) + " " + blue.str(),
+        "fill " + streamed(Rect{10, 30, 7, 10}) + " " + blue.str(),
     };
     EXPECT_EQ(drawn(*edit, "fill"), backgrounds);
 
     // The selected glyphs are drawn again over the normal ones, in the selection colour.
     const std::vector<std::string> glyphs = drawn(*edit, "texture");
     ASSERT_EQ(glyphs.size(), 6u);
-    EXPECT_NE(glyphs[4].find(rectText({17, 20, 7, 10}) + " #ffff00ff"), std::string::npos) << glyphs[4];
-    EXPECT_NE(glyphs[5].find(rectText({10, 30, 7, 10}) + " #ffff00ff"), std::string::npos) << glyphs[5];
+    EXPECT_NE(glyphs[4].find(streamed(Rect{17, 20, 7, 10}) + " #ffff00ff"), std::string::npos) << glyphs[4];
+    EXPECT_NE(glyphs[5].find(streamed(Rect{10, 30, 7, 10}) + " #ffff00ff"), std::string::npos) << glyphs[5];
 }
 
 TEST_F(TextEditLayout, ASelectionScrolledOutOfViewIsNotDrawnBesideTheEdit)
@@ -157,7 +158,7 @@ TEST_F(TextEditLayout, ASelectionScrolledOutOfViewIsNotDrawnBesideTheEdit)
     edit->setTextVirtualOffset({24, 0});
     edit->setSelection(0, 4);
     // The view shows from x 24 of the text on: three glyphs lie left of the edit, and the fourth is cut.
-    EXPECT_EQ(drawn(*edit, "fill"), std::vector<std::string>{"fill " + rectText({10, 20, 4, 10}) + " #000000ff"});
+    EXPECT_EQ(drawn(*edit, "fill"), std::vector<std::string>{"fill " + streamed(Rect{10, 20, 4, 10}) + " #000000ff"});
 }
 
 TEST_F(TextEditLayout, UpAndDownKeepTheColumnWhereTheMovesBegan)

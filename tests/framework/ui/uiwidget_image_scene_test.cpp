@@ -1,8 +1,8 @@
 #include "framework/graphics/png/pngwriter.h"
+#include "support/fonts/squarefonts.h"
 #include "support/referenceimage.h"
 #include "uiscenetesting.h"
 
-#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -42,9 +42,7 @@ protected:
 TEST_F(WidgetImageScene, ANineSliceFrameWithTwoLabelsLooksAsItsReference)
 {
     work("images/frame.png", framePng());
-    std::filesystem::create_directories(m_temp / "work" / "fonts");
-    std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / "squares.ttf",
-                               m_temp / "work" / "fonts" / "squares.ttf");
+    copySquareFont(m_temp / "work", "squares.ttf", "fonts/squares.ttf");
 
     const auto frame = g_ui.loadUIFromString(R"(
 UIWidget

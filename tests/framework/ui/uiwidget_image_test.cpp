@@ -6,6 +6,7 @@
 #include "framework/graphics/texturetesting.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/textedit/uitextedit.h"
+#include "support/atlasplacement.h"
 #include "uistyletesting.h"
 
 #include <algorithm>
@@ -271,9 +272,7 @@ TEST_F(WidgetImage, AnImageInTheAtlasIsAddressedInItsLayer)
     const auto widget = imaged(Rect(0, 0, 32, 32), {12, 12});
     const auto layer = std::make_shared<Texture>(Size(256, 256));
     AtlasRegion region;
-    region.x = 100;
-    region.y = 50;
-    region.layerTexture = layer.get();
+    placeInLayer(region, *layer, Point(100, 50));
     region.ready.store(true);
     const auto texelsInPool = [&] {
         std::string texels;

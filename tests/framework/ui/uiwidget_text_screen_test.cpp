@@ -1,3 +1,4 @@
+#include "support/fonts/squarefonts.h"
 #include "support/referenceimage.h"
 #include "uiscenetesting.h"
 
@@ -47,9 +48,7 @@ protected:
     void SetUp() override
     {
         UISceneTest::SetUp();
-        std::filesystem::create_directories(m_temp / "work" / "fonts");
-        std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / "squares.ttf",
-                                   m_temp / "work" / "fonts" / "squares.ttf");
+        copySquareFont(m_temp / "work", "squares.ttf", "fonts/squares.ttf");
     }
 };
 

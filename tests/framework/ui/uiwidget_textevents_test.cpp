@@ -2,6 +2,8 @@
 #include "texteventtesting.h"
 #include "widgettexttesting.h"
 
+#include <utility>
+
 namespace {
 
 // Spans of a widget's text that scripts can click or hover, and the coloured texts that scripts build.
@@ -140,13 +142,10 @@ TEST_F(WidgetTextEvents, ColouredPiecesBecomeColourRunsOfTheText)
         const char* shown;
         const char* runs;
     };
-    // The widget colour is off-white, so that plain pieces and unreadable colours tell apart.
-    const uint32_t base = Color(1, 2, 3, 255).rgba();
-    const uint32_t white = Color::white.rgba();
-    const uint32_t red = Color::red.rgba();
-    const std::string whiteRun = std::to_string(white);
-    const std::string baseRun = std::to_string(base);
-    const std::string redRun = std::to_string(red);
+    // The widget colour is off-white, so that plain pieces and unreadable colours tell apart. The runs below
+    // write each colour as its letter.
+    const Color base(1, 2, 3, 255);
+    const std::pair<char, Color> colourLetters[] = {{'R', Color::red}, {'W', Color::white}, {'B', base}};
     for (const Case& c : {
              Case{"{Hello, world, #ff0000} and more", "Hello, world and more", "0 R;12 B;"},
              Case{"say {hi,red}!", "say hi!", "0 B;4 R;6 B;"},
@@ -156,16 +155,13 @@ TEST_F(WidgetTextEvents, ColouredPiecesBecomeColourRunsOfTheText)
              Case{"{a, #zz0000}{b, #00ff00zz}c", "abc", "0 W;1 W;2 B;"},
          }) {
         const auto widget = label({0, 0, 200, 20});
-        widget->setColor(Color(1, 2, 3, 255));
+        widget->setColor(base);
         widget->setColoredText(c.text);
         EXPECT_EQ(widget->getText(), c.shown) << c.text;
         std::string expected = c.runs;
-        for (size_t at; (at = expected.find('R')) != std::string::npos;)
-            expected.replace(at, 1, redRun);
-        for (size_t at; (at = expected.find('W')) != std::string::npos;)
-            expected.replace(at, 1, whiteRun);
-        for (size_t at; (at = expected.find('B')) != std::string::npos;)
-            expected.replace(at, 1, baseRun);
+        for (const auto& [letter, colour] : colourLetters)
+            for (size_t at; (at = expected.find(letter)) != std::string::npos;)
+                expected.replace(at, 1, std::to_string(colour.rgba()));
         EXPECT_EQ(runsOf(widget->getTextColorRuns()), expected) << c.text;
     }
 }

@@ -4,6 +4,7 @@
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "framework/render/drawpooltesting.h"
+#include "support/atlasplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -67,25 +68,21 @@ TEST_F(BitmapFontDrawTest, ColouredBuffersTakeTheAtlasOffsetOnceTheRegionIsReady
     pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
     const TexturePtr layer = makeTexture(Size(256, 256));
     AtlasRegion region;
-    region.x = 32;
-    region.y = 64;
-    region.layerTexture = layer.get();
+    placeInLayer(region, *layer, Point(32, 64));
     region.ready.store(true);
     m_font->getTexture()->setAtlasRegion(1, &region);
 
-    std::vector<Point> positions;
-    Size box;
-    m_font->calculateGlyphsPositions("b", Fw::AlignTopLeft, positions, &box);
+    const LaidOutText laid = layOut(*m_font, "b", Fw::AlignTopLeft);
     ColoredCoordsBuffers inPool;
     ColoredCoordsBuffers outside;
     record(DrawPoolType::FOREGROUND, [&] {
-        m_font->fillTextColorCoords(inPool, "b", {{0, Color::red}}, box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
-                                    positions);
+        m_font->fillTextColorCoords(inPool, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
+                                    laid.positions);
     });
     // The light pool has no atlas: the texture's own coordinates.
     record(DrawPoolType::LIGHT, [&] {
-        m_font->fillTextColorCoords(outside, "b", {{0, Color::red}}, box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
-                                    positions);
+        m_font->fillTextColorCoords(outside, "b", {{0, Color::red}}, laid.box, Fw::AlignTopLeft, Rect(0, 0, 20, 20),
+                                    laid.positions);
     });
     ASSERT_EQ(inPool.size(), 1u);
     ASSERT_EQ(outside.size(), 1u);

@@ -23,9 +23,7 @@ protected:
 TEST_P(BitmapFontLayoutTest, PlacesEveryGlyphAndMeasuresTheBox)
 {
     const LayoutCase& c = GetParam();
-    std::vector<Point> positions;
-    Size box;
-    m_font->calculateGlyphsPositions(c.text, c.align, positions, &box);
+    const auto [positions, box] = layOut(*m_font, c.text, c.align);
     EXPECT_EQ(glyphPlaces(c.text, positions), c.places);
     EXPECT_EQ(box, c.box);
     EXPECT_EQ(m_font->calculateTextRectSize(c.text), c.box);

@@ -68,9 +68,7 @@ TEST_F(BitmapFontLoadTest, AMissingTextureLeavesAFontThatDrawsNothing)
     const BitmapFontPtr font = import("/fonts/lost", "lost");
     EXPECT_FALSE(font->getTexture());
     EXPECT_EQ(font->getGlyphAdvance('a'), 0);
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions("ab", Fw::AlignTopLeft, positions, &box);
+    const auto [positions, box] = layOut(*font, "ab", Fw::AlignTopLeft);
     EXPECT_TRUE(font->getDrawTextCoords("ab", box, Fw::AlignTopLeft, Rect(0, 0, 50, 50), positions).empty());
 }
 

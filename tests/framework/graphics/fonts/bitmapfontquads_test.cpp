@@ -38,6 +38,13 @@ std::string destinationsOf(const CoordsBuffer& coords)
     return text;
 }
 
+// The quads of a text laid out and clipped to the screen rectangle, as quadsText writes them.
+std::string drawnQuads(const BitmapFont& font, std::string_view text, Fw::AlignmentFlag align, const Rect& screen)
+{
+    const LaidOutText laid = layOut(font, text, align);
+    return quadsText(font.getDrawTextCoords(text, laid.box, align, screen, laid.positions));
+}
+
 struct QuadCase
 {
     const char* name;
@@ -57,9 +64,7 @@ protected:
 TEST_P(BitmapFontQuadsTest, ClipsTheGlyphsToTheRectangle)
 {
     const QuadCase& c = GetParam();
-    std::vector<Point> positions;
-    Size box;
-    m_font->calculateGlyphsPositions(c.text, c.align, positions, &box);
+    const auto [positions, box] = layOut(*m_font, c.text, c.align);
     const GlyphQuads quads = m_font->getDrawTextCoords(c.text, box, c.align, c.screen, positions);
     EXPECT_EQ(quadsText(quads), c.quads);
 
@@ -99,10 +104,7 @@ TEST(BitmapFontQuads, AGlyphWithoutSizeMakesNoQuadButStillAdvances)
     const BitmapFontPtr font = fixedAdvanceFont(6, 10);
     font->setGlyph(' ', Rect(), Size(0, 0), Point(), 4);
     font->setGlyph('x', Rect(0, 0, 6, 10), Size(6, 0), Point(), 6);
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions("a xb", Fw::AlignTopLeft, positions, &box);
-    EXPECT_EQ(quadsText(font->getDrawTextCoords("a xb", box, Fw::AlignTopLeft, Rect(0, 0, 40, 10), positions)),
+    EXPECT_EQ(drawnQuads(*font, "a xb", Fw::AlignTopLeft, Rect(0, 0, 40, 10)),
               "0,0-5,9<6,60-11,69 16,0-21,9<12,60-17,69");
 }
 
@@ -110,19 +112,13 @@ TEST(BitmapFontQuads, GlyphOffsetsMoveTheQuad)
 {
     const BitmapFontPtr font = fixedAdvanceFont(6, 10);
     font->setGlyph('a', Rect(6, 60, 6, 10), Size(6, 10), Point(1, 2), 6);
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions("a", Fw::AlignTopLeft, positions, &box);
-    EXPECT_EQ(quadsText(font->getDrawTextCoords("a", box, Fw::AlignTopLeft, Rect(0, 0, 20, 20), positions)),
-              "1,2-6,11<6,60-11,69");
+    EXPECT_EQ(drawnQuads(*font, "a", Fw::AlignTopLeft, Rect(0, 0, 20, 20)), "1,2-6,11<6,60-11,69");
 }
 
 TEST(BitmapFontQuads, AFontWithoutTextureProducesNothing)
 {
     const auto font = std::make_shared<BitmapFont>("blank");
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions("ab", Fw::AlignTopLeft, positions, &box);
+    const auto [positions, box] = layOut(*font, "ab", Fw::AlignTopLeft);
     EXPECT_TRUE(font->getDrawTextCoords("ab", box, Fw::AlignTopLeft, Rect(0, 0, 20, 20), positions).empty());
     const auto coords = std::make_shared<CoordsBuffer>();
     font->fillTextCoords(coords, "ab", box, Fw::AlignTopLeft, Rect(0, 0, 20, 20), positions);
@@ -141,11 +137,9 @@ TEST(BitmapFontQuads, GlyphsOfAnUnmeasuredFontLeaveTheBufferInStep)
     font->setTexture(fixedAdvanceFont(6, 10)->getTexture());
     for (int glyph = 32; glyph < 256; ++glyph)
         font->setGlyph(static_cast<uint8_t>(glyph), Rect(), Size(-1, -1), Point(), -1);
-    std::vector<Point> positions;
-    Size box;
     const std::string text = "abcdefgh";
     // Bottom and centre bring the glyphs inside the rectangle, where their corners cross.
-    font->calculateGlyphsPositions(text, Fw::AlignBottomCenter, positions, &box);
+    const auto [positions, box] = layOut(*font, text, Fw::AlignBottomCenter);
     const auto coords = std::make_shared<CoordsBuffer>();
     font->fillTextCoords(coords, text, box, Fw::AlignBottomCenter, Rect(0, 0, 40, 20), positions);
     EXPECT_EQ(coords->getVertexCount(), 0u);
@@ -155,9 +149,7 @@ TEST(BitmapFontQuads, GlyphsOfAnUnmeasuredFontLeaveTheBufferInStep)
 TEST(BitmapFontQuads, PositionsShorterThanTheTextEndTheGlyphs)
 {
     const BitmapFontPtr font = fixedAdvanceFont(6, 10);
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions("ab", Fw::AlignTopLeft, positions, &box);
+    const auto [positions, box] = layOut(*font, "ab", Fw::AlignTopLeft);
     EXPECT_EQ(font->getDrawTextCoords("abcdef", box, Fw::AlignTopLeft, Rect(0, 0, 40, 10), positions).size(), 2u);
 }
 
@@ -165,9 +157,7 @@ TEST(BitmapFontColorCoords, EachColourGetsOneBufferOfItsRuns)
 {
     const BitmapFontPtr font = fixedAdvanceFont(6, 10);
     const std::string text = "abcdefg";
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions(text, Fw::AlignTopLeft, positions, &box);
+    const auto [positions, box] = layOut(*font, text, Fw::AlignTopLeft);
     ColoredCoordsBuffers colored;
     font->fillTextColorCoords(colored, text, {{0, Color::red}, {3, Color::blue}, {5, Color::red}}, box,
                               Fw::AlignTopLeft, Rect(0, 0, 60, 10), positions);
@@ -184,12 +174,10 @@ TEST(BitmapFontColorCoords, RunsFollowTheBytesTheyCover)
 {
     const BitmapFontPtr font = fixedAdvanceFont(6, 10);
     const std::string text = "abcd";
-    std::vector<Point> positions;
-    Size box;
-    font->calculateGlyphsPositions(text, Fw::AlignTopLeft, positions, &box);
+    const LaidOutText laid = layOut(*font, text, Fw::AlignTopLeft);
     const auto quadsOf = [&](const TextColorRuns& runs) {
         ColoredCoordsBuffers colored;
-        font->fillTextColorCoords(colored, text, runs, box, Fw::AlignTopLeft, Rect(0, 0, 60, 10), positions);
+        font->fillTextColorCoords(colored, text, runs, laid.box, Fw::AlignTopLeft, Rect(0, 0, 60, 10), laid.positions);
         std::map<uint32_t, size_t> counts;
         for (const auto& [color, coords] : colored)
             counts[color.rgba()] = coords->getVertexCount() / 6;

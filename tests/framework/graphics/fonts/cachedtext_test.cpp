@@ -4,6 +4,7 @@
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "framework/render/drawpooltesting.h"
+#include "support/atlasplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +102,7 @@ TEST_F(CachedTextTest, ANewAtlasRegionRefillsWithTheMovedSources)
     pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
     const TexturePtr layer = makeTexture(Size(256, 256));
     AtlasRegion region;
-    region.x = 32;
-    region.y = 64;
-    region.layerTexture = layer.get();
-    region.targetId = 320;
+    placeInLayer(region, *layer, Point(32, 64), 320);
     m_font->getTexture()->setAtlasRegion(1, &region);
 
     m_text.setText("b");
@@ -120,10 +118,7 @@ TEST_F(CachedTextTest, ANewAtlasRegionRefillsWithTheMovedSources)
 
     // Another region object refills even at the same place.
     AtlasRegion moved;
-    moved.x = 32;
-    moved.y = 64;
-    moved.layerTexture = layer.get();
-    moved.targetId = 320;
+    placeInLayer(moved, *layer, Point(32, 64), 320);
     moved.ready.store(true);
     m_font->getTexture()->setAtlasRegion(1, &moved);
     changeTheFont();

@@ -3,18 +3,30 @@
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/graphics/png/pngwriter.h"
 #include "framework/graphics/textures/texturemanager.h"
+#include "support/fonts/squarefonts.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// A work directory of the test's own, the graphics started on the window's context (and with them the font
-// manager and the TrueType loader), and the texture cache emptied first, so that no test sees another's glyph
-// textures.
+// The graphics started on the window's context (and with them the font manager and the TrueType loader), with
+// the texture cache emptied first, so that no test sees another's glyph textures; and stopped the same way.
+inline void startFontGraphics()
+{
+    startTestGraphics();
+    g_textures.clearCache();
+}
+
+inline void stopFontGraphics()
+{
+    g_textures.clearCache();
+    stopTestGraphics();
+}
+
+// A work directory of the test's own and the font graphics started.
 class FontFileTest : public ResourceTest
 {
 protected:
@@ -22,13 +34,11 @@ protected:
     {
         ResourceTest::SetUp();
         mountWorkDir();
-        startTestGraphics();
-        g_textures.clearCache();
+        startFontGraphics();
     }
     void TearDown() override
     {
-        g_textures.clearCache();
-        stopTestGraphics();
+        stopFontGraphics();
         ResourceTest::TearDown();
     }
 
@@ -37,9 +47,7 @@ protected:
     // Copies one of the square test fonts (squares.ttf, towering.ttf) into the work directory.
     void copySquareFont(const std::string& font, const std::string& name) const
     {
-        std::filesystem::create_directories((m_temp / "work" / name).parent_path());
-        std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / font, m_temp / "work" / name,
-                                   std::filesystem::copy_options::overwrite_existing);
+        ::copySquareFont(m_temp / "work", font, name);
     }
 };
 

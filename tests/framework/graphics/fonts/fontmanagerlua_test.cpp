@@ -1,7 +1,6 @@
 #include "fontfiletest.h"
 #include "framework/graphics/fonts/fontmanager.h"
-#include "framework/graphics/textures/texturemanager.h"
-#include "support/glfixture.h"
+#include "support/fonts/squarefonts.h"
 #include "support/scriptfixture.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +13,11 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        startTestGraphics();
-        g_textures.clearCache();
+        startFontGraphics();
     }
     void TearDown() override
     {
-        g_textures.clearCache();
-        stopTestGraphics();
+        stopFontGraphics();
         ScriptTest::TearDown();
     }
 };
@@ -29,8 +26,7 @@ TEST_F(FontManagerLuaTest, ScriptsImportCheckAndClearFonts)
 {
     file("fonts/sheet.png", glyphSheetPng(Size(128, 140), {}));
     file("fonts/demo.mwfont", "Font\n  name: demo\n  texture: sheet\n  height: 9\n  glyph-size: 8 10\n");
-    std::filesystem::copy_file(std::filesystem::path(MARLWICK_SQUARE_FONT_DIR) / "squares.ttf",
-                               m_temp / "work/fonts/squares.ttf");
+    copySquareFont(m_temp / "work", "squares.ttf", "fonts/squares.ttf");
 
     EXPECT_EQ(eval("g_fonts.importFont('/fonts/demo')"), "true");
     EXPECT_EQ(eval("g_fonts.fontExists('demo')"), "true");

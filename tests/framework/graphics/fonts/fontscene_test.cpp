@@ -1,10 +1,10 @@
 #include "fontfiletest.h"
-#include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/fonts/cachedtext.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "support/framebufferscreenshot.h"
 #include "support/referenceimage.h"
 
 #include <cstdlib>
@@ -66,9 +66,7 @@ TEST_F(FontSceneTest, TheSceneMatchesItsReference)
         {}, Rect(), Rect(), Color(30, 30, 60, 255));
     g_drawPool.draw();
 
-    foreground.getFrameBuffer()->doScreenshot("fonts.png");
-    g_asyncPool.wait();
-    const ImagePtr picture = Image::load("/fonts.png");
+    const ImagePtr picture = screenshotOf(*foreground.getFrameBuffer(), "fonts.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(compareWithReference(*picture, "framework/graphics/fonts", "font_scene", 2), "");
 }

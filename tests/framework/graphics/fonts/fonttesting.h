@@ -27,6 +27,20 @@ inline BitmapFontPtr fixedAdvanceFont(int advance, int height, const Size& spaci
     return font;
 }
 
+// A text laid out as a draw lays it out first: the glyph positions and the box the quad producers take.
+struct LaidOutText
+{
+    std::vector<Point> positions;
+    Size box;
+};
+
+inline LaidOutText layOut(const BitmapFont& font, std::string_view text, Fw::AlignmentFlag align)
+{
+    LaidOutText laid;
+    font.calculateGlyphsPositions(text, align, laid.positions, &laid.box);
+    return laid;
+}
+
 // The places of the text's glyph bytes only (other bytes get none), as "x,y x,y ...".
 inline std::string glyphPlaces(std::string_view text, const std::vector<Point>& positions)
 {

@@ -1,6 +1,5 @@
 #include "../gltesting.h"
 #include "../texturetesting.h"
-#include "framework/app/threadpool.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/framebuffer.h"
@@ -8,6 +7,7 @@
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "particletesting.h"
+#include "support/framebufferscreenshot.h"
 #include "support/glfixture.h"
 #include "support/referenceimage.h"
 
@@ -136,9 +136,7 @@ TEST_F(ParticleRenderTest, TheSceneMatchesItsReference)
     g_drawPool.preDraw(
         DrawPoolType::FOREGROUND, [&] { effect->render(); }, {}, Rect(), Rect(), Color(0, 0, 0, 255));
     g_drawPool.draw();
-    foreground.getFrameBuffer()->doScreenshot("particles.png");
-    g_asyncPool.wait();
-    const ImagePtr picture = Image::load("/particles.png");
+    const ImagePtr picture = screenshotOf(*foreground.getFrameBuffer(), "particles.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(compareWithReference(*picture, "framework/graphics/particles", "particle_scene", 2), "");
 }
