@@ -223,6 +223,8 @@ private:
     GlyphQuads m_glyphCoords;
     GlyphQuads m_selectionGlyphs;
     std::vector<Rect> m_selectionRects;
+    // The cursor's lines from the last layout, made when the cursor is next drawn; empty until then.
+    std::vector<TextLine> m_cursorLines;
     std::vector<TextLine> m_layoutLines;
     // The font texture's atlas region that the glyph coordinates were made for.
     const AtlasRegion* m_fontAtlasRegion = nullptr;

@@ -46,6 +46,7 @@ void UITextEdit::drawSelf(DrawPoolType pane)
     drawGlyphs();
     drawTextUnderline();
     drawSelection(glyphsChanged);
+    if (glyphsChanged) m_cursorLines.clear();
     drawCursor();
 }
 
@@ -145,7 +146,9 @@ void UITextEdit::drawCursor()
     if (elapsed > kCursorCycleMillis) m_cursorTicks = now;
     if (elapsed > kCursorShownMillis) return;
 
-    const std::vector<TextLine> lines = cursorLines();
+    // A blinking cursor is drawn every frame; its lines change only with the layout.
+    if (m_cursorLines.empty()) m_cursorLines = cursorLines();
+    const std::vector<TextLine>& lines = m_cursorLines;
     const int32_t pos = toDisplayPos(m_cursorPos);
     const TextLine& line = lines[lineHolding(lines, pos, lines.size() - 1)];
     int x = line.left;
