@@ -11,19 +11,25 @@ SANITIZER_BUILD = -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DM
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test setup fuzz fuzz-build bench
+.PHONY: run test setup release-build fuzz fuzz-build bench
 
 setup:
 	@bash scripts/install-deps.sh
 
-run: setup
+run: setup release-build
+	cd data && ../build/release/src/marlwick
+
+# The program as `make run` builds it: file by file, so that `make test` fails wherever a file that does not
+# include what it uses would break `make run`.
+release-build:
 	@$(CONFIGURE) build/release -DCMAKE_BUILD_TYPE=Release
 	@cmake --build build/release --target marlwick -j $(JOBS)
-	cd data && ../build/release/src/marlwick
 
 test: setup
 	@$(CONFIGURE) build/test $(SANITIZER_BUILD) -DMARLWICK_TESTS=ON -DMARLWICK_SANITIZE=ON
+	@bash scripts/check-headers.sh build/test $(JOBS)
 	@cmake --build build/test -j $(JOBS)
+	@$(MAKE) --no-print-directory release-build
 	@$(CONFIGURE) build/tsan $(SANITIZER_BUILD) -DMARLWICK_TSAN=ON
 	@cmake --build build/tsan --target test_concurrency_tsan -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build
