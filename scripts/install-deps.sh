@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev mold
   # libraries
   libluajit-5.1-dev libssl-dev libasio-dev libcpp-httplib-dev nlohmann-json3-dev libfmt-dev
   libphysfs-dev zlib1g-dev libminizip-dev liblzma-dev libpng-dev libogg-dev libvorbis-dev
