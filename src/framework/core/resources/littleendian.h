@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -13,7 +14,7 @@ concept LittleEndianInteger = std::integral<T> &&(sizeof(T) == 2 || sizeof(T) ==
 template <LittleEndianInteger T> constexpr T readLittleEndian(const uint8_t* bytes)
 {
     std::make_unsigned_t<T> value = 0;
-    for (size_t i = sizeof(T); i-- > 0;)
+    for (std::size_t i = sizeof(T); i-- > 0;)
         value = static_cast<std::make_unsigned_t<T>>((value << 8) | bytes[i]);
     return static_cast<T>(value);
 }
@@ -21,6 +22,6 @@ template <LittleEndianInteger T> constexpr T readLittleEndian(const uint8_t* byt
 template <LittleEndianInteger T> constexpr void writeLittleEndian(uint8_t* bytes, T value)
 {
     auto bits = static_cast<std::make_unsigned_t<T>>(value);
-    for (size_t i = 0; i < sizeof(T); ++i, bits = static_cast<std::make_unsigned_t<T>>(bits >> 8))
+    for (std::size_t i = 0; i < sizeof(T); ++i, bits = static_cast<std::make_unsigned_t<T>>(bits >> 8))
         bytes[i] = static_cast<uint8_t>(bits & 0xFF);
 }
