@@ -1,7 +1,6 @@
 #include "framework/core/logger.h"
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
-#include "framework/luaengine/luastateswitch.h"
 
 #include <exception>
 

@@ -3,7 +3,6 @@
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luaobject.h"
-#include "framework/luaengine/luastateswitch.h"
 #include "framework/stdext/thread.h"
 
 #include <random>

@@ -3,7 +3,7 @@
 // Included at the end of luainterface.h: the typed entry of native functions, one instance per kind of callable.
 // The upvalue of a native function holds the callable itself, so that a call reaches it without a type-erased
 // wrapper or a heap block in between.
-#include "framework/luaengine/luastateswitch.h"
+#include "framework/luaengine/luainterface.h"
 
 #include <new>
 #include <type_traits>

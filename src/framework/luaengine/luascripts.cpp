@@ -2,7 +2,6 @@
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luaexception.h"
 #include "framework/luaengine/luainterface.h"
-#include "framework/luaengine/luastateswitch.h"
 
 #include <fmt/format.h>
 
