@@ -3,6 +3,7 @@
 // Part of luavaluecasts.h, which includes it after the plain conversions; include that header instead.
 
 #include "framework/luaengine/luafunctionref.h"
+#include "framework/luaengine/luavaluecasts.h"
 
 #include <concepts>
 #include <functional>
