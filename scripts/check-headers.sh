@@ -2,7 +2,7 @@
 # Compiles every header of the program, the tests and the fuzz targets on its own. A header that uses what it
 # does not include compiles wherever an earlier include happens to bring that in, most of all in a batched
 # build, and breaks the first file that includes it alone. Parsing only (-fsyntax-only), in parallel, with
-# the include paths of a configured build directory.
+# the include paths and definitions of a configured build directory.
 set -euo pipefail
 usage="usage: check-headers.sh <configured build directory, e.g. build/test> [jobs]"
 build=${1:?$usage}
@@ -15,14 +15,27 @@ if [[ ! -f "$commands" ]]; then
 fi
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-# The union of the include paths of every file the build compiles, in their first order.
-mapfile -t includes < <(grep -oE -- '-(I|isystem )[^ "]+' "$commands" | awk '!seen[$0]++')
-flags=(-std=c++20 -fsyntax-only -Wall -Wextra -pthread)
-for include in "${includes[@]}"; do
-  # "-isystem /usr/include/SDL2" is two arguments.
-  read -ra words <<<"$include"
-  flags+=("${words[@]}")
-done
+# The union of the include paths and macro definitions of every file the build compiles, each in its first
+# form: some headers need what their target defines (the tests' font folder).
+mapfile -t flags < <(python3 - "$commands" <<'PYTHON'
+import json, shlex, sys
+seen, flags = set(), []
+for entry in json.load(open(sys.argv[1])):
+    words = shlex.split(entry["command"])
+    for i, word in enumerate(words):
+        if word == "-isystem":
+            flag = [word, words[i + 1]]
+        elif word.startswith(("-I", "-D")):
+            flag = [word]
+        else:
+            continue
+        key = flag[-1].split("=")[0]
+        if key not in seen:
+            seen.add(key)
+            flags += flag
+print("\n".join(["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-pthread"] + flags))
+PYTHON
+)
 
 cd "$root"
 mapfile -t headers < <(find src tests fuzz -name '*.h' | sort)
