@@ -99,6 +99,11 @@ ScheduledEventPtr EventDispatcher::cycleEventEx(std::string name, Event::Callbac
 void EventDispatcher::deferEventEx(std::string name, Event::Callback callback)
 {
     if (!accepting()) return;
+    // Only the polling thread adds to the list, and only while it polls.
+    if (m_pollingThread.load(std::memory_order_relaxed) == stdext::getThreadId()) {
+        m_deferredByPoll.emplace_back(std::move(name), std::move(callback));
+        return;
+    }
     queue(&ThreadContext::deferred, Event(std::move(name), std::move(callback)));
 }
 
@@ -117,6 +122,7 @@ void EventDispatcher::mergeEvents()
     for (auto& context : m_contexts) {
         std::lock_guard lock(context->lock);
         gather(m_events, context->events);
+        gather(m_deferred, context->deferred);
         for (auto& event : context->scheduled) m_scheduled.insert(m_scheduled.end(), std::move(event));
         context->scheduled.clear();
     }
@@ -155,19 +161,26 @@ void EventDispatcher::executeScheduledEvents()
 
 void EventDispatcher::executeDeferEvents()
 {
-    do {
+    // What other threads defer meanwhile waits in their contexts for the next poll: were the poll to gather
+    // it too, threads that keep deferring would keep the poll from ever returning.
+    for (;;) {
         for (auto& event : m_deferred) event.execute();
         m_deferred.clear();
-        for (auto& context : m_contexts) {
-            std::lock_guard lock(context->lock);
-            gather(m_deferred, context->deferred);
-        }
-    } while (!m_deferred.empty());
+        if (m_deferredByPoll.empty()) return;
+        m_deferred.swap(m_deferredByPoll);
+    }
 }
 
 void EventDispatcher::poll()
 {
     if (m_contexts.empty()) return;
+    // Work that this poll's own callbacks defer still runs in this poll.
+    m_pollingThread.store(stdext::getThreadId(), std::memory_order_relaxed);
+    struct EndOfPoll
+    {
+        std::atomic<uint16_t>& pollingThread;
+        ~EndOfPoll() { pollingThread.store(stdext::kNoThreadId, std::memory_order_relaxed); }
+    } endOfPoll{m_pollingThread};
     mergeEvents();
     executeEvents();
     executeScheduledEvents();
@@ -196,6 +209,7 @@ void EventDispatcher::shutdown()
     std::vector<EventPtr> events;
     m_scheduled.clear();
     m_deferred.clear();
+    m_deferredByPoll.clear();
     for (auto& context : m_contexts) {
         std::vector<Event> deferred;
         std::lock_guard lock(context->lock);

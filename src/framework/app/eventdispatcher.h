@@ -10,6 +10,7 @@
 #include "framework/app/event.h"
 #include "framework/app/scheduledevent.h"
 #include "framework/app/spinlock.h"
+#include "framework/stdext/thread.h"
 
 // Runs callbacks posted from any thread on the one thread that polls it. Posting takes only the lock of
 // the poster's own insertion context (one per pool worker, chosen by thread id), so threads with different
@@ -40,7 +41,8 @@ public:
         return cycleEventEx("CycleEvent", std::move(callback), delay);
     }
     ScheduledEventPtr cycleEventEx(std::string name, Event::Callback callback, int32_t delay);
-    // Runs at the end of the next poll, after everything else; cannot be cancelled.
+    // Runs at the end of the next poll, after everything else; cannot be cancelled. Deferred from a callback
+    // of a poll, it runs at the end of that same poll.
     void deferEvent(Event::Callback callback) { deferEventEx("DeferEvent", std::move(callback)); }
     void deferEventEx(std::string name, Event::Callback callback);
 
@@ -80,11 +82,14 @@ private:
 
     std::atomic<State> m_state{State::Idle};
     std::atomic<uint16_t> m_drainingThread{0};
+    std::atomic<uint16_t> m_pollingThread{stdext::kNoThreadId};
     // Contexts are never freed before the dispatcher itself: a poster that saw the dispatcher running may
     // still be appending while it shuts down.
     std::vector<std::unique_ptr<ThreadContext>> m_contexts;
     std::vector<EventPtr> m_events;
     std::vector<Event> m_deferred;
+    // What the running poll's own callbacks deferred; only the polling thread touches it.
+    std::vector<Event> m_deferredByPoll;
     absl::btree_multiset<ScheduledEventPtr, DueFirst> m_scheduled;
 };
 

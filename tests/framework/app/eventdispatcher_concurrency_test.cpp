@@ -2,6 +2,7 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/stdext/thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -73,6 +74,76 @@ TEST(DispatcherThreads, EveryPostRunsOnceAndEachPostersOrderHolds)
         EXPECT_TRUE(ascending(records[p].immediate, kEach));
         EXPECT_TRUE(ascending(records[p].scheduled, kEach));
         EXPECT_TRUE(ascending(records[p].deferred, kEach));
+    }
+    dispatcher.shutdown();
+}
+
+// Waits, at most a generous while, for the condition; says whether it came.
+template <typename Condition> bool waitFor(Condition condition)
+{
+    const auto deadline = SteadyClock::now() + 30s;
+    while (!condition()) {
+        if (SteadyClock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(DispatcherThreads, APollReturnsWhileOtherThreadsKeepDeferring)
+{
+    constexpr int kMostEach = 10000;
+    constexpr int kPollsWhilePosting = 3;
+    EventDispatcher dispatcher;
+    dispatcher.init();
+    std::vector<PosterRecord> records(kPosters);
+    // Each count goes up once its post is in the dispatcher.
+    std::vector<std::atomic<int>> posted(kPosters);
+    std::atomic<bool> go{false};
+    std::atomic<bool> stop{false};
+    int polls = 0; // the poller's own count: callbacks run on its thread
+    std::vector<std::thread> posters;
+    for (int p = 0; p < kPosters; ++p)
+        posters.emplace_back([&, p] {
+            auto& record = records[p];
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < kMostEach && !stop; ++i) {
+                dispatcher.deferEvent([&, i] {
+                    // A poll that waits for the posters would run this in the first poll; they stop so that it
+                    // still returns and the test fails instead of hanging.
+                    if (polls == 0) stop = true;
+                    record.deferred.push_back(i);
+                });
+                ++posted[p];
+            }
+        });
+
+    // The posters begin while the first poll runs its deferred work, and keep going through the next polls.
+    bool postedMeanwhile = false;
+    dispatcher.deferEvent([&] {
+        go = true;
+        postedMeanwhile = waitFor([&] {
+            for (const auto& count : posted)
+                if (count < 2) return false;
+            return true;
+        });
+    });
+    for (; polls < 1 + kPollsWhilePosting; ++polls) {
+        dispatcher.poll();
+        if (polls == 0) {
+            EXPECT_TRUE(postedMeanwhile);
+            for (int p = 0; p < kPosters; ++p)
+                EXPECT_TRUE(records[p].deferred.empty()) << "ran what poster " << p << " deferred after the poll began";
+        }
+    }
+
+    stop = true;
+    for (auto& poster : posters)
+        poster.join();
+    dispatcher.poll();
+    for (int p = 0; p < kPosters; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(ascending(records[p].deferred, posted[p]));
     }
     dispatcher.shutdown();
 }

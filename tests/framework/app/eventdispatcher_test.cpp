@@ -196,6 +196,31 @@ TEST_F(DispatcherTest, CallbacksQueueWorkForTheRightPoll)
     EXPECT_TRUE(poll().empty());
 }
 
+TEST_F(DispatcherTest, WorkThatOtherThreadsDeferDuringAPollWaitsForTheNextPoll)
+{
+    // Were a poll to wait for it, threads that keep deferring would keep the poll from ever returning. The
+    // poster shares the poller's insertion context in one case and has one of its own in the other.
+    const size_t pollerContext = contextOf(stdext::getThreadId());
+    for (const bool sharesContext : {true, false}) {
+        SCOPED_TRACE(sharesContext ? "poster shares the poller's context" : "poster has a context of its own");
+        const auto deferElsewhere = [&](const std::string& name) {
+            runOnContext([&](size_t context) { return (context == pollerContext) == sharesContext; },
+                         [&] { dispatcher.deferEvent(note(name)); });
+        };
+        dispatcher.addEvent([&] {
+            ran.push_back("event");
+            deferElsewhere("deferred while the events ran");
+        });
+        dispatcher.deferEvent([&] {
+            ran.push_back("deferred");
+            deferElsewhere("deferred while the deferred work ran");
+        });
+
+        EXPECT_EQ(poll(), (Names{"event", "deferred"}));
+        EXPECT_EQ(poll(), (Names{"deferred while the events ran", "deferred while the deferred work ran"}));
+    }
+}
+
 // Counts the copies of a callback's capture.
 struct CopyCounter
 {

@@ -1,5 +1,6 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/graphicalapplication.h"
+#include "framework/core/clock.h"
 #include "nodrawevents.h"
 #include "support/resourcefixture.h"
 
@@ -31,8 +32,11 @@ TEST_F(LogicLoop, AnExceptionThatEscapesItClosesTheWindowInsteadOfFreezingIt)
             dup2(STDERR_FILENO, STDOUT_FILENO); // the logger writes to standard output
             std::vector<std::string> args{"marlwick"};
             g_app.init(args, std::make_unique<GraphicalApplicationContext>(32, std::make_shared<FailingDrawEvents>()));
-            // Should the window never show, the run still ends, without the line the test looks for.
-            g_dispatcher.scheduleEvent([] { g_app.exit(); }, 20'000);
+            // Should the window never show, the run still ends, without the line the test looks for. The frame
+            // clock has not run yet: the delay would count from the process's start, and a start-up that takes
+            // long on a busy machine would leave no time at all.
+            g_clock.update();
+            g_dispatcher.scheduleEvent([] { g_app.exit(); }, 120'000);
             g_app.run();
             g_app.deinit();
             g_app.terminate();

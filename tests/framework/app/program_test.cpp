@@ -13,7 +13,9 @@ namespace {
 class Program : public testing::Test
 {
 protected:
-    static constexpr int kTimeoutSeconds = 60;
+    // Only a guard against a program that never ends: on a busy machine one start of the sanitizer build alone can
+    // take most of a minute, and a restart is two of them.
+    static constexpr int kTimeoutSeconds = 240;
 
     ChildResult start(const std::string& initLua, std::vector<std::string> args = {})
     {
