@@ -78,6 +78,23 @@ TEST_F(Program, AScriptsScreenshotIsTakenOnTheMainThreadAndSavedWhileTheLoopsRun
     EXPECT_EQ(image->getSize(), Size(600, 480)) << "the window's size";
 }
 
+TEST_F(Program, TheInitScriptSeesTheClockRunAndWhatItSchedulesWaitsItsDelay)
+{
+    // Scheduled at the end of a start-up that already took seconds, the event must still wait its own delay.
+    const ChildResult run = start(R"(
+        local asked = g_clock.realMillis()
+        print('frame clock in init.lua: ' .. (g_clock.millis() >= asked and 'running' or 'stopped'))
+        g_dispatcher.scheduleEvent(function()
+            local waited = g_clock.realMillis() - asked
+            print('the event waited ' .. (waited >= 1500 and 'its delay' or 'less than its delay'))
+            g_app.exit()
+        end, 1500)
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "frame clock in init.lua: running")) << run.output;
+    EXPECT_TRUE(contains(run.output, "the event waited its delay")) << run.output;
+}
+
 TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)
 {
     const ChildResult notHelp = start("print('started') g_app.exit()", {"-help"});
