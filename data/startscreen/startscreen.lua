@@ -24,6 +24,17 @@ local function onRootKeyDown(_, key, modifiers)
   return false
 end
 
+-- Where the campfire sits in the background picture, which stretches over the whole screen: the horizontal
+-- middle of the fire and the bottom of the sparks' area, as fractions of the 1280 x 720 picture.
+local kFireCentreX = 200 / 1280
+local kSparksBottomMargin = 76 / 720
+
+local function keepSparksOnTheFire(widget, rect)
+  local sparks = widget:getChildById("campfireSparks")
+  sparks:setMarginLeft(math.floor(rect.width * kFireCentreX - sparks:getWidth() / 2 + 0.5))
+  sparks:setMarginBottom(math.floor(rect.height * kSparksBottomMargin + 0.5))
+end
+
 local function turnBusyIndicator()
   busyAngle = (busyAngle + kBusyStepDegrees) % 360
   screen:recursiveGetChildById("busyIndicator"):setStartAngle(busyAngle)
@@ -35,6 +46,8 @@ function StartScreen.init()
   root.onKeyDown = onRootKeyDown
 
   screen = g_ui.displayUI("/startscreen/startscreen")
+  screen.onGeometryChange = keepSparksOnTheFire
+  keepSparksOnTheFire(screen, screen:getRect())
   screen:getChildById("versionLabel"):setText(string.format("%s %s", g_app.getCompactName(), g_app.getVersion()))
   g_app.onFps = function(fps)
     screen:getChildById("fpsLabel"):setText(string.format("FPS %d", fps))

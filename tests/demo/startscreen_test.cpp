@@ -82,6 +82,18 @@ TEST_F(DemoStartScreen, TypingTabAndSpaceFillTheLoginWindowAndThePasswordStaysHi
     EXPECT_FALSE(contains(run.output, "s3cret")) << "the password never reaches the log";
 }
 
+TEST_F(DemoStartScreen, SelectedTextStandsOutOfTheDarkField)
+{
+    play([&](DesktopUser& user) {
+        user.moveMouse(kAwayFromEverything.x, kAwayFromEverything.y);
+        user.type("Tester");
+        // Shift+Home selects back to the start, where the cursor then blinks.
+        user.tap(XK_Home, true);
+        expectLooksAs(user, "login_selected", kAnimatedAndEmptyEditCursor);
+        user.closeWindow();
+    });
+}
+
 TEST_F(DemoStartScreen, TheOptionsButtonOpensTheOptionsAndEscapeClosesThem)
 {
     play([&](DesktopUser& user) {

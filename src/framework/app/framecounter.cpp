@@ -25,8 +25,11 @@ FrameCounter::TimeSource FrameCounter::steadyTime()
 
 uint16_t FrameCounter::limit() const
 {
+    // A cap that the target rate overrode would be no cap: the slower of the two rates that are set holds.
     const uint16_t target = getTargetFps();
-    return target != 0 ? target : getMaxFps();
+    const uint16_t max = getMaxFps();
+    if (target == 0 || max == 0) return target != 0 ? target : max;
+    return std::min(target, max);
 }
 
 bool FrameCounter::update()

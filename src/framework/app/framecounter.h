@@ -38,7 +38,7 @@ public:
     void resetTargetFps() { m_targetFps.store(0, std::memory_order_relaxed); }
 
 private:
-    // targetFps when set, otherwise maxFps; 0 is unlimited.
+    // The lower of targetFps and maxFps, leaving out either when it is 0; 0 is unlimited.
     uint16_t limit() const;
 
     TimeSource m_time;

@@ -10,7 +10,8 @@ void Clock::set(int64_t micros)
 {
     m_micros = micros;
     m_millis = micros / 1000;
-    m_seconds = static_cast<float>(static_cast<double>(micros) / 1000000.0);
+    m_seconds = toSeconds(micros);
+    m_updated = true;
 }
 
 int64_t Clock::realMicros() { return stdext::micros(); }

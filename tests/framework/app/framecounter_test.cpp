@@ -58,6 +58,27 @@ TEST_F(FrameCounterTest, PacesToTheLimitEndingEachFrameAMillisecondEarly)
     EXPECT_EQ(s_slept, 0) << "no limit, no sleep";
 }
 
+TEST_F(FrameCounterTest, TheLowerOfTheTargetAndTheCapThatAreSetPacesTheFrames)
+{
+    struct Case
+    {
+        uint16_t targetFps;
+        uint16_t maxFps;
+        int limit;
+    };
+    // The script's cap holds under the default target, and a target below the cap is not raised by it.
+    for (const Case c : {Case{60, 30, 30}, Case{60, 0, 60}, Case{0, 30, 30}, Case{30, 60, 30}, Case{100, 100, 100}}) {
+        SCOPED_TRACE(testing::Message() << "target " << c.targetFps << ", cap " << c.maxFps);
+        FrameCounter render = counter();
+        render.setTargetFps(c.targetFps);
+        render.setMaxFps(c.maxFps);
+        // Frames that take no time of their own: only the pacing's sleeps move the clock.
+        ASSERT_GT(framesUntilASecond(render, 0), 0);
+        // Each frame ends a millisecond before its period.
+        EXPECT_NEAR(render.getFps(), 1'000'000 / (1'000'000 / c.limit - 1'000), 1);
+    }
+}
+
 TEST_F(FrameCounterTest, AFrameLongerThanThePeriodDoesNotSleep)
 {
     FrameCounter render = counter();

@@ -1,6 +1,7 @@
 #include "framework/graphics/image.h"
 #include "support/childprocess.h"
 #include "support/contains.h"
+#include "support/referenceimage.h"
 #include "support/tempdir.h"
 #include "support/x11windows.h"
 
@@ -78,6 +79,46 @@ TEST_F(Program, AScriptsScreenshotIsTakenOnTheMainThreadAndSavedWhileTheLoopsRun
     const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screenshot.png");
     ASSERT_TRUE(image) << run.output;
     EXPECT_EQ(image->getSize(), Size(600, 480)) << "the window's size";
+}
+
+TEST_F(Program, ABareWorkDirectoryShowsTheWidgetsItsInitScriptPuts)
+{
+    // A new user's first script, alone in its work directory: no configuration, style, font or module. The
+    // picture is taken once the render loop has reported a second of frames.
+    m_temp.write("work/init.lua", R"(
+        g_resources.setWriteDir(g_resources.getWorkDir())
+        local widget = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+        widget:setBackgroundColor('#ff0000')
+        widget:setRect({x = 50, y = 40, width = 200, height = 100})
+        g_app.onFps = function()
+            g_app.onFps = nil
+            g_app.doScreenshot('widget.png')
+            g_dispatcher.scheduleEvent(function() g_app.exit() end, 500)
+        end
+    )");
+    const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string bytes = readWholeFile(m_temp / "work/widget.png");
+    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "widget.png");
+    ASSERT_TRUE(image) << run.output;
+    EXPECT_EQ(compareWithReference(*image, "framework/app", "bare_workdir_widget", 0), "");
+}
+
+TEST_F(Program, TheInitScriptSeesTheClockRunAndWhatItSchedulesWaitsItsDelay)
+{
+    // Scheduled at the end of a start-up that already took seconds, the event must still wait its own delay.
+    const ChildResult run = start(R"(
+        local asked = g_clock.realMillis()
+        print('frame clock in init.lua: ' .. (g_clock.millis() >= asked and 'running' or 'stopped'))
+        g_dispatcher.scheduleEvent(function()
+            local waited = g_clock.realMillis() - asked
+            print('the event waited ' .. (waited >= 1500 and 'its delay' or 'less than its delay'))
+            g_app.exit()
+        end, 1500)
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "frame clock in init.lua: running")) << run.output;
+    EXPECT_TRUE(contains(run.output, "the event waited its delay")) << run.output;
 }
 
 TEST_F(Program, HelpNeedsAWorkDirectoryAndThenPrintsTheUsage)

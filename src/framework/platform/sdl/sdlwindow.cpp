@@ -9,11 +9,19 @@
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 SDLWindow sdlWindow;
 constexpr Size kDefaultSize{600, 480};
+
+// Centred on the display; a window larger than the display keeps its top-left corner on it.
+Point centredOn(const Size& display, const Size& size)
+{
+    return Point(std::max(0, (display.width() - size.width()) / 2),
+                 std::max(0, (display.height() - size.height()) / 2));
+}
 } // namespace
 
 PlatformWindow& g_window = sdlWindow;
@@ -66,8 +74,7 @@ void SDLWindow::internalCreateWindow()
 
     m_defaultCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     const Size display = getDisplaySize();
-    m_position = Point(static_cast<int>((display.width() - m_size.width()) * 0.5),
-                       static_cast<int>((display.height() - m_size.height()) * 0.5));
+    m_position = centredOn(display, m_size);
     storeUnmaximizedGeometry();
 
     // Made for OpenGL even on the Vulkan path, so that the fallback can still make its context on it.
@@ -127,6 +134,7 @@ void SDLWindow::move(const Point& position)
 {
     g_mainDispatcher.addEvent([this, position] {
         if (!m_window) return;
+        m_keepsCentred = false;
         SDL_SetWindowPosition(m_window, position.x, position.y);
         takeNativeGeometry();
     });
@@ -138,6 +146,12 @@ void SDLWindow::resize(const Size& size)
         if (!m_window) return;
         if (size.width() < m_minimumSize.width() || size.height() < m_minimumSize.height()) return;
         SDL_SetWindowSize(m_window, size.width(), size.height());
+        // The start-up script sizes the window before anyone has seen it: it opens centred at that size,
+        // not at the corner that centred the default size. Once shown or placed, the placement stays.
+        if (m_keepsCentred) {
+            const Point centred = centredOn(getDisplaySize(), size);
+            SDL_SetWindowPosition(m_window, centred.x, centred.y);
+        }
         takeNativeGeometry();
     });
 }
@@ -147,6 +161,7 @@ void SDLWindow::show()
     g_mainDispatcher.addEvent([this] {
         m_hidden = false;
         if (!m_window) return;
+        m_keepsCentred = false;
         SDL_ShowWindow(m_window);
         if (m_maximized) SDL_MaximizeWindow(m_window);
     });

@@ -118,6 +118,8 @@ private:
     SDL_Cursor* m_defaultCursor{nullptr};
     std::array<SDL_Cursor*, kSystemCursorCount> m_systemCursors{};
     bool m_hidden{true};
+    // Until the window is first shown or moved, a resize keeps it centred on the display.
+    bool m_keepsCentred{true};
     int32_t m_currentCursorId{-1}; // the colour cursor animating, -1 for none
     int32_t m_cursorFrame{0};
     Timer m_cursorTimer;

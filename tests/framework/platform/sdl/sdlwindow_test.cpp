@@ -110,6 +110,42 @@ TEST_F(SDLWindowTest, MovingKeepsTheSizeAndTheUnmaximizedGeometryFollows)
     EXPECT_EQ(window->getUnmaximizedPos(), Point(100, 50));
 }
 
+TEST_F(SDLWindowTest, AResizeBeforeTheFirstShowKeepsTheWindowCentredOnTheDisplay)
+{
+    const Size display = window->getDisplaySize();
+    struct Case
+    {
+        Size size;
+        Point position;
+    };
+    // One wider than the display keeps its left edge on it; then the start-up script's size, just inside.
+    const Case cases[] = {{Size(display.width() + 200, 600), Point(0, (display.height() - 600) / 2)},
+                          {Size(display.width() - 40, display.height() - 100), Point(20, 50)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
+        window->resize(c.size);
+        ASSERT_TRUE(pollUntil([&] { return nativeSize() == c.size; }));
+        EXPECT_EQ(window->getPosition(), c.position);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(sdlWindow(), &x, &y);
+        EXPECT_EQ(Point(x, y), c.position) << "the native window itself";
+    }
+
+    // Once shown, the window stays where the user sees it.
+    showAndWait();
+    window->resize({800, 600});
+    ASSERT_TRUE(pollUntil([&] { return nativeSize() == Size(800, 600); }));
+    EXPECT_EQ(window->getPosition(), Point(20, 50));
+}
+
+TEST_F(SDLWindowTest, AHiddenWindowMovedByTheScriptsKeepsItsCornerWhenResized)
+{
+    window->move({30, 40});
+    window->resize({800, 600});
+    ASSERT_TRUE(pollUntil([&] { return nativeSize() == Size(800, 600); }));
+    EXPECT_EQ(window->getPosition(), Point(30, 40));
+}
+
 TEST_F(SDLWindowTest, MaximizingAHiddenWindowWaitsForShow)
 {
     window->maximize();

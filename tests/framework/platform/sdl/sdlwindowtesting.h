@@ -67,6 +67,13 @@ protected:
     }
 
     SDL_Window* sdlWindow() { return static_cast<SDL_Window*>(window->getNativeHandle()); }
+    // The native window's size, which a hidden window's own size does not follow.
+    Size nativeSize()
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(sdlWindow(), &width, &height);
+        return Size(width, height);
+    }
 
     // Events as the desktop would send them, handled at the next poll.
     static void pushWindowEvent(SDL_WindowEventID id, int data1 = 0, int data2 = 0)
