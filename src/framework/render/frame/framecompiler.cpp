@@ -281,9 +281,11 @@ CompileSource compileSourceOf(const DrawPool& pool, const Size& screenSize)
     CompileSource source;
     source.poolType = static_cast<uint8_t>(pool.getType());
     source.objects = &pool.getRecordedObjects();
-    if (const FrameBufferPtr& frameBuffer = pool.getFrameBuffer(); frameBuffer && frameBuffer->getTexture())
-        source.target = CompileTarget{frameBuffer->getSize(), frameBuffer->getScale(), frameBuffer->isAlphaWriting(),
-                                      frameBuffer->isBlendDisabled()};
+    // The framebuffer's flags are set once, when the pool is made; its size and scale come from the pool.
+    const FrameBufferPtr& frameBuffer = pool.getFrameBuffer();
+    if (const auto extent = pool.getFrameBufferExtent(); frameBuffer && extent)
+        source.target =
+            CompileTarget{extent->size, extent->scale, frameBuffer->isAlphaWriting(), frameBuffer->isBlendDisabled()};
     source.clearColor = pool.getClearColor();
     source.destRect = pool.getDestRect();
     source.srcRect = pool.getSrcRect();
