@@ -57,11 +57,12 @@ bool TextureAtlas::canAdd(const Texture& texture) const
 void TextureAtlas::addTexture(const TexturePtr& texture)
 {
     if (!canAdd(*texture)) return;
-    FilterTable& table = m_tables[texture->isSmooth() ? Linear : Nearest];
+    const Filter filter = texture->isSmooth() ? Linear : Nearest;
+    FilterTable& table = m_tables[filter];
     if (reuseInactiveRegion(table, texture)) return;
-    while (!placeInFreeRect(table, texture)) {
+    while (!placeInFreeRect(filter, texture)) {
         if (table.layers.size() >= kMaxLayers) return;
-        createLayer(texture->isSmooth() ? Linear : Nearest);
+        createLayer(filter);
     }
 }
 
@@ -78,8 +79,9 @@ bool TextureAtlas::reuseInactiveRegion(FilterTable& table, const TexturePtr& tex
     return true;
 }
 
-bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture)
+bool TextureAtlas::placeInFreeRect(Filter filter, const TexturePtr& texture)
 {
+    FilterTable& table = m_tables[filter];
     const int pad = paddingOf(*texture);
     const int width = texture->getWidth() + pad;
     const int height = texture->getHeight() + pad;
@@ -108,6 +110,7 @@ bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture
         region.x = static_cast<int16_t>(taken.x + pad / 2);
         region.y = static_cast<int16_t>(taken.y + pad / 2);
         region.layer = static_cast<int8_t>(taken.layer);
+        region.filter = filter;
         region.width = static_cast<int16_t>(texture->getWidth());
         region.height = static_cast<int16_t>(texture->getHeight());
         region.textureMatrixId = texture->getTextureMatrixId();
@@ -156,7 +159,7 @@ void TextureAtlas::createLayer(Filter filter)
     addFreeRect(table, {0, 0, m_size.width(), m_size.height(), index});
 }
 
-void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
+void TextureAtlas::removeTexture(uint32_t textureId)
 {
     const std::optional<AtlasRegion*> taken = m_regions.take(textureId);
     if (!taken) return;
@@ -164,7 +167,7 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
     // A region is queued exactly while it is not ready, so a ready one needs no search of the queue.
     const bool wasReady = region->ready.exchange(false, std::memory_order_acq_rel);
 
-    FilterTable& table = m_tables[smooth ? Linear : Nearest];
+    FilterTable& table = m_tables[region->filter];
     if (!wasReady && region->layer < static_cast<int>(table.layers.size())) {
         auto& pending = table.layers[static_cast<size_t>(region->layer)].pending;
         std::erase_if(pending, [region](const PendingUpload& entry) { return entry.first == region; });

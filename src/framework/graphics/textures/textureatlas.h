@@ -47,9 +47,9 @@ public:
     void addTexture(const TexturePtr& texture);
     // Appends a layer to the table of the filter, up to kMaxLayers.
     void createLayer(Filter filter);
-    // Takes the region away from a texture id, in the table of the filter it was added with; the region is
-    // kept for a later texture of the same size and filter.
-    void removeTexture(uint32_t textureId, bool smooth);
+    // Takes the region away from a texture id; the region is kept for a later texture of the same size and
+    // filter.
+    void removeTexture(uint32_t textureId);
     // Draws the queued textures into their layers with the painter (legacy path).
     void flush();
     // Turns the queued textures into one render pass per layer (frame path): the passes and the source
@@ -133,7 +133,7 @@ private:
     template <typename Visit> static void forEachUploadQuad(const AtlasRegion& region, Filter filter, Visit&& visit);
     void addUploadPacket(RenderPass& pass, const Rect& destination, const Rect& texels, const Texture* source);
     bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
-    bool placeInFreeRect(FilterTable& table, const TexturePtr& texture);
+    bool placeInFreeRect(Filter filter, const TexturePtr& texture);
     void addFreeRect(FilterTable& table, const FreeRect& rect);
     void assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture);
     void drawPendingIntoLayer(Layer& layer, Filter filter);
