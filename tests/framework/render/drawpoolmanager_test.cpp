@@ -2,6 +2,8 @@
 #include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/paintershaderprogram.h"
+#include "framework/graphics/shaders/paintershadersources.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
@@ -11,13 +13,15 @@
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
 constexpr const char* kDefaultGraphics =
-    "[graphics]\nrenderBackend = gl\nmapAtlasSize = 0\nforegroundAtlasSize = 2048\nmaxAtlasSize = 8192\n";
+    "[graphics]\nrenderBackend = gl\nrenderPath = frame\nmapAtlasSize = 0\nforegroundAtlasSize = 2048\n"
+    "maxAtlasSize = 8192\n";
 
 class DrawPoolManagerTest : public GLTest
 {
@@ -159,6 +163,37 @@ TEST_F(DrawPoolManagerTest, AFilterChangeOffTheMainThreadFreesTheRegionWhereItLi
     draw(sharp);
     ASSERT_NE(sharp->getAtlasRegion(1), nullptr);
     EXPECT_EQ(sharp->getAtlasRegion(1)->targetId, kFirstNearestLayer);
+}
+
+// A script drops its shader between the recording that uses it and the frame that draws that recording:
+// the recording keeps the program until then, and the frame is drawn through it.
+TEST_F(DrawPoolManagerTest, ARecordedShaderLivesUntilItsFrameIsDrawn)
+{
+    initWith("[graphics]\nrenderPath = legacy\n");
+    ASSERT_EQ(g_drawPool.getRenderPath(), DrawPoolManager::RenderPath::Legacy);
+    g_graphics.resize(g_window.getSize());
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    foreground.resize(Size(16, 16));
+    auto green = std::make_shared<PainterShaderProgram>();
+    green->addShaderFromSourceCode(GL_VERTEX_SHADER,
+                                   std::string(glsl::kPlainVertexMain).append(glsl::kPositionFunction));
+    green->addShaderFromSourceCode(
+        GL_FRAGMENT_SHADER,
+        std::string(glsl::kFragmentMain).append("lowp vec4 calculatePixel() { return vec4(0.0, 1.0, 0.0, 1.0); }"));
+    green->link();
+    ASSERT_TRUE(green->isLinked());
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
+        g_drawPool.setShaderProgram(green);
+        g_drawPool.addFilledRect(Rect(0, 0, 16, 16), Color(255, 0, 0, 255));
+    });
+    green.reset();
+    g_drawPool.draw();
+
+    uint32_t rgba = 0;
+    foreground.getFrameBuffer()->bindTarget();
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+    foreground.getFrameBuffer()->releaseTarget();
+    EXPECT_EQ(rgbaText(rgba), "0,255,0,255");
 }
 
 } // namespace

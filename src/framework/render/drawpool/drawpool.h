@@ -269,7 +269,7 @@ private:
     uint32_t m_savedBlendEquation = kDefaultBlendEquation;
     uint32_t m_savedCompositionMode = 0;
     Rect m_savedClipRect;
-    PainterShaderProgram* m_savedShaderProgram = nullptr;
+    PainterShaderProgramPtr m_savedShaderProgram;
     std::function<void()> m_savedAction;
 
     std::array<DrawPoolState, kStateCount> m_states;

@@ -192,8 +192,8 @@ private:
     {
         WorkPass& top = m_stack.back();
         RenderPacket& packet = top.pass.packets.emplace_back();
-        packet.materialId = DrawPoolManager::getMaterialId(state.shaderProgram);
-        packet.materialTextures = materialTexturesOf(state.shaderProgram);
+        packet.materialId = DrawPoolManager::getMaterialId(state.shaderProgram.get());
+        packet.materialTextures = materialTexturesOf(state.shaderProgram.get());
         packet.transform = state.transformMatrix;
         packet.color = state.color;
         packet.blendEnabled = !m_blendDisabled;
