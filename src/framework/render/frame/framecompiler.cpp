@@ -215,7 +215,7 @@ private:
         std::array<uint32_t, 3> ids{};
         if (!shader) return ids;
         size_t next = 0;
-        for (const TexturePtr& texture : shader->getMultiTextures()) {
+        for (const TexturePtr& texture : shader->copyMultiTextures()) {
             if (!texture) continue;
             if (next == ids.size()) break;
             ids[next++] = texture->getUniqueId();
