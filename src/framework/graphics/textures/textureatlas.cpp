@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -59,10 +60,11 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
     if (!canAdd(*texture)) return;
     const Filter filter = texture->isSmooth() ? Linear : Nearest;
     FilterTable& table = m_tables[filter];
+    std::lock_guard lock(m_mutex);
     if (reuseInactiveRegion(table, texture)) return;
     while (!placeInFreeRect(filter, texture)) {
         if (table.layers.size() >= kMaxLayers) return;
-        createLayer(filter);
+        appendLayer(filter);
     }
 }
 
@@ -141,6 +143,12 @@ void TextureAtlas::assignRegion(Layer& layer, AtlasRegion& region, const Texture
 
 void TextureAtlas::createLayer(Filter filter)
 {
+    std::lock_guard lock(m_mutex);
+    appendLayer(filter);
+}
+
+void TextureAtlas::appendLayer(Filter filter)
+{
     FilterTable& table = m_tables[filter];
     if (table.layers.size() >= kMaxLayers) {
         g_logger.warning("[atlas] {} {} layer stack is full at {} layers; further textures draw standalone",
@@ -161,6 +169,7 @@ void TextureAtlas::createLayer(Filter filter)
 
 void TextureAtlas::removeTexture(uint32_t textureId)
 {
+    std::lock_guard lock(m_mutex);
     const std::optional<AtlasRegion*> taken = m_regions.take(textureId);
     if (!taken) return;
     AtlasRegion* const region = *taken;
@@ -177,6 +186,7 @@ void TextureAtlas::removeTexture(uint32_t textureId)
 
 std::string TextureAtlas::getStats() const
 {
+    std::lock_guard lock(m_mutex);
     std::string stats = fmt::format("size={}x{} cached={}", m_size.width(), m_size.height(), m_regions.size());
     for (size_t filter = 0; filter < m_tables.size(); ++filter) {
         const FilterTable& table = m_tables[filter];
