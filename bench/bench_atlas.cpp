@@ -152,7 +152,7 @@ int64_t runOperations(TextureAtlas& atlas, const std::vector<TexturePtr>& textur
     for (const int pick : workload().picks) {
         Texture& texture = *textures[pick];
         if (texture.getAtlasRegion(1)) {
-            atlas.removeTexture(texture.getUniqueId(), false);
+            atlas.removeTexture(texture.getUniqueId());
             texture.setAtlasRegion(1, nullptr);
             liveArea -= texture.getSize().area();
         } else {

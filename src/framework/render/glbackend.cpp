@@ -133,10 +133,13 @@ void GLBackend::drawPacket(const RenderPass& pass, const RenderPacket& packet)
     uint16_t matrixIndex = 0;
     if (packet.textured && packet.texture != 0) {
         if (RenderTarget::isTexture(packet.texture)) {
-            const Texture* const texture = RenderRegistry::instance().resolveTexture(packet.texture);
-            if (!texture) return;
-            textureId = texture->getId();
-            matrixIndex = texture->getTextureMatrixId();
+            // A texture dying on another thread waits in the registry until this read is over; its OpenGL
+            // name outlives the frame, as names are deleted on this thread between frames.
+            const bool registered = RenderRegistry::instance().withTexture(packet.texture, [&](const Texture& texture) {
+                textureId = texture.getId();
+                matrixIndex = texture.getTextureMatrixId();
+            });
+            if (!registered) return;
         } else {
             const FrameBuffer* const source = boundTarget(packet.texture);
             if (!source) return;

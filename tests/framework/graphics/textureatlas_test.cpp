@@ -134,8 +134,8 @@ TEST_F(TextureAtlasTest, ARemovedRegionGoesLastInFirstOutToATextureOfTheSameSize
     AtlasRegion* const secondRegion = second->getAtlasRegion(1);
     ASSERT_TRUE(firstRegion->isReady());
 
-    atlas.removeTexture(first->getUniqueId(), false);
-    atlas.removeTexture(second->getUniqueId(), false);
+    atlas.removeTexture(first->getUniqueId());
+    atlas.removeTexture(second->getUniqueId());
     EXPECT_FALSE(firstRegion->isReady());
     EXPECT_EQ(atlas.getStats(), "size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=3 inactive=1 | "
                                 "linear:layers=1 textures=0 free=1 inactive=0");
@@ -160,8 +160,36 @@ TEST_F(TextureAtlasTest, ARemovedRegionGoesLastInFirstOutToATextureOfTheSameSize
     EXPECT_EQ(secondRegion->layerTexture->getUpdateCount(), updatesBefore + 1);
     EXPECT_NE(atlas.getStats().find("nearest:layers=1 textures=0"), std::string::npos) << atlas.getStats();
 
-    atlas.removeTexture(12345, false);
+    atlas.removeTexture(12345);
     EXPECT_NE(atlas.getStats().find("cached=3"), std::string::npos) << "an id without a region changes nothing";
+}
+
+// A texture's filter may change after it took its place; its removal still frees the place in the table it
+// was taken from, where a later texture of that filter finds it again.
+TEST_F(TextureAtlasTest, ARemovalFreesTheRegionInTheTableItCameFromWhateverTheTexturesFilterIsNow)
+{
+    struct Case
+    {
+        bool addedSmooth;
+        const char* stats;
+    };
+    for (const Case& row : {Case{false, "nearest:layers=1 textures=0 free=3 inactive=1 | linear:layers=1 textures=0 "
+                                        "free=1 inactive=0"},
+                            Case{true, "nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=1 textures=0 "
+                                       "free=3 inactive=1"}}) {
+        SCOPED_TRACE(row.addedSmooth ? "added smooth" : "added sharp");
+        TextureAtlas atlas(1, 2048, true);
+        const TexturePtr changed = textureOf(Size(16, 16), row.addedSmooth);
+        atlas.addTexture(changed);
+        AtlasRegion* const region = changed->getAtlasRegion(1);
+        changed->setSmooth(!row.addedSmooth);
+        atlas.removeTexture(changed->getUniqueId());
+        EXPECT_NE(atlas.getStats().find(row.stats), std::string::npos) << atlas.getStats();
+
+        const TexturePtr later = textureOf(Size(16, 16), row.addedSmooth);
+        atlas.addTexture(later);
+        EXPECT_EQ(later->getAtlasRegion(1), region);
+    }
 }
 
 TEST_F(TextureAtlasTest, ATextureRemovedWhileItsUploadIsPendingIsNotDrawn)
@@ -172,7 +200,7 @@ TEST_F(TextureAtlasTest, ATextureRemovedWhileItsUploadIsPendingIsNotDrawn)
     atlas.addTexture(removed);
     atlas.addTexture(kept);
     const AtlasRegion* const removedRegion = removed->getAtlasRegion(1);
-    atlas.removeTexture(removed->getUniqueId(), false);
+    atlas.removeTexture(removed->getUniqueId());
     EXPECT_NE(atlas.getStats().find("nearest:layers=1 textures=1"), std::string::npos) << atlas.getStats();
 
     atlas.flush();

@@ -110,7 +110,7 @@ TEST_F(TextureAtlasUploadPassesTest, RegionsBecomeReadyOnlyWhenThePassesAreClear
     const TexturePtr removed = queuedTexture(Size(8, 8), false);
     atlas.addTexture(kept);
     atlas.addTexture(removed);
-    atlas.removeTexture(removed->getUniqueId(), false);
+    atlas.removeTexture(removed->getUniqueId());
 
     ASSERT_NE(atlas.buildUploadPasses(), nullptr);
     EXPECT_EQ(describe(atlas.getUploadPasses().at(0), {kept, removed}),

@@ -1,6 +1,7 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/textureatlas.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/graphics/textures/texturematrixtable.h"
 #include "gltesting.h"
@@ -8,6 +9,7 @@
 #include "texturetesting.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -89,6 +91,43 @@ TEST_F(TextureCacheConcurrency, LoadersOnManyThreadsShareOneTexturePerName)
         EXPECT_EQ(cached, g_textures.getTexture(fmt::format("/t{}.png", n)));
     }
     g_textures.flushPendingDeletes();
+}
+
+// The memory report reads an atlas's statistics on the logic thread while the main thread fills the atlas,
+// adding layers as it goes, and empties some of its places again: each reading is of one moment, in which
+// every texture with a place still waits for its upload.
+using TextureAtlasConcurrency = ContextlessTextureTest;
+
+TEST_F(TextureAtlasConcurrency, StatisticsAreReadAsOfOneMoment)
+{
+    // 64 textures of 8x8 fill a layer of a 64 atlas.
+    TextureAtlas atlas(1, 64, true);
+    std::atomic<bool> filling{true};
+    std::thread reader([&] {
+        do {
+            const std::string stats = atlas.getStats();
+            int cached = -1;
+            int waiting = -2;
+            ASSERT_EQ(std::sscanf(stats.c_str(), "size=%*dx%*d cached=%d | nearest:layers=%*d textures=%d", &cached,
+                                  &waiting),
+                      2)
+                << stats;
+            ASSERT_EQ(cached, waiting) << stats;
+        } while (filling);
+    });
+
+    std::vector<TexturePtr> textures;
+    for (int i = 0; i < TextureAtlas::kMaxLayers * 64; ++i) {
+        textures.push_back(std::make_shared<Texture>(filledImage(Size(8, 8), 0)));
+        atlas.addTexture(textures.back());
+        // Every third texture gives its place back for a later one.
+        if (i % 3 == 2) atlas.removeTexture(textures[static_cast<size_t>(i - 1)]->getUniqueId());
+    }
+    filling = false;
+    reader.join();
+    // A third of the places came back and were taken again.
+    EXPECT_NE(atlas.getStats().find("cached=1366 | nearest:layers=22 textures=1366"), std::string::npos)
+        << atlas.getStats();
 }
 
 } // namespace

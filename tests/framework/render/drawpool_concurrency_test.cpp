@@ -1,6 +1,10 @@
 #include "framework/core/clock.h"
+#include "framework/graphics/graphics.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/render/frame/framecompiler.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -116,6 +120,77 @@ TEST_F(DrawPoolConcurrencyTest, EveryFrameIsTakenWholeOrDropped)
     EXPECT_EQ(lastFrame, kFrames) << "the last frame arrives";
     EXPECT_GT(takes, 0);
     EXPECT_EQ(uploadCount, static_cast<size_t>(kFrames)) << "every upload arrives, dropped frames or not";
+}
+
+// The graphics started without a context of their own, so that framebuffers get their sizes, and the frame
+// path's compiler.
+class PoolFrameBufferConcurrencyTest : public DrawPoolConcurrencyTest
+{
+protected:
+    void SetUp() override
+    {
+        g_graphics.init();
+        DrawPoolConcurrencyTest::SetUp();
+        installFrameCompiler();
+    }
+    void TearDown() override
+    {
+        DrawPoolConcurrencyTest::TearDown();
+        g_graphics.terminate();
+    }
+};
+
+// The main thread resizes the interface pool's framebuffer, as a window resize does, while another thread
+// records and compiles the pool: each compiled program sees one of the sizes whole, with the scale that came
+// with it, and the compile never reads a framebuffer texture the resize is replacing.
+TEST_F(PoolFrameBufferConcurrencyTest, ACompileSeesEachResizeWhole)
+{
+    struct Extent
+    {
+        int side;
+        float scale;
+    };
+    // A side seen with another side's scale is a torn read.
+    constexpr std::array<Extent, 3> kExtents{{{16, 1.0f}, {32, 2.0f}, {48, 3.0f}}};
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    foreground.resize(Size(16, 16));
+
+    std::atomic<bool> recording{true};
+    std::thread recorder([&] {
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            g_drawPool.repaint(DrawPoolType::FOREGROUND);
+            g_drawPool.preDraw(DrawPoolType::FOREGROUND, [] {
+                // Clipped to the whole target, which the compile scales by the target's scale.
+                g_drawPool.setClipRect(Rect(0, 0, 1000, 1000));
+                g_drawPool.addFilledRect(Rect(0, 0, 8, 8), Color(255, 0, 0, 255));
+            });
+        }
+        recording = false;
+    });
+
+    size_t resizes = 0;
+    int checked = 0;
+    while (recording) {
+        const Extent& extent = kExtents[resizes++ % kExtents.size()];
+        foreground.resize(Size(extent.side, extent.side), extent.scale);
+        const PoolProgram* const program = foreground.takePublished();
+        if (!program || program->passes.empty() || program->passes.front().packets.empty()) continue;
+        const RenderPass& pass = program->passes.front();
+        const int side = pass.targetSize.width();
+        const auto seen =
+            std::find_if(kExtents.begin(), kExtents.end(), [side](const Extent& e) { return e.side == side; });
+        if (seen == kExtents.end()) {
+            ADD_FAILURE() << "a side the main thread never set: " << side;
+            break;
+        }
+        EXPECT_EQ(pass.targetSize.height(), side);
+        EXPECT_EQ(pass.packets.front().scissor.width(), static_cast<int>(static_cast<float>(side) * seen->scale))
+            << "the scale of another size at " << side;
+        if (HasFailure()) break;
+        ++checked;
+    }
+    recorder.join();
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(DrawPoolStateTest, AShaderProgramBringsItsActionAndAShortRefreshDelay)
         g_drawPool.setShaderProgram(program);
         g_drawPool.setShaderProgram(nullptr);
         const DrawPoolState& state = g_drawPool.getCurrentPool().getCurrentState();
-        steps.push_back(state.shaderProgram == replaceColour.get() && state.action);
+        steps.push_back(state.shaderProgram.get() == replaceColour.get() && state.action);
         return steps;
     });
     EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true}))
@@ -173,7 +173,7 @@ TEST_F(DrawPoolStateTest, AOneShotShaderGivesBackTheProgramAndItsAction)
         g_drawPool.addFilledRect(Rect(0, 0, 4, 4));
         const DrawPoolState& state = g_drawPool.getCurrentPool().getCurrentState();
         if (state.action) state.action();
-        return state.shaderProgram == first.get();
+        return state.shaderProgram == first;
     });
     EXPECT_TRUE(restored);
     EXPECT_EQ(firstActions, 1);

@@ -1,17 +1,27 @@
+#include "framework/app/eventdispatcher.h"
 #include "framework/core/config/configmanager.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/paintershaderprogram.h"
+#include "framework/graphics/shaders/paintershadersources.h"
+#include "framework/graphics/textures/atlasregion.h"
+#include "framework/graphics/textures/texture.h"
+#include "framework/graphics/textures/textureatlas.h"
+#include "framework/graphics/texturetesting.h"
+#include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
 constexpr const char* kDefaultGraphics =
-    "[graphics]\nrenderBackend = gl\nmapAtlasSize = 0\nforegroundAtlasSize = 2048\nmaxAtlasSize = 8192\n";
+    "[graphics]\nrenderBackend = gl\nrenderPath = frame\nmapAtlasSize = 0\nforegroundAtlasSize = 2048\n"
+    "maxAtlasSize = 8192\n";
 
 class DrawPoolManagerTest : public GLTest
 {
@@ -75,7 +85,7 @@ TEST_F(DrawPoolManagerTest, PoolsExistOnlyBetweenInitAndTerminate)
 {
     EXPECT_EQ(g_drawPool.get(DrawPoolType::MAP), nullptr);
     g_drawPool.repaint(DrawPoolType::MAP);
-    g_drawPool.removeTextureFromAtlases(70000, false);
+    g_drawPool.removeTextureFromAtlases(70000);
     g_drawPool.draw();
     EXPECT_EQ(g_drawPool.getAtlasStats(), "map=disabled | fg=disabled");
     initWith(kDefaultGraphics);
@@ -113,6 +123,77 @@ TEST_F(DrawPoolManagerTest, MaterialIdsNameNoneTheReplaceColourProgramAndRegiste
     };
     for (const auto& entry : cases)
         EXPECT_EQ(DrawPoolManager::getMaterialId(entry.program), entry.materialId) << entry.materialId;
+}
+
+// A worker changes the filter of an atlas texture, and the main thread draws the texture before the worker's
+// removal of its old region runs: the removal frees the region the texture has in the table of its new
+// filter, so that a texture of the other filter never takes a place in a layer of the wrong filter.
+TEST_F(DrawPoolManagerTest, AFilterChangeOffTheMainThreadFreesTheRegionWhereItLives)
+{
+    initWith(kDefaultGraphics);
+    g_graphics.resize(g_window.getSize());
+    g_drawPool.get(DrawPoolType::FOREGROUND)->resize(Size(32, 32));
+    const auto draw = [](const TexturePtr& texture) {
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND,
+                           [&] { g_drawPool.addTexturedRect(Rect(0, 0, 16, 16), texture, Rect(0, 0, 16, 16)); });
+        g_drawPool.draw();
+    };
+    const auto atlasTexture = [](uint32_t rgba) {
+        auto texture = std::make_shared<Texture>(filledImage(Size(16, 16), rgba));
+        texture->allowAtlasCache();
+        return texture;
+    };
+    constexpr int kFirstNearestLayer = 320;
+    constexpr int kFirstLinearLayer = 352;
+
+    const TexturePtr changed = atlasTexture(0xff0000ff);
+    std::thread([changed] { changed->setSmooth(true); }).join();
+    draw(changed);
+    ASSERT_NE(changed->getAtlasRegion(1), nullptr);
+    EXPECT_EQ(changed->getAtlasRegion(1)->targetId, kFirstLinearLayer) << "drawn under its new filter";
+    g_mainDispatcher.poll();
+    EXPECT_EQ(changed->getAtlasRegion(1), nullptr);
+    const std::string stats = g_drawPool.getAtlasStats();
+    EXPECT_NE(stats.find("nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=1 textures=0 free=3 "
+                         "inactive=1"),
+              std::string::npos)
+        << stats;
+
+    const TexturePtr sharp = atlasTexture(0xff00ff00);
+    draw(sharp);
+    ASSERT_NE(sharp->getAtlasRegion(1), nullptr);
+    EXPECT_EQ(sharp->getAtlasRegion(1)->targetId, kFirstNearestLayer);
+}
+
+// A script drops its shader between the recording that uses it and the frame that draws that recording:
+// the recording keeps the program until then, and the frame is drawn through it.
+TEST_F(DrawPoolManagerTest, ARecordedShaderLivesUntilItsFrameIsDrawn)
+{
+    initWith("[graphics]\nrenderPath = legacy\n");
+    ASSERT_EQ(g_drawPool.getRenderPath(), DrawPoolManager::RenderPath::Legacy);
+    g_graphics.resize(g_window.getSize());
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    foreground.resize(Size(16, 16));
+    auto green = std::make_shared<PainterShaderProgram>();
+    green->addShaderFromSourceCode(GL_VERTEX_SHADER,
+                                   std::string(glsl::kPlainVertexMain).append(glsl::kPositionFunction));
+    green->addShaderFromSourceCode(
+        GL_FRAGMENT_SHADER,
+        std::string(glsl::kFragmentMain).append("lowp vec4 calculatePixel() { return vec4(0.0, 1.0, 0.0, 1.0); }"));
+    green->link();
+    ASSERT_TRUE(green->isLinked());
+    g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
+        g_drawPool.setShaderProgram(green);
+        g_drawPool.addFilledRect(Rect(0, 0, 16, 16), Color(255, 0, 0, 255));
+    });
+    green.reset();
+    g_drawPool.draw();
+
+    uint32_t rgba = 0;
+    foreground.getFrameBuffer()->bindTarget();
+    glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+    foreground.getFrameBuffer()->releaseTarget();
+    EXPECT_EQ(rgbaText(rgba), "0,255,0,255");
 }
 
 } // namespace

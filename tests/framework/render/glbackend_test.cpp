@@ -1,5 +1,7 @@
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/textures/texture.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/frame/renderframe.h"
 #include "framework/render/glbackend.h"
@@ -7,7 +9,9 @@
 #include "support/glfixture.h"
 #include "support/resourcefixture.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -160,6 +164,33 @@ TEST_F(GLBackendTest, ReadbackClampsTheRegionToItsTargetAndReturnsRowsTopDown)
         EXPECT_EQ(rgbaAt(result, c.green), "0,255,0,255");
     }
     RenderRegistry::instance().bindTarget(64, nullptr);
+}
+
+// Textures die on a worker while the frames drawn on the main thread name them: what a packet draws with is
+// read while the registry still holds its texture, never after the worker has freed it.
+TEST_F(GLBackendTest, APacketsTextureDyingOnAnotherThreadIsNotReadAfterItsDeath)
+{
+    constexpr int kTextures = 20'000;
+    std::atomic<uint32_t> latest{0};
+    std::atomic<bool> dying{true};
+    std::thread worker([&] {
+        const auto image = std::make_shared<Image>(Size(2, 2));
+        for (int i = 0; i < kTextures; ++i) {
+            const auto texture = std::make_shared<Texture>(image);
+            latest = texture->getUniqueId();
+        }
+        dying = false;
+    });
+
+    RenderFrame frame;
+    frame.passes.push_back(pass(0, g_graphics.getViewportSize(), LoadOp::Keep, Color::alpha));
+    RenderPacket& packet = frame.passes.back().packets.emplace_back(square(Color::white));
+    packet.textured = true;
+    do {
+        packet.texture = latest;
+        EXPECT_TRUE(m_backend.render(frame));
+    } while (dying);
+    worker.join();
 }
 
 } // namespace

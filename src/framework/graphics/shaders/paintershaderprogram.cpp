@@ -6,6 +6,8 @@
 #include "framework/graphics/textures/texturemanager.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <mutex>
 
 PainterShaderProgram::PainterShaderProgram() : m_startTime(g_clock.seconds()) {}
 
@@ -119,7 +121,16 @@ void PainterShaderProgram::addMultiTexture(const std::string& file)
     texture->setSmooth(true);
     texture->setRepeat(true);
     texture->create();
+    std::lock_guard lock(m_multiTexturesLock);
     m_multiTextures.push_back(texture);
+}
+
+std::array<TexturePtr, PainterShaderProgram::kMaxMultiTextures> PainterShaderProgram::copyMultiTextures() const
+{
+    std::array<TexturePtr, kMaxMultiTextures> textures;
+    std::lock_guard lock(m_multiTexturesLock);
+    std::copy(m_multiTextures.begin(), m_multiTextures.end(), textures.begin());
+    return textures;
 }
 
 void PainterShaderProgram::bindMultiTextures() const

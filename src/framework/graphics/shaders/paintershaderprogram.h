@@ -6,8 +6,10 @@
 #include "framework/graphics/matrix3.h"
 #include "framework/graphics/shaders/shaderprogram.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,10 @@ public:
     void addMultiTexture(const std::string& file);
     // Binds the extra textures to units 1 and up, then makes unit 0 active again.
     void bindMultiTextures() const;
+    // Main thread.
     const std::vector<TexturePtr>& getMultiTextures() const { return m_multiTextures; }
+    // The extra textures added so far, in order, for a recording thread while the main thread may add more.
+    std::array<TexturePtr, kMaxMultiTextures> copyMultiTextures() const;
 
     uint8_t getId() const { return m_id; }
     void setId(uint8_t id) { m_id = id; }
@@ -93,6 +98,8 @@ private:
     const Matrix3* m_textureMatrix = nullptr;
     Size m_resolution;
     std::vector<TexturePtr> m_multiTextures;
+    // Taken by the main thread to add a texture and by the copies for other threads.
+    mutable std::mutex m_multiTexturesLock;
 };
 
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;

@@ -14,6 +14,9 @@ struct AtlasRegion
     int16_t x = 0;
     int16_t y = 0;
     int8_t layer = 0;
+    // The filter table the layer belongs to (TextureAtlas::Filter); a removal frees the region there, whatever
+    // the texture's filter has become since.
+    uint8_t filter = 0;
     int16_t width = 0;
     int16_t height = 0;
     uint16_t textureMatrixId = 0;

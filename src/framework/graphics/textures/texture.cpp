@@ -68,7 +68,7 @@ Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Text
 Texture::~Texture()
 {
     if (g_graphics.isInitialized() && (getId() != 0 || getAtlasRegion(0) || getAtlasRegion(1)))
-        g_textures.queueDeletion({getId(), m_uniqueId, isSmooth()});
+        g_textures.queueDeletion({getId(), m_uniqueId});
     RenderRegistry::instance().removeTexture(m_uniqueId);
 }
 
@@ -234,16 +234,16 @@ void Texture::setSmooth(bool smooth)
     setFlag(Smooth, smooth);
 
     if (isAtlasManaged()) {
-        // The region leaves the atlas of its old filter; the draw path then offers the texture again with the
-        // new one. The atlases change only on the main thread.
-        const bool previous = !smooth;
+        // The region leaves its atlas; the draw path then offers the texture again with the new filter. The
+        // atlases change only on the main thread, which may have drawn the texture under the new filter
+        // before the removal gets there: the atlas frees whichever region the texture holds by then.
         if (stdext::getThreadId() == g_mainThreadId) {
-            g_drawPool.removeTextureFromAtlases(m_uniqueId, previous);
+            g_drawPool.removeTextureFromAtlases(m_uniqueId);
             clearAtlasRegions();
             return;
         }
-        g_mainDispatcher.addEvent([uniqueId = m_uniqueId, previous, weak = weak_from_this()] {
-            g_drawPool.removeTextureFromAtlases(uniqueId, previous);
+        g_mainDispatcher.addEvent([uniqueId = m_uniqueId, weak = weak_from_this()] {
+            g_drawPool.removeTextureFromAtlases(uniqueId);
             if (const TexturePtr self = weak.lock()) self->clearAtlasRegions();
         });
         return;

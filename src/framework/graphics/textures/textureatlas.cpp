@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <mutex>
 #include <tuple>
 
 namespace {
@@ -57,11 +58,13 @@ bool TextureAtlas::canAdd(const Texture& texture) const
 void TextureAtlas::addTexture(const TexturePtr& texture)
 {
     if (!canAdd(*texture)) return;
-    FilterTable& table = m_tables[texture->isSmooth() ? Linear : Nearest];
+    const Filter filter = texture->isSmooth() ? Linear : Nearest;
+    FilterTable& table = m_tables[filter];
+    std::lock_guard lock(m_mutex);
     if (reuseInactiveRegion(table, texture)) return;
-    while (!placeInFreeRect(table, texture)) {
+    while (!placeInFreeRect(filter, texture)) {
         if (table.layers.size() >= kMaxLayers) return;
-        createLayer(texture->isSmooth() ? Linear : Nearest);
+        appendLayer(filter);
     }
 }
 
@@ -78,8 +81,9 @@ bool TextureAtlas::reuseInactiveRegion(FilterTable& table, const TexturePtr& tex
     return true;
 }
 
-bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture)
+bool TextureAtlas::placeInFreeRect(Filter filter, const TexturePtr& texture)
 {
+    FilterTable& table = m_tables[filter];
     const int pad = paddingOf(*texture);
     const int width = texture->getWidth() + pad;
     const int height = texture->getHeight() + pad;
@@ -108,6 +112,7 @@ bool TextureAtlas::placeInFreeRect(FilterTable& table, const TexturePtr& texture
         region.x = static_cast<int16_t>(taken.x + pad / 2);
         region.y = static_cast<int16_t>(taken.y + pad / 2);
         region.layer = static_cast<int8_t>(taken.layer);
+        region.filter = filter;
         region.width = static_cast<int16_t>(texture->getWidth());
         region.height = static_cast<int16_t>(texture->getHeight());
         region.textureMatrixId = texture->getTextureMatrixId();
@@ -138,6 +143,12 @@ void TextureAtlas::assignRegion(Layer& layer, AtlasRegion& region, const Texture
 
 void TextureAtlas::createLayer(Filter filter)
 {
+    std::lock_guard lock(m_mutex);
+    appendLayer(filter);
+}
+
+void TextureAtlas::appendLayer(Filter filter)
+{
     FilterTable& table = m_tables[filter];
     if (table.layers.size() >= kMaxLayers) {
         g_logger.warning("[atlas] {} {} layer stack is full at {} layers; further textures draw standalone",
@@ -156,15 +167,16 @@ void TextureAtlas::createLayer(Filter filter)
     addFreeRect(table, {0, 0, m_size.width(), m_size.height(), index});
 }
 
-void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
+void TextureAtlas::removeTexture(uint32_t textureId)
 {
+    std::lock_guard lock(m_mutex);
     const std::optional<AtlasRegion*> taken = m_regions.take(textureId);
     if (!taken) return;
     AtlasRegion* const region = *taken;
     // A region is queued exactly while it is not ready, so a ready one needs no search of the queue.
     const bool wasReady = region->ready.exchange(false, std::memory_order_acq_rel);
 
-    FilterTable& table = m_tables[smooth ? Linear : Nearest];
+    FilterTable& table = m_tables[region->filter];
     if (!wasReady && region->layer < static_cast<int>(table.layers.size())) {
         auto& pending = table.layers[static_cast<size_t>(region->layer)].pending;
         std::erase_if(pending, [region](const PendingUpload& entry) { return entry.first == region; });
@@ -174,6 +186,7 @@ void TextureAtlas::removeTexture(uint32_t textureId, bool smooth)
 
 std::string TextureAtlas::getStats() const
 {
+    std::lock_guard lock(m_mutex);
     std::string stats = fmt::format("size={}x{} cached={}", m_size.width(), m_size.height(), m_regions.size());
     for (size_t filter = 0; filter < m_tables.size(); ++filter) {
         const FilterTable& table = m_tables[filter];

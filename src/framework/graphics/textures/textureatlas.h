@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,8 @@
 // map atlas (type 0) serves the map pool, the foreground atlas (type 1) the pools over it. The atlas only
 // reserves rectangles: a texture's pixels reach its layer when its upload is drawn into the layer's frame
 // buffer, and until then the texture draws by itself. Every change runs on the main thread; recording
-// threads read a texture's region only once its ready flag is set.
+// threads read a texture's region only once its ready flag is set, and the statistics may be read on any
+// thread.
 class TextureAtlas
 {
 public:
@@ -47,9 +49,9 @@ public:
     void addTexture(const TexturePtr& texture);
     // Appends a layer to the table of the filter, up to kMaxLayers.
     void createLayer(Filter filter);
-    // Takes the region away from a texture id, in the table of the filter it was added with; the region is
-    // kept for a later texture of the same size and filter.
-    void removeTexture(uint32_t textureId, bool smooth);
+    // Takes the region away from a texture id; the region is kept for a later texture of the same size and
+    // filter.
+    void removeTexture(uint32_t textureId);
     // Draws the queued textures into their layers with the painter (legacy path).
     void flush();
     // Turns the queued textures into one render pass per layer (frame path): the passes and the source
@@ -66,7 +68,7 @@ public:
                 visit(static_cast<uint32_t>(layer.targetId), layer.frameBuffer.get());
     }
 
-    // "size=WxH cached=N | nearest:layers=.. textures=.. free=.. inactive=.. | linear:..."
+    // "size=WxH cached=N | nearest:layers=.. textures=.. free=.. inactive=.. | linear:..."; any thread.
     std::string getStats() const;
     int getType() const { return m_type; }
     const Size& getSize() const { return m_size; }
@@ -133,8 +135,9 @@ private:
     template <typename Visit> static void forEachUploadQuad(const AtlasRegion& region, Filter filter, Visit&& visit);
     void addUploadPacket(RenderPass& pass, const Rect& destination, const Rect& texels, const Texture* source);
     bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
-    bool placeInFreeRect(FilterTable& table, const TexturePtr& texture);
+    bool placeInFreeRect(Filter filter, const TexturePtr& texture);
     void addFreeRect(FilterTable& table, const FreeRect& rect);
+    void appendLayer(Filter filter);
     void assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture);
     void drawPendingIntoLayer(Layer& layer, Filter filter);
     // The layer's pixels changed: samplers of its texture must see them, and its queue is done.
@@ -149,6 +152,9 @@ private:
     // Texture ids in and out all the time: a map that erases without tombstones.
     stdext::IdMap<AtlasRegion*> m_regions;
     UploadBatch m_upload;
+    // Held by every change and by getStats, which the memory report calls on the logic thread; reads on the
+    // main thread, the only one that changes the atlas, go without it.
+    mutable std::mutex m_mutex;
 };
 
 template <typename Visit> void TextureAtlas::forEachUploadQuad(const AtlasRegion& region, Filter filter, Visit&& visit)

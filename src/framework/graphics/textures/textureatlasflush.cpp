@@ -5,9 +5,11 @@
 #include "framework/graphics/textures/textureatlas.h"
 
 #include <GL/glew.h>
+#include <mutex>
 
 void TextureAtlas::flush()
 {
+    std::lock_guard lock(m_mutex);
     for (const Filter filter : {Nearest, Linear}) {
         for (Layer& layer : m_tables[filter].layers) {
             if (!layer.pending.empty()) drawPendingIntoLayer(layer, filter);

@@ -2,6 +2,8 @@
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
 
+#include <mutex>
+
 namespace {
 
 // An untextured quad still needs one texture coordinate per vertex, so both arrays stay in step.
@@ -18,6 +20,7 @@ void TextureAtlas::UploadBatch::clear()
 
 const CoordsBuffer* TextureAtlas::buildUploadPasses()
 {
+    std::lock_guard lock(m_mutex);
     m_upload.clear();
     for (const Filter filter : {Nearest, Linear}) {
         for (const Layer& layer : m_tables[filter].layers) {
@@ -69,6 +72,7 @@ void TextureAtlas::addUploadPacket(RenderPass& pass, const Rect& destination, co
 
 void TextureAtlas::clearPending()
 {
+    std::lock_guard lock(m_mutex);
     for (FilterTable& table : m_tables) {
         for (Layer& layer : table.layers) {
             if (layer.pending.empty()) continue;

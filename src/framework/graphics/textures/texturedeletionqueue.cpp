@@ -23,7 +23,7 @@ void TextureDeletionQueue::flush()
         m_names.clear();
         m_names.reserve(m_flushing.size());
         for (const PendingTextureDelete& entry : m_flushing) {
-            g_drawPool.removeTextureFromAtlases(entry.uniqueId, entry.smooth);
+            g_drawPool.removeTextureFromAtlases(entry.uniqueId);
             if (entry.id != 0) m_names.push_back(entry.id);
         }
         if (!m_names.empty()) glDeleteTextures(static_cast<GLsizei>(m_names.size()), m_names.data());

@@ -11,7 +11,6 @@ struct PendingTextureDelete
 {
     uint32_t id;
     uint32_t uniqueId;
-    bool smooth;
 };
 
 // The OpenGL names of textures that died on any thread, deleted by the main thread in one call per frame

@@ -56,17 +56,17 @@ void DrawPool::setShaderProgram(const PainterShaderProgramPtr& program, bool onl
 {
     DrawPoolState& state = currentState();
     PainterShaderProgram* const replaceColor = g_painter ? g_painter->getTextureMaskProgram() : nullptr;
-    if (state.shaderProgram && state.shaderProgram == replaceColor) return;
+    if (state.shaderProgram && state.shaderProgram.get() == replaceColor) return;
 
     if (saveOnlyOnce(OnlyOnceShader, onlyOnce)) {
-        m_savedShaderProgram = state.shaderProgram;
+        m_savedShaderProgram = std::move(state.shaderProgram);
         m_savedAction = std::move(state.action);
         state.action = nullptr;
     }
     if (program) {
         // A shader animates: the pool is recorded again soon, whatever its own delay.
         if (program.get() != replaceColor) m_frameRefreshDelay = 50;
-        state.shaderProgram = program.get();
+        state.shaderProgram = program;
         state.action = std::move(action);
     } else {
         state.shaderProgram = nullptr;
@@ -76,7 +76,7 @@ void DrawPool::setShaderProgram(const PainterShaderProgramPtr& program, bool onl
 
 bool DrawPool::shaderNeedFramebuffer() const
 {
-    const PainterShaderProgram* const program = getCurrentState().shaderProgram;
+    const PainterShaderProgram* const program = getCurrentState().shaderProgram.get();
     return program && program->isNeedsFramebuffer();
 }
 
@@ -88,7 +88,7 @@ void DrawPool::restoreOnlyOnceParameters()
     if (m_onlyOnceFlags & OnlyOnceClipRect) state.clipRect = m_savedClipRect;
     if (m_onlyOnceFlags & OnlyOnceCompositionMode) state.compositionMode = m_savedCompositionMode;
     if (m_onlyOnceFlags & OnlyOnceShader) {
-        state.shaderProgram = m_savedShaderProgram;
+        state.shaderProgram = std::move(m_savedShaderProgram);
         std::swap(state.action, m_savedAction);
     }
     m_onlyOnceFlags = 0;

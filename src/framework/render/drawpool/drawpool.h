@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TextureAtlas;
@@ -121,6 +122,14 @@ public:
 
     // The pool framebuffer (MAP and FOREGROUND): made on first use, then resized; main thread.
     void resize(const Size& size, float scale = 1.0f);
+    // The pool framebuffer's size and scale as of its last resize, for the recording thread: the resize
+    // replaces the framebuffer's texture, which that thread must not read. Empty before the first resize.
+    struct FrameBufferExtent
+    {
+        Size size;
+        float scale = 1.0f;
+    };
+    std::optional<FrameBufferExtent> getFrameBufferExtent() const;
     // Draws up to the matching release go to a temporary framebuffer of that size, composited with the
     // colour (white keeps the current one).
     void bindFrameBuffer(const Size& size, const Color& color = Color::white);
@@ -260,7 +269,7 @@ private:
     uint32_t m_savedBlendEquation = kDefaultBlendEquation;
     uint32_t m_savedCompositionMode = 0;
     Rect m_savedClipRect;
-    PainterShaderProgram* m_savedShaderProgram = nullptr;
+    PainterShaderProgramPtr m_savedShaderProgram;
     std::function<void()> m_savedAction;
 
     std::array<DrawPoolState, kStateCount> m_states;
@@ -288,7 +297,7 @@ private:
     std::shared_ptr<TextureAtlas> m_atlas;
 
     alignas(64) std::atomic<uint8_t> m_hasNewFrame{0};
-    alignas(64) PublishLock m_publishLock;
+    alignas(64) mutable PublishLock m_publishLock;
     // Any thread asks for a repaint; the recording thread takes the request at its release.
     alignas(64) std::atomic<bool> m_repaintRequested{false};
 
@@ -309,6 +318,8 @@ private:
     };
     FrameParameters m_recording;
     FrameParameters m_published;
+    // Under the publish lock.
+    std::optional<FrameBufferExtent> m_frameBufferExtent;
     std::vector<TextureUpload> m_textureUploads;
     // Uploads wait here until the main thread takes them, whatever happens to the frames they came with.
     std::vector<TextureUpload> m_publishedUploads;

@@ -3,6 +3,8 @@
 #include "framework/render/drawpool/drawhash.h"
 #include "framework/render/drawpool/drawpool.h"
 
+#include <mutex>
+
 void DrawPool::resize(const Size& size, float scale)
 {
     if (!m_frameBuffer) {
@@ -11,8 +13,18 @@ void DrawPool::resize(const Size& size, float scale)
     }
     if (size.width() < 0 || size.height() < 0) return;
     if (!m_frameBuffer->resize(size, scale)) return;
+    {
+        std::lock_guard lock(m_publishLock);
+        m_frameBufferExtent = FrameBufferExtent{m_frameBuffer->getSize(), m_frameBuffer->getScale()};
+    }
     m_frameBuffer->prepare(Rect(), Rect(), Color::alpha);
     repaint();
+}
+
+std::optional<DrawPool::FrameBufferExtent> DrawPool::getFrameBufferExtent() const
+{
+    std::lock_guard lock(m_publishLock);
+    return m_frameBufferExtent;
 }
 
 void DrawPool::bindFrameBuffer(const Size& size, const Color& color)

@@ -154,10 +154,10 @@ void DrawPoolManager::preDraw(DrawPoolType type, const std::function<void()>& dr
     resetSelectedPool();
 }
 
-void DrawPoolManager::removeTextureFromAtlases(uint32_t uniqueId, bool smooth)
+void DrawPoolManager::removeTextureFromAtlases(uint32_t uniqueId)
 {
     for (const auto& pool : m_pools) {
-        if (pool && pool->getAtlas()) pool->getAtlas()->removeTexture(uniqueId, smooth);
+        if (pool && pool->getAtlas()) pool->getAtlas()->removeTexture(uniqueId);
     }
 }
 

@@ -51,9 +51,8 @@ public:
     {
         if (DrawPool* pool = get(type)) pool->repaint();
     }
-    // Frees the texture's region in the atlas of every pool that has one, in the table of the filter it was
-    // added with; main thread.
-    void removeTextureFromAtlases(uint32_t uniqueId, bool smooth);
+    // Frees the texture's region in the atlas of every pool that has one; main thread.
+    void removeTextureFromAtlases(uint32_t uniqueId);
     // "map=<stats or disabled> | fg=<stats or disabled>"
     std::string getAtlasStats() const;
     const std::shared_ptr<TextureAtlas>& getMapAtlas() const { return m_mapAtlas; }

@@ -16,7 +16,7 @@ void DrawPoolState::execute(const DrawPool& pool) const
     painter.setBlendEquation(blendEquation);
     const FrameBufferPtr& frameBuffer = pool.getFrameBuffer();
     painter.setClipRect(scaleRect(clipRect, frameBuffer ? frameBuffer->getScale() : 1.0f));
-    painter.setShaderProgram(shaderProgram);
+    painter.setShaderProgram(shaderProgram.get());
     if (painter.getTransformMatrix() != transformMatrix) painter.setTransformMatrix(transformMatrix);
     if (action) action();
 

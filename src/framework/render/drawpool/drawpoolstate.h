@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class DrawPool;
 class PainterShaderProgram;
@@ -22,7 +23,8 @@ struct DrawPoolState
     uint32_t compositionMode = 0;
     uint32_t blendEquation = kDefaultBlendEquation;
     Rect clipRect;
-    PainterShaderProgram* shaderProgram = nullptr;
+    // Held until the frame that draws the state is drawn, whatever the script that set it does meanwhile.
+    std::shared_ptr<PainterShaderProgram> shaderProgram;
     // Runs when the state is applied at drawing time (shader uniforms and the like).
     std::function<void()> action;
     Color color = Color::white;

@@ -192,8 +192,8 @@ private:
     {
         WorkPass& top = m_stack.back();
         RenderPacket& packet = top.pass.packets.emplace_back();
-        packet.materialId = DrawPoolManager::getMaterialId(state.shaderProgram);
-        packet.materialTextures = materialTexturesOf(state.shaderProgram);
+        packet.materialId = DrawPoolManager::getMaterialId(state.shaderProgram.get());
+        packet.materialTextures = materialTexturesOf(state.shaderProgram.get());
         packet.transform = state.transformMatrix;
         packet.color = state.color;
         packet.blendEnabled = !m_blendDisabled;
@@ -215,7 +215,7 @@ private:
         std::array<uint32_t, 3> ids{};
         if (!shader) return ids;
         size_t next = 0;
-        for (const TexturePtr& texture : shader->getMultiTextures()) {
+        for (const TexturePtr& texture : shader->copyMultiTextures()) {
             if (!texture) continue;
             if (next == ids.size()) break;
             ids[next++] = texture->getUniqueId();
@@ -281,9 +281,11 @@ CompileSource compileSourceOf(const DrawPool& pool, const Size& screenSize)
     CompileSource source;
     source.poolType = static_cast<uint8_t>(pool.getType());
     source.objects = &pool.getRecordedObjects();
-    if (const FrameBufferPtr& frameBuffer = pool.getFrameBuffer(); frameBuffer && frameBuffer->getTexture())
-        source.target = CompileTarget{frameBuffer->getSize(), frameBuffer->getScale(), frameBuffer->isAlphaWriting(),
-                                      frameBuffer->isBlendDisabled()};
+    // The framebuffer's flags are set once, when the pool is made; its size and scale come from the pool.
+    const FrameBufferPtr& frameBuffer = pool.getFrameBuffer();
+    if (const auto extent = pool.getFrameBufferExtent(); frameBuffer && extent)
+        source.target =
+            CompileTarget{extent->size, extent->scale, frameBuffer->isAlphaWriting(), frameBuffer->isBlendDisabled()};
     source.clearColor = pool.getClearColor();
     source.destRect = pool.getDestRect();
     source.srcRect = pool.getSrcRect();
