@@ -115,6 +115,7 @@ void UIProgressArc::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;
     drawArc();
+    drawImage(getRect());
     drawBorder(getRect());
     drawIcon(getRect());
     drawText(getRect());

@@ -149,6 +149,7 @@ void UIProgressRect::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;
     if (m_showProgress) drawWipe();
+    drawImage(getRect());
     drawBorder(getRect());
     drawIcon(getRect());
     drawText(getRect());
