@@ -105,6 +105,17 @@ void overflowAWorkersStack()
         pause();
 }
 
+// A process forked from the program, crashing without installing the report again; the program itself then
+// ends with the signal its fork died of as its exit code.
+void crashAFork()
+{
+    const pid_t fork = ::fork();
+    if (fork == 0) trap();
+    int status = 0;
+    waitpid(fork, &status, 0);
+    _exit(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 } // namespace crashtest
 
 namespace {
@@ -253,6 +264,19 @@ TEST_F(CrashReport, CrashesThatLeaveTheProcessUnsoundAreReportedAndTheProcessEnd
         EXPECT_TRUE(contains(text, c.exception)) << text;
         EXPECT_TRUE(text.ends_with("]\n\n")) << text;
     }
+}
+
+// The helper belongs to the process that installed the report: a fork of it saves its own report, with the
+// linker names as they are, rather than handing it to a helper that would take it for its parent's crash.
+TEST_F(CrashReport, AForkWithoutAHelperOfItsOwnSavesTheReportItself)
+{
+    const CrashedChild child = runCrashingChild(crashtest::crashAFork, m_temp / "stderr.txt");
+    ASSERT_TRUE(child.ended) << child.standardError;
+    EXPECT_TRUE(contains(child.standardError, "Crash report saved to file ")) << child.standardError;
+    const std::string text = report();
+    EXPECT_TRUE(contains(text, "exception: Illegal instruction (0xC000001D)")) << text;
+    EXPECT_TRUE(contains(text, "(_ZN9crashtest4trapEv+0x")) << text;
+    EXPECT_TRUE(text.ends_with("]\n\n")) << text;
 }
 
 TEST(CrashReportCodes, SignalsMapToTheExceptionTable)
