@@ -1,5 +1,6 @@
 #include "client/widgets/uiprogressarc.h"
 
+#include "client/widgets/finiteprogressvalue.h"
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uimanager.h"
@@ -45,10 +46,29 @@ struct Box
     }
 };
 
+// The drawing walks the quarter turns from the start angle one by one; past about 2^24 degrees a step of 90
+// no longer changes a float, so the start is brought within one turn first.
+float withinOneTurn(float degrees)
+{
+    const float reduced = std::fmod(degrees, 360.0f);
+    return reduced < 0.0f ? reduced + 360.0f : reduced;
+}
+
 } // namespace
+
+void UIProgressArc::setStartAngle(float degrees)
+{
+    if (isFiniteProgressValue(degrees, "start angle", *this)) change(m_startAngle, withinOneTurn(degrees));
+}
+
+void UIProgressArc::setFullSpan(float degrees)
+{
+    if (isFiniteProgressValue(degrees, "total span", *this)) change(m_totalSpan, std::clamp(degrees, 1.0f, 360.0f));
+}
 
 void UIProgressArc::setPercent(float percent)
 {
+    if (!isFiniteProgressValue(percent, "percent", *this)) return;
     percent = std::clamp(percent, 0.0f, 100.0f);
     if (percent == m_percent) return;
     m_percent = percent;
@@ -95,6 +115,7 @@ void UIProgressArc::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;
     drawArc();
+    drawImage(getRect());
     drawBorder(getRect());
     drawIcon(getRect());
     drawText(getRect());

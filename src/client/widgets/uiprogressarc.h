@@ -14,8 +14,9 @@ class UIProgressArc : public UIWidget
 public:
     void setPercent(float percent);
     float getPercent() const { return m_percent; }
-    void setStartAngle(float degrees) { change(m_startAngle, degrees); }
-    void setFullSpan(float degrees) { change(m_totalSpan, std::clamp(degrees, 1.0f, 360.0f)); }
+    // Kept within one turn: the same direction as given.
+    void setStartAngle(float degrees);
+    void setFullSpan(float degrees);
     void setThickness(int32_t pixels) { change(m_ringThickness, std::max(1, pixels)); }
     void setRadialInset(int32_t pixels) { change(m_radialInset, std::max(0, pixels)); }
     void setArcSlotCount(int32_t count) { change(m_slotCount, std::max(0, count)); }

@@ -1,5 +1,6 @@
 #include "client/widgets/uiprogressrect.h"
 
+#include "client/widgets/finiteprogressvalue.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
 #include "framework/core/markup/mwmlnode.h"
@@ -22,6 +23,7 @@ UIProgressRect::~UIProgressRect()
 
 void UIProgressRect::setPercent(float percent)
 {
+    if (!isFiniteProgressValue(percent, "percent", *this)) return;
     percent = std::clamp(percent, 0.0f, 100.0f);
     if (percent == m_percent) return;
     m_percent = percent;
@@ -147,6 +149,7 @@ void UIProgressRect::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;
     if (m_showProgress) drawWipe();
+    drawImage(getRect());
     drawBorder(getRect());
     drawIcon(getRect());
     drawText(getRect());

@@ -1,5 +1,7 @@
 #include "framework/app/threadpool.h"
 
+#include "framework/platform/signalstack.h"
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -73,6 +75,8 @@ void ThreadPool::enqueue(std::function<void()> task)
 
 void ThreadPool::work()
 {
+    // The logic loop and the long-lived services run as tasks here: their stack overflows are reported too.
+    const SignalStack signalStack;
     std::unique_lock lock(m_mutex);
     while (true) {
         m_taskAvailable.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });

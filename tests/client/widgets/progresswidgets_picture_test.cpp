@@ -6,7 +6,10 @@
 #include "framework/ui/uitesting.h"
 #include "support/referenceimage.h"
 
+#include <cstdint>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,53 @@ TEST_F(ProgressWidgetPicture, ARingTwoThirdsFilledOverItsTrack)
                                       "    arc-border-color: #ffffff\n");
     ASSERT_TRUE(picture);
     EXPECT_EQ(compareWithReference(*picture, "client/widgets", "progress_arc_66", 2), "");
+}
+
+// An 8x8 frame one pixel wide in cyan, open in the middle, drawn over the whole widget without smoothing: a
+// five-pixel frame around what the widget draws beneath its image.
+std::string cyanFramePng()
+{
+    constexpr uint32_t kCyan = 0xffffff00, kClear = 0;
+    std::vector<uint32_t> pixels(64, kClear);
+    for (int i = 0; i < 8; ++i)
+        pixels[i] = pixels[56 + i] = pixels[i * 8] = pixels[i * 8 + 7] = kCyan;
+    std::ostringstream out;
+    savePNG(out, 8, 8, 4, reinterpret_cast<const uint8_t*>(pixels.data()));
+    return out.str();
+}
+
+// Both widgets draw their image over the wipe or the ring, as every widget does.
+TEST_F(ProgressWidgetPicture, TheWidgetsDrawTheirImageOverTheirProgress)
+{
+    work("images/frame.png", cyanFramePng());
+    const std::string image = "    image-source: /images/frame.png\n"
+                              "    image-smooth: false\n";
+    struct Case
+    {
+        const char* widget;
+        const char* reference;
+    };
+    for (const Case& c : {
+             Case{"  UIProgressRect\n"
+                  "    pos: 8 4\n"
+                  "    size: 40 40\n"
+                  "    background-color: #000000b0\n"
+                  "    show-time: false\n"
+                  "    percent: 30\n",
+                  "progress_rect_30_image"},
+             Case{"  UIProgressArc\n"
+                  "    pos: 8 4\n"
+                  "    size: 40 40\n"
+                  "    percent: 66\n"
+                  "    ring-thickness: 8\n"
+                  "    fill-color: #40c040\n",
+                  "progress_arc_66_image"},
+         }) {
+        const ImagePtr picture = screenOf(c.widget + image);
+        ASSERT_TRUE(picture) << c.reference;
+        EXPECT_EQ(compareWithReference(*picture, "client/widgets", c.reference, 2), "") << c.reference;
+        root()->destroyChildren();
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "client/widgets/uiprogressarc.h"
 #include "progresswidgettesting.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // A ring in a 100x100 square: outer radius 50 about 50,50.
@@ -84,6 +87,45 @@ TEST_F(ProgressArcTest, SettersAndStyleKeysClampTheirValues)
                           "  fill-color: #ff0000\n"));
     EXPECT_EQ(triangles(), 2);
     EXPECT_EQ(countColoured(Color::red), 2);
+}
+
+// An arc whose start is many turns away draws as the same start within one turn: a start so large that a
+// quarter-turn step no longer changes it once hung the drawing. A NaN or an infinity keeps what was set before.
+TEST_F(ProgressArcTest, AnglesAreTakenWithinOneTurnAndNonFiniteValuesAreRefused)
+{
+    arc->setFullSpan(100);
+    const auto drawnFrom = [&](float start) {
+        arc->setStartAngle(start);
+        return drawTriangles(arc);
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float given;
+        float drawnAs;
+    };
+    for (const Case& c : {Case{1e10f, 280}, Case{-1e10f, 80}, Case{-90, 270}, Case{810, 90}}) {
+        const std::vector<std::string> expected = drawnFrom(c.drawnAs);
+        EXPECT_EQ(drawnFrom(c.given), expected) << c.given;
+    }
+    const std::vector<std::string> fromThirty = drawnFrom(30);
+    for (const float refused : {infinity, -infinity, std::nanf("")}) {
+        std::vector<std::string> drawn;
+        const std::string log = capturingLog([&] {
+            arc->setStartAngle(refused);
+            arc->setFullSpan(refused);
+            arc->setPercent(refused);
+            drawn = drawTriangles(arc);
+        });
+        EXPECT_EQ(drawn, fromThirty) << refused;
+        EXPECT_EQ(arc->getPercent(), 100.0f) << refused;
+        EXPECT_THAT(log, testing::HasSubstr("ignored the start angle")) << refused;
+        EXPECT_THAT(log, testing::HasSubstr("ignored the total span")) << refused;
+        EXPECT_THAT(log, testing::HasSubstr("ignored the percent")) << refused;
+    }
+
+    arc->applyStyle(style("  start-angle: 10000000000\n"));
+    EXPECT_EQ(drawTriangles(arc), drawnFrom(280));
 }
 
 } // namespace

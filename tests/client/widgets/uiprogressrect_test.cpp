@@ -175,6 +175,14 @@ TEST_F(ProgressRectTest, PercentIsClampedAndStyleKeysSetTheCountdown)
     EXPECT_EQ(drawTriangles(bar), Lines{});
 }
 
+TEST_F(ProgressRectTest, ANotANumberPercentFromAScriptIsRefused)
+{
+    bar->setPercent(30);
+    const std::string log = capturingLog([&] { run("bar:setPercent(0/0)"); });
+    EXPECT_EQ(bar->getPercent(), 30.0f);
+    EXPECT_THAT(log, testing::HasSubstr("ignored the percent"));
+}
+
 TEST_F(ProgressRectTest, AStyleValueOfTheWrongTypeStopsTheKeysAfterIt)
 {
     const std::string log =

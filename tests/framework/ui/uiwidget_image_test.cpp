@@ -113,6 +113,9 @@ TEST_F(WidgetImage, StylesTakeImagesFromFilesAndBase64Text)
         // Base64 data leaves the file name as it was.
         {"/images/3x3.png", "image-source: base64:" + png4x2, "/images/3x3.png|4x2|3x3", ""},
         {"/images/3x3.png", "image-source: none", "|0x0|3x3", ""},
+        // The source is the second part; "none" there clears the image too, whatever the first part is.
+        {"/images/3x3.png", "image-source: file:none", "|0x0|3x3", ""},
+        {"/images/3x3.png", "image-source: base64:none:more", "|0x0|3x3", ""},
         {"", "image-source: base64:bm90IGEgcG5n", "|0x0|0x0", "Unable to decode image 'base64 image of"},
         {"", "image-source: base64:*not Base64*", "|0x0|0x0", ""},
         {"", "image-source: missing.png", "/styles/missing.png|0x0|0x0",

@@ -160,4 +160,35 @@ TEST_F(WidgetTextStyle, TheTextKeysSetTheCaseTheBreakingWordsAndTheOverflowMarke
     EXPECT_EQ(widget->getText(), "ABCD");
 }
 
+// A length beyond what a text can be cut to, even one past the 32-bit range, is clamped; a value that is not a
+// whole number still stops the style.
+TEST_F(WidgetTextStyle, AnOverflowLengthOutOfRangeIsClamped)
+{
+    struct Case
+    {
+        const char* value;
+        uint16_t length;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{"4", 4, ""},
+             Case{"70000", 65535, ""},
+             Case{"99999999999", 65535, ""},
+             Case{"99999999999999999999999", 65535, ""},
+             Case{"-5", 0, ""},
+             Case{"-99999999999", 0, ""},
+             Case{"4x", 0, "failed to cast node value '4x'"},
+         }) {
+        UIWidgetPtr widget;
+        const std::string log =
+            capturingLog([&] { widget = styled(std::string("  text-overflow-length: ") + c.value + "\n"); });
+        ASSERT_TRUE(widget);
+        EXPECT_EQ(widget->getTextOverflowLength(), c.length) << c.value;
+        if (*c.log)
+            EXPECT_THAT(log, testing::HasSubstr(c.log)) << c.value;
+        else
+            EXPECT_EQ(log, "") << c.value;
+    }
+}
+
 } // namespace

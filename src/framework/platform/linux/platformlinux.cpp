@@ -1,6 +1,7 @@
 // The operating-system half of Platform on Linux: POSIX, glibc and /proc.
 #include "framework/platform/linux/systeminfo.h"
 #include "framework/platform/platform.h"
+#include "framework/platform/signalstack.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,7 +63,11 @@ bool Platform::spawnProcess(std::string program, const std::vector<std::string>&
     pid_t pid = 0;
     // glibc reports a program that cannot be executed as an error of posix_spawnp itself.
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach(); // reap it, so no zombie stays behind
+    // Reap it, so no zombie stays behind.
+    std::thread([pid] {
+        const SignalStack signalStack;
+        waitpid(pid, nullptr, 0);
+    }).detach();
     return true;
 }
 

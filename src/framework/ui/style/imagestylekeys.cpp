@@ -13,12 +13,12 @@ constexpr std::string_view kBase64Scheme = "base64";
 void applyImageSource(UIWidget& widget, const MWMLNodePtr& node)
 {
     const std::vector<std::string> parts = stdext::split(styleText(node), ":");
-    if (parts.empty() || (parts.size() == 1 && parts[0] == "none")) {
+    const bool base64 = parts.size() >= 2 && parts[0] == kBase64Scheme;
+    const std::string source = parts.empty() ? "" : parts.size() >= 2 ? parts[1] : parts[0];
+    if (source.empty() || source == "none") {
         widget.setImageSource("");
         return;
     }
-    const bool base64 = parts.size() >= 2 && parts[0] == kBase64Scheme;
-    const std::string& source = parts.size() >= 2 ? parts[1] : parts[0];
     widget.setImageSource(base64 ? source : stdext::resolve_path(source, node->source()), base64);
 }
 

@@ -6,6 +6,9 @@
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 // The text attributes, read in a pass of their own after the base attributes, so that the text is laid out
@@ -52,6 +55,22 @@ uint8_t channelByte(float channel)
 {
     return static_cast<uint8_t>(static_cast<int>(channel * 255.0f) % 256);
 }
+
+// A whole number of any size, clamped to the lengths a text can be cut to; anything else goes to the cast,
+// which raises its error for a value that is not a whole number.
+uint16_t overflowLengthOf(const MWMLNodePtr& node)
+{
+    constexpr uint64_t kLongest = std::numeric_limits<uint16_t>::max();
+    const std::string text = styleText(node);
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (digits.empty() || end != digits.data() + digits.size())
+        return static_cast<uint16_t>(std::clamp<int>(node->value<int>(), 0, kLongest));
+    if (negative) return 0;
+    return static_cast<uint16_t>(error == std::errc::result_out_of_range ? kLongest : std::min(magnitude, kLongest));
+}
 } // namespace
 
 void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
@@ -93,8 +112,7 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
         {"overflow-wrap", [](W& w, N n) { w.m_textWrapOptions.overflowWrap = overflowWrapFromStyle(styleText(n)); }},
         {"hyphens", [](W& w, N n) { w.m_textWrapOptions.hyphens = hyphensFromStyle(styleText(n)); }},
         {"text-lang", [](W& w, N n) { w.m_textWrapOptions.language = styleText(n); }},
-        {"text-overflow-length",
-         [](W& w, N n) { w.setTextOverflowLength(static_cast<uint16_t>(std::clamp(n->value<int>(), 0, 65535))); }},
+        {"text-overflow-length", [](W& w, N n) { w.setTextOverflowLength(overflowLengthOf(n)); }},
         {"text-overflow-character", [](W& w, N n) { w.setTextOverflowCharacter(styleText(n)); }},
     };
     for (const MWMLNodePtr& attribute : styleNode->children()) {
