@@ -153,6 +153,37 @@ TEST_F(Program, TheOpenGLFallbackOfTheVulkanRendererDrawsWhatTheDefaultRendererD
     }
 }
 
+TEST_F(Program, AWidgetIsDrawnThroughTheShaderItNames)
+{
+    // The program swaps red and blue: the widget's blue comes out orange.
+    const ChildResult run = start(R"(
+        g_resources.setWriteDir(g_resources.getWorkDir())
+        g_shaders.createFragmentShaderFromCode('swap', [[
+            uniform lowp vec4 u_Color;
+            void main() { gl_FragColor = vec4(u_Color.b, u_Color.g, u_Color.r, 1.0); }
+        ]], false)
+        local panel = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+        panel:setRect({x = 40, y = 30, width = 200, height = 100})
+        panel:setBackgroundColor('#3366cc')
+        -- The program is built on the main thread; the widget names it once it exists.
+        local function nameTheShader()
+            if g_shaders.getShader('swap') then panel:setShader('swap')
+            else g_dispatcher.scheduleEvent(nameTheShader, 10) end
+        end
+        g_app.onRun = nameTheShader
+        local reports = 0
+        g_app.onFps = function()
+            reports = reports + 1
+            if reports == 2 then g_app.doScreenshot('screen.png') elseif reports == 3 then g_app.exit() end
+        end
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string bytes = readWholeFile(m_temp / "work/screen.png");
+    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screen.png");
+    ASSERT_TRUE(image) << run.output;
+    EXPECT_EQ(compareWithReference(*image, "framework/app", "program_shaded_widget", 0), "") << run.output;
+}
+
 TEST_F(Program, AFailingInitScriptIsFatal)
 {
     const ChildResult run = start("error('broken on purpose')");
