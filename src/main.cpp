@@ -5,11 +5,9 @@
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/garbagecollection/garbagecollection.h"
-#include "framework/graphics/graphics.h"
 #include "framework/http/http.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platform.h"
-#include "framework/platform/platformwindow.h"
 
 #include <iostream>
 #include <memory>
@@ -26,10 +24,7 @@ void probeRenderer()
         return;
     }
     g_logger.info("[vulkan] backend unavailable, rendering with OpenGL");
-    if (!g_window.hasGLContext()) {
-        g_window.ensureGLContext();
-        g_graphics.init();
-    }
+    g_app.initLateGLContext();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "client/game-objects/client.h"
 
-#include "client/widgets/progresswidgetslua.h"
+#include "client/luafunctions.h"
+#include "framework/graphics/shaders/shadermanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/uimanager.h"
 
@@ -8,7 +9,13 @@ Client g_client;
 
 void Client::init(std::vector<std::string>& /*args*/)
 {
-    registerProgressWidgetsLuaFunctions();
+    registerClientLuaFunctions();
+    g_shaders.init();
+}
+
+void Client::terminate()
+{
+    g_shaders.terminate();
 }
 
 void Client::draw(DrawPoolType type)

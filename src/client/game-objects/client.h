@@ -15,9 +15,9 @@ public:
     // The sprite size of the game setup before "/data/setup" is read.
     static constexpr uint8_t kDefaultSpriteSize = 32;
 
-    // Registers the game's script classes.
+    // Registers the game's script classes and starts the shaders; terminate lets the shaders go.
     void init(std::vector<std::string>& args);
-    void terminate() {}
+    void terminate();
 
     void preLoad() override {}
     void draw(DrawPoolType type) override;

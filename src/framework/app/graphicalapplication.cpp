@@ -42,6 +42,15 @@ void GraphicalApplication::init(std::vector<std::string>& args, std::unique_ptr<
     m_graphicsCounter.restartPacing();
 }
 
+void GraphicalApplication::initLateGLContext()
+{
+    if (g_window.hasGLContext()) return;
+    g_window.ensureGLContext();
+    g_graphics.init();
+    g_drawPool.reinitForLateGLContext();
+    resize(g_window.getSize());
+}
+
 void GraphicalApplication::installWindowHandlers()
 {
     // While the loops run, the window's notifications reach the UI on the logic thread; before and after,

@@ -36,6 +36,9 @@ class GraphicalApplication : public Application
 {
 public:
     void init(std::vector<std::string>& args, std::unique_ptr<ApplicationContext> context) override;
+    // Sets up the graphics on an OpenGL context made after init (the Vulkan path gave way) as init sets them
+    // up on one made with the window; before the loops run.
+    void initLateGLContext();
     void deinit() override;
     void terminate() override;
     void run() override;

@@ -1,4 +1,3 @@
-#include "framework/core/resources/filestream.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/imageloadstatistics.h"
@@ -50,12 +49,8 @@ ImagePtr Image::loadPNG(const void* data, size_t size, std::string_view source)
 
 void Image::savePNG(const std::string& file) const
 {
-    const FileStreamPtr stream = g_resources.createFile(file);
-    if (!stream) throw stdext::exception("failed to open file '{}' for write", file);
     std::ostringstream encoded;
     ::savePNG(encoded, getWidth(), getHeight(), m_channels, getPixelData());
-    const std::string bytes = std::move(encoded).str();
-    stream->write(bytes.data(), uint32_t(bytes.size()));
-    stream->flush();
-    stream->close();
+    // Replaced whole, never rewritten in place: a crash or a full disk keeps the previous file.
+    g_resources.replaceFileOrThrow(file, std::move(encoded).str());
 }

@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/shaders/paintershadersources.h"
+#include "framework/graphics/shaders/shadertime.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
@@ -265,5 +266,5 @@ void Painter::drawLine(const float* vertices, int count, float width)
 
 float Painter::getShaderTime()
 {
-    return g_clock.seconds();
+    return shaderTimeOf(g_clock.micros());
 }

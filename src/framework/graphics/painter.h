@@ -61,7 +61,7 @@ public:
                     DrawMode mode = DrawMode::Triangles);
     void drawLine(const float* vertices, int count, float width = 1.0f);
 
-    // The time handed to effects, in seconds of the frame clock.
+    // The time handed to effects, in seconds of the frame clock, wrapped every hour (shaderTimeOf).
     static float getShaderTime();
 
     const Matrix3& getTransformMatrix() const { return m_transformMatrix; }

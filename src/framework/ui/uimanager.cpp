@@ -1,6 +1,7 @@
 #include "framework/ui/uimanager.h"
 
 #include "framework/app/eventdispatcher.h"
+#include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/platform/platformwindow.h"
@@ -45,6 +46,11 @@ TexturePtr UIManager::textureManagerTexture(const std::string& file)
 Size UIManager::textureSize(const TexturePtr& texture)
 {
     return texture ? texture->getSize() : Size(0, 0);
+}
+
+PainterShaderProgramPtr UIManager::shaderManagerShader(const std::string& name)
+{
+    return g_shaders.getShader(name);
 }
 
 void UIManager::init()

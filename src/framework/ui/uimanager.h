@@ -35,6 +35,8 @@ public:
     // The texture manager's texture of a file (empty when it cannot be loaded) and a texture's size.
     static TexturePtr textureManagerTexture(const std::string& file);
     static Size textureSize(const TexturePtr& texture);
+    // The shader manager's program of a name, empty when there is none.
+    static PainterShaderProgramPtr shaderManagerShader(const std::string& name);
 
     // Services of neighbouring subsystems: the window's, and those that plug in here when they arrive (until
     // then the defaults below hold). Tests replace them.
@@ -48,10 +50,7 @@ public:
         std::function<int32_t()> keyboardModifiers = windowKeyboardModifiers;
         std::function<TexturePtr(const std::string&)> getTexture = textureManagerTexture;
         std::function<Size(const TexturePtr&)> getTextureSize = textureSize;
-        // The shader manager's program of a name, empty when there is none.
-        std::function<PainterShaderProgramPtr(const std::string&)> getShader = [](const std::string&) {
-            return PainterShaderProgramPtr();
-        };
+        std::function<PainterShaderProgramPtr(const std::string&)> getShader = shaderManagerShader;
     };
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }

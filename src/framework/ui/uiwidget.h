@@ -206,6 +206,8 @@ public:
     // Clamped to 0 .. 1.
     void setOpacity(float opacity);
     void setRotation(float degrees);
+    // Turns the widget further by the degrees.
+    void rotate(float degrees) { setRotation(m_rotation + degrees); }
 
     // ---- states (uiwidgetstates.cpp) ----
     bool hasState(Fw::WidgetState state) const { return state != Fw::InvalidState && (m_states & state) != 0; }

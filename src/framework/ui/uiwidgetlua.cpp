@@ -57,6 +57,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("setEnabled", &UIWidget::setEnabled);
     g_lua.bindMemberFunction<UIWidget>("setDisabled", &UIWidget::setDisabled);
     g_lua.bindMemberFunction<UIWidget>("setVisible", &UIWidget::setVisible);
+    g_lua.bindMemberFunction<UIWidget>("setDisplay", &UIWidget::setDisplay);
     g_lua.bindMemberFunction<UIWidget>("getDisplay", &UIWidget::getDisplay);
     g_lua.bindMemberFunction<UIWidget>("setOn", &UIWidget::setOn);
     g_lua.bindMemberFunction<UIWidget>("setChecked", &UIWidget::setChecked);
@@ -106,6 +107,7 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("backwardsGetWidgetById", &UIWidget::backwardsGetWidgetById);
     g_lua.bindMemberFunction<UIWidget>("resize", &UIWidget::resize);
     g_lua.bindMemberFunction<UIWidget>("move", &UIWidget::move);
+    g_lua.bindMemberFunction<UIWidget>("rotate", &UIWidget::rotate);
     g_lua.bindMemberFunction<UIWidget>("hide", &UIWidget::hide);
     g_lua.bindMemberFunction<UIWidget>("show", &UIWidget::show);
     g_lua.bindMemberFunction<UIWidget>("repaint", &UIWidget::repaint);

@@ -1,6 +1,7 @@
 #include "framework/graphics/image.h"
 #include "support/childprocess.h"
 #include "support/contains.h"
+#include "support/pngbuilder.h"
 #include "support/referenceimage.h"
 #include "support/tempdir.h"
 #include "support/x11windows.h"
@@ -158,6 +159,71 @@ TEST_F(Program, AVulkanRendererFallsBackToOpenGLAndOtherNamesSkipTheProbe)
         EXPECT_TRUE(contains(run.output, c.line)) << run.output;
         EXPECT_TRUE(contains(run.output, "gpu Mesa")) << "the OpenGL path runs: " << run.output;
     }
+}
+
+// The screen once two seconds of frames were drawn: a coloured widget and a stretched 2x2 image (drawn through
+// the interface pool's frame buffer and the CPU atlas), saved by the program's own screenshot.
+TEST_F(Program, TheOpenGLFallbackOfTheVulkanRendererDrawsWhatTheDefaultRendererDraws)
+{
+    const std::string rows("\xFF\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF", 16);
+    m_temp.write("work/quad.png", PngBuilder().header(2, 2, 8, 6).imageData(rows, 8, 4).end().bytes());
+    m_temp.write("work/init.lua", R"(
+        g_resources.setWriteDir(g_resources.getWorkDir())
+        local root = g_ui.getRootWidget()
+        local panel = g_ui.createWidget('UIWidget', root)
+        panel:setRect({x = 40, y = 30, width = 200, height = 100})
+        panel:setBackgroundColor('#3366cc')
+        local picture = g_ui.createWidget('UIWidget', root)
+        picture:setRect({x = 300, y = 200, width = 160, height = 160})
+        picture:setImageSource('/quad.png')
+        local reports = 0
+        g_app.onFps = function()
+            reports = reports + 1
+            if reports == 2 then g_app.doScreenshot('screen.png') elseif reports == 3 then g_app.exit() end
+        end
+    )");
+    for (const char* backend : {"gl", "vulkan"}) {
+        SCOPED_TRACE(backend);
+        std::filesystem::remove(m_temp / "work/screen.png");
+        m_temp.write("work/config.ini", std::string("[graphics]\nrenderBackend = ") + backend + "\n");
+        const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::string bytes = readWholeFile(m_temp / "work/screen.png");
+        const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screen.png");
+        ASSERT_TRUE(image) << run.output;
+        EXPECT_EQ(compareWithReference(*image, "framework/app", "program_widgets", 0), "") << run.output;
+    }
+}
+
+TEST_F(Program, AWidgetIsDrawnThroughTheShaderItNames)
+{
+    // The program swaps red and blue: the widget's blue comes out orange.
+    const ChildResult run = start(R"(
+        g_resources.setWriteDir(g_resources.getWorkDir())
+        g_shaders.createFragmentShaderFromCode('swap', [[
+            uniform lowp vec4 u_Color;
+            void main() { gl_FragColor = vec4(u_Color.b, u_Color.g, u_Color.r, 1.0); }
+        ]], false)
+        local panel = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+        panel:setRect({x = 40, y = 30, width = 200, height = 100})
+        panel:setBackgroundColor('#3366cc')
+        -- The program is built on the main thread; the widget names it once it exists.
+        local function nameTheShader()
+            if g_shaders.getShader('swap') then panel:setShader('swap')
+            else g_dispatcher.scheduleEvent(nameTheShader, 10) end
+        end
+        g_app.onRun = nameTheShader
+        local reports = 0
+        g_app.onFps = function()
+            reports = reports + 1
+            if reports == 2 then g_app.doScreenshot('screen.png') elseif reports == 3 then g_app.exit() end
+        end
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string bytes = readWholeFile(m_temp / "work/screen.png");
+    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screen.png");
+    ASSERT_TRUE(image) << run.output;
+    EXPECT_EQ(compareWithReference(*image, "framework/app", "program_shaded_widget", 0), "") << run.output;
 }
 
 TEST_F(Program, AFailingInitScriptIsFatal)

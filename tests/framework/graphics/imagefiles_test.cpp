@@ -5,6 +5,7 @@
 #include "support/pngbuilder.h"
 #include "support/resourcefixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +106,25 @@ TEST_F(ImageFiles, SavedImagesLoadBackAsTheyWere)
     const ImagePtr opaque = Image::load("/rgb.png");
     ASSERT_TRUE(opaque);
     EXPECT_EQ(opaque->getPixels(), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+}
+
+TEST_F(ImageFiles, ASavedImageTakesTheOldFilesPlaceOnlyOnceItIsWhole)
+{
+    ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+    const std::string previous = "the previous picture";
+    m_temp.write("write/shot.png", previous);
+    // A second name of the old file shows whether it was rewritten in place or replaced.
+    std::filesystem::create_hard_link(m_temp / "write/shot.png", m_temp / "write/second-name.png");
+
+    EXPECT_THROW(Image(Size(0, 0), 4).savePNG("/shot.png"), stdext::exception) << "an image the encoder refuses";
+    EXPECT_EQ(readWholeFile(m_temp / "write/shot.png"), previous);
+
+    const uint8_t rgba[] = {9, 8, 7, 6};
+    Image(Size(1, 1), 4, rgba).savePNG("/shot.png");
+    EXPECT_EQ(readWholeFile(m_temp / "write/second-name.png"), previous);
+    const ImagePtr loaded = Image::load("/shot.png");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getPixels(), (std::vector<uint8_t>{9, 8, 7, 6}));
 }
 
 TEST_F(ImageFiles, SavingWithoutAWriteDirectoryThrows)

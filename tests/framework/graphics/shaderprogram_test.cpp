@@ -1,4 +1,6 @@
 #include "framework/app/eventdispatcher.h"
+#include "framework/core/clock.h"
+#include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/graphics/shaders/shader.h"
 #include "framework/graphics/shaders/shaderprogram.h"
@@ -163,6 +165,42 @@ TEST_F(ShaderTest, LinkingRestartsTheProgramTime)
     GLCallRecorder recorder;
     program.updateTime();
     EXPECT_EQ(recorder.count("glUniform1f"), 0u) << "the frame clock has not moved since the link";
+}
+
+// After hours and days of play one millisecond of the frame clock still moves the time shaders see by one
+// millisecond: the program's own time since its link, and the time the frame path hands to effects.
+TEST_F(ShaderTest, ShaderTimeKeepsItsMillisecondsAfterDaysOfPlay)
+{
+    g_clock.set(0);
+    PainterShaderProgram program;
+    ASSERT_TRUE(program.addShaderFromSourceCode(GL_VERTEX_SHADER, kSolidColourVertex));
+    ASSERT_TRUE(program.addShaderFromSourceCode(GL_FRAGMENT_SHADER,
+                                                "uniform float u_Time; void main() { gl_FragColor = vec4(u_Time); }"));
+    ASSERT_TRUE(program.link());
+    const GLint location = program.getUniformLocation(PainterShaderProgram::TIME_UNIFORM);
+    ASSERT_NE(location, -1);
+
+    constexpr int64_t kHour = int64_t{3600} * 1'000'000;
+    for (const int64_t start : {int64_t{0}, 5 * kHour - 10'000, 3 * 24 * kHour + 7'000}) {
+        SCOPED_TRACE(start);
+        float programTime = 0.0f;
+        float effectTime = 0.0f;
+        for (int step = 0; step < 4; ++step) {
+            g_clock.set(start + step * 1000);
+            program.updateTime();
+            GLfloat uploaded = -1.0f;
+            glGetUniformfv(program.getProgramId(), location, &uploaded);
+            const float effect = Painter::getShaderTime();
+            if (step > 0) {
+                // Within the rounding of a float just below an hour.
+                EXPECT_NEAR(uploaded - programTime, 0.001f, 0.0003f) << step;
+                EXPECT_NEAR(effect - effectTime, 0.001f, 0.0003f) << step;
+            }
+            programTime = uploaded;
+            effectTime = effect;
+        }
+    }
+    g_clock.update();
 }
 
 } // namespace

@@ -134,6 +134,33 @@ TEST_P(DrawPoolPathsTest, TheSceneMatchesItsReference)
     EXPECT_EQ(compareWithReference(*picture, "framework/render", "legacy_scene", 2), "");
 }
 
+// A released framebuffer is composited under the clip of the state around it: a clip that misses the pool
+// leaves only the pool's clear colour.
+TEST_P(DrawPoolPathsTest, ACompositeClippedOutsideThePoolShowsNothing)
+{
+    DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+    foreground.resize(Size(32, 24));
+    g_drawPool.preDraw(
+        DrawPoolType::FOREGROUND,
+        [] {
+            g_drawPool.setClipRect(Rect(100, 100, 10, 10));
+            g_drawPool.bindFrameBuffer(Size(8, 8));
+            g_drawPool.addFilledRect(Rect(0, 0, 8, 8), Color(255, 0, 0, 255));
+            g_drawPool.releaseFrameBuffer(Rect(0, 0, 32, 24));
+        },
+        {}, Rect(), Rect(), Color(20, 20, 40, 255));
+    g_drawPool.draw();
+
+    foreground.getFrameBuffer()->doScreenshot("clipped.png");
+    g_asyncPool.wait();
+    const ImagePtr picture = Image::load("/clipped.png");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->getSize(), Size(32, 24));
+    const auto* pixels = reinterpret_cast<const uint32_t*>(picture->getPixelData());
+    const size_t shown = std::count(pixels, pixels + picture->getPixelCount(), rgbaOf(20, 20, 40, 255));
+    EXPECT_EQ(shown, picture->getPixelCount()) << "pixels of the clear colour";
+}
+
 INSTANTIATE_TEST_SUITE_P(RenderPaths, DrawPoolPathsTest, testing::Values("legacy", "frame"));
 
 } // namespace

@@ -60,4 +60,34 @@ TEST_F(TextEditScript, ScriptsEditAndObserveTheText)
     run("edit:destroy() edit = nil");
 }
 
+// Opens the key handler, which a Delete key press reaches through the UI manager.
+struct KeyedEdit : UITextEdit
+{
+    using UITextEdit::onKeyPress;
+};
+
+TEST_F(TextEditScript, DelDoesWhatTheDeleteKeyDoes)
+{
+    // Each set-up runs on two edits: the script deletes in one, the key in the other.
+    for (const char* setup : {
+             "e:setText('abc') e:setCursorPos(1)",
+             "e:setText('abc') e:setCursorPos(3)",
+             "e:setText('abcdef') e:setSelection(1, 4)",
+             "e:setText('abc') e:setCursorPos(1) e:setEditable(false)",
+             "",
+         }) {
+        SCOPED_TRACE(setup);
+        const auto scripted = make<UITextEdit>(root());
+        const auto keyed = make<UITextEdit>(root());
+        expose("scripted", scripted);
+        expose("keyed", keyed);
+        run(fmt::format("for _, e in ipairs({{scripted, keyed}}) do {} end", setup));
+        const bool keyAnswer = static_cast<KeyedEdit&>(*keyed).onKeyPress(Fw::KeyDelete, Fw::KeyboardNoModifier, 0);
+        EXPECT_EQ(eval("scripted:del()"), keyAnswer ? "true" : "false");
+        EXPECT_EQ(scripted->getText(), keyed->getText());
+        EXPECT_EQ(scripted->getCursorPos(), keyed->getCursorPos());
+        EXPECT_EQ(scripted->hasSelection(), keyed->hasSelection());
+    }
+}
+
 } // namespace

@@ -233,6 +233,22 @@ TEST_F(WidgetQueries, ScriptsReachTheWidgetRoutines)
     run("w:destroy()");
 }
 
+TEST_F(WidgetQueries, ScriptsTurnTheWidgetFurtherAndSetItsDisplay)
+{
+    const auto widget = make(root(), "w");
+    expose("w", widget);
+    run("w:setRotation(30) w:rotate(15) w:rotate(-50)");
+    EXPECT_FLOAT_EQ(widget->getRotation(), -5.0f);
+
+    // The display none hides the widget, and another display shows it again.
+    run("w:setDisplay(0)");
+    EXPECT_EQ(eval("w:getDisplay()"), "0");
+    EXPECT_FALSE(widget->isVisible());
+    run("w:setDisplay(2)");
+    EXPECT_EQ(eval("w:getDisplay()"), "2");
+    EXPECT_TRUE(widget->isVisible());
+}
+
 TEST_F(WidgetQueries, ClearingTheTextFiresOnTextChange)
 {
     const auto widget = make(root());

@@ -1,5 +1,6 @@
 #include "framework/core/archives/ziparchive.h"
 
+#include "framework/core/archives/zipendrecord.h"
 #include "framework/core/archives/zipentry.h"
 #include "framework/core/archives/zipmemoryio.h"
 #include "framework/core/logger.h"
@@ -8,6 +9,8 @@
 #include <array>
 #include <memory>
 #include <minizip/unzip.h>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr size_t kNameBufferSize = 1024;
@@ -54,30 +57,31 @@ bool readEntry(unzFile zip, std::string_view archive, const std::string& name, c
     total += content.size();
     return true;
 }
-} // namespace
 
-bool extractZip(std::string_view archive, std::string_view archiveName, const ArchiveLimits& limits,
-                const ZipEntrySink& sink)
+// Where an entry to store stands in the archive and where it goes.
+struct PlannedEntry
 {
-    ZipHandle zip(openZipInMemory(archive));
-    if (!zip) {
-        g_logger.error("Unable to open downloaded zip archive '{}'. Non-zip archives require libarchive support.",
-                       archiveName);
-        return false;
-    }
+    unz64_file_pos position;
+    std::string name;
+    std::string target;
+};
+
+// The entries to store, in archive order, each read and checked once so that a fault anywhere stops the
+// extraction before anything is stored; false (logged) on the first fault.
+bool planEntries(unzFile zip, std::string_view archive, std::string_view archiveName, const ArchiveLimits& limits,
+                 const ZipEntrySink& sink, std::vector<PlannedEntry>& planned)
+{
     unz_global_info64 info;
-    if (unzGetGlobalInfo64(zip.get(), &info) != UNZ_OK) {
+    if (unzGetGlobalInfo64(zip, &info) != UNZ_OK) {
         g_logger.error("Unable to read zip archive info for '{}'", archiveName);
         return false;
     }
-
-    size_t stored = 0;
     uint64_t total = 0;
     std::string content;
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         unz_file_info64 entry;
         std::array<char, kNameBufferSize> nameBuffer{};
-        if (!currentZipEntry(zip.get(), entry, nameBuffer)) {
+        if (!currentZipEntry(zip, entry, nameBuffer)) {
             g_logger.error("Unable to read zip entry info from '{}'", archiveName);
             return false;
         }
@@ -90,22 +94,60 @@ bool extractZip(std::string_view archive, std::string_view archiveName, const Ar
             g_logger.warning("Skipping zip entry '{}...' of '{}': its name is longer than {} bytes", name.substr(0, 64),
                              archiveName, nameBuffer.size() - 1);
         } else if (!isDirectoryName(name)) {
-            const std::string target = sink.targetOf(name);
+            std::string target = sink.targetOf(name);
             if (!target.empty() && !isSupportedZipMethod(entry.compression_method)) {
-                g_logger.warning("Skipping zip entry '{}' of '{}': its compression method {} is not supported (only "
-                                 "stored and deflated entries are)",
-                                 name, archiveName, entry.compression_method);
-            } else if (!target.empty()) {
-                if (!readEntry(zip.get(), archive, name, entry, total, content, archiveName, limits)) return false;
-                if (!sink.store(target, content)) return false;
-                ++stored;
+                g_logger.error("Unable to extract zip entry '{}' of '{}': its compression method {} is not supported "
+                               "(only stored and deflated entries are), so nothing is extracted",
+                               name, archiveName, entry.compression_method);
+                return false;
+            }
+            if (!target.empty()) {
+                PlannedEntry& plan = planned.emplace_back(PlannedEntry{{}, name, std::move(target)});
+                if (unzGetFilePos64(zip, &plan.position) != UNZ_OK ||
+                    !readEntry(zip, archive, name, entry, total, content, archiveName, limits))
+                    return false;
             }
         }
 
-        if (!last && unzGoToNextFile(zip.get()) != UNZ_OK) {
+        if (!last && unzGoToNextFile(zip) != UNZ_OK) {
             g_logger.error("Unable to advance zip archive '{}' to next entry", archiveName);
             return false;
         }
     }
-    return stored > 0;
+    return true;
+}
+} // namespace
+
+bool extractZip(std::string_view archive, std::string_view archiveName, const ArchiveLimits& limits,
+                const ZipEntrySink& sink)
+{
+    if (findZipEndRecord(archive) == ZipEndRecord::Cut) {
+        g_logger.error("Unable to open downloaded zip archive '{}': it ends inside its closing record (was the "
+                       "download cut short?). Download it again.",
+                       archiveName);
+        return false;
+    }
+    ZipHandle zip(openZipInMemory(archive));
+    if (!zip) {
+        g_logger.error("Unable to open downloaded zip archive '{}'. Non-zip archives require libarchive support.",
+                       archiveName);
+        return false;
+    }
+    std::vector<PlannedEntry> planned;
+    if (!planEntries(zip.get(), archive, archiveName, limits, sink, planned)) return false;
+
+    // Read again: the checked entries are not all held at once.
+    uint64_t total = 0;
+    std::string content;
+    for (PlannedEntry& plan : planned) {
+        unz_file_info64 entry;
+        std::array<char, kNameBufferSize> nameBuffer{};
+        if (unzGoToFilePos64(zip.get(), &plan.position) != UNZ_OK || !currentZipEntry(zip.get(), entry, nameBuffer)) {
+            g_logger.error("Unable to read zip entry info from '{}'", archiveName);
+            return false;
+        }
+        if (!readEntry(zip.get(), archive, plan.name, entry, total, content, archiveName, limits)) return false;
+        if (!sink.store(plan.target, content)) return false;
+    }
+    return !planned.empty();
 }

@@ -42,11 +42,46 @@ void readZip64Sizes(const std::vector<unsigned char>& extra, unz_file_info64& in
     }
 }
 
-struct CurrentEntryCloser
+// Where the bytes of the current entry start, for a central record that keeps its local header's offset in
+// the zip64 extra field, which minizip 1.1 does not read (it looks for the header at 0xFFFFFFFF): the offset
+// is read from the record and the local header there is stepped over. None when the record keeps a 32-bit
+// offset (minizip finds that entry itself), or when the records do not hold together.
+std::optional<uint64_t> zip64DataStart(unzFile zip, std::string_view archive)
 {
-    unzFile zip;
-    ~CurrentEntryCloser() { unzCloseCurrentFile(zip); }
-};
+    constexpr size_t kCentralSize = 46;
+    constexpr size_t kLocalSize = 30;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(archive.data());
+    const uint64_t central = unzGetOffset64(zip);
+    if (central > archive.size() || archive.size() - central < kCentralSize ||
+        archive.substr(central, 4) != std::string_view("PK\x01\x02", 4))
+        return std::nullopt;
+    const unsigned char* record = bytes + central;
+    if (readLittleEndian(record + 42, 4) != kInZip64Field) return std::nullopt;
+    const size_t nameLength = readLittleEndian(record + 28, 2);
+    const size_t extraLength = readLittleEndian(record + 30, 2);
+    if (archive.size() - central - kCentralSize < nameLength + extraLength) return std::nullopt;
+    const std::vector<unsigned char> extra(record + kCentralSize + nameLength,
+                                           record + kCentralSize + nameLength + extraLength);
+    // The offset follows those sizes that the record gives in their zip64 form.
+    size_t skipped = 0;
+    for (const size_t sizeField : {24, 20})
+        if (readLittleEndian(record + sizeField, 4) == kInZip64Field) skipped += 8;
+    std::optional<uint64_t> local;
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const auto id = static_cast<uint16_t>(readLittleEndian(&extra[at], 2));
+        const size_t length = readLittleEndian(&extra[at + 2], 2);
+        const size_t start = at + 4;
+        at = start + length;
+        if (id != kZip64ExtraId || at > extra.size() || length < skipped + 8) continue;
+        local = readLittleEndian(&extra[start + skipped], 8);
+        break;
+    }
+    if (!local || *local > archive.size() || archive.size() - *local < kLocalSize ||
+        archive.substr(*local, 4) != std::string_view("PK\x03\x04", 4))
+        return std::nullopt;
+    const unsigned char* header = bytes + *local;
+    return *local + kLocalSize + readLittleEndian(header + 26, 2) + readLittleEndian(header + 28, 2);
+}
 
 // Inflates a whole raw deflate stream onto `out`, never past `limit` bytes; the reason on failure.
 std::optional<std::string> inflateRaw(std::string_view input, std::string& out, uint64_t limit)
@@ -110,13 +145,19 @@ std::optional<ZipEntryFailure> readZipEntry(unzFile zip, std::string_view archiv
                                fmt::format("its compression method {} is not supported (only stored and deflated "
                                            "entries are)",
                                            info.compression_method)};
-    // Opened raw, minizip only finds where the entry's bytes start (past its local header); they are taken
-    // from the archive's memory directly, exactly as many as the record gives.
-    int method = 0;
-    int level = 0;
-    if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK) return ZipEntryFailure{ZipEntryFailure::Open, ""};
-    const CurrentEntryCloser closer{zip};
-    const uint64_t start = unzGetCurrentFileZStreamPos64(zip);
+    // Opened raw, minizip only finds where the entry's bytes start (past its local header), unless the record
+    // says so in zip64 form; the bytes are taken from the archive's memory directly, exactly as many as the
+    // record gives.
+    uint64_t start = 0;
+    if (const auto zip64Start = zip64DataStart(zip, archive)) {
+        start = *zip64Start;
+    } else {
+        int method = 0;
+        int level = 0;
+        if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK) return ZipEntryFailure{ZipEntryFailure::Open, ""};
+        start = unzGetCurrentFileZStreamPos64(zip);
+        unzCloseCurrentFile(zip);
+    }
     if (start > archive.size() || info.compressed_size > archive.size() - start)
         return ZipEntryFailure{
             ZipEntryFailure::Read,

@@ -9,9 +9,9 @@
 
 // Reading one entry of a ZIP archive through minizip. minizip 1.1 leaves the sizes of a zip64 record at
 // 0xFFFFFFFF and would read a stored zip64 entry past its end, and it hands out the bytes of an entry of any
-// other method than stored or deflated as they are; so the record's zip64 sizes are read here, and the
-// entry's bytes are taken from the archive's memory and inflated here, with its size and CRC-32 checked on
-// what came out.
+// other method than stored or deflated as they are, and it does not find an entry whose local header offset
+// is in zip64 form; so the record's zip64 sizes and offset are read here, and the entry's bytes are taken from
+// the archive's memory and inflated here, with its size and CRC-32 checked on what came out.
 
 // Stored (0) or deflated (8): the methods that can be unpacked.
 bool isSupportedZipMethod(uint64_t method);

@@ -103,21 +103,23 @@ bool ResourceManager::writeFile(const std::string& path, const void* data, uint6
 
 bool ResourceManager::replaceFile(const std::string& path, std::string_view data)
 {
+    try {
+        replaceFileOrThrow(path, data);
+    } catch (const stdext::exception& e) {
+        g_logger.error("{}", e.what());
+        return false;
+    }
+    return true;
+}
+
+void ResourceManager::replaceFileOrThrow(const std::string& path, std::string_view data)
+{
     const std::filesystem::path relative = sanitizeRelativePath(path);
-    if (relative.empty()) {
-        g_logger.error("Invalid write path '{}'", path);
-        return false;
-    }
+    if (relative.empty()) throw stdext::exception("Invalid write path '{}'", path);
     const char* writeDir = PHYSFS_getWriteDir();
-    if (!writeDir) {
-        g_logger.error("Unable to write file '{}': no write directory is set", path);
-        return false;
-    }
+    if (!writeDir) throw stdext::exception("Unable to write file '{}': no write directory is set", path);
     const auto target = pathBelowRoot(writeDir, relative);
-    if (!target) {
-        g_logger.error("Invalid write path '{}': it passes through a symbolic link", path);
-        return false;
-    }
+    if (!target) throw stdext::exception("Invalid write path '{}': it passes through a symbolic link", path);
     struct stat existing
     {
     };
@@ -125,10 +127,8 @@ bool ResourceManager::replaceFile(const std::string& path, std::string_view data
     try {
         writeFileAtomically(*target, {data}, mode);
     } catch (const stdext::exception& e) {
-        g_logger.error("Unable to write file '{}': {}", relative.generic_string(), e.what());
-        return false;
+        throw stdext::exception("Unable to write file '{}': {}", relative.generic_string(), e.what());
     }
-    return true;
 }
 
 bool ResourceManager::ensureDirectories(const std::filesystem::path& relativeDir)

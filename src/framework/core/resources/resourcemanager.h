@@ -98,6 +98,8 @@ public:
     // goes to a temporary file beside it, which then takes its place. Refused through symbolic links, as
     // PhysicsFS refuses them.
     bool replaceFile(const std::string& path, std::string_view data);
+    // The same, throwing stdext::exception with the reason where replaceFile logs it.
+    void replaceFileOrThrow(const std::string& path, std::string_view data);
     bool ensureDirectories(const std::filesystem::path& relativeDir);
     bool fileExists(const std::string& name) const;
     bool directoryExists(const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
+#include "framework/graphics/shaders/shadertime.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/texturemanager.h"
 
@@ -9,11 +10,11 @@
 #include <algorithm>
 #include <mutex>
 
-PainterShaderProgram::PainterShaderProgram() : m_startTime(g_clock.seconds()) {}
+PainterShaderProgram::PainterShaderProgram() : m_startMicros(g_clock.micros()) {}
 
 bool PainterShaderProgram::link()
 {
-    m_startTime = g_clock.seconds();
+    m_startMicros = g_clock.micros();
     if (getProgramId() == 0) return false;
     bindAttributeLocation(VERTEX_ATTR, "a_Vertex");
     bindAttributeLocation(TEXCOORD_ATTR, "a_TexCoord");
@@ -103,7 +104,7 @@ void PainterShaderProgram::setResolution(const Size& resolution)
 
 void PainterShaderProgram::updateTime()
 {
-    const float time = g_clock.seconds() - m_startTime;
+    const float time = shaderTimeOf(g_clock.micros() - m_startMicros);
     if (time == m_time) return;
     bind();
     setUniformValue(TIME_UNIFORM, time);

@@ -89,7 +89,7 @@ private:
     uint8_t m_id = 0;
     bool m_needsFramebuffer = false;
     std::string m_name;
-    float m_startTime;
+    int64_t m_startMicros;
     float m_opacity = 1.0f;
     float m_time = 0.0f;
     Color m_color;

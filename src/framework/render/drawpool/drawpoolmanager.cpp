@@ -51,10 +51,20 @@ uint16_t DrawPoolManager::getMaterialId(const PainterShaderProgram* program)
 void DrawPoolManager::init(uint16_t spriteSize)
 {
     if (spriteSize != 0) m_spriteSize = spriteSize;
-
-    const PublicConfig& config = g_configs.getPublicConfig();
     // The Vulkan path keeps atlases of its own.
-    if (config.renderBackend != "vulkan") {
+    createAtlasesAndPools(g_configs.getPublicConfig().renderBackend != "vulkan");
+}
+
+void DrawPoolManager::reinitForLateGLContext()
+{
+    terminate();
+    createAtlasesAndPools(true);
+}
+
+void DrawPoolManager::createAtlasesAndPools(bool makeAtlases)
+{
+    const PublicConfig& config = g_configs.getPublicConfig();
+    if (makeAtlases) {
         m_mapAtlas = makeAtlas(0, config.mapAtlasSize, false);
         m_foregroundAtlas = makeAtlas(1, config.foregroundAtlasSize, true);
     }

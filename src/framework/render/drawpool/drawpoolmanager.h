@@ -24,6 +24,9 @@ class DrawPoolManager
 public:
     // Creates the atlases and the pools; main thread, after the graphics.
     void init(uint16_t spriteSize = 0);
+    // Makes the atlases, the pools and the render path again for an OpenGL context that came after init (the
+    // Vulkan path gave way): what init made without a context cannot draw. Main thread, before the loops.
+    void reinitForLateGLContext();
     void terminate();
 
     void select(DrawPoolType type) { t_currentType = type; }
@@ -153,6 +156,7 @@ public:
     }
 
 private:
+    void createAtlasesAndPools(bool makeAtlases);
     std::unique_ptr<DrawPool> createPool(DrawPoolType type) const;
     // The frame path: false when the frame must be drawn another way; `tookPublications` tells whether it took the
     // publications before it gave up.

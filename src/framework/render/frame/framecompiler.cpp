@@ -131,6 +131,9 @@ private:
         WorkPass inner = std::move(m_stack.back());
         m_stack.pop_back();
         if (!inner.pass.packets.empty() || !inner.emitted) emit(inner);
+        // As for geometry: a clip that misses the target hides the composite, which unclipped would show.
+        const Scissor scissor = scissorOf(object.state);
+        if (scissor.clipsEverything()) return;
 
         const Rect whole(0, 0, inner.pass.viewport.width(), inner.pass.viewport.height());
         CoordsBuffer& coords = m_program.coords;
@@ -153,7 +156,7 @@ private:
         }
         }
 
-        RenderPacket& packet = addPacket(object.state, scissorOf(object.state));
+        RenderPacket& packet = addPacket(object.state, scissor);
         packet.firstVertex = first;
         packet.vertexCount = 6;
         packet.textured = true;

@@ -55,6 +55,8 @@ public:
     void removeCharacter(bool right);
     void deleteSelection();
     void deleteSelectionOrCharacter(bool right);
+    // What the Delete key does; false when there was nothing it could delete.
+    bool del();
     // A hidden text never reaches the clipboard: both answer an empty string and change nothing then.
     std::string copy();
     std::string cut();
@@ -155,6 +157,8 @@ private:
     int32_t lineEndPos() const;
     // Keeps or clears the selection after a Shift move from `oldPos` to `newPos`.
     void extendSelection(int32_t oldPos, int32_t newPos, bool honourShiftNavigation);
+    // Editable, and a selection or a text to delete from.
+    bool canDelete() const { return isEditable() && (hasSelection() || !getText().empty()); }
     bool onPlainKey(Fw::Key keyCode);
     bool onCtrlKey(Fw::Key keyCode);
     bool onShiftKey(Fw::Key keyCode);

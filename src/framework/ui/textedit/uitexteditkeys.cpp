@@ -31,14 +31,21 @@ bool UITextEdit::onKeyPress(Fw::Key keyCode, int32_t keyboardModifiers, int32_t 
     }
 }
 
+bool UITextEdit::del()
+{
+    if (!canDelete()) return false;
+    deleteSelectionOrCharacter(true);
+    return true;
+}
+
 bool UITextEdit::onPlainKey(Fw::Key keyCode)
 {
-    const bool canDelete = isEditable() && (hasSelection() || !getText().empty());
     switch (keyCode) {
     case Fw::KeyDelete:
+        return del();
     case Fw::KeyBackspace:
-        if (!canDelete) return false;
-        deleteSelectionOrCharacter(keyCode == Fw::KeyDelete);
+        if (!canDelete()) return false;
+        deleteSelectionOrCharacter(false);
         return true;
     case Fw::KeyRight:
     case Fw::KeyLeft:

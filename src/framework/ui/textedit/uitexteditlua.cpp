@@ -52,6 +52,7 @@ void registerUITextEditLuaFunctions()
     g_lua.bindMemberFunction<E>("wrapText", &E::wrapText);
     g_lua.bindMemberFunction<E>("removeCharacter", &E::removeCharacter);
     g_lua.bindMemberFunction<E>("blinkCursor", &E::blinkCursor);
+    g_lua.bindMemberFunction<E>("del", &E::del);
     g_lua.bindMemberFunction<E>("copy", &E::copy);
     g_lua.bindMemberFunction<E>("cut", &E::cut);
     g_lua.bindMemberFunction<E>("paste", &E::paste);

@@ -1,4 +1,5 @@
 #include "framework/core/archives/ziparchive.h"
+#include "pythonzips.h"
 #include "testzip.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@ struct Collector
 {
     std::map<std::string, std::string> stored;
     std::vector<std::string> offered;
+    int stores = 0;
     bool failStore = false;
 
     ZipEntrySink sink()
@@ -23,6 +25,7 @@ struct Collector
                     return name.starts_with("skip/") ? std::string() : "out/" + name;
                 },
                 [this](const std::string& target, std::string_view content) {
+                    ++stores;
                     if (failStore) return false;
                     stored[target] = std::string(content);
                     return true;
@@ -84,7 +87,7 @@ TEST(ZipArchive, ArchivesWithoutFilesToStoreGiveFalseQuietly)
     }
 }
 
-TEST(ZipArchive, BrokenArchivesAndEntriesStopTheExtraction)
+TEST(ZipArchive, BrokenArchivesAndEntriesStopTheExtractionBeforeAnythingIsStored)
 {
     const std::string archive = zipBytes({{"one.txt", std::string(5000, '1')}, {"two.txt", std::string(5000, '2')}});
     const size_t secondData = offsetOf(archive, "two.txt") + 7; // the entry's data follows its local name
@@ -103,23 +106,18 @@ TEST(ZipArchive, BrokenArchivesAndEntriesStopTheExtraction)
         const char* what;
         std::string archive;
         const char* message;
-        size_t storedBefore;
     };
     for (const auto& c : std::vector<Case>{
-             {"not a zip", "just some bytes that are no archive", "Unable to open downloaded zip archive 'pack.zip'",
-              0},
-             {"cut in half", archive.substr(0, archive.size() / 2), "Unable to open downloaded zip archive", 0},
-             {"corrupt data", corruptData, "Unable to ", 1},
-             {"crc mismatch", corruptCrc, "Unable to close zip entry 'two.txt' from 'pack.zip'", 1},
+             {"not a zip", "just some bytes that are no archive", "Unable to open downloaded zip archive 'pack.zip'"},
+             {"cut in half", archive.substr(0, archive.size() / 2), "Unable to open downloaded zip archive"},
+             {"corrupt data", corruptData, "Unable to "},
+             {"crc mismatch", corruptCrc, "Unable to close zip entry 'two.txt' from 'pack.zip'"},
          }) {
         Collector collector;
         const auto [result, log] = extract(c.archive, collector);
         EXPECT_FALSE(result) << c.what;
         EXPECT_THAT(log, HasSubstr(c.message)) << c.what;
-        EXPECT_EQ(collector.stored.size(), c.storedBefore) << c.what;
-        if (c.storedBefore) {
-            EXPECT_EQ(collector.stored["out/one.txt"], std::string(5000, '1')) << c.what;
-        }
+        EXPECT_TRUE(collector.stored.empty()) << c.what;
     }
 }
 
@@ -129,10 +127,10 @@ TEST(ZipArchive, FailingStoreStopsTheExtraction)
     collector.failStore = true;
     const auto [result, log] = extract(zipBytes({{"a.txt", "a"}, {"b.txt", "b"}}), collector);
     EXPECT_FALSE(result);
-    EXPECT_EQ(collector.offered, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(collector.stores, 1);
 }
 
-TEST(ZipArchive, SizeLimitsRefuseEntriesBeforeReadingThem)
+TEST(ZipArchive, SizeLimitsRefuseEntriesBeforeReadingThemAndStoreNothing)
 {
     ArchiveLimits limits;
     limits.maxZipEntrySize = 1 << 20;
@@ -143,23 +141,20 @@ TEST(ZipArchive, SizeLimitsRefuseEntriesBeforeReadingThem)
         const char* what;
         ZipEntries entries;
         const char* message;
-        size_t stored;
     };
     for (const auto& c : std::vector<Case>{
              {"entry over its limit",
               {{"small.txt", "s"}, {"huge.bin", std::string((1 << 20) + 1, '\0')}},
-              "Zip entry 'huge.bin' of 'pack.zip' unpacks to 1048577 bytes, more than the 1048576 bytes allowed",
-              1},
+              "Zip entry 'huge.bin' of 'pack.zip' unpacks to 1048577 bytes, more than the 1048576 bytes allowed"},
              {"archive over its limit",
               {{"a.bin", fits}, {"b.bin", fits}},
-              "Zip archive 'pack.zip' unpacks to more than the 1572864 bytes allowed (at entry 'b.bin')",
-              1},
+              "Zip archive 'pack.zip' unpacks to more than the 1572864 bytes allowed (at entry 'b.bin')"},
          }) {
         Collector collector;
         const auto [result, log] = extract(zipBytes(c.entries), collector, limits);
         EXPECT_FALSE(result) << c.what;
         EXPECT_THAT(log, HasSubstr(c.message)) << c.what;
-        EXPECT_EQ(collector.stored.size(), c.stored) << c.what;
+        EXPECT_TRUE(collector.stored.empty()) << c.what;
     }
 }
 
@@ -178,8 +173,8 @@ TEST(ZipArchive, EntryClaimingGiganticSizeIsRefusedWithoutAllocating)
 }
 
 // Only stored and deflated entries can be unpacked; any other method (BZip2 is 12, LZMA 14) would hand out
-// its compressed bytes as the file.
-TEST(ZipArchive, EntriesOfOtherMethodsAreSkippedWithAWarning)
+// its compressed bytes as the file, and leaving it out would give the archive without it.
+TEST(ZipArchive, EntriesOfOtherMethodsStopTheExtractionBeforeAnythingIsStored)
 {
     const std::string content = "the text that was compressed";
     Collector collector;
@@ -188,14 +183,15 @@ TEST(ZipArchive, EntriesOfOtherMethodsAreSkippedWithAWarning)
                              {.name = "packed.bz2.txt", .data = "BZh91AY&SY", .method = 12, .content = content},
                              {.name = "last.txt", .data = deflated("3"), .method = 8, .content = "3"}}),
                 collector);
-    EXPECT_TRUE(result);
-    EXPECT_THAT(log, HasSubstr("WARNING: Skipping zip entry 'packed.bz2.txt' of 'pack.zip': its compression method 12 "
-                               "is not supported (only stored and deflated entries are)"));
-    EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{{"out/first.txt", "1"}, {"out/last.txt", "3"}}));
+    EXPECT_FALSE(result);
+    EXPECT_THAT(log, HasSubstr("ERROR: Unable to extract zip entry 'packed.bz2.txt' of 'pack.zip': its compression "
+                               "method 12 is not supported (only stored and deflated entries are), so nothing is "
+                               "extracted"));
+    EXPECT_TRUE(collector.stored.empty());
 }
 
 // The CRC-32 is checked on what the entry unpacked to, for stored entries as for deflated ones.
-TEST(ZipArchive, EntriesWhoseBytesDoNotMatchTheirCrcStopTheExtraction)
+TEST(ZipArchive, EntriesWhoseBytesDoNotMatchTheirCrcStopTheExtractionBeforeAnythingIsStored)
 {
     for (const uint16_t method : {0, 8}) {
         const std::string data = method == 8 ? deflated("second") : std::string("second");
@@ -208,7 +204,7 @@ TEST(ZipArchive, EntriesWhoseBytesDoNotMatchTheirCrcStopTheExtraction)
         EXPECT_THAT(log, HasSubstr("ERROR: Unable to close zip entry 'two.txt' from 'pack.zip': the CRC-32 of its "
                                    "content is "))
             << method << log;
-        EXPECT_EQ(collector.stored, (std::map<std::string, std::string>{{"out/one.txt", "one"}})) << method;
+        EXPECT_TRUE(collector.stored.empty()) << method;
     }
 }
 
@@ -230,6 +226,45 @@ TEST(ZipArchive, Zip64SizesAreRead)
     EXPECT_EQ(collector.stored["out/stored.txt"], "stored bytes");
     EXPECT_TRUE(collector.stored["out/deflated.txt"] == deflatedText);
     EXPECT_EQ(collector.stored["out/plain.txt"], "plain");
+}
+
+// Python's reader gives every entry of these archives whole, or refuses the archive; the extraction either
+// gives them all or stores nothing and says so.
+TEST(ZipArchive, ArchivesOfPythonsZipfileAreExtractedWholeOrNotAtAll)
+{
+    using Files = std::map<std::string, std::string>;
+    struct Case
+    {
+        const char* what;
+        std::string archive;
+        bool result;
+        Files stored;
+        const char* message;
+    };
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    const std::string alphas = repeated("alpha", 20);
+    const std::string betas = repeated("beta", 20);
+    for (const Case& c : std::vector<Case>{
+             {"whole", kPythonPlainZip, true, Files{{"out/a.txt", alphas}, {"out/b.txt", betas}}, ""},
+             {"its last byte cut", kPythonPlainZip.substr(0, kPythonPlainZip.size() - 1), false, Files{},
+              "Unable to open downloaded zip archive 'pack.zip'"},
+             {"an LZMA entry", kPythonLzmaZip, false, Files{},
+              "Unable to extract zip entry 'a.txt' of 'pack.zip': its compression method 14 is not supported"},
+             {"zip64 records", kPythonZip64Zip, true,
+              Files{{"out/y0", repeated("y0", 50)}, {"out/y1", repeated("y1", 50)}, {"out/y2", repeated("y2", 50)}},
+              ""},
+         }) {
+        Collector collector;
+        const auto [result, log] = extract(c.archive, collector);
+        EXPECT_EQ(result, c.result) << c.what << "\n" << log;
+        EXPECT_EQ(collector.stored, c.stored) << c.what;
+        EXPECT_THAT(log, HasSubstr(c.message)) << c.what;
+    }
 }
 
 TEST(ZipArchive, OverlongNamesAreSkippedNotCut)

@@ -197,8 +197,8 @@ TEST_F(Downloads, ArchiveFailuresAreReported)
             EXPECT_EQ(log, "") << name;
     }
     g_resources.setArchiveLimits({});
-    // Files written before a failure stay.
-    EXPECT_EQ(readWholeFile(written("x/small.txt")), "s");
+    // An archive that cannot be extracted whole writes nothing.
+    EXPECT_FALSE(fs::exists(written("x/small.txt")));
     EXPECT_FALSE(fs::exists(written("x/big.bin")));
 }
 

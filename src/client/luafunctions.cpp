@@ -1,0 +1,13 @@
+#include "client/luafunctions.h"
+
+#include "client/widgets/progresswidgetslua.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/platform/platform.h"
+
+void registerClientLuaFunctions()
+{
+    registerProgressWidgetsLuaFunctions();
+    // Stored into the table the framework's registration made: scripts see one g_platform.
+    g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
+}
