@@ -798,6 +798,12 @@ private:
     void translateDescendants(const Point& offset);
     // The state bit's value as the tree and the UI manager give it now.
     bool computeState(Fw::WidgetState state, bool htmlValue) const;
+    // Active, Disabled or Hidden from the widget's own properties and the parent's value of that state.
+    bool inheritedState(Fw::WidgetState state, bool parentValue) const;
+    // The parent's value of an inherited state, read without walking up to the root.
+    bool parentState(Fw::WidgetState state) const;
+    // Stores the state's value; an inherited one reaches the children first.
+    void applyState(Fw::WidgetState state, bool value);
     // A child that a focus search may pick.
     static bool canTakeFocus(const UIWidgetPtr& child);
     // Whether `children` holds this very widget.
