@@ -81,6 +81,11 @@ UIWidgetPtr UIManager::createWidgetFromMWML(const MWMLNodePtr& widgetNode, const
         } else {
             parent->addChild(widget);
         }
+        // A class whose "create" hands back a widget that already holds the parent (the root, say) is refused
+        // by the tree, and that widget is not this load's to style.
+        if (widget->getParent() != parent)
+            throw stdext::exception("the '{}' that '{}.create' returned cannot be a child of '{}'", widget->getId(),
+                                    widgetClass, parent->getId());
     }
 
     widget->callLuaField("onCreate");

@@ -134,6 +134,49 @@ TEST_F(WidgetTree, BadRequestsAreRefusedWithTheirMessage)
     EXPECT_FALSE(destroyed->getParent());
 }
 
+// A widget inside its own subtree would make every walk up or down the tree endless. Scripts try it
+// directly, through insertChild and through setParent; each attempt is refused and leaves the tree as it was.
+TEST_F(WidgetTree, AWidgetIsNeverMadeItsOwnAncestor)
+{
+    const auto p = make(root(), "p");
+    const auto a = make(p, "a");
+    const auto b = make(a, "b");
+    const auto c = make(b, "c");
+    expose("root", root());
+    for (const auto& widget : {p, a, b, c})
+        expose(widget->getId(), widget);
+
+    struct Case
+    {
+        const char* script;
+        std::string message;
+    };
+    const std::string rootId = root()->getId();
+    const std::vector<Case> cases = {
+        {"a:addChild(a)", "WARNING: attempt to add a UIWidget ('a') into itself"},
+        {"b:addChild(a)", "WARNING: attempt to add a UIWidget ('a') into its own descendant ('b')"},
+        {"c:addChild(p)", "WARNING: attempt to add a UIWidget ('p') into its own descendant ('c')"},
+        {"root:addChild(root)", "WARNING: attempt to add a UIWidget ('" + rootId + "') into itself"},
+        {"c:addChild(root)", "WARNING: attempt to add a UIWidget ('" + rootId + "') into its own descendant ('c')"},
+        {"a:insertChild(1, a)", "WARNING: attempt to insert a UIWidget ('a') into itself"},
+        {"c:insertChild(1, a)", "WARNING: attempt to insert a UIWidget ('a') into its own descendant ('c')"},
+        {"a:setParent(a)", "WARNING: attempt to add a UIWidget ('a') into itself"},
+        {"a:setParent(c)", "WARNING: attempt to add a UIWidget ('a') into its own descendant ('c')"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = capturingLog([&] { run(c.script); });
+        EXPECT_TRUE(contains(log, c.message)) << c.script << "\n" << log;
+        EXPECT_EQ(eval("p:getParent() == root and a:getParent() == p and b:getParent() == a and c:getParent() == b"),
+                  "true")
+            << c.script;
+        EXPECT_EQ(eval("#p:getChildren() .. #a:getChildren() .. #b:getChildren() .. #c:getChildren()"), "1110")
+            << c.script;
+        expectNumbered(a);
+        expectNumbered(b);
+    }
+    EXPECT_FALSE(root()->getParent());
+}
+
 TEST_F(WidgetTree, ReorderMoveRaiseAndLowerKeepTheIndexes)
 {
     const auto parent = make(root());
