@@ -808,8 +808,8 @@ private:
     static bool canTakeFocus(const UIWidgetPtr& child);
     // Whether `children` holds this very widget.
     bool listsChild(const UIWidget* child) const;
-    // False, with a traced warning, for a child that would make the tree a cycle: this widget or one of its
-    // ancestors.
+    // False, with a traced warning, for a child that would make the tree a cycle (this widget or one of its
+    // ancestors) or that the 16-bit child index could not number.
     bool canTakeChild(const UIWidgetPtr& child, std::string_view verb) const;
     void renumberChildren(size_t from, size_t to);
     // Erases the entry of the child's id only when it names that child: a later child of the same id keeps it.

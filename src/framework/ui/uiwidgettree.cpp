@@ -7,6 +7,7 @@
 
 #include <absl/container/flat_hash_set.h>
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -20,6 +21,9 @@ auto at(UIWidgetList& list, size_t position)
 {
     return list.begin() + static_cast<std::ptrdiff_t>(position);
 }
+// The child index is 16-bit and signed: one child more would wrap it.
+constexpr size_t kMaxChildren = std::numeric_limits<int16_t>::max();
+
 bool isSelfOrAncestorOf(const UIWidget* candidate, const UIWidget* widget)
 {
     for (; widget; widget = widget->getParent().get())
@@ -38,6 +42,12 @@ bool UIWidget::canTakeChild(const UIWidgetPtr& child, std::string_view verb) con
     if (child->hasChildren() && isSelfOrAncestorOf(child.get(), this)) {
         g_logger.traceWarning("attempt to {} a UIWidget ('{}') into its own descendant ('{}')", verb, child->m_id,
                               m_id);
+        return false;
+    }
+    if (m_children.size() >= kMaxChildren && !listsChild(child.get())) {
+        g_logger.traceWarning("attempt to {} a child into a UIWidget ('{}') that already holds the {} children it "
+                              "can number: spread them over more widgets",
+                              verb, m_id, kMaxChildren);
         return false;
     }
     return true;

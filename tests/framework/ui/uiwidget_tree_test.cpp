@@ -177,6 +177,40 @@ TEST_F(WidgetTree, AWidgetIsNeverMadeItsOwnAncestor)
     EXPECT_FALSE(root()->getParent());
 }
 
+// The child index is a signed 16-bit number: a child it could not number is refused instead of wrapping,
+// and the children before it keep their places and their neighbours.
+TEST_F(WidgetTree, AWidgetTakesNoMoreChildrenThanItsIndexCanNumber)
+{
+    expose("full", make(root(), "full"));
+    expose("home", make(root(), "home"));
+    run(R"(
+        for i = 1, 32767 do full:addChild(UIWidget.create()) end
+        extra = UIWidget.create()
+        home:addChild(extra)
+    )");
+    for (const char* script :
+         {"full:addChild(UIWidget.create())", "full:insertChild(1, extra)", "extra:setParent(full)"}) {
+        const std::string log = capturingLog([&] { run(script); });
+        EXPECT_TRUE(contains(log, "WARNING: attempt to ")) << script << "\n" << log;
+        EXPECT_TRUE(
+            contains(log, "a child into a UIWidget ('full') that already holds the 32767 children it can number"))
+            << script << "\n"
+            << log;
+        EXPECT_EQ(eval("full:getChildCount()"), "32767") << script;
+        EXPECT_EQ(eval("extra:getParent() == home and extra:getChildIndex() == 1"), "true") << script;
+    }
+    poll();
+    EXPECT_EQ(eval("full:getLastChild():getChildIndex()"), "32767");
+    EXPECT_EQ(eval("full:getLastChild():isLast()"), "true");
+    EXPECT_EQ(eval("full:getChildAfter(full:getChildByIndex(32766)) == full:getLastChild()"), "true");
+    EXPECT_EQ(eval("full:getChildBefore(full:getLastChild()) == full:getChildByIndex(32766)"), "true");
+    EXPECT_EQ(eval("full:getChildAfter(full:getLastChild())"), "nil");
+    // A child that is already there may still move within the full widget.
+    run("full:moveChildToIndex(full:getLastChild(), 1)");
+    EXPECT_EQ(eval("full:getFirstChild():getChildIndex()"), "1");
+    expectNumbered(root()->getChildById("full"));
+}
+
 TEST_F(WidgetTree, ReorderMoveRaiseAndLowerKeepTheIndexes)
 {
     const auto parent = make(root());
