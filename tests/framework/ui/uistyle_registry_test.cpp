@@ -245,7 +245,9 @@ TEST_F(StyleRegistry, AStyleThatContainsItselfEndsWithAnErrorInsteadOfNeverEndin
     UIWidgetPtr widget;
     const std::string log = capturingLog([&] { widget = g_ui.createWidget("Loop", root()); });
     EXPECT_FALSE(widget);
-    EXPECT_THAT(log, HasSubstr("widgets nest deeper than 100 levels: does a style contain itself?"));
+    EXPECT_THAT(log, HasSubstr("widget 'Loop' at /styles/test.mwui:2 would be nested 101 levels deep, more than "
+                               "the 100 allowed: flatten the layout, or make sure no style contains itself"));
+    EXPECT_FALSE(root()->hasChildren());
 }
 
 // A class whose "create" answers with the root (or any widget that holds the parent) cannot have that widget
