@@ -1,10 +1,37 @@
 #pragma once
 
-#include <istream>
-#include <ostream>
-
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <type_traits>
+
+namespace geometry_detail {
+// Integer corners and sizes saturate at the ends of their type instead of wrapping: scripts and files give
+// lengths of any size.
+template <typename T> constexpr T sum(T a, T b, T c = T{})
+{
+    if constexpr (std::is_integral_v<T>) {
+        const int64_t value = int64_t{a} + int64_t{b} + int64_t{c};
+        return static_cast<T>(std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    } else {
+        return a + b + c;
+    }
+}
+template <typename T> constexpr T difference(T a, T b, T c = T{})
+{
+    if constexpr (std::is_integral_v<T>) {
+        const int64_t value = int64_t{a} - int64_t{b} + int64_t{c};
+        return static_cast<T>(std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    } else {
+        return a - b + c;
+    }
+}
+} // namespace geometry_detail
 
 // A rectangle with inclusive corners: width = x2 - x1 + 1. The default {0, 0, -1, -1} is the invalid
 // rectangle.
@@ -17,7 +44,9 @@ struct TRect
     T y2{-1};
 
     constexpr TRect() = default;
-    constexpr TRect(T x, T y, T width, T height) : x1(x), y1(y), x2(x + width - 1), y2(y + height - 1) {}
+    constexpr TRect(T x, T y, T width, T height)
+        : x1(x), y1(y), x2(geometry_detail::sum(x, width, T{-1})), y2(geometry_detail::sum(y, height, T{-1}))
+    {}
     constexpr TRect(const TPoint<T>& topLeft, const TSize<T>& size)
         : TRect(topLeft.x, topLeft.y, size.width(), size.height())
     {}
@@ -30,8 +59,8 @@ struct TRect
     constexpr T bottom() const { return y2; }
     constexpr T x() const { return x1; }
     constexpr T y() const { return y1; }
-    constexpr T width() const { return x2 - x1 + 1; }
-    constexpr T height() const { return y2 - y1 + 1; }
+    constexpr T width() const { return geometry_detail::difference(x2, x1, T{1}); }
+    constexpr T height() const { return geometry_detail::difference(y2, y1, T{1}); }
     constexpr TSize<T> size() const { return {width(), height()}; }
 
     constexpr TPoint<T> topLeft() const { return {x1, y1}; }
@@ -79,21 +108,31 @@ struct TRect
 
     constexpr void translate(T dx, T dy)
     {
-        x1 += dx;
-        y1 += dy;
-        x2 += dx;
-        y2 += dy;
+        x1 = geometry_detail::sum(x1, dx);
+        y1 = geometry_detail::sum(y1, dy);
+        x2 = geometry_detail::sum(x2, dx);
+        y2 = geometry_detail::sum(y2, dy);
     }
     constexpr void translate(const TPoint<T>& offset) { translate(offset.x, offset.y); }
     // Keeps the size.
-    constexpr void moveTo(T x, T y) { translate(x - x1, y - y1); }
+    constexpr void moveTo(T x, T y)
+    {
+        if constexpr (std::is_integral_v<T>) {
+            x2 = geometry_detail::sum(x, geometry_detail::difference(x2, x1));
+            y2 = geometry_detail::sum(y, geometry_detail::difference(y2, y1));
+            x1 = x;
+            y1 = y;
+        } else {
+            translate(x - x1, y - y1);
+        }
+    }
 
     constexpr void expand(T top, T right, T bottom, T left)
     {
-        x1 -= left;
-        y1 -= top;
-        x2 += right;
-        y2 += bottom;
+        x1 = geometry_detail::difference(x1, left);
+        y1 = geometry_detail::difference(y1, top);
+        x2 = geometry_detail::sum(x2, right);
+        y2 = geometry_detail::sum(y2, bottom);
     }
 
     constexpr bool operator==(const TRect&) const = default;

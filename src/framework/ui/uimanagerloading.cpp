@@ -13,17 +13,19 @@
 
 namespace {
 
-// Deeper nesting comes only from a style that contains itself, which would never end.
+// Deeper nesting is most often a style that contains itself, which would never end; the node's line shows
+// which.
 constexpr int kMaxWidgetNesting = 100;
 thread_local int t_widgetNesting = 0;
 
 struct NestingGuard
 {
-    NestingGuard()
+    explicit NestingGuard(const MWMLNode& widgetNode)
     {
         if (t_widgetNesting >= kMaxWidgetNesting)
-            throw stdext::exception("widgets nest deeper than {} levels: does a style contain itself?",
-                                    kMaxWidgetNesting);
+            throw stdext::exception("widget '{}' at {} would be nested {} levels deep, more than the {} allowed: "
+                                    "flatten the layout, or make sure no style contains itself",
+                                    widgetNode.tag(), widgetNode.source(), t_widgetNesting + 1, kMaxWidgetNesting);
         ++t_widgetNesting;
     }
     ~NestingGuard() { --t_widgetNesting; }
@@ -61,7 +63,7 @@ UIWidgetPtr UIManager::createWidget(const std::string& styleName, const UIWidget
 
 UIWidgetPtr UIManager::createWidgetFromMWML(const MWMLNodePtr& widgetNode, const UIWidgetPtr& parent)
 {
-    const NestingGuard nesting;
+    const NestingGuard nesting(*widgetNode);
     const MWMLNodePtr registeredStyle = getStyle(widgetNode->tag());
     if (!registeredStyle) throw stdext::exception("'{}' is not a defined style", widgetNode->tag());
 
@@ -81,19 +83,30 @@ UIWidgetPtr UIManager::createWidgetFromMWML(const MWMLNodePtr& widgetNode, const
         } else {
             parent->addChild(widget);
         }
+        // A class whose "create" hands back a widget that already holds the parent (the root, say) is refused
+        // by the tree, and that widget is not this load's to style or to destroy.
+        if (widget->getParent() != parent)
+            throw stdext::exception("the '{}' that '{}.create' returned cannot be a child of '{}'", widget->getId(),
+                                    widgetClass, parent->getId());
     }
 
-    widget->callLuaField("onCreate");
-    widget->setStyleFromNode(styleNode);
+    try {
+        widget->callLuaField("onCreate");
+        widget->setStyleFromNode(styleNode);
 
-    // The style keeps only attributes: each child declaration leaves it once its widget exists.
-    for (const MWMLNodePtr& child : styleNode->children()) {
-        if (child->isUnique()) continue;
-        createWidgetFromMWML(child, widget);
-        styleNode->removeChild(child);
+        // The style keeps only attributes: each child declaration leaves it once its widget exists.
+        for (const MWMLNodePtr& child : styleNode->children()) {
+            if (child->isUnique()) continue;
+            createWidgetFromMWML(child, widget);
+            styleNode->removeChild(child);
+        }
+
+        widget->callLuaField("onSetup");
+    } catch (...) {
+        // A failed load leaves no half-built widget behind.
+        if (!widget->isDestroyed() && widget != m_rootWidget) widget->destroy();
+        throw;
     }
-
-    widget->callLuaField("onSetup");
     return widget;
 }
 

@@ -800,10 +800,19 @@ private:
     void translateDescendants(const Point& offset);
     // The state bit's value as the tree and the UI manager give it now.
     bool computeState(Fw::WidgetState state, bool htmlValue) const;
+    // Active, Disabled or Hidden from the widget's own properties and the parent's value of that state.
+    bool inheritedState(Fw::WidgetState state, bool parentValue) const;
+    // The parent's value of an inherited state, read without walking up to the root.
+    bool parentState(Fw::WidgetState state) const;
+    // Stores the state's value; an inherited one reaches the children first.
+    void applyState(Fw::WidgetState state, bool value);
     // A child that a focus search may pick.
     static bool canTakeFocus(const UIWidgetPtr& child);
     // Whether `children` holds this very widget.
     bool listsChild(const UIWidget* child) const;
+    // False, with a traced warning, for a child that would make the tree a cycle (this widget or one of its
+    // ancestors) or that the 16-bit child index could not number.
+    bool canTakeChild(const UIWidgetPtr& child, std::string_view verb) const;
     void renumberChildren(size_t from, size_t to);
     // Erases the entry of the child's id only when it names that child: a later child of the same id keeps it.
     void eraseChildIdEntry(const std::string& childId, const UIWidget* child);

@@ -1,4 +1,8 @@
+#include "framework/core/logger.h"
 #include "framework/ui/uiwidget.h"
+
+#include <algorithm>
+#include <cmath>
 
 // What is drawn changes: a repaint. Margins move the widget within its parent's layout, paddings move the
 // widget's children within its own.
@@ -274,8 +278,11 @@ void UIWidget::setPaddingLeft(int32_t padding)
 
 void UIWidget::setOpacity(float opacity)
 {
-    // A NaN passes both comparisons and is kept as it came.
-    m_opacity = opacity > 1.0f ? 1.0f : (opacity < 0.0f ? 0.0f : opacity);
+    if (!std::isfinite(opacity)) {
+        g_logger.traceWarning("setOpacity of widget '{}' refused {}: give a number from 0 to 1", m_id, opacity);
+        return;
+    }
+    m_opacity = std::clamp(opacity, 0.0f, 1.0f);
     repaint();
 }
 

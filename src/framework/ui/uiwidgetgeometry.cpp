@@ -5,6 +5,7 @@
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // A negative minimum counts as none, a negative maximum as no limit; the maximum wins.
@@ -156,6 +157,10 @@ Rect UIWidget::getMarginRect() const
 Rect UIWidget::getPaddingRect() const
 {
     Rect rect = m_rect;
-    rect.expand(-m_padding.top, -m_padding.right, -m_padding.bottom, -m_padding.left);
+    // The most negative padding has no negation in 32 bits: the largest one stands in for it.
+    const auto negated = [](int32_t padding) {
+        return padding == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -padding;
+    };
+    rect.expand(negated(m_padding.top), negated(m_padding.right), negated(m_padding.bottom), negated(m_padding.left));
     return rect;
 }

@@ -1,3 +1,4 @@
+#include "framework/geometry/coordinate.h"
 #include "framework/stdext/string.h"
 #include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/uiwidget.h"
@@ -128,15 +129,16 @@ void UIWidget::setCssSize(bool isWidth, SizeUnit unit, int32_t value)
     case SizeUnit::Px:
     case SizeUnit::Em: {
         // The rect holds the paddings of a document widget.
-        int32_t pixels = value;
-        if (m_htmlNode) pixels += isWidth ? m_padding.left + m_padding.right : m_padding.top + m_padding.bottom;
+        int64_t pixels = value;
+        if (m_htmlNode)
+            pixels += isWidth ? int64_t{m_padding.left} + m_padding.right : int64_t{m_padding.top} + m_padding.bottom;
         Rect rect = m_rect;
         if (isWidth)
-            rect.x2 = rect.x1 + pixels - 1;
+            rect.x2 = saturatedCoordinate(rect.x1 + pixels - 1);
         else
-            rect.y2 = rect.y1 + pixels - 1;
+            rect.y2 = saturatedCoordinate(rect.y1 + pixels - 1);
         setRect(rect);
-        size = {unit, pixels, value, 0, false};
+        size = {unit, saturatedCoordinate(pixels), value, 0, false};
         break;
     }
     }

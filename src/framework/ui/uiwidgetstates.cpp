@@ -16,17 +16,38 @@ bool UIWidget::setState(Fw::WidgetState state, bool on)
     return true;
 }
 
+bool UIWidget::inheritedState(Fw::WidgetState state, bool parentValue) const
+{
+    switch (state) {
+    case Fw::ActiveState:
+        // The root, having no parent, counts as focused.
+        return hasProperty(PropEnabled) && (!m_parent || (m_parent->m_focusedChild.get() == this && parentValue));
+    case Fw::DisabledState:
+        return !hasProperty(PropEnabled) || (m_parent && parentValue);
+    case Fw::HiddenState:
+        return !hasProperty(PropVisible) || (m_parent && parentValue);
+    default:
+        return hasState(state);
+    }
+}
+
+bool UIWidget::parentState(Fw::WidgetState state) const
+{
+    if (!m_parent) return false;
+    // An attached parent's bit is kept current by the spreading; the top of a tree, never attached, may
+    // still hold the bits it was made with, and has no ancestors to walk.
+    if (m_parent->m_parent && !m_parent->isDestroyed()) return m_parent->hasState(state);
+    return m_parent->inheritedState(state, false);
+}
+
 bool UIWidget::computeState(Fw::WidgetState state, bool htmlValue) const
 {
     const auto childCount = [this] { return m_parent ? static_cast<int32_t>(m_parent->m_children.size()) : 0; };
     switch (state) {
     case Fw::ActiveState:
-        // The root, having no parent, counts as focused.
-        for (const UIWidget* widget = this; widget; widget = widget->m_parent.get()) {
-            if (!widget->hasProperty(PropEnabled)) return false;
-            if (widget->m_parent && widget->m_parent->m_focusedChild.get() != widget) return false;
-        }
-        return true;
+    case Fw::DisabledState:
+    case Fw::HiddenState:
+        return inheritedState(state, parentState(state));
     case Fw::FocusState:
         return m_parent && m_parent->m_focusedChild.get() == this;
     case Fw::HoverState:
@@ -35,10 +56,6 @@ bool UIWidget::computeState(Fw::WidgetState state, bool htmlValue) const
     case Fw::PressedState:
         if (m_htmlNode) return htmlValue;
         return g_ui.getPressedWidget().get() == this;
-    case Fw::DisabledState:
-        for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-            if (!widget->hasProperty(PropEnabled)) return true;
-        return false;
     case Fw::FirstState:
         return m_parent && m_childIndex == 1;
     case Fw::MiddleState:
@@ -49,10 +66,6 @@ bool UIWidget::computeState(Fw::WidgetState state, bool htmlValue) const
         return m_parent && m_parent->listsChild(this) && m_childIndex % 2 == 1;
     case Fw::DraggingState:
         return g_ui.getDraggingWidget().get() == this;
-    case Fw::HiddenState:
-        for (const UIWidget* widget = this; widget; widget = widget->m_parent.get())
-            if (!widget->hasProperty(PropVisible)) return true;
-        return false;
     case Fw::MobileState:
         return g_platform.isMobile();
     default:
@@ -65,13 +78,22 @@ void UIWidget::updateState(Fw::WidgetState state, bool htmlValue)
     if (isDestroyed()) return;
     // Checked and On are the widget's own: setChecked and setOn keep them.
     if (state == Fw::CheckedState || state == Fw::OnState) return;
+    applyState(state, computeState(state, htmlValue));
+}
 
-    const bool value = computeState(state, htmlValue);
+void UIWidget::applyState(Fw::WidgetState state, bool value)
+{
     const bool spreads = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
     if (spreads && value != hasState(state)) {
+        // The children take this widget's new value before its bit is stored.
         const UIWidgetList children = m_children;
-        for (const auto& child : children)
-            child->updateState(state);
+        for (const auto& child : children) {
+            if (child->isDestroyed()) continue;
+            if (child->m_parent.get() == this)
+                child->applyState(state, child->inheritedState(state, value));
+            else
+                child->updateState(state);
+        }
     }
     if (!setState(state, value)) return;
     if (state == Fw::DisabledState && !value && hasState(Fw::HoverState))

@@ -7,6 +7,8 @@
 
 #include <absl/container/flat_hash_set.h>
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace {
 // The position of the child in the list; the list's size when it is not there.
@@ -19,7 +21,37 @@ auto at(UIWidgetList& list, size_t position)
 {
     return list.begin() + static_cast<std::ptrdiff_t>(position);
 }
+// The child index is 16-bit and signed: one child more would wrap it.
+constexpr size_t kMaxChildren = std::numeric_limits<int16_t>::max();
+
+bool isSelfOrAncestorOf(const UIWidget* candidate, const UIWidget* widget)
+{
+    for (; widget; widget = widget->getParent().get())
+        if (widget == candidate) return true;
+    return false;
+}
 } // namespace
+
+bool UIWidget::canTakeChild(const UIWidgetPtr& child, std::string_view verb) const
+{
+    if (child.get() == this) {
+        g_logger.traceWarning("attempt to {} a UIWidget ('{}') into itself", verb, m_id);
+        return false;
+    }
+    // Only a widget with children can be an ancestor: a new leaf costs no walk up a deep tree.
+    if (child->hasChildren() && isSelfOrAncestorOf(child.get(), this)) {
+        g_logger.traceWarning("attempt to {} a UIWidget ('{}') into its own descendant ('{}')", verb, child->m_id,
+                              m_id);
+        return false;
+    }
+    if (m_children.size() >= kMaxChildren && !listsChild(child.get())) {
+        g_logger.traceWarning("attempt to {} a child into a UIWidget ('{}') that already holds the {} children it "
+                              "can number: spread them over more widgets",
+                              verb, m_id, kMaxChildren);
+        return false;
+    }
+    return true;
+}
 
 void UIWidget::renumberChildren(size_t from, size_t to)
 {
@@ -59,6 +91,7 @@ void UIWidget::addChild(UIWidgetPtr child)
         g_logger.traceWarning("attempt to add a child again into a UIWidget");
         return;
     }
+    if (!canTakeChild(child, "add")) return;
 
     const UIWidgetPtr formerLast = m_children.empty() ? nullptr : m_children.back();
     m_children.push_back(child);
@@ -102,6 +135,7 @@ void UIWidget::insertChild(int32_t index, UIWidgetPtr child)
         g_logger.traceWarning("attempt to insert a destroyed child into a UIWidget");
         return;
     }
+    if (!canTakeChild(child, "insert")) return;
 
     const auto count = static_cast<int32_t>(m_children.size());
     const auto position = static_cast<size_t>(std::clamp(index > 0 ? index - 1 : index + count, 0, count));
@@ -172,6 +206,8 @@ void UIWidget::setParent(const UIWidgetPtr& parent)
 {
     if (m_parent == parent) return;
     const UIWidgetPtr me = self();
+    // Refused before this widget leaves its old parent, so that a refusal changes nothing.
+    if (parent && !parent->canTakeChild(me, "add")) return;
     if (const UIWidgetPtr oldParent = m_parent; oldParent && oldParent->hasChild(me)) oldParent->removeChild(me);
     m_parent = nullptr;
     if (parent) {

@@ -159,4 +159,51 @@ TEST_F(StyleFiles, ScriptsLoadAndDisplayLayouts)
     EXPECT_EQ(trail(), "root 0.5 window");
 }
 
+// A layout that fails half way through leaves no widget behind: the widgets it made so far are destroyed,
+// each with its "onDestroy". A nesting that goes too deep is reported with its depth and the line where it
+// went too deep, whether a style contains itself or the file is simply that deep.
+TEST_F(StyleFiles, AFailedLayoutLeavesNothingBehind)
+{
+    std::string deep;
+    for (int level = 0; level < 150; ++level)
+        deep += std::string(2 * static_cast<size_t>(level), ' ') + "UIRecorder\n";
+    writeWorkFile("/ui/deep.mwui", deep);
+    writeWorkFile("/ui/loop.mwui", "Loop < UIRecorder\n  Loop\nUIRecorder\n  id: panel\n  Loop\n");
+    writeWorkFile("/ui/unknown.mwui",
+                  "UIRecorder\n  id: panel\n  UIRecorder\n    id: done\n  UIRecorder\n    id: inner\n    Missing\n");
+    struct Case
+    {
+        std::string file;
+        std::string log;
+    };
+    const std::vector<Case> cases = {
+        {"/ui/deep", "failed to load UI from '/ui/deep': widget 'UIRecorder' at /ui/deep.mwui:101 would be nested "
+                     "101 levels deep, more than the 100 allowed"},
+        {"/ui/loop", "at /ui/loop.mwui:2 would be nested 101 levels deep, more than the 100 allowed"},
+        {"/ui/unknown", "failed to load UI from '/ui/unknown': 'Missing' is not a defined style"},
+    };
+    run("created = 0 destroyed = 0");
+    for (const auto& c : cases) {
+        const std::string log = capturingLog([&] {
+            run(fmt::format(R"(
+                local create = UIRecorder.create
+                UIRecorder.create = function()
+                    local widget = create()
+                    created = created + 1
+                    widget.onDestroy = function() destroyed = destroyed + 1 end
+                    return widget
+                end
+                loaded = g_ui.loadUI('{}', g_ui.getRootWidget())
+                UIRecorder.create = create
+            )",
+                            c.file));
+        });
+        EXPECT_THAT(log, HasSubstr(c.log)) << c.file;
+        EXPECT_EQ(eval("loaded"), "nil") << c.file;
+        EXPECT_FALSE(root()->hasChildren()) << c.file;
+        EXPECT_NE(eval("created"), "0") << c.file;
+        EXPECT_EQ(eval("created"), eval("destroyed")) << c.file;
+    }
+}
+
 } // namespace

@@ -245,7 +245,40 @@ TEST_F(StyleRegistry, AStyleThatContainsItselfEndsWithAnErrorInsteadOfNeverEndin
     UIWidgetPtr widget;
     const std::string log = capturingLog([&] { widget = g_ui.createWidget("Loop", root()); });
     EXPECT_FALSE(widget);
-    EXPECT_THAT(log, HasSubstr("widgets nest deeper than 100 levels: does a style contain itself?"));
+    EXPECT_THAT(log, HasSubstr("widget 'Loop' at /styles/test.mwui:2 would be nested 101 levels deep, more than "
+                               "the 100 allowed: flatten the layout, or make sure no style contains itself"));
+    EXPECT_FALSE(root()->hasChildren());
+}
+
+// A class whose "create" answers with the root (or any widget that holds the parent) cannot have that widget
+// placed below the parent; the widget is neither styled nor destroyed by the failed creation.
+TEST_F(StyleRegistry, AClassThatCreatesAnAncestorOfTheParentIsRefused)
+{
+    run("UIRootMaker = { create = function() return g_ui.getRootWidget() end }");
+    const auto panel = make(root(), "panel");
+    const std::string rootId = root()->getId();
+    struct Case
+    {
+        UIWidgetPtr parent;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {root(), "attempt to add a UIWidget ('" + rootId + "') into itself"},
+        {panel, "attempt to add a UIWidget ('" + rootId + "') into its own descendant ('panel')"},
+    };
+    for (const auto& c : cases) {
+        UIWidgetPtr widget;
+        const std::string log = capturingLog([&] { widget = g_ui.createWidget("UIRootMaker", c.parent); });
+        EXPECT_FALSE(widget) << c.warning;
+        EXPECT_THAT(log, HasSubstr(c.warning));
+        EXPECT_THAT(log,
+                    HasSubstr("failed to create widget from style 'UIRootMaker': the '" + rootId +
+                              "' that 'UIRootMaker.create' returned cannot be a child of '" + c.parent->getId() + "'"));
+        EXPECT_FALSE(root()->getParent());
+        EXPECT_FALSE(root()->isDestroyed());
+        EXPECT_FALSE(root()->getStyle()) << c.warning;
+        EXPECT_EQ(idsOf(root()->getChildren()), "panel");
+    }
 }
 
 TEST_F(StyleRegistry, ScriptsReachTheRegistryThroughGUi)

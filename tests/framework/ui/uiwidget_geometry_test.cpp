@@ -191,4 +191,56 @@ TEST_F(WidgetGeometry, LayoutPassesFollowTheRequests)
     EXPECT_FALSE(widget->getLayout()->isUpdateDisabled());
 }
 
+// Lengths at the ends of the 32-bit range, as a hostile script gives them, saturate instead of wrapping
+// the corners: a widget grown that far stays huge, one shrunk that far has no size, and a grid places its
+// cells from them all the same.
+TEST_F(WidgetGeometry, LengthsAtTheEndsOfTheRangeSaturate)
+{
+    const auto grid = make(root(), "grid");
+    expose("grid", grid);
+    run(R"(
+        grid:setRect({x = 0, y = 0, width = 100, height = 100})
+        local layout = UIGridLayout.create(grid)
+        layout:setNumColumns(0)
+        layout:setCellSize({width = 2147483647, height = 2147483647})
+        grid:setLayout(layout)
+        box = UIWidget.create()
+        grid:addChild(box)
+        box:setMarginLeft(2147483647)
+        box:setMarginRight(-2147483648)
+    )");
+    const auto box = grid->getChildByIndex(1);
+    expose("w", make(root(), "w"));
+    struct Case
+    {
+        const char* script;
+        bool huge; // else no size at all
+    };
+    const std::vector<Case> cases = {
+        {"w:setRect({x = 5, y = 5, width = 10, height = 10}) w:setWidth(-2147483648)", false},
+        {"w:setRect({x = 5, y = 5, width = 10, height = 10}) w:setHeight('-2147483648')", false},
+        {"w:setRect({x = 5, y = 5, width = 10, height = 10}) w:setWidth(2147483647)", true},
+        {"w:setRect({x = -5, y = -5, width = 10, height = 10}) w:setHeight('2147483647px')", true},
+        {"box:setWidth(2147483647)", true},
+        // The grid places the box again at the end of the poll, in its huge cell.
+        {"box:setHeight(-2147483648)", true},
+    };
+    const auto inRange = [](const Rect& rect) {
+        constexpr int32_t kLimit = 1 << 30;
+        return std::abs(rect.x1) <= kLimit && std::abs(rect.x2) <= kLimit && std::abs(rect.y1) <= kLimit &&
+               std::abs(rect.y2) <= kLimit;
+    };
+    for (const auto& c : cases) {
+        run(c.script);
+        poll();
+        const Rect rect = (std::string_view(c.script).starts_with("box") ? box : root()->getChildById("w"))->getRect();
+        EXPECT_TRUE(inRange(rect)) << c.script << ": " << rect;
+        const int64_t extent = std::max<int64_t>(int64_t{rect.x2} - rect.x1, int64_t{rect.y2} - rect.y1);
+        if (c.huge)
+            EXPECT_GT(extent, 1'000'000'000) << c.script << ": " << rect;
+        else
+            EXPECT_TRUE(rect.width() <= 0 || rect.height() <= 0) << c.script << ": " << rect;
+    }
+}
+
 } // namespace

@@ -126,4 +126,26 @@ TEST_F(WidgetProperties, BoxAttributesKeepTheirOtherParts)
     EXPECT_EQ(widget->getPaddingBottom(), 1);
 }
 
+// A script's arithmetic can give an opacity that is no number at all; it must not reach the drawing.
+TEST_F(WidgetProperties, OpacityIsClampedAndANonFiniteOneIsRefused)
+{
+    expose("w", make(root(), "faded"));
+    struct Case
+    {
+        const char* value;
+        float opacity;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"0.25", 0.25f, false}, {"7", 1.0f, false},        {"-3", 0.0f, false},
+        {"0/0", 0.5f, true},    {"math.huge", 0.5f, true}, {"-math.huge", 0.5f, true},
+    };
+    for (const auto& c : cases) {
+        run("w:setOpacity(0.5)");
+        const std::string log = capturingLog([&] { run(fmt::format("w:setOpacity({})", c.value)); });
+        EXPECT_EQ(eval("w:getOpacity()"), fmt::format("{}", c.opacity)) << c.value;
+        EXPECT_EQ(contains(log, "setOpacity of widget 'faded' refused"), c.refused) << c.value << ": " << log;
+    }
+}
+
 } // namespace

@@ -224,7 +224,7 @@ TEST_F(WidgetQueries, ScriptsReachTheWidgetRoutines)
     EXPECT_EQ(eval("pointtostring(w:getCenter())"), "4 3");
     EXPECT_EQ(eval("w:getId()"), "same");
     const std::vector<std::pair<const char*, const char*>> opacities = {
-        {"1.5", "1"}, {"-0.2", "0"}, {"0.25", "0.25"}, {"0/0", "nan"}};
+        {"1.5", "1"}, {"-0.2", "0"}, {"0.25", "0.25"}, {"0/0", "0.25"}};
     for (const auto& [given, stored] : opacities) {
         run(fmt::format("w:setOpacity({})", given));
         const std::string opacity = eval("w:getOpacity()");

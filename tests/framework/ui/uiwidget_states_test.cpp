@@ -96,6 +96,43 @@ TEST_F(WidgetStates, ActiveFollowsTheFocusChainFromTheRoot)
     EXPECT_EQ(withState(widgets, Fw::FocusState), "of");
 }
 
+// A widget takes the states that spread down the tree from its parent's, without walking up to the root: each
+// link of a script's long chain costs a few steps instead of a walk up the whole chain, and the chain still
+// answers as a short one does.
+TEST_F(WidgetStates, ALongChainTakesItsInheritedStatesFromEachParent)
+{
+    expose("top", make(root(), "top"));
+    run(R"(
+        local parent = top
+        for i = 1, 20000 do
+            local widget = UIWidget.create()
+            parent:addChild(widget)
+            parent = widget
+        end
+        deepest = parent
+        deepest:setFocusable(false)
+    )");
+    EXPECT_EQ(eval("deepest:isDisabled() or deepest:isHidden() or deepest:isActive()"), "false");
+    EXPECT_EQ(eval("deepest:isMiddle() or deepest:isLast()"), "true");
+
+    // The switches of the deepest two widgets spread to nothing below them.
+    run("deepest:getParent():disable() deepest:hide()");
+    EXPECT_EQ(eval("deepest:isDisabled() and deepest:isHidden() and not deepest:getParent():isHidden()"), "true");
+    run("deepest:getParent():enable() deepest:show()");
+    EXPECT_EQ(eval("deepest:isDisabled() or deepest:isHidden()"), "false");
+
+    // Taken down from the bottom, so that no teardown walks the whole chain at once.
+    run(R"(
+        local widget = deepest
+        while widget ~= top do
+            local parent = widget:getParent()
+            widget:destroy()
+            widget = parent
+        end
+    )");
+    EXPECT_FALSE(root()->getChildById("top")->hasChildren());
+}
+
 TEST_F(WidgetStates, CheckedAndOnAreTheWidgetsOwn)
 {
     const auto widget = make(root());

@@ -134,6 +134,83 @@ TEST_F(WidgetTree, BadRequestsAreRefusedWithTheirMessage)
     EXPECT_FALSE(destroyed->getParent());
 }
 
+// A widget inside its own subtree would make every walk up or down the tree endless. Scripts try it
+// directly, through insertChild and through setParent; each attempt is refused and leaves the tree as it was.
+TEST_F(WidgetTree, AWidgetIsNeverMadeItsOwnAncestor)
+{
+    const auto p = make(root(), "p");
+    const auto a = make(p, "a");
+    const auto b = make(a, "b");
+    const auto c = make(b, "c");
+    expose("root", root());
+    for (const auto& widget : {p, a, b, c})
+        expose(widget->getId(), widget);
+
+    struct Case
+    {
+        const char* script;
+        std::string message;
+    };
+    const std::string rootId = root()->getId();
+    const std::vector<Case> cases = {
+        {"a:addChild(a)", "WARNING: attempt to add a UIWidget ('a') into itself"},
+        {"b:addChild(a)", "WARNING: attempt to add a UIWidget ('a') into its own descendant ('b')"},
+        {"c:addChild(p)", "WARNING: attempt to add a UIWidget ('p') into its own descendant ('c')"},
+        {"root:addChild(root)", "WARNING: attempt to add a UIWidget ('" + rootId + "') into itself"},
+        {"c:addChild(root)", "WARNING: attempt to add a UIWidget ('" + rootId + "') into its own descendant ('c')"},
+        {"a:insertChild(1, a)", "WARNING: attempt to insert a UIWidget ('a') into itself"},
+        {"c:insertChild(1, a)", "WARNING: attempt to insert a UIWidget ('a') into its own descendant ('c')"},
+        {"a:setParent(a)", "WARNING: attempt to add a UIWidget ('a') into itself"},
+        {"a:setParent(c)", "WARNING: attempt to add a UIWidget ('a') into its own descendant ('c')"},
+    };
+    for (const auto& c : cases) {
+        const std::string log = capturingLog([&] { run(c.script); });
+        EXPECT_TRUE(contains(log, c.message)) << c.script << "\n" << log;
+        EXPECT_EQ(eval("p:getParent() == root and a:getParent() == p and b:getParent() == a and c:getParent() == b"),
+                  "true")
+            << c.script;
+        EXPECT_EQ(eval("#p:getChildren() .. #a:getChildren() .. #b:getChildren() .. #c:getChildren()"), "1110")
+            << c.script;
+        expectNumbered(a);
+        expectNumbered(b);
+    }
+    EXPECT_FALSE(root()->getParent());
+}
+
+// The child index is a signed 16-bit number: a child it could not number is refused instead of wrapping,
+// and the children before it keep their places and their neighbours.
+TEST_F(WidgetTree, AWidgetTakesNoMoreChildrenThanItsIndexCanNumber)
+{
+    expose("full", make(root(), "full"));
+    expose("home", make(root(), "home"));
+    run(R"(
+        for i = 1, 32767 do full:addChild(UIWidget.create()) end
+        extra = UIWidget.create()
+        home:addChild(extra)
+    )");
+    for (const char* script :
+         {"full:addChild(UIWidget.create())", "full:insertChild(1, extra)", "extra:setParent(full)"}) {
+        const std::string log = capturingLog([&] { run(script); });
+        EXPECT_TRUE(contains(log, "WARNING: attempt to ")) << script << "\n" << log;
+        EXPECT_TRUE(
+            contains(log, "a child into a UIWidget ('full') that already holds the 32767 children it can number"))
+            << script << "\n"
+            << log;
+        EXPECT_EQ(eval("full:getChildCount()"), "32767") << script;
+        EXPECT_EQ(eval("extra:getParent() == home and extra:getChildIndex() == 1"), "true") << script;
+    }
+    poll();
+    EXPECT_EQ(eval("full:getLastChild():getChildIndex()"), "32767");
+    EXPECT_EQ(eval("full:getLastChild():isLast()"), "true");
+    EXPECT_EQ(eval("full:getChildAfter(full:getChildByIndex(32766)) == full:getLastChild()"), "true");
+    EXPECT_EQ(eval("full:getChildBefore(full:getLastChild()) == full:getChildByIndex(32766)"), "true");
+    EXPECT_EQ(eval("full:getChildAfter(full:getLastChild())"), "nil");
+    // A child that is already there may still move within the full widget.
+    run("full:moveChildToIndex(full:getLastChild(), 1)");
+    EXPECT_EQ(eval("full:getFirstChild():getChildIndex()"), "1");
+    expectNumbered(root()->getChildById("full"));
+}
+
 TEST_F(WidgetTree, ReorderMoveRaiseAndLowerKeepTheIndexes)
 {
     const auto parent = make(root());

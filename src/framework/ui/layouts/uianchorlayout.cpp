@@ -53,6 +53,7 @@ void UIAnchorLayout::removeWidget(const UIWidgetPtr& widget)
 
 bool UIAnchorLayout::internalUpdate()
 {
+    m_passMetCycle = false;
     m_passGroups.assign(m_anchorGroups.begin(), m_anchorGroups.end());
     for (const auto& [widget, group] : m_passGroups)
         group->setUpdated(false);

@@ -35,6 +35,7 @@ public:
 
 protected:
     bool internalUpdate() override;
+    bool lastPassSettled() const override { return !m_passMetCycle; }
     // Places the widget after the widgets it hangs on; whether its rect changed. A widget reached again while
     // it is being placed closes an anchor cycle: it is reported and left where it is in that call.
     virtual bool updateWidget(const UIWidgetPtr& widget, const UIAnchorGroupPtr& group);
@@ -43,4 +44,5 @@ private:
     absl::flat_hash_map<UIWidgetPtr, UIAnchorGroupPtr> m_anchorGroups;
     // The groups of the running pass: scripts that a placement runs may change the map.
     std::vector<std::pair<UIWidgetPtr, UIAnchorGroupPtr>> m_passGroups;
+    bool m_passMetCycle{false};
 };

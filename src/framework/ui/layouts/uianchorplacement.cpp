@@ -205,6 +205,7 @@ bool UIAnchorLayout::updateWidget(const UIWidgetPtr& widget, const UIAnchorGroup
     const UIWidgetPtr parent = m_parentWidget;
     if (!parent) return false;
     if (group->isResolving()) {
+        m_passMetCycle = true;
         g_logger.error("child '{}' of parent widget '{}' is recursively anchored to itself, please fix this",
                        widget->getId(), parent->getId());
         return false;

@@ -1,9 +1,13 @@
 #include "framework/ui/layouts/uigridlayout.h"
 
 #include "framework/core/markup/mwmlnode.h"
+#include "framework/geometry/coordinate.h"
 #include "framework/ui/uiwidget.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 void UIGridLayout::applyStyle(const MWMLNodePtr& styleNode)
 {
@@ -97,8 +101,9 @@ void UIGridLayout::setFlow(bool flow)
 int32_t UIGridLayout::placementColumns(int32_t areaWidth)
 {
     if (!m_flow || m_cellSize.width() <= 0) return m_numColumns == 0 ? 1 : m_numColumns;
-    const int32_t columns = (areaWidth + m_cellSpacing) / (m_cellSize.width() + m_cellSpacing);
-    if (columns < 1) return 1;
+    const int64_t fitting = (int64_t{areaWidth} + m_cellSpacing) / (int64_t{m_cellSize.width()} + m_cellSpacing);
+    if (fitting < 1) return 1;
+    const auto columns = static_cast<int32_t>(std::min<int64_t>(fitting, std::numeric_limits<int32_t>::max()));
     m_numColumns = static_cast<uint8_t>(columns);
     const auto children = static_cast<float>(m_parentWidget->getChildCount());
     m_numLines = static_cast<uint16_t>(std::ceil(children / static_cast<float>(columns)));
@@ -112,33 +117,34 @@ bool UIGridLayout::internalUpdate()
     const Rect area = parent->getPaddingRect();
     const Point offset = parent->getVirtualOffset();
     const int32_t columns = placementColumns(area.width());
-    const int32_t cellWidth = m_cellSize.width();
-    const int32_t cellHeight = m_cellSize.height();
-    int32_t gap = m_cellSpacing;
+    // Cell sizes, spacings and margins may come from scripts at any size: the corners saturate.
+    const int64_t cellWidth = m_cellSize.width();
+    const int64_t cellHeight = m_cellSize.height();
+    int64_t gap = m_cellSpacing;
     if (m_autoSpacing && columns > 1) gap = (area.width() - columns * cellWidth) / (columns - 1);
 
     // The limit counts the columns that place the children, not the stored count, which may be 0 or cut to
     // 8 bits: a grid of c x lines cells takes that many children.
     const int64_t limit = static_cast<int64_t>(columns) * m_numLines;
     int64_t placed = 0;
-    int32_t bottom = 0;
+    int64_t bottom = 0;
     bool changed = false;
     // A child's own layout pass may run scripts that change the parent's children.
     const UIWidgetList children = parent->getChildren();
     for (const auto& child : children) {
         if (!child->isExplicitlyVisible()) continue;
-        const auto row = static_cast<int32_t>(placed / columns);
-        const auto column = static_cast<int32_t>(placed % columns);
-        const int32_t x = area.x1 + column * (cellWidth + gap) - offset.x;
-        const int32_t y = area.y1 + row * (cellHeight + gap) - offset.y;
+        const int64_t row = placed / columns;
+        const int64_t column = placed % columns;
+        const int64_t x = int64_t{area.x1} + column * (cellWidth + gap) - offset.x;
+        const int64_t y = int64_t{area.y1} + row * (cellHeight + gap) - offset.y;
         bottom = row * (cellHeight + gap) + cellHeight;
 
         const BoxEdges<int32_t>& margin = child->getMargin();
         Rect cell;
-        cell.x1 = x + margin.left;
-        cell.y1 = y + margin.top;
-        cell.x2 = x + cellWidth - margin.right - 1;
-        cell.y2 = y + cellHeight - margin.bottom - 1;
+        cell.x1 = saturatedCoordinate(x + margin.left);
+        cell.y1 = saturatedCoordinate(y + margin.top);
+        cell.x2 = saturatedCoordinate(x + cellWidth - margin.right - 1);
+        cell.y2 = saturatedCoordinate(y + cellHeight - margin.bottom - 1);
         changed |= child->setRect(cell);
 
         ++placed;
@@ -147,7 +153,7 @@ bool UIGridLayout::internalUpdate()
 
     if (m_fitChildren) {
         const BoxEdges<int32_t>& padding = parent->getPadding();
-        const int32_t size = bottom + padding.top + padding.bottom;
+        const int32_t size = saturatedCoordinate(bottom + padding.top + padding.bottom);
         if (size != parent->getHeight()) resizeParentLater(size, true);
     }
     return changed;

@@ -3,6 +3,8 @@
 #include "framework/app/eventdispatcher.h"
 #include "framework/ui/uiwidget.h"
 
+#include <utility>
+
 UILayout::~UILayout() = default;
 
 void UILayout::update()
@@ -15,17 +17,25 @@ void UILayout::update()
     // The widget may let go of its layout while the pass calls into Lua.
     const auto keepAlive = static_self_cast<UILayout>();
     const UIWidgetPtr parent = m_parentWidget;
+    const bool scheduledBefore = m_updateScheduled;
     m_updating = true;
     internalUpdate();
+    if (!lastPassSettled() && !scheduledBefore && m_updateScheduled) m_dropScheduledPass = true;
     parent->onLayoutUpdate();
     m_updating = false;
 }
 
 void UILayout::updateLater()
 {
-    if (m_updateDisabled != 0 || m_updateScheduled || !m_parentWidget) return;
+    if (m_updateDisabled != 0 || !m_parentWidget) return;
+    if (m_updateScheduled) {
+        // A request from outside a pass still wants the pass that an unsettled pass asked for.
+        if (!m_updating) m_dropScheduledPass = false;
+        return;
+    }
     g_dispatcher.deferEvent([self = static_self_cast<UILayout>()] {
         self->m_updateScheduled = false;
+        if (std::exchange(self->m_dropScheduledPass, false)) return;
         self->update();
     });
     m_updateScheduled = true;

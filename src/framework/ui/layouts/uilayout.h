@@ -42,6 +42,9 @@ public:
 protected:
     // Places the children; whether some child's rect changed.
     virtual bool internalUpdate() { return false; }
+    // False after a pass whose placements can never settle (an anchor cycle): the pass they would ask for
+    // would move the same widgets again, without end.
+    virtual bool lastPassSettled() const { return true; }
     // At the end of the poll the parent's height (or width) becomes `size`, from its top-left corner as it is
     // then; a pass never resizes its own parent while it runs.
     void resizeParentLater(int32_t size, bool height);
@@ -50,4 +53,8 @@ protected:
     uint8_t m_updateDisabled{0};
     bool m_updating{false};
     bool m_updateScheduled{false};
+
+private:
+    // The scheduled pass was asked for by the placements of a pass that did not settle.
+    bool m_dropScheduledPass{false};
 };

@@ -197,6 +197,42 @@ TEST_F(AnchorLayout, AnchorCyclesAreReportedOncePerPassAndStillPlaced)
     }
 }
 
+// Each pass over a cycle moves its widgets again, so a pass that met one must not ask for the next: the
+// cycle is reported once for that pass and the poll ends. The parent's handler breaks the cycle after many
+// passes, so that a layout that keeps asking fails here instead of never ending.
+TEST_F(AnchorLayout, ACycleSetUpByAScriptEndsItsPassInsteadOfAskingForMore)
+{
+    child("a", {0, 0, 10, 10});
+    child("b", {0, 0, 10, 10});
+    expose("p", m_parent);
+    const std::string log = capturingLog([&] {
+        run(R"(
+            passes = 0
+            local a, b = p:getChildById('a'), p:getChildById('b')
+            function p.onLayoutUpdate()
+                passes = passes + 1
+                if passes == 50 then b:removeAnchor(3) end
+            end
+            a:addAnchor(3, 'b', 4)
+            b:addAnchor(3, 'a', 4)
+        )");
+        poll();
+        poll();
+    });
+    EXPECT_LT(std::stoi(eval("passes")), 5);
+    EXPECT_GE(countOf(log, "is recursively anchored to itself, please fix this"), 1u);
+    EXPECT_LT(countOf(log, "is recursively anchored to itself, please fix this"), 5u);
+    EXPECT_NE(m_parent->getChildById("a")->getX(), 0);
+    EXPECT_NE(m_parent->getChildById("b")->getX(), 0);
+
+    // The cycle is reported again by the next pass that something asks for.
+    const std::string again = capturingLog([&] {
+        run("p:updateLayout()");
+        poll();
+    });
+    EXPECT_EQ(countOf(again, "is recursively anchored to itself, please fix this"), 1u) << again;
+}
+
 TEST_F(AnchorLayout, AnchoredMeansTheParentsAnchorLayoutHoldsAGroup)
 {
     const auto widget = child("w", {0, 0, 10, 10});

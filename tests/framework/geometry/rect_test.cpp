@@ -1,0 +1,61 @@
+#include "framework/geometry/rect.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
+// Corners and sizes at the ends of the range stop there instead of wrapping to the other end; inside the
+// range the arithmetic is the plain one.
+TEST(Rect, IntegerArithmeticSaturatesAtTheEndsOfTheRange)
+{
+    struct Case
+    {
+        const char* what;
+        Rect rect;
+        Rect expected;
+    };
+    const auto moved = [](Rect rect, int x, int y) {
+        rect.moveTo(x, y);
+        return rect;
+    };
+    const auto translated = [](Rect rect, int dx, int dy) {
+        rect.translate(dx, dy);
+        return rect;
+    };
+    const auto expanded = [](Rect rect, int top, int right, int bottom, int left) {
+        rect.expand(top, right, bottom, left);
+        return rect;
+    };
+    const auto corners = [](int x1, int y1, int x2, int y2) {
+        Rect rect;
+        rect.x1 = x1;
+        rect.y1 = y1;
+        rect.x2 = x2;
+        rect.y2 = y2;
+        return rect;
+    };
+    const std::vector<Case> cases = {
+        {"plain size", Rect(5, 6, 10, 20), corners(5, 6, 14, 25)},
+        {"huge size", Rect(5, 6, kMax, kMax), corners(5, 6, kMax, kMax)},
+        {"most negative size", Rect(-5, -6, kMin, kMin), corners(-5, -6, kMin, kMin)},
+        {"plain move", moved(Rect(0, 0, 10, 10), 3, 4), corners(3, 4, 12, 13)},
+        {"move to the far end", moved(Rect(0, 0, 10, 10), kMax - 2, kMin), corners(kMax - 2, kMin, kMax, kMin + 9)},
+        {"translate past the end", translated(Rect(kMax - 5, 0, 3, 3), 10, -1), corners(kMax, -1, kMax, 1)},
+        {"expand past both ends", expanded(Rect(0, 0, 10, 10), kMax, kMax, kMax, kMax),
+         corners(-kMax, -kMax, kMax, kMax)},
+        {"shrink past both ends", expanded(Rect(0, 0, 10, 10), kMin, kMin, kMin, kMin),
+         corners(kMax, kMax, kMin + 9, kMin + 9)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rect, c.expected) << c.what << ": " << c.rect;
+
+    EXPECT_EQ(corners(kMin, kMin, kMax, kMax).width(), kMax);
+    EXPECT_EQ(corners(kMax, 0, kMin, 9).width(), kMin);
+    EXPECT_EQ(corners(kMax, 0, kMin, 9).height(), 10);
+}
+
+} // namespace
