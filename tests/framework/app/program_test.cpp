@@ -177,6 +177,19 @@ TEST_F(Program, AWindowMinimumPastTheDisplayIsHeldToItAndTheRunGoesOn)
     EXPECT_FALSE(contains(run.output, "X server refused")) << run.output;
 }
 
+TEST_F(Program, AScriptThatEndsTheProcessWhileTheLoopsRunStopsThemFirst)
+{
+    const ChildResult run = start(R"(
+        g_app.onRun = function()
+            g_dispatcher.scheduleEvent(function() os.exit(3) end, 500)
+        end
+    )");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_FALSE(contains(run.output, "Sanitizer")) << run.output;
+}
+
 TEST_F(Program, LosingTheXDisplayIsAFatalErrorThatSaysSo)
 {
     m_temp.write("work/config.ini", "[graphics]\n");
