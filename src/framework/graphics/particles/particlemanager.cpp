@@ -3,6 +3,7 @@
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/particles/particlebudget.h"
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particleeffecttype.h"
 #include "framework/graphics/particles/particletype.h"
@@ -61,8 +62,11 @@ bool ParticleManager::removeEffect(const ParticleEffectPtr& effect)
 void ParticleManager::poll()
 {
     std::erase_if(m_effects, [](const ParticleEffectPtr& effect) { return effect->hasFinished(); });
+    ParticleBudget::Level total{m_maxParticles, 0, &m_warnedFull, "the running particle effects"};
     for (const ParticleEffectPtr& effect : m_effects)
-        effect->update();
+        total.live += effect->getLiveCount();
+    for (const ParticleEffectPtr& effect : m_effects)
+        effect->update(m_maxEffectParticles, total);
 }
 
 void ParticleManager::terminate()
@@ -70,4 +74,13 @@ void ParticleManager::terminate()
     m_effects.clear();
     m_effectTypes.clear();
     m_particleTypes.clear();
+    m_maxEffectParticles = kDefaultMaxEffectParticles;
+    m_maxParticles = kDefaultMaxParticles;
+    m_warnedFull = false;
+}
+
+void ParticleManager::setParticleLimits(size_t perEffect, size_t total)
+{
+    m_maxEffectParticles = perEffect;
+    m_maxParticles = total;
 }
