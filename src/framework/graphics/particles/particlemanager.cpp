@@ -7,6 +7,7 @@
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particleeffecttype.h"
 #include "framework/graphics/particles/particletype.h"
+#include "framework/stdext/exception.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,18 +28,25 @@ bool ParticleManager::importParticle(std::string file)
 
 void ParticleManager::loadDefinitions(const MWMLNode& document)
 {
+    bool defined = false;
     for (const MWMLNodePtr& node : document.children()) {
         const std::string tag = node->tag();
         if (tag == "Effect") {
             auto type = std::make_shared<ParticleEffectType>();
             type->load(node);
             m_effectTypes[type->getName()] = std::move(type);
+            defined = true;
         } else if (tag == "Particle") {
             auto type = std::make_shared<ParticleType>();
             type->load(node);
             m_particleTypes[type->name] = std::move(type);
+            defined = true;
         }
     }
+    // Any text parses as markup of some kind, even a file of random bytes: one that defines nothing is not a
+    // particle document.
+    if (!defined && document.hasChildren())
+        throw stdext::exception("it defines no Effect or Particle node; is it a particle document?");
 }
 
 ParticleEffectPtr ParticleManager::createEffect(const std::string& name)

@@ -26,7 +26,8 @@ public:
     // Whether the whole document loaded; the definitions read before a failure stay.
     bool importParticle(std::string file);
     // The "Effect" and "Particle" nodes of a parsed document, in order, each replacing any definition of its
-    // name; throws at the first node that does not load, keeping those before it.
+    // name; throws at the first node that does not load, keeping those before it, and for a document of
+    // other nodes only.
     void loadDefinitions(const MWMLNode& document);
     // Appended to the running effects; null, with an error logged, when it cannot be made.
     ParticleEffectPtr createEffect(const std::string& name);
