@@ -21,6 +21,8 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 # inih's C reader and its C++ wrapper, which needs the C one after it when linking.
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET INIReader inih)
+# SDL loads Xlib itself; the window links it only to handle the X server's errors in place of Xlib's exit.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 if(MARLWICK_TESTS OR MARLWICK_TSAN)
     find_package(GTest REQUIRED)

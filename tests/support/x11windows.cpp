@@ -83,3 +83,13 @@ bool closeWindowOfProcess(int pid, int timeoutSeconds, const std::string& displa
     XCloseDisplay(display);
     return window != 0;
 }
+
+bool disconnectProcess(int pid, int timeoutSeconds, const std::string& displayName)
+{
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) return false;
+    const Window window = waitForShownWindowOf(display, pid, timeoutSeconds);
+    if (window) XKillClient(display, window);
+    XCloseDisplay(display);
+    return window != 0;
+}

@@ -15,3 +15,7 @@ void askWindowToClose(_XDisplay* display, unsigned long window);
 // Asks the shown window of the process to close once it has appeared on the display (the DISPLAY of the
 // environment when the name is empty); false when it did not appear within the time.
 bool closeWindowOfProcess(int pid, int timeoutSeconds, const std::string& displayName = {});
+
+// Closes the X connection of the process once its window has appeared, as a server that went away would;
+// false when the window did not appear within the time.
+bool disconnectProcess(int pid, int timeoutSeconds, const std::string& displayName = {});

@@ -2,6 +2,7 @@
 // pool worker.
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/graphicalapplication.h"
+#include "framework/app/loopexit.h"
 #include "framework/app/threadpool.h"
 #include "framework/core/clock.h"
 #include "framework/core/logger.h"
@@ -77,6 +78,8 @@ void GraphicalApplication::run()
 
     g_lua.callGlobalField("g_app", "onRun");
 
+    loopexit::install([this] { m_stopping.store(true, std::memory_order_release); });
+    loopexit::enterLoops();
     std::future<void> logicLoop = g_asyncPool.submit([this] { runLogicLoop(); });
     m_running.store(true, std::memory_order_release);
 
@@ -88,6 +91,7 @@ void GraphicalApplication::run()
         }
         renderFrame();
     }
+    loopexit::leaveRenderLoop();
 
     logicLoop.wait();
     m_running.store(false, std::memory_order_release);
@@ -130,6 +134,7 @@ void GraphicalApplication::runLogicLoop()
     const uint16_t threadId = stdext::getThreadId();
     g_eventThreadId.store(threadId);
     g_luaThreadId.store(threadId);
+    loopexit::enterLogicThread();
 
     try {
         while (!isStopping())
@@ -139,6 +144,7 @@ void GraphicalApplication::runLogicLoop()
         g_logger.error("The logic loop stopped on an error: {}", e.what());
         m_stopping.store(true, std::memory_order_release);
     }
+    loopexit::leaveLogicLoop();
 }
 
 void GraphicalApplication::logicIteration()

@@ -21,7 +21,13 @@ ThreadPool::~ThreadPool()
         m_stopping = true;
     }
     m_taskAvailable.notify_all();
-    for (auto& worker : m_workers) worker.join();
+    // A task that ends the process with exit() destroys the pool on its own worker, which cannot join itself.
+    for (auto& worker : m_workers) {
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();
+        else
+            worker.join();
+    }
 }
 
 size_t ThreadPool::defaultWorkerCount()

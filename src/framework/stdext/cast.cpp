@@ -65,8 +65,21 @@ bool cast(std::string_view text, double& out)
 
 bool cast(std::string_view text, float& out)
 {
+    // Rates and sizes far from 1 are written in exponent notation ("1e9", "2.5E-3"); the part before the
+    // exponent follows the decimal rules.
+    const size_t mark = text.find_first_of("eE");
     double value = 0;
-    if (!cast(text, value)) return false;
+    if (!cast(text.substr(0, mark), value)) return false;
+    if (mark != std::string_view::npos) {
+        const std::string_view mantissa = text.substr(0, mark);
+        std::string_view exponent = text.substr(mark + 1);
+        if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) exponent.remove_prefix(1);
+        if (mantissa.find_first_of("0123456789") == std::string_view::npos || exponent.empty() ||
+            exponent.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) return false;
+    }
     out = static_cast<float>(value);
     return true;
 }

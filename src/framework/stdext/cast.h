@@ -21,6 +21,7 @@ bool cast(std::string_view text, int& out);
 bool cast(std::string_view text, bool& out);
 // Digits with an optional leading minus and at most one inner point; no exponent. Empty reads as 0.
 bool cast(std::string_view text, double& out);
+// As double, with an optional exponent ("1e9", "2.5E-3").
 bool cast(std::string_view text, float& out);
 inline bool cast(std::string_view text, std::string& out)
 {

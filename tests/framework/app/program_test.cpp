@@ -271,6 +271,50 @@ TEST_F(Program, WindowSizesReachTheInterfaceOnTheMainThreadBeforeTheLoopsAndOnTh
     EXPECT_FALSE(contains(run.output, "outside the context")) << run.output;
 }
 
+TEST_F(Program, AWindowMinimumPastTheDisplayIsHeldToItAndTheRunGoesOn)
+{
+    const ChildResult run = start(R"(
+        g_app.onRun = function()
+            g_dispatcher.scheduleEvent(function() g_window.setMinimumSize({width = 1e9, height = 1e9}) end, 200)
+            g_dispatcher.scheduleEvent(function() g_window.resize({width = 1e9, height = 1e9}) end, 400)
+            g_dispatcher.scheduleEvent(function() print('still running') g_app.exit() end, 1200)
+        end
+    )");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "still running")) << run.output;
+    EXPECT_FALSE(contains(run.output, "X server refused")) << run.output;
+}
+
+TEST_F(Program, AScriptThatEndsTheProcessWhileTheLoopsRunStopsThemFirst)
+{
+    const ChildResult run = start(R"(
+        g_app.onRun = function()
+            g_dispatcher.scheduleEvent(function() os.exit(3) end, 500)
+        end
+    )");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_FALSE(contains(run.output, "Sanitizer")) << run.output;
+}
+
+TEST_F(Program, LosingTheXDisplayIsAFatalErrorThatSaysSo)
+{
+    m_temp.write("work/config.ini", "[graphics]\n");
+    m_temp.write("work/init.lua", "");
+    bool disconnected = false;
+    const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds, [&disconnected](int pid) {
+        disconnected = disconnectProcess(pid, kTimeoutSeconds);
+    });
+    ASSERT_TRUE(disconnected) << "the window never showed: " << run.output;
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_TRUE(contains(run.output, "The connection to the X display")) << run.output;
+    EXPECT_FALSE(contains(run.output, "Sanitizer")) << run.output;
+}
+
 TEST_F(Program, TheFrameRateIsReportedEverySecondOnlyWhileTheWindowIsShown)
 {
     const ChildResult run = start(R"(

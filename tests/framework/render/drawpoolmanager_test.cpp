@@ -14,6 +14,7 @@
 #include "support/resourcefixture.h"
 
 #include <GL/glew.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -79,6 +80,33 @@ TEST_F(DrawPoolManagerTest, AtlasSizesBelowOneAndTheVulkanBackendMakeNoAtlas)
     EXPECT_EQ(g_drawPool.getAtlasStats(), "map=disabled | fg=disabled");
     for (size_t type = 0; type < kDrawPoolCount; ++type)
         EXPECT_EQ(g_drawPool.get(static_cast<DrawPoolType>(type))->getAtlas(), nullptr) << type;
+}
+
+// The largest maxAtlasSize made the map atlas the card's largest texture, one layer of 1 GB at start-up.
+TEST_F(DrawPoolManagerTest, AtlasesStayWithinTheLargestTextureAndALayerOf256MB)
+{
+    const int largest = g_graphics.getMaxTextureSize();
+    ASSERT_GT(largest, 8192) << "the test needs a context whose largest texture passes the budget";
+    const std::string pastTheBudget = fmt::format(
+        "[render] an atlas of {0}x{0} would take {1} MB a layer: it is 8192x8192 (256 MB), the most an atlas "
+        "layer may take\n",
+        largest, int64_t{largest} * largest / (256 * 1024));
+    struct Case
+    {
+        const char* graphics;
+        std::string lines;
+    };
+    for (const Case& row :
+         {Case{"[graphics]\nmaxAtlasSize = 2147483647\nforegroundAtlasSize = 1024\n",
+               pastTheBudget + "[render] CPU atlases: map=8192x8192 foreground=1024x1024\n"},
+          Case{"[graphics]\nmaxAtlasSize = 65535\nmapAtlasSize = 32767\nforegroundAtlasSize = -1\n",
+               fmt::format("[render] an atlas of 32767x32767 is past the largest texture the graphics context "
+                           "takes: it is {0}x{0}\n",
+                           largest) +
+                   pastTheBudget + "[render] CPU atlases: map=8192x8192 foreground=disabled\n"}}) {
+        EXPECT_EQ(initWith(row.graphics), row.lines + "[render] render path: frame (backend 'gl')\n") << row.graphics;
+        g_drawPool.terminate();
+    }
 }
 
 TEST_F(DrawPoolManagerTest, PoolsExistOnlyBetweenInitAndTerminate)

@@ -49,6 +49,34 @@ TEST(Cast, TextToDouble)
     }
 }
 
+TEST(Cast, TextToFloatTakesTheDecimalFormsAndAnExponent)
+{
+    struct Case
+    {
+        std::string text;
+        bool ok;
+        float value;
+    };
+    for (const auto& [text, ok, value] : std::vector<Case>{{"1.5", true, 1.5f},
+                                                           {"-0.5", true, -0.5f},
+                                                           {"", true, 0.0f},
+                                                           {"1e9", true, 1e9f},
+                                                           {"2.5E-3", true, 2.5e-3f},
+                                                           {"-4e+2", true, -400.0f},
+                                                           {"1e0", true, 1.0f},
+                                                           {"e5", false, 0},
+                                                           {"1e", false, 0},
+                                                           {"1e+", false, 0},
+                                                           {"1e5.5", false, 0},
+                                                           {"1e5e5", false, 0},
+                                                           {".5e1", false, 0},
+                                                           {"1 e5", false, 0}}) {
+        float out = 7;
+        EXPECT_EQ(stdext::cast(text, out), ok) << text;
+        EXPECT_FLOAT_EQ(out, ok ? value : 7) << text;
+    }
+}
+
 TEST(Cast, StreamReadTypesMustUseTheWholeText)
 {
     unsigned number = 0;

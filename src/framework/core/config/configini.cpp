@@ -8,6 +8,8 @@
 
 #include <INIReader.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <string_view>
@@ -51,6 +53,62 @@ T clampToField(long value, const char* key)
     return static_cast<T>(clamped);
 }
 
+// An atlas smaller than this holds almost no texture: the value is a mistake, not a wish for less memory.
+constexpr long kSmallestAtlas = 256;
+
+// The key's whole number, in decimal or hexadecimal as the INI reader reads integers; a value that is not
+// one, or that `valid` refuses, gives the default with one warning naming the key, the value and the default.
+template <typename Valid>
+long integerSetting(const INIReader& reader, const char* key, long fallback, const char* expected, Valid valid)
+{
+    const std::string text = reader.Get("graphics", key, "");
+    if (text.empty()) return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text.c_str(), &end, 0);
+    const bool whole = end != text.c_str() && *end == '\0' && errno == 0;
+    if (whole && valid(value)) return value;
+    g_logger.warning("[config] {} = {} is refused ({}), using the default {}", key, text, expected, fallback);
+    return fallback;
+}
+
+bool isWantedAtlasSize(long value)
+{
+    return value <= 0 || value >= kSmallestAtlas;
+}
+
+// The numbers (from 1) of the lines that the INI reader does not take: neither blank, a comment, a whole
+// [section] nor a key with "=" or ":", and not a value's indented continuation.
+std::vector<size_t> unreadLines(std::string_view text)
+{
+    std::vector<size_t> unread;
+    bool afterKey = false;
+    size_t number = 0;
+    for (size_t start = 0; start <= text.size(); ++number) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const bool indented = !line.empty() && (line.front() == ' ' || line.front() == '\t');
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos) continue;
+        const std::string_view content = line.substr(first);
+        if (content.front() == ';' || content.front() == '#') continue;
+        if (indented && afterKey) continue;
+        if (content.front() == '[') {
+            afterKey = false;
+            if (content.find(']') == std::string_view::npos) unread.push_back(number + 1);
+            continue;
+        }
+        // As the reader does, a line it could not read leaves the key before it open for continuation.
+        if (content.find_first_of("=:") != std::string_view::npos)
+            afterKey = true;
+        else
+            unread.push_back(number + 1);
+    }
+    return unread;
+}
+
 // The real file behind a name of the virtual file system when it lies in a directory; otherwise the work
 // directory's file of that name.
 std::filesystem::path realFileOf(const std::string& file)
@@ -84,20 +142,26 @@ void ConfigManager::readPublicConfig(std::string_view text, const std::string& f
         return;
     }
     if (reader.ParseError() > 0) {
-        const auto number = static_cast<size_t>(reader.ParseError());
-        g_logger.warning("[config] {} line {} is not understood and is ignored (a line is [section], key = value or "
-                         "a ; comment): {}",
-                         file, number, lineAt(text, number));
+        // The reader names only the first line it could not read; every such line is reported.
+        std::vector<size_t> unread = unreadLines(text.substr(0, std::min(nul, text.size())));
+        if (unread.empty()) unread.push_back(static_cast<size_t>(reader.ParseError()));
+        for (const size_t number : unread)
+            g_logger.warning("[config] {} line {} is not understood and is ignored (a line is [section], key = value "
+                             "or a ; comment): {}",
+                             file, number, lineAt(text, number));
     } else if (nul != std::string_view::npos) {
         g_logger.warning("[config] {} line {} holds a NUL byte: it and the lines after it are ignored", file,
                          lineNumberAt(text, nul));
     }
-    const long maxAtlasSize = reader.GetInteger("graphics", "maxAtlasSize", m_public.maxAtlasSize);
+    const long maxAtlasSize = integerSetting(reader, "maxAtlasSize", m_public.maxAtlasSize, "a size above 0 pixels",
+                                             [](long value) { return value > 0; });
     m_public.maxAtlasSize = clampToField<uint16_t>(std::max(maxAtlasSize, 2048L), "maxAtlasSize");
-    m_public.mapAtlasSize =
-        clampToField<int16_t>(reader.GetInteger("graphics", "mapAtlasSize", m_public.mapAtlasSize), "mapAtlasSize");
+    const char* const wantedAtlas = "0 for the largest texture, below 0 for none, or at least 256 pixels";
+    m_public.mapAtlasSize = clampToField<int16_t>(
+        integerSetting(reader, "mapAtlasSize", m_public.mapAtlasSize, wantedAtlas, isWantedAtlasSize), "mapAtlasSize");
     m_public.foregroundAtlasSize = clampToField<int16_t>(
-        reader.GetInteger("graphics", "foregroundAtlasSize", m_public.foregroundAtlasSize), "foregroundAtlasSize");
+        integerSetting(reader, "foregroundAtlasSize", m_public.foregroundAtlasSize, wantedAtlas, isWantedAtlasSize),
+        "foregroundAtlasSize");
     m_public.renderBackend = reader.GetString("graphics", "renderBackend", m_public.renderBackend);
     m_public.renderPath = reader.GetString("graphics", "renderPath", m_public.renderPath);
     m_public.widgetFont = reader.GetString("font", "widget", m_public.widgetFont);

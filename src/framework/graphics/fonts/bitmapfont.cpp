@@ -49,7 +49,11 @@ void BitmapFont::load(const MWMLNodePtr& fontNode)
     checkMetric(*fontNode, "spacing", m_glyphSpacing.height());
 
     m_texture = g_textures.getTexture(textureFile, false);
-    if (!m_texture) return;
+    // A font without its glyphs would draw every text 0 px wide, silently: better not registered at all.
+    if (!m_texture)
+        throw MWMLException(*fontNode, fmt::format("the texture '{}' could not be loaded; it must be a PNG image "
+                                                   "beside the font description or at the path it names",
+                                                   textureFile));
     // The width comes from the texture's image, not from OpenGL: fonts load on the logic thread, and the
     // texture reaches the GPU at its first draw on the main thread.
     if (m_texture->getWidth() / glyphSize.width() < 1)

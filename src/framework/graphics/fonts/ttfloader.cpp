@@ -2,6 +2,7 @@
 
 #include "framework/core/logger.h"
 #include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/fonts/freetypeerrors.h"
 #include "framework/graphics/fonts/ttfglyphrasterizer.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
@@ -150,9 +151,10 @@ BitmapFontPtr loadFace(const std::string& file, int pixelSize, int strokeWidth, 
     }
 
     FT_Face rawFace = nullptr;
-    if (FT_New_Memory_Face(g_freeType, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                           static_cast<FT_Long>(bytes.size()), 0, &rawFace) != 0) {
-        g_logger.error("Failed to load TTF font: {}", file);
+    if (const FT_Error error = FT_New_Memory_Face(g_freeType, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                                  static_cast<FT_Long>(bytes.size()), 0, &rawFace)) {
+        g_logger.error("Failed to load TTF font: {}: FreeType says \"{}\"; is it a TrueType or OpenType font file?",
+                       file, freeTypeErrorText(error));
         return nullptr;
     }
     const FacePtr face(rawFace);
@@ -165,8 +167,8 @@ BitmapFontPtr loadFace(const std::string& file, int pixelSize, int strokeWidth, 
                        file, pixelSize, std::max(0, largestSize));
         return nullptr;
     }
-    if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-        g_logger.error("Failed to set font size: {}", file);
+    if (const FT_Error error = FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize))) {
+        g_logger.error("Failed to set font size: {}: FreeType says \"{}\"", file, freeTypeErrorText(error));
         return nullptr;
     }
 

@@ -18,10 +18,20 @@ void ParticleEffect::load(const ParticleEffectTypePtr& type)
     m_effectType = type;
 }
 
-void ParticleEffect::update()
+void ParticleEffect::update(size_t limit, ParticleBudget::Level& total)
 {
     // A system that finishes now is dropped at the next update.
     std::erase_if(m_systems, [](const ParticleSystem& system) { return system.hasFinished(); });
+    ParticleBudget budget({limit, getLiveCount(), &m_warnedFull, "a particle effect"}, total);
     for (ParticleSystem& system : m_systems)
-        system.update();
+        system.update(budget);
+    total.live = budget.getTotalLive();
+}
+
+size_t ParticleEffect::getLiveCount() const
+{
+    size_t live = 0;
+    for (const ParticleSystem& system : m_systems)
+        live += system.getParticles().size();
+    return live;
 }

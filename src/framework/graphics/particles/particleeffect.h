@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/graphics/particles/declarations.h"
+#include "framework/graphics/particles/particlebudget.h"
 #include "framework/graphics/particles/particlesystem.h"
 
 #include <vector>
@@ -13,7 +14,10 @@ class ParticleEffect
 public:
     // Throws for a null type and for any system that does not load.
     void load(const ParticleEffectTypePtr& type);
-    void update();
+    // Advances the systems within the effect's own limit of live particles and the running effects' total,
+    // whose count it keeps up to date.
+    void update(size_t limit, ParticleBudget::Level& total);
+    size_t getLiveCount() const;
     void render() const;
 
     bool hasFinished() const { return m_systems.empty(); }
@@ -23,4 +27,5 @@ public:
 private:
     std::vector<ParticleSystem> m_systems;
     ParticleEffectTypePtr m_effectType;
+    bool m_warnedFull = false;
 };

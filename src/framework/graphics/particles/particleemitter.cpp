@@ -71,7 +71,6 @@ void ParticleEmitter::emitBurst(ParticleSystem& system) const
                     particles::truncateToCoordinate(static_cast<float>(size.height()) * factor));
     };
     const size_t count = std::min(burstSize(), system.getRoom());
-    system.dropParticles(burstSize() - count);
     for (size_t i = 0; i < count; ++i) {
         const float life = stdext::randomFloat(type.minDuration, type.maxDuration);
         const float speed = stdext::randomFloat(type.minVelocity, type.maxVelocity);
@@ -84,4 +83,6 @@ void ParticleEmitter::emitBurst(ParticleSystem& system) const
                                     PointF(std::cos(accelAngle) * accel, std::sin(accelAngle) * accel), life,
                                     m_particleType));
     }
+    // After the births, so that the report names the limit that is now full.
+    system.dropParticles(burstSize() - count);
 }

@@ -3,9 +3,11 @@
 #include "framework/core/logger.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/core/resources/resourcemanager.h"
+#include "framework/graphics/particles/particlebudget.h"
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particleeffecttype.h"
 #include "framework/graphics/particles/particletype.h"
+#include "framework/stdext/exception.h"
 
 #include <algorithm>
 #include <exception>
@@ -26,18 +28,25 @@ bool ParticleManager::importParticle(std::string file)
 
 void ParticleManager::loadDefinitions(const MWMLNode& document)
 {
+    bool defined = false;
     for (const MWMLNodePtr& node : document.children()) {
         const std::string tag = node->tag();
         if (tag == "Effect") {
             auto type = std::make_shared<ParticleEffectType>();
             type->load(node);
             m_effectTypes[type->getName()] = std::move(type);
+            defined = true;
         } else if (tag == "Particle") {
             auto type = std::make_shared<ParticleType>();
             type->load(node);
             m_particleTypes[type->name] = std::move(type);
+            defined = true;
         }
     }
+    // Any text parses as markup of some kind, even a file of random bytes: one that defines nothing is not a
+    // particle document.
+    if (!defined && document.hasChildren())
+        throw stdext::exception("it defines no Effect or Particle node; is it a particle document?");
 }
 
 ParticleEffectPtr ParticleManager::createEffect(const std::string& name)
@@ -61,8 +70,11 @@ bool ParticleManager::removeEffect(const ParticleEffectPtr& effect)
 void ParticleManager::poll()
 {
     std::erase_if(m_effects, [](const ParticleEffectPtr& effect) { return effect->hasFinished(); });
+    ParticleBudget::Level total{m_maxParticles, 0, &m_warnedFull, "the running particle effects"};
     for (const ParticleEffectPtr& effect : m_effects)
-        effect->update();
+        total.live += effect->getLiveCount();
+    for (const ParticleEffectPtr& effect : m_effects)
+        effect->update(m_maxEffectParticles, total);
 }
 
 void ParticleManager::terminate()
@@ -70,4 +82,13 @@ void ParticleManager::terminate()
     m_effects.clear();
     m_effectTypes.clear();
     m_particleTypes.clear();
+    m_maxEffectParticles = kDefaultMaxEffectParticles;
+    m_maxParticles = kDefaultMaxParticles;
+    m_warnedFull = false;
+}
+
+void ParticleManager::setParticleLimits(size_t perEffect, size_t total)
+{
+    m_maxEffectParticles = perEffect;
+    m_maxParticles = total;
 }

@@ -31,7 +31,7 @@ void ParticleSystem::load(const MWMLNodePtr& node)
     }
 }
 
-void ParticleSystem::update()
+void ParticleSystem::update(ParticleBudget& budget)
 {
     const int64_t now = g_clock.micros();
     const int64_t passed = now - m_lastUpdateMicros;
@@ -43,9 +43,23 @@ void ParticleSystem::update()
     }
 
     m_lastUpdateMicros = now - passed % kStepMicros;
-    for (int64_t steps = passed / kStepMicros; steps > 0; --steps)
+    m_budget = &budget;
+    for (int64_t steps = std::min(passed / kStepMicros, kMaxStepsPerUpdate); steps > 0; --steps)
         step();
+    m_budget = nullptr;
     g_drawPool.repaint(DrawPoolType::FOREGROUND);
+}
+
+void ParticleSystem::addParticle(Particle&& particle)
+{
+    m_particles.push_back(std::move(particle));
+    if (m_budget) m_budget->add(1);
+}
+
+size_t ParticleSystem::getRoom() const
+{
+    const size_t own = kMaxParticles - std::min(m_particles.size(), kMaxParticles);
+    return m_budget ? std::min(own, m_budget->getRoom()) : own;
 }
 
 void ParticleSystem::step()
@@ -69,12 +83,18 @@ void ParticleSystem::step()
         if (kept != i) m_particles[kept] = std::move(particle);
         ++kept;
     }
+    if (m_budget) m_budget->remove(m_particles.size() - kept);
     m_particles.erase(m_particles.begin() + static_cast<std::ptrdiff_t>(kept), m_particles.end());
 }
 
 void ParticleSystem::dropParticles(size_t count)
 {
-    if (m_warnedFull || count == 0) return;
+    if (count == 0) return;
+    if (m_particles.size() < kMaxParticles) {
+        if (m_budget) m_budget->drop(count);
+        return;
+    }
+    if (m_warnedFull) return;
     m_warnedFull = true;
     g_logger.warning("a particle system reached {} live particles; {} more were not born, and later ones will not "
                      "be either: lower the burst count or rate of its emitters",

@@ -3,6 +3,7 @@
 #include "framework/core/config/configmanager.h"
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
 
@@ -28,9 +29,28 @@ bool TextureAtlas::FreeRectOrder::operator()(const FreeRect& a, const FreeRect& 
     return std::tuple(a.layer, a.area(), a.y, a.x) < std::tuple(b.layer, b.area(), b.y, b.x);
 }
 
+int TextureAtlas::boundedSide(int side, int maxTextureSize)
+{
+    if (maxTextureSize > 0 && side > maxTextureSize) {
+        g_logger.info("[render] an atlas of {0}x{0} is past the largest texture the graphics context takes: it is "
+                      "{1}x{1}",
+                      side, maxTextureSize);
+        side = maxTextureSize;
+    }
+    if (side > kLargestSide) {
+        g_logger.info("[render] an atlas of {0}x{0} would take {1} MB a layer: it is {2}x{2} ({3} MB), the most an "
+                      "atlas layer may take",
+                      side, int64_t{side} * side * 4 / (1024 * 1024), kLargestSide,
+                      int64_t{kLargestSide} * kLargestSide * 4 / (1024 * 1024));
+        side = kLargestSide;
+    }
+    return side;
+}
+
 TextureAtlas::TextureAtlas(int type, int size, bool createLinearLayer) : m_type(type)
 {
-    const int side = std::min(size, static_cast<int>(g_configs.getPublicConfig().maxAtlasSize));
+    const int side = boundedSide(std::min(size, static_cast<int>(g_configs.getPublicConfig().maxAtlasSize)),
+                                 g_graphics.getMaxTextureSize());
     m_size = Size(side, side);
     createLayer(Nearest);
     if (createLinearLayer) createLayer(Linear);

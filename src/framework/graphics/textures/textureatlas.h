@@ -34,9 +34,14 @@ public:
     };
 
     static constexpr int kMaxLayers = 32;
+    // A layer of RGBA pixels at this side takes 256 MB; one of the largest maxAtlasSize would take 16 GB.
+    static constexpr int kLargestSide = 8192;
 
-    // Both sides become the smaller of `size` and the configured maxAtlasSize.
+    // Both sides become the smaller of `size` and the configured maxAtlasSize, then no more than the largest
+    // texture of the graphics context and kLargestSide, each with a line in the log.
     TextureAtlas(int type, int size, bool createLinearLayer);
+    // The side within the largest texture (when above 0) and kLargestSide.
+    static int boundedSide(int side, int maxTextureSize);
     ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;

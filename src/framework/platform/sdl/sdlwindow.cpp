@@ -5,11 +5,13 @@
 #include "framework/core/logger.h"
 #include "framework/platform/fatalerror.h"
 #include "framework/platform/sdl/sdlkeys.h"
+#include "framework/platform/sdl/x11errors.h"
 #include "framework/stdext/unicode.h"
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -47,6 +49,7 @@ void SDLWindow::init()
         g_logger.fatal("Unable to open a display: {}. Set DISPLAY (or WAYLAND_DISPLAY) to the display of your "
                        "desktop, or run the program under xvfb-run.",
                        SDL_GetError());
+    x11errors::install();
 
     internalCreateWindow();
     if (g_configs.getRenderBackend() == "vulkan") {
@@ -145,11 +148,12 @@ void SDLWindow::resize(const Size& size)
     g_mainDispatcher.addEvent([this, size] {
         if (!m_window) return;
         if (size.width() < m_minimumSize.width() || size.height() < m_minimumSize.height()) return;
-        SDL_SetWindowSize(m_window, size.width(), size.height());
+        const Size bounded = boundedSize(size);
+        SDL_SetWindowSize(m_window, bounded.width(), bounded.height());
         // The start-up script sizes the window before anyone has seen it: it opens centred at that size,
         // not at the corner that centred the default size. Once shown or placed, the placement stays.
         if (m_keepsCentred) {
-            const Point centred = centredOn(getDisplaySize(), size);
+            const Point centred = centredOn(getDisplaySize(), bounded);
             SDL_SetWindowPosition(m_window, centred.x, centred.y);
         }
         takeNativeGeometry();
@@ -219,8 +223,16 @@ void SDLWindow::setTitle(const std::string& title)
 void SDLWindow::setMinimumSize(const Size& minimumSize)
 {
     g_mainDispatcher.addEvent([this, minimumSize] {
-        m_minimumSize = minimumSize;
-        if (m_window) SDL_SetWindowMinimumSize(m_window, minimumSize.width(), minimumSize.height());
+        // A minimum the display cannot show would push the window off it, and the X server refuses sizes
+        // past its own limits.
+        const Size display = getDisplaySize();
+        const bool known = display.width() > 0 && display.height() > 0;
+        const Size largest = boundedSize(known ? display : Size(INT_MAX, INT_MAX));
+        m_minimumSize = Size(std::clamp(minimumSize.width(), 0, largest.width()),
+                             std::clamp(minimumSize.height(), 0, largest.height()));
+        // SDL refuses a minimum below one pixel.
+        if (m_window)
+            SDL_SetWindowMinimumSize(m_window, std::max(m_minimumSize.width(), 1), std::max(m_minimumSize.height(), 1));
     });
 }
 

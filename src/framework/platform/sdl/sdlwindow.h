@@ -96,6 +96,8 @@ private:
     bool handleWindowEvent(const SDL_WindowEvent& event);
     // A restore or maximize resizes even when the size stays: the GL viewport must follow the shown window.
     void handleSizeChange(const Size& reported, bool forced);
+    // The client sizes the window takes and reports: 32 × 32 to 7680 × 4320.
+    static Size boundedSize(const Size& size);
     Size currentSize() const;
     bool handleKeyDown(const SDL_KeyboardEvent& event);
     void handleTextInput(const SDL_TextInputEvent& event);

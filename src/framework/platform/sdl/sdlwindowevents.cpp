@@ -126,11 +126,16 @@ Size SDLWindow::currentSize() const
     return Size(width, height);
 }
 
+Size SDLWindow::boundedSize(const Size& size)
+{
+    return Size(std::max(std::min(size.width(), kLargestSize.width()), kSmallestSize.width()),
+                std::max(std::min(size.height(), kLargestSize.height()), kSmallestSize.height()));
+}
+
 void SDLWindow::handleSizeChange(const Size& reported, bool forced)
 {
     if (m_visible) internalRestoreGLContext();
-    const Size size(std::max(std::min(reported.width(), kLargestSize.width()), kSmallestSize.width()),
-                    std::max(std::min(reported.height(), kLargestSize.height()), kSmallestSize.height()));
+    const Size size = boundedSize(reported);
     if (!m_visible) return;
     m_exposed = true;
     if (!forced && size == m_size) return;

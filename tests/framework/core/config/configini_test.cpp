@@ -47,7 +47,17 @@ TEST_F(PublicConfigFile, KeysDefaultsAndInvalidValues)
         // The largest atlas is at least 2048.
         {"[graphics]\nmaxAtlasSize = 1024", 2048, 0, 2048, ""},
         {"[graphics]\nmaxAtlasSize = 2048", 2048, 0, 2048, ""},
-        {"[graphics]\nmaxAtlasSize = -1", 2048, 0, 2048, ""},
+        // Values that no atlas can take are refused with the default, once each.
+        {"[graphics]\nmaxAtlasSize = -1", 8192, 0, 2048,
+         "[config] maxAtlasSize = -1 is refused (a size above 0 pixels), using the default 8192"},
+        {"[graphics]\nforegroundAtlasSize = nan", 8192, 0, 2048,
+         "[config] foregroundAtlasSize = nan is refused (0 for the largest texture, below 0 for none, or at least 256 "
+         "pixels), using the default 2048"},
+        {"[graphics]\nforegroundAtlasSize = 1", 8192, 0, 2048,
+         "[config] foregroundAtlasSize = 1 is refused (0 for the largest texture, below 0 for none, or at least 256 "
+         "pixels), using the default 2048"},
+        {"[graphics]\nmapAtlasSize = 255", 8192, 0, 2048, "[config] mapAtlasSize = 255 is refused"},
+        {"[graphics]\nmapAtlasSize = 256", 8192, 256, 2048, ""},
         // Values that their fields cannot hold are clamped, never wrapped.
         {"[graphics]\nmaxAtlasSize = 70000", 65535, 0, 2048,
          "[config] maxAtlasSize = 70000 is out of range, using 65535"},
@@ -56,9 +66,11 @@ TEST_F(PublicConfigFile, KeysDefaultsAndInvalidValues)
         {"[graphics]\nforegroundAtlasSize = -40000", 8192, 0, -32768,
          "[config] foregroundAtlasSize = -40000 is out of range, using -32768"},
         {"[graphics]\nmapAtlasSize = -1", 8192, -1, 2048, ""},
-        // The INI reader's integers: decimal or hexadecimal digits first; none keeps the default.
-        {"[graphics]\nmaxAtlasSize = 0x1000\nforegroundAtlasSize = 256px", 4096, 0, 256, ""},
-        {"[graphics]\nmaxAtlasSize = big\nmapAtlasSize =", 8192, 0, 2048, ""},
+        // The INI reader's integers, decimal or hexadecimal, read whole; an empty value is no value.
+        {"[graphics]\nmaxAtlasSize = 0x1000\nforegroundAtlasSize = 256", 4096, 0, 256, ""},
+        {"[graphics]\nforegroundAtlasSize = 256px", 8192, 0, 2048, "[config] foregroundAtlasSize = 256px is refused"},
+        {"[graphics]\nmaxAtlasSize = big\nmapAtlasSize =", 8192, 0, 2048,
+         "[config] maxAtlasSize = big is refused (a size above 0 pixels), using the default 8192"},
         // Section and key names as the INI reader matches them: in any letter case, only in their section.
         {"[GRAPHICS]\nMAXATLASSIZE = 4096", 4096, 0, 2048, ""},
         {"[font]\nmaxAtlasSize = 4096", 8192, 0, 2048, ""},
@@ -75,33 +87,44 @@ TEST_F(PublicConfigFile, KeysDefaultsAndInvalidValues)
         EXPECT_EQ(config.maxAtlasSize, c.maxAtlas) << c.text;
         EXPECT_EQ(config.mapAtlasSize, c.mapAtlas) << c.text;
         EXPECT_EQ(config.foregroundAtlasSize, c.foregroundAtlas) << c.text;
-        if (*c.warning)
+        if (*c.warning) {
             EXPECT_TRUE(contains(log, std::string("WARNING: ") + c.warning)) << c.text << "\n" << log;
-        else
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        } else
             EXPECT_EQ(log, "") << c.text;
     }
 }
 
-// One warning, naming the file and the first line that is not read; a byte-order mark is not such a line.
-TEST_F(PublicConfigFile, TextsThatDoNotReadWholeGiveOneWarning)
+// One warning for each line that is not read, naming the file and the line; a byte-order mark is not such a
+// line, nor is the indented continuation of a value.
+TEST_F(PublicConfigFile, EachLineThatIsNotReadGivesOneWarning)
 {
     struct Case
     {
         std::string text;
         const char* renderBackend;
-        std::string warning; // empty when none
+        std::vector<std::string> warnings;
     };
     const std::vector<Case> cases = {
-        {"\xEF\xBB\xBF[graphics]\nrenderBackend = vulkan\n", "vulkan", ""},
-        {"\xEF\xBB\xBFrenderBackend = vulkan\n[graphics]\nrenderBackend = vulkan\n", "vulkan", ""},
-        {"[graphics]\nrenderBackend = vulkan\n[font\nwidget = x\nno equals sign\n", "vulkan",
-         "[config] config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; "
-         "comment): [font\n"},
-        {"[graphics]\r\n\r\n" + std::string(100, 'x') + "\r\n", "gl",
-         "config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; comment): " +
-             std::string(80, 'x') + "...\n"},
-        {std::string("[graphics]\nrenderBackend = vulkan\n\0\0binary", 42) + "\nrenderPath = direct\n", "vulkan",
-         "[config] config.ini line 3 holds a NUL byte: it and the lines after it are ignored\n"},
+        {"\xEF\xBB\xBF[graphics]\nrenderBackend = vulkan\n", "vulkan", {}},
+        {"\xEF\xBB\xBFrenderBackend = vulkan\n[graphics]\nrenderBackend = vulkan\n", "vulkan", {}},
+        {"[graphics]\nrenderBackend = vulkan\n[font\nwidget = x\nno equals sign\n  continued\n",
+         "vulkan",
+         {"[config] config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; "
+          "comment): [font\n",
+          "[config] config.ini line 5 is not understood and is ignored (a line is [section], key = value or a ; "
+          "comment): no equals sign\n"}},
+        {"[graphics]\nrenderBackend = vulkan\nmaxAtlasSize\n",
+         "vulkan",
+         {"config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; comment): "
+          "maxAtlasSize\n"}},
+        {"[graphics]\r\n\r\n" + std::string(100, 'x') + "\r\n",
+         "gl",
+         {"config.ini line 3 is not understood and is ignored (a line is [section], key = value or a ; comment): " +
+          std::string(80, 'x') + "...\n"}},
+        {std::string("[graphics]\nrenderBackend = vulkan\n\0\0binary", 42) + "\nrenderPath = direct\n",
+         "vulkan",
+         {"[config] config.ini line 3 holds a NUL byte: it and the lines after it are ignored\n"}},
     };
     for (const Case& c : cases) {
         m_temp.write("work/config.ini", c.text);
@@ -109,12 +132,9 @@ TEST_F(PublicConfigFile, TextsThatDoNotReadWholeGiveOneWarning)
         const auto configs = readConfig(&log);
         EXPECT_EQ(configs->getRenderBackend(), c.renderBackend) << c.text;
         EXPECT_EQ(configs->getPublicConfig().renderPath, "frame") << c.text;
-        if (!c.warning.empty()) {
-            EXPECT_TRUE(contains(log, c.warning)) << c.text << "\n" << log;
-            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-        } else {
-            EXPECT_EQ(log, "") << c.text;
-        }
+        for (const std::string& warning : c.warnings)
+            EXPECT_TRUE(contains(log, warning)) << c.text << "\n" << log;
+        EXPECT_EQ(static_cast<size_t>(std::count(log.begin(), log.end(), '\n')), c.warnings.size()) << log;
     }
 }
 

@@ -290,7 +290,8 @@ TEST(MWMLNode, TypedCastsAcceptTheirTextsAndNameTheTypeOnFailure)
     EXPECT_EQ(castOutcome<double>("-1.5", -1.5), "ok");
     EXPECT_EQ(castOutcome<double>("1.", 0.0), castError("1.", "double"));
     EXPECT_EQ(castOutcome<float>("0.25", 0.25f), "ok");
-    EXPECT_EQ(castOutcome<float>("1e5", 0.0f), castError("1e5", "float"));
+    EXPECT_EQ(castOutcome<float>("1e5", 1e5f), "ok");
+    EXPECT_EQ(castOutcome<float>("1e", 0.0f), castError("1e", "float"));
     EXPECT_EQ(castOutcome<Point>("3 -4", Point(3, -4)), "ok");
     EXPECT_EQ(castOutcome<Point>("3 -4 ", Point()), castError("3 -4 ", "TPoint<int>"));
     EXPECT_EQ(castOutcome<PointF>("1.5 2", PointF(1.5f, 2.0f)), "ok");

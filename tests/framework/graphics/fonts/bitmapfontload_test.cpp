@@ -62,16 +62,6 @@ TEST_F(BitmapFontLoadTest, WidthsAreMeasuredFromTheSheetWithoutAFixedWidth)
     EXPECT_EQ(font->calculateTextRectSize("a b"), Size(16, 7));
 }
 
-TEST_F(BitmapFontLoadTest, AMissingTextureLeavesAFontThatDrawsNothing)
-{
-    work("fonts/lost.mwfont", "Font\n  name: lost\n  texture: nowhere\n  height: 7\n  glyph-size: 8 10\n");
-    const BitmapFontPtr font = import("/fonts/lost", "lost");
-    EXPECT_FALSE(font->getTexture());
-    EXPECT_EQ(font->getGlyphAdvance('a'), 0);
-    const auto [positions, box] = layOut(*font, "ab", Fw::AlignTopLeft);
-    EXPECT_TRUE(font->getDrawTextCoords("ab", box, Fw::AlignTopLeft, Rect(0, 0, 50, 50), positions).empty());
-}
-
 struct BrokenFontCase
 {
     const char* name;
@@ -87,6 +77,7 @@ TEST_P(BrokenFontTest, IsRefusedWithTheReason)
 {
     work("fonts/sheet.png", glyphSheetPng(kSheet, {}));
     work("fonts/thin.png", glyphSheetPng(Size(4, 10), {}));
+    work("fonts/scrambled.png", std::string("\x89PNG\r\n\x1a\n") + "not the rest of an image");
     work("fonts/broken.mwfont", GetParam().document);
     bool imported = true;
     const std::string log = logOf([&] { imported = g_fonts.importFont("/fonts/broken"); });
@@ -119,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "'spacing' must lie between -4096 and 4096 pixels, not -5000"},
         BrokenFontCase{"TextureNarrowerThanACell",
                        "Font\n  name: broken\n  texture: thin\n  height: 7\n  glyph-size: 8 10\n",
-                       "narrower than one glyph cell"}),
+                       "narrower than one glyph cell"},
+        // Without its glyphs the font would draw every text 0 px wide.
+        BrokenFontCase{"MissingTexture", "Font\n  name: broken\n  texture: nowhere\n  height: 7\n  glyph-size: 8 10\n",
+                       "the texture '/fonts/nowhere' could not be loaded"},
+        BrokenFontCase{"IllegalTexture",
+                       "Font\n  name: broken\n  texture: scrambled\n  height: 7\n  glyph-size: 8 10\n",
+                       "the texture '/fonts/scrambled' could not be loaded"}),
     [](const testing::TestParamInfo<BrokenFontCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -91,7 +91,9 @@ TEST_F(TTFLoaderTest, FailuresAreLoggedAndLoadNothing)
         int size;
         std::string line;
     };
-    for (const Case& c : {Case{"broken", 20, "ERROR: Failed to load TTF font: broken"},
+    for (const Case& c : {Case{"broken", 20,
+                               "ERROR: Failed to load TTF font: broken: FreeType says \"invalid stream "
+                               "operation\"; is it a TrueType or OpenType font file?"},
                           Case{"empty", 20, "ERROR: Failed to read TTF file: empty"},
                           Case{"nowhere", 20, "ERROR: TTF font file not found: nowhere"},
                           // FreeType would take these as huge sizes, whose glyph grid no texture could hold.

@@ -153,6 +153,24 @@ TEST_F(ParticleImportTest, ValuesThatDoNotConvertFailTheImportNamingTheFile)
     }
 }
 
+// Random bytes mostly parse as markup of some kind: what defines nothing was never a particle document.
+TEST_F(ParticleImportTest, AFileThatDefinesNothingIsRefusedNamingIt)
+{
+    std::string randomBytes;
+    uint32_t state = 20261217;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1664525u + 1013904223u;
+        randomBytes += static_cast<char>(state >> 24);
+    }
+    for (const std::string& document : {randomBytes, std::string("Widget\n  name: w\n  size: 8 8\n")}) {
+        bool imported = true;
+        const std::string log = logOf([&] { imported = import(document); });
+        EXPECT_FALSE(imported);
+        EXPECT_THAT(log, HasSubstr("ERROR: could not load particles file /test.mwps: ")) << log;
+    }
+    EXPECT_TRUE(import("Particle\n  name: p\n")) << "one definition is enough";
+}
+
 TEST_F(ParticleImportTest, ALaterDefinitionOfANameReplacesTheEarlierOne)
 {
     ASSERT_TRUE(import("Particle\n  name: p\n  velocity: 1\nParticle\n  name: p\n  velocity: 2\n"

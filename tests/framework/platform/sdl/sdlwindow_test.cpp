@@ -1,8 +1,9 @@
-#include <GL/glew.h>
-
 #include "framework/core/config/configmanager.h"
 #include "sdlwindowtesting.h"
 #include "xclient.h"
+
+#include <GL/glew.h>
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +81,46 @@ TEST_F(SDLWindowTest, ResizesAboveTheMinimumAndClampsReportedSizes)
     pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 9000, 31);
     window->poll();
     EXPECT_EQ(window->getSize(), Size(7680, 32));
+}
+
+TEST_F(SDLWindowTest, MinimumSizesAreHeldWithinTheDisplayAndResizesWithinTheLargestSize)
+{
+    showAndWait();
+    const Size display = window->getDisplaySize();
+    const Size largest(std::min(display.width(), 7680), std::min(display.height(), 4320));
+    const struct
+    {
+        Size asked;
+        Size native; // what SDL and the X server are given
+    } cases[] = {
+        {{1000000000, 1000000000}, largest},
+        {{2147483647, 100}, {largest.width(), 100}},
+        {{-2147483647 - 1, -5}, {1, 1}},
+        {{300, 200}, {300, 200}},
+    };
+    for (const auto& row : cases) {
+        window->setMinimumSize(row.asked);
+        int width = 0, height = 0;
+        SDL_GetWindowMinimumSize(sdlWindow(), &width, &height);
+        EXPECT_EQ(Size(width, height), row.native) << row.asked;
+    }
+
+    window->resize({1000000000, 1000000000});
+    window->poll();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdlWindow(), &width, &height);
+    EXPECT_LE(width, 7680);
+    EXPECT_LE(height, 4320);
+}
+
+TEST_F(SDLWindowTest, ARequestTheXServerRefusesIsLoggedAndTheWindowGoesOn)
+{
+    testing::internal::CaptureStdout();
+    XClient::requestRefusedSize(sdlWindow());
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("The X server refused a request (BadValue"), std::string::npos) << output;
+    showAndWait();
+    EXPECT_EQ(window->getSize(), Size(600, 480));
 }
 
 TEST_F(SDLWindowTest, AMinimisedWindowKeepsItsSizeAndRestoringResizesAgain)

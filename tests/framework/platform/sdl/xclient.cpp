@@ -23,6 +23,15 @@ uint64_t XClient::windowOf(SDL_Window* window)
     return info.info.x11.window;
 }
 
+void XClient::requestRefusedSize(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XResizeWindow(info.info.x11.display, info.info.x11.window, 0, 0);
+    XSync(info.info.x11.display, False);
+}
+
 void XClient::focus(uint64_t window)
 {
     XSetInputFocus(m_display, window, RevertToParent, CurrentTime);

@@ -19,6 +19,8 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
     static uint64_t windowOf(SDL_Window* window);
+    // Asks, on the window's own connection, for a size the X server refuses (0 × 0) and waits for the answer.
+    static void requestRefusedSize(SDL_Window* window);
 
     void focus(uint64_t window);
     // Key presses by keysym (XK_...), each sent to the server before the call returns.
