@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Compiles every header of the program, the tests and the fuzz targets on its own. A header that uses what it
 # does not include compiles wherever an earlier include happens to bring that in, most of all in a batched
-# build, and breaks the first file that includes it alone. Parsing only (-fsyntax-only), in parallel, with
-# the include paths and definitions of a configured build directory.
+# build, and breaks the first file that includes it alone. In parallel, with the include paths and definitions
+# of a configured build directory; through ccache when it is installed, so that a header whose includes did not
+# change is not parsed again.
 set -euo pipefail
 usage="usage: check-headers.sh <configured build directory, e.g. build/test> [jobs]"
 build=${1:?$usage}
@@ -33,7 +34,7 @@ for entry in json.load(open(sys.argv[1])):
         if key not in seen:
             seen.add(key)
             flags += flag
-print("\n".join(["-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-pthread"] + flags))
+print("\n".join(["-std=c++20", "-O0", "-Wall", "-Wextra", "-pthread"] + flags))
 PYTHON
 )
 
@@ -41,13 +42,20 @@ cd "$root"
 mapfile -t headers < <(find src tests fuzz -name '*.h' | sort)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# Each header is included by a file of its own rather than compiled as the main file, which #pragma once warns
+# about; the files stay in the build directory, so the compiler cache sees the same file on the next run.
+units=$(cd "$build" && pwd)/header-check
+mkdir -p "$units"
+launcher=$(command -v ccache || true)
 
-export compiler logs root
+export compiler logs root units launcher
 check_one() {
   local header=$1
-  local log=$logs/${header//\//_}.log
-  # Included into an empty file rather than compiled as the main file, which #pragma once warns about.
-  "$compiler" "${@:2}" -x c++ -include "$root/$header" /dev/null >"$log" 2>&1 || echo "$header" >>"$logs/failed"
+  local name=${header//\//_}
+  local log=$logs/$name.log unit=$units/$name.cpp
+  # A relative include keeps the file the same in every clone, which the cache needs for a hit.
+  [[ -f "$unit" ]] || echo "#include \"$(realpath --relative-to="$units" "$root/$header")\"" >"$unit"
+  $launcher "$compiler" "${@:2}" -c "$unit" -o "$units/$name.o" >"$log" 2>&1 || echo "$header" >>"$logs/failed"
   [[ -s "$log" ]] || rm -f "$log"
 }
 export -f check_one
