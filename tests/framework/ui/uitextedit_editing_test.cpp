@@ -1,7 +1,17 @@
 #include "framework/ui/textedit/uitextedit.h"
 #include "uitesting.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// GCC ships the sanitizer's runtime without its interface headers.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -24,6 +34,17 @@ EditStep typed(std::string text)
 {
     return {0, Fw::KeyUnknown, std::move(text)};
 }
+// What the heap holds now, so that a test can weigh what an object keeps.
+size_t heapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
 EditStep letter(char capital, int modifiers)
 {
     return {modifiers, static_cast<Fw::Key>(capital), {}};
@@ -327,6 +348,30 @@ TEST_F(TextEditTest, TextChangesRestartTheBlinkCycle)
     advance(700);
     edit->appendText("a");
     EXPECT_EQ(edit->getCursorTicks(), g_clock.millis());
+}
+
+TEST_F(TextEditTest, AppendsToALargeUnwrappedTextKeepLittleBeyondItsCopies)
+{
+    // The text and its displayed copy are all an edit needs when nothing is wrapped: index maps of a text of
+    // megabytes would hold four bytes per text byte each, and walking them made every append as slow.
+    constexpr size_t kLength = 2 << 20;
+    constexpr int kAppends = 50;
+    for (const bool hidden : {false, true}) {
+        const size_t before = heapBytesInUse();
+        {
+            const auto edit = makeEdit(std::string(kLength, 'a'), -1);
+            edit->setTextHidden(hidden);
+            for (int i = 0; i < kAppends; ++i)
+                edit->appendText("b");
+            // The text, and its displayed copy with the room that its growth leaves it.
+            EXPECT_LT(heapBytesInUse() - before, 4 * kLength) << hidden;
+            const std::string expected = std::string(kLength, 'a') + std::string(kAppends, 'b');
+            EXPECT_EQ(edit->getText(), expected) << hidden;
+            EXPECT_EQ(edit->getDisplayedText(), hidden ? std::string(expected.size(), '*') : expected) << hidden;
+            EXPECT_EQ(edit->getCursorPos(), static_cast<int32_t>(expected.size())) << hidden;
+        }
+        root()->destroyChildren();
+    }
 }
 
 } // namespace

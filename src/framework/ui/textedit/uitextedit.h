@@ -212,6 +212,7 @@ private:
     int32_t m_selectionEnd = 0;
     int32_t m_cursorPos = 0;
     int32_t m_cursorColumn = -1;
+    // Both empty while the displayed text is the text, byte for byte.
     std::vector<int32_t> m_textToDisplay;
     std::vector<int32_t> m_displayToText;
     Color m_selectionColor{255, 255, 255, 255};

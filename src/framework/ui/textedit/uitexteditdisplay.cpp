@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 bool isWordByte(unsigned char c)
@@ -24,13 +26,26 @@ int byteClass(unsigned char c)
 void UITextEdit::updateDisplayedText()
 {
     const std::string& text = getText();
-    const std::string shown = isTextHidden() ? std::string(text.size(), '*') : text;
-    m_displayedText = isTextWrap() && getRect().isValid() && getTextFont() ? wrapToWidth(shown) : shown;
-    // The mask keeps every byte in its place, so the maps are taken from the masked text: compared with the
-    // text itself, a masked space would look like one that the wrapping dropped.
-    auto maps = buildTextIndexMaps(shown, m_displayedText);
-    m_textToDisplay = std::move(maps.textToDisplay);
-    m_displayToText = std::move(maps.displayToText);
+    std::string masked;
+    if (isTextHidden()) masked.assign(text.size(), '*');
+    const std::string& shown = isTextHidden() ? masked : text;
+    const bool wraps = isTextWrap() && getRect().isValid() && getTextFont();
+    if (wraps)
+        m_displayedText = wrapToWidth(shown);
+    else
+        m_displayedText = shown;
+    if (!wraps || m_displayedText == shown) {
+        // Every position is its own, which the conversions take empty maps for: a script appending to a text
+        // of megabytes would otherwise walk and hold two maps of the whole text on every append.
+        m_textToDisplay = std::vector<int32_t>();
+        m_displayToText = std::vector<int32_t>();
+    } else {
+        // The mask keeps every byte in its place, so the maps are taken from the masked text: compared with
+        // the text itself, a masked space would look like one that the wrapping dropped.
+        auto maps = buildTextIndexMaps(shown, m_displayedText);
+        m_textToDisplay = std::move(maps.textToDisplay);
+        m_displayToText = std::move(maps.displayToText);
+    }
     updateDrawnColorRuns();
 }
 
