@@ -1,5 +1,6 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
+#include "framework/graphics/textures/texture.h"
 #include "framework/net/profiler.h"
 #include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawpool.h"
