@@ -4,10 +4,16 @@
 #include "support/pngbuilder.h"
 #include "support/referenceimage.h"
 #include "support/tempdir.h"
+#include "support/x11capture.h"
 #include "support/x11windows.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,16 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
             ++found;
         return found;
+    }
+
+    // Whether the file appeared before the deadline; polled, as the program writes it on its own schedule.
+    static bool waitForFile(const std::filesystem::path& path, std::chrono::steady_clock::time_point deadline)
+    {
+        while (!std::filesystem::exists(path)) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     TempDir m_temp;
@@ -103,6 +119,65 @@ TEST_F(Program, ABareWorkDirectoryShowsTheWidgetsItsInitScriptPuts)
     const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "widget.png");
     ASSERT_TRUE(image) << run.output;
     EXPECT_EQ(compareWithReference(*image, "framework/app", "bare_workdir_widget", 0), "");
+}
+
+TEST_F(Program, ABareWorkDirectoryKeepsShowingTheWidgetSecondsLater)
+{
+    // The interface pool is recorded again only when its refresh delay passes and published frames are taken
+    // at the render loop's pace, and a resize remakes its frame buffer: a picture that holds for the first
+    // second can still fall to black later. Each of the first seconds the render loop reports is pictured
+    // twice, by the program and by the X server.
+    constexpr int kSeconds = 3;
+    struct Case
+    {
+        std::string renderPath;
+        std::string windowScript;
+        std::string reference;
+    };
+    const std::vector<Case> cases = {
+        {"frame", "", "bare_workdir_widget"},
+        {"legacy", "", "bare_workdir_widget"},
+        {"frame", "g_window.show() g_window.resize({width = 800, height = 600})", "bare_workdir_widget_resized"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.renderPath + " render path, window script '" + test.windowScript + "'");
+        m_temp.write("work/init.lua", test.windowScript + R"(
+            g_resources.setWriteDir(g_resources.getWorkDir())
+            local widget = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
+            widget:setBackgroundColor('#ff0000')
+            widget:setRect({x = 50, y = 40, width = 200, height = 100})
+            local seconds = 0
+            g_app.onFps = function()
+                seconds = seconds + 1
+                g_app.doScreenshot('second' .. seconds .. '.png')
+                if seconds == 3 then g_dispatcher.scheduleEvent(function() g_app.exit() end, 500) end
+            end
+        )");
+        for (int second = 1; second <= kSeconds; ++second)
+            std::filesystem::remove(m_temp / fmt::format("work/second{}.png", second));
+        std::vector<ImagePtr> captures;
+        const ChildResult run = runChild(
+            MARLWICK_PROGRAM, {"--render-path=" + test.renderPath}, m_temp / "work", kTimeoutSeconds, [&](int pid) {
+                // A program that stopped early leaves the later pictures missing, which the checks below report.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+                for (int second = 1; second <= kSeconds; ++second) {
+                    if (!waitForFile(m_temp / fmt::format("work/second{}.png", second), deadline)) return;
+                    captures.push_back(captureWindowOfProcess(pid));
+                }
+            });
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(contains(run.output, "[render] render path: frame"), test.renderPath == "frame") << run.output;
+        for (int second = 1; second <= kSeconds; ++second) {
+            SCOPED_TRACE(fmt::format("second {}", second));
+            const std::string bytes = readWholeFile(m_temp / fmt::format("work/second{}.png", second));
+            const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "second.png");
+            ASSERT_TRUE(image) << run.output;
+            EXPECT_EQ(compareWithReference(*image, "framework/app", test.reference, 0), "");
+            ASSERT_LT(static_cast<size_t>(second - 1), captures.size()) << "the window was not shown then";
+            ASSERT_TRUE(captures[second - 1]) << "the window was not shown then";
+            EXPECT_EQ(compareWithReference(*captures[second - 1], "framework/app", test.reference, 0), "");
+        }
+    }
 }
 
 TEST_F(Program, TheInitScriptSeesTheClockRunAndWhatItSchedulesWaitsItsDelay)
