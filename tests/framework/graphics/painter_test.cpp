@@ -1,3 +1,4 @@
+#include "framework/core/clock.h"
 #include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/painter.h"
@@ -129,6 +130,8 @@ TEST_F(PainterTest, ResetStateTwiceMakesNoCallTheSecondTime)
 // What the draw pools hand over: batches of one state, the texture and colour changing between them.
 TEST_F(PainterTest, ADrawOfANewTextureAndColourMakesOnlyTheCallsItNeeds)
 {
+    // Both draws fall in one frame, so the shader time has nothing new to send.
+    g_clock.update();
     const GLuint first = makeRawTexture(Size(1, 1), {rgba(1, 1, 1, 255)});
     const GLuint second = makeRawTexture(Size(1, 1), {rgba(2, 2, 2, 255)});
     const uint16_t matrix = g_textures.getMatrixId(Size(1, 1), false);

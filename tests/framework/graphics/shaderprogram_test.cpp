@@ -155,6 +155,8 @@ TEST_F(ShaderWithoutContextTest, ProgramsHaveNoObjectButDistinctHashes)
 
 TEST_F(ShaderTest, LinkingRestartsTheProgramTime)
 {
+    // One frame: the loops take the frame time before anything links or draws.
+    g_clock.update();
     PainterShaderProgram program;
     ASSERT_TRUE(program.addShaderFromSourceCode(GL_VERTEX_SHADER, kSolidColourVertex));
     ASSERT_TRUE(program.addShaderFromSourceCode(GL_FRAGMENT_SHADER,
