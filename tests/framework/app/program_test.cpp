@@ -2,6 +2,7 @@
 #include "support/childprocess.h"
 #include "support/contains.h"
 #include "support/pngbuilder.h"
+#include "support/privatexserver.h"
 #include "support/referenceimage.h"
 #include "support/tempdir.h"
 #include "support/x11capture.h"
@@ -141,6 +142,9 @@ TEST_F(Program, ABareWorkDirectoryKeepsShowingTheWidgetSecondsLater)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.renderPath + " render path, window script '" + test.windowScript + "'");
+        // The X server shows what is on top: on the shared display another test's window can cover this one.
+        PrivateXServer server(1280, 1024);
+        ASSERT_FALSE(server.displayName().empty()) << server.error();
         m_temp.write("work/init.lua", test.windowScript + R"(
             g_resources.setWriteDir(g_resources.getWorkDir())
             local widget = g_ui.createWidget('UIWidget', g_ui.getRootWidget())
@@ -162,9 +166,10 @@ TEST_F(Program, ABareWorkDirectoryKeepsShowingTheWidgetSecondsLater)
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
                 for (int second = 1; second <= kSeconds; ++second) {
                     if (!waitForFile(m_temp / fmt::format("work/second{}.png", second), deadline)) return;
-                    captures.push_back(captureWindowOfProcess(pid));
+                    captures.push_back(captureWindowOfProcess(pid, server.displayName()));
                 }
-            });
+            },
+            {"DISPLAY=" + server.displayName()});
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(contains(run.output, "[render] render path: frame"), test.renderPath == "frame") << run.output;
         for (int second = 1; second <= kSeconds; ++second) {
