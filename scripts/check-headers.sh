@@ -18,7 +18,7 @@ compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 # The union of the include paths and macro definitions of every file the build compiles, each in its first
 # form: some headers need what their target defines (the tests' font folder).
-mapfile -t flags < <(python3 - "$commands" <<'PYTHON'
+mapfile -t flags < <(/usr/bin/python3 - "$commands" <<'PYTHON'
 import json, shlex, sys
 seen, flags = set(), []
 for entry in json.load(open(sys.argv[1])):
