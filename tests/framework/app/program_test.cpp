@@ -33,6 +33,12 @@ protected:
         return runChild(MARLWICK_PROGRAM, args, m_temp / "work", kTimeoutSeconds);
     }
 
+    // A picture the program saved in its work directory; empty when it saved none or not a PNG.
+    ImagePtr savedPicture(const std::string& name)
+    {
+        const std::string bytes = readWholeFile(m_temp / "work" / name);
+        return Image::loadPNG(bytes.data(), bytes.size(), name);
+    }
     static int count(const std::string& text, const std::string& part)
     {
         int found = 0;
@@ -93,8 +99,7 @@ TEST_F(Program, AScriptsScreenshotIsTakenOnTheMainThreadAndSavedWhileTheLoopsRun
     )");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(contains(run.output, "screenshot")) << run.output;
-    const std::string bytes = readWholeFile(m_temp / "work/screenshot.png");
-    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screenshot.png");
+    const ImagePtr image = savedPicture("screenshot.png");
     ASSERT_TRUE(image) << run.output;
     EXPECT_EQ(image->getSize(), Size(600, 480)) << "the window's size";
 }
@@ -116,8 +121,7 @@ TEST_F(Program, ABareWorkDirectoryShowsTheWidgetsItsInitScriptPuts)
     )");
     const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds);
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::string bytes = readWholeFile(m_temp / "work/widget.png");
-    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "widget.png");
+    const ImagePtr image = savedPicture("widget.png");
     ASSERT_TRUE(image) << run.output;
     EXPECT_EQ(compareWithReference(*image, "framework/app", "bare_workdir_widget", 0), "");
 }
@@ -174,8 +178,7 @@ TEST_F(Program, ABareWorkDirectoryKeepsShowingTheWidgetSecondsLater)
         EXPECT_EQ(contains(run.output, "[render] render path: frame"), test.renderPath == "frame") << run.output;
         for (int second = 1; second <= kSeconds; ++second) {
             SCOPED_TRACE(fmt::format("second {}", second));
-            const std::string bytes = readWholeFile(m_temp / fmt::format("work/second{}.png", second));
-            const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "second.png");
+            const ImagePtr image = savedPicture(fmt::format("second{}.png", second));
             ASSERT_TRUE(image) << run.output;
             EXPECT_EQ(compareWithReference(*image, "framework/app", test.reference, 0), "");
             ASSERT_LT(static_cast<size_t>(second - 1), captures.size()) << "the window was not shown then";
@@ -268,8 +271,7 @@ TEST_F(Program, TheOpenGLFallbackOfTheVulkanRendererDrawsWhatTheDefaultRendererD
         m_temp.write("work/config.ini", std::string("[graphics]\nrenderBackend = ") + backend + "\n");
         const ChildResult run = runChild(MARLWICK_PROGRAM, {}, m_temp / "work", kTimeoutSeconds);
         EXPECT_EQ(run.status, 0) << run.output;
-        const std::string bytes = readWholeFile(m_temp / "work/screen.png");
-        const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screen.png");
+        const ImagePtr image = savedPicture("screen.png");
         ASSERT_TRUE(image) << run.output;
         EXPECT_EQ(compareWithReference(*image, "framework/app", "program_widgets", 0), "") << run.output;
     }
@@ -300,8 +302,7 @@ TEST_F(Program, AWidgetIsDrawnThroughTheShaderItNames)
         end
     )");
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::string bytes = readWholeFile(m_temp / "work/screen.png");
-    const ImagePtr image = Image::loadPNG(bytes.data(), bytes.size(), "screen.png");
+    const ImagePtr image = savedPicture("screen.png");
     ASSERT_TRUE(image) << run.output;
     EXPECT_EQ(compareWithReference(*image, "framework/app", "program_shaded_widget", 0), "") << run.output;
 }
