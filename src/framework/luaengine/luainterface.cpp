@@ -147,8 +147,13 @@ void LuaInterface::getWeakRef(int weakRef)
 void LuaInterface::getGlobalField(const std::string& global, const std::string& key)
 {
     getGlobal(global);
-    if (!isNil(-1)) {
-        getField(key, -1);
-        remove(-2);
+    // A script may have replaced the table with a number or a boolean, and indexing those raises outside any
+    // protected call: such a global holds no field, as nil does.
+    if (!isTable(-1)) {
+        pop(1);
+        pushNil();
+        return;
     }
+    getField(key, -1);
+    remove(-2);
 }

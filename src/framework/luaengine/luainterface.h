@@ -238,7 +238,7 @@ public:
     void getGlobal(const std::string& key) { getGlobal(key.c_str()); }
     void setGlobal(const char* key) { lua_setfield(L, LUA_GLOBALSINDEX, key); }
     void setGlobal(const std::string& key) { setGlobal(key.c_str()); }
-    // Pushes global[key], or nil when the global is nil: always one value.
+    // Pushes global[key], or nil when the global is not a table: always one value.
     void getGlobalField(const std::string& global, const std::string& key);
     int getGlobalEnvironment() const { return m_globalEnv; }
 

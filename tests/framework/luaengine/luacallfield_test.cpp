@@ -289,4 +289,13 @@ TEST_F(CallsIntoLua, GlobalFields)
     EXPECT_THROW((g_lua.callGlobalField<std::shared_ptr<Animal>>("UIThing", "createNumber")), LuaBadValueCastException);
 }
 
+TEST_F(CallsIntoLua, AGlobalThatIsNoTableHoldsNoField)
+{
+    for (const char* value : {"5", "true", "'text'", "function() end"}) {
+        run(std::string("g_game = ") + value);
+        EXPECT_FALSE(g_lua.callGlobalField<bool>("g_game", "onLogin")) << value;
+        g_lua.callGlobalField("g_game", "onLogin");
+    }
+}
+
 } // namespace
