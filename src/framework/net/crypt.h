@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Digests, encodings, UUIDs, the RSA key of the game login and the obfuscation of values that scripts store
 // in their settings (`g_crypt`).
@@ -35,7 +36,7 @@ public:
     // Obfuscation, not encryption: anyone with the installation's work directory and the machine's names
     // can undo it. It keeps stored settings from being read or edited at a glance, and a checksum makes
     // decrypt answer "" for text that was changed or made with another key. useMachineUUID also ties the key
-    // to the machine UUID.
+    // to the machine UUID (all zero until getMachineUUID or setMachineUUID sets it).
     std::string encrypt(const std::string& text, bool useMachineUUID) const;
     std::string decrypt(const std::string& obfuscated, bool useMachineUUID) const;
 

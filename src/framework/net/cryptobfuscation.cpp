@@ -2,7 +2,10 @@
 #include "framework/net/crypt.h"
 #include "framework/platform/platform.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <zlib.h>
 
 namespace {

@@ -11,6 +11,7 @@
 #include <openssl/param_build.h>
 #include <openssl/rsa.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 void RsaKey::BignumFree::operator()(BIGNUM* number) const
