@@ -23,7 +23,7 @@ protected:
 TEST_F(CryptObfuscation, TextComesBackWithTheSameFlagOnly)
 {
     const std::vector<std::string> texts = {"", "a", "account password",
-                                            std::string("\0\xff\x01zero and high bytes\0", 22), std::string(1000, 'x')};
+                                            std::string("\0\xff\x01zero and high bytes\0", 23), std::string(1000, 'x')};
     for (const bool useMachineUUID : {false, true}) {
         for (const auto& text : texts) {
             const std::string obfuscated = crypt.encrypt(text, useMachineUUID);
