@@ -18,6 +18,8 @@ pkg_check_modules(PHYSFS REQUIRED IMPORTED_TARGET physfs)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(LIBLZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# Random and name-based UUIDs.
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 # inih's C reader and its C++ wrapper, which needs the C one after it when linking.
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET INIReader inih)

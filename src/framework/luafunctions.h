@@ -7,6 +7,7 @@ void registerFrameworkLuaFunctions();
 void registerGlobalLuaFunctions();               // luaengine/luaglobalfunctions.cpp
 void registerPlatformLuaFunctions();             // platform/platformlua.cpp
 void registerApplicationLuaFunctions();          // app/applicationlua.cpp
+void registerCryptLuaFunctions();                // net/cryptlua.cpp
 void registerClockLuaFunctions();                // core/clocklua.cpp
 void registerConfigManagerLuaFunctions();        // core/configmanagerlua.cpp
 void registerLoggerLuaFunctions();               // core/loggerlua.cpp

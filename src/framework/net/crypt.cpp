@@ -31,6 +31,24 @@ std::string Crypt::sha256(std::string_view data) const
     return stdext::to_hex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
+std::string Crypt::base64Encode(std::string_view bytes) const
+{
+    // 4 characters for every 3 bytes begun, and the terminating zero that OpenSSL writes after them.
+    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    size_t written = 0;
+    // Whole groups of 3 bytes per call, so that only the last call pads.
+    constexpr size_t kChunk = 3 << 20;
+    while (!bytes.empty()) {
+        const size_t chunk = std::min(bytes.size(), kChunk);
+        written += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + written),
+                                                       reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                       static_cast<int>(chunk)));
+        bytes.remove_prefix(chunk);
+    }
+    text.resize(written);
+    return text;
+}
+
 std::string Crypt::base64Decode(std::string_view text) const
 {
     const std::unique_ptr<EVP_ENCODE_CTX, decltype(&EVP_ENCODE_CTX_free)> context(EVP_ENCODE_CTX_new(),

@@ -41,4 +41,31 @@ TEST(Crypt, Base64DecodesPaddedTextAndRejectsTheRest)
     EXPECT_EQ(g_crypt.base64Decode(longText), std::string(3000, '\0'));
 }
 
+TEST(Crypt, Base64EncodesAsRfc4648Says)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::string text;
+    };
+    for (const auto& [bytes, text] : std::vector<Case>{{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
+                                                       {"foobar", "Zm9vYmFy"},
+                                                       {std::string("\0\xff\xfe", 3), "AP/+"}}) {
+        EXPECT_EQ(g_crypt.base64Encode(bytes), text) << text;
+    }
+    // Longer than one pass of the encoder: padding only at the very end, on one line.
+    std::string bytes(3 * 1024 * 1024 + 1, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    const std::string text = g_crypt.base64Encode(bytes);
+    EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+    EXPECT_EQ(text.find_first_of("=\n"), text.size() - 2);
+    EXPECT_EQ(g_crypt.base64Decode(text), bytes);
+}
+
 } // namespace
