@@ -1,5 +1,6 @@
 #include "framework/net/inputmessage.h"
 
+#include "framework/net/crypt.h"
 #include "framework/stdext/exception.h"
 
 #include <cmath>
@@ -68,6 +69,13 @@ double InputMessage::getDouble()
     const uint8_t precision = getU8();
     const auto value = static_cast<int32_t>(getU32() - 2147483647U);
     return value / std::pow(10.0, precision);
+}
+
+bool InputMessage::decryptRsa(int size)
+{
+    checkRead(size);
+    if (!g_crypt.rsaDecrypt(m_buffer.data() + m_readPos, size)) return false;
+    return getU8() == 0;
 }
 
 bool InputMessage::readChecksum()

@@ -48,6 +48,9 @@ public:
     uint32_t peekU32() { return peek<uint32_t>(); }
     uint64_t peekU64() { return peek<uint64_t>(); }
 
+    // Decrypts the RSA block of the given size at the read position in place and reads its first byte, which
+    // must be 0; false when the key refuses the block.
+    bool decryptRsa(int size);
     // Reads a 32-bit Adler-32 and tells whether it matches the unread bytes after it.
     bool readChecksum();
     // Ends the message with the 00 00 FF FF that raw inflate needs to finish, unless it ends so already.

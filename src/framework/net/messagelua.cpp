@@ -19,6 +19,7 @@ void registerMessageLuaFunctions()
     g_lua.bindMemberFunction<InputMessage>("peekU16", &InputMessage::peekU16);
     g_lua.bindMemberFunction<InputMessage>("peekU32", &InputMessage::peekU32);
     g_lua.bindMemberFunction<InputMessage>("peekU64", &InputMessage::peekU64);
+    g_lua.bindMemberFunction<InputMessage>("decryptRsa", &InputMessage::decryptRsa);
     g_lua.bindMemberFunction<InputMessage>("getReadSize", &InputMessage::getReadSize);
     g_lua.bindMemberFunction<InputMessage>("getUnreadSize", &InputMessage::getUnreadSize);
     g_lua.bindMemberFunction<InputMessage>("getMessageSize", &InputMessage::getMessageSize);
@@ -36,6 +37,7 @@ void registerMessageLuaFunctions()
     g_lua.bindMemberFunction<OutputMessage>("addString", &OutputMessage::addString);
     g_lua.bindMemberFunction<OutputMessage>("addBytes", &OutputMessage::addBytes);
     g_lua.bindMemberFunction<OutputMessage>("addPaddingBytes", &OutputMessage::addPaddingBytes);
+    g_lua.bindMemberFunction<OutputMessage>("encryptRsa", &OutputMessage::encryptRsa);
     g_lua.bindMemberFunction<OutputMessage>("getMessageSize", &OutputMessage::getMessageSize);
     g_lua.bindMemberFunction<OutputMessage>("setMessageSize", &OutputMessage::setMessageSize);
     g_lua.bindMemberFunction<OutputMessage>("getWritePos", &OutputMessage::getWritePos);

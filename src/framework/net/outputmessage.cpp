@@ -1,5 +1,6 @@
 #include "framework/net/outputmessage.h"
 
+#include "framework/net/crypt.h"
 #include "framework/stdext/exception.h"
 
 #include <zlib.h>
@@ -62,6 +63,16 @@ void OutputMessage::append(std::string_view bytes)
     std::memcpy(end(), bytes.data(), bytes.size());
     m_writePos += static_cast<uint32_t>(bytes.size());
     m_messageSize += static_cast<uint32_t>(bytes.size());
+}
+
+void OutputMessage::encryptRsa()
+{
+    const auto size = static_cast<uint32_t>(g_crypt.rsaGetSize());
+    // The setters may have moved the write position towards the message's start: the block must still end
+    // there and begin inside the message.
+    if (m_messageSize < size || m_writePos < m_headerPos + size)
+        throw stdext::exception("insufficient bytes in buffer to encrypt");
+    if (!g_crypt.rsaEncrypt(end() - size, static_cast<int>(size))) throw stdext::exception("rsa encryption failed");
 }
 
 void OutputMessage::setMessageSize(uint16_t size)

@@ -36,6 +36,9 @@ public:
     void addBytes(std::string_view bytes);
     void addPaddingBytes(int count, uint8_t byte);
 
+    // RSA-encrypts in place the last key-size bytes before the write position, which must lie in the message.
+    void encryptRsa();
+
     uint16_t getMessageSize() const { return static_cast<uint16_t>(m_messageSize); }
     uint32_t getWritePos() const { return m_writePos; }
     // Scripts may move the end or the size, but never so that the message or its RSA block leaves the array.

@@ -37,10 +37,10 @@ TEST_F(MessageScripts, TheBoundNames)
     const std::vector<Owner> owners = {
         {"InputMessage",
          {"create", "setBuffer", "getBuffer", "skipBytes", "getU8", "getU16", "getU32", "getU64", "getString", "peekU8",
-          "peekU16", "peekU32", "peekU64", "getReadSize", "getUnreadSize", "getMessageSize", "eof"}},
+          "peekU16", "peekU32", "peekU64", "decryptRsa", "getReadSize", "getUnreadSize", "getMessageSize", "eof"}},
         {"OutputMessage",
          {"create", "setBuffer", "getBuffer", "reset", "addU8", "addU16", "addU32", "addU64", "addString", "addBytes",
-          "addPaddingBytes", "getMessageSize", "setMessageSize", "getWritePos", "setWritePos"}},
+          "addPaddingBytes", "encryptRsa", "getMessageSize", "setMessageSize", "getWritePos", "setWritePos"}},
     };
     for (const auto& [table, names] : owners)
         for (const char* name : names)
