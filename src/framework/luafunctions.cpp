@@ -35,4 +35,5 @@ void registerFrameworkLuaFunctions()
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();
+    registerMessageLuaFunctions();
 }

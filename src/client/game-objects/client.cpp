@@ -1,7 +1,9 @@
 #include "client/game-objects/client.h"
 
+#include "client/game/game.h"
 #include "client/luafunctions.h"
 #include "framework/graphics/shaders/shadermanager.h"
+#include "framework/net/messageheader.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/uimanager.h"
 
@@ -10,6 +12,7 @@ Client g_client;
 void Client::init(std::vector<std::string>& /*args*/)
 {
     registerClientLuaFunctions();
+    setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     g_shaders.init();
 }
 

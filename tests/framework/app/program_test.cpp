@@ -415,4 +415,20 @@ TEST_F(Program, TheFrameRateIsReportedEverySecondOnlyWhileTheWindowIsShown)
     EXPECT_FALSE(contains(run.output, "visible=false")) << run.output;
 }
 
+TEST_F(Program, TheMessageBuffersKeepTheHeaderSpaceOfTheGamesClientVersion)
+{
+    const ChildResult run = start(R"(
+        g_gameConfig.setLastSupportedVersion(1405)
+        for _, version in ipairs({1404, 1405}) do
+            g_game.setClientVersion(version)
+            print(string.format('client version %d: messages start at %d', version,
+                                OutputMessage.create():getWritePos()))
+        end
+        g_app.exit()
+    )");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "client version 1404: messages start at 8")) << run.output;
+    EXPECT_TRUE(contains(run.output, "client version 1405: messages start at 7")) << run.output;
+}
+
 } // namespace
