@@ -1,5 +1,6 @@
 #include "client/game-objects/client.h"
 
+#include "client/game-objects/paperdollmanager.h"
 #include "client/luafunctions.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/graphics/shaders/shadermanager.h"
@@ -19,6 +20,7 @@ void Client::terminate()
 {
     g_things.terminate();
     g_shaders.terminate();
+    g_paperdolls.clear();
 }
 
 void Client::draw(DrawPoolType type)
