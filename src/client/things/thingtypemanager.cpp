@@ -39,18 +39,23 @@ void ThingTypeManager::terminate()
     m_proficiencyThingsDirty = true;
 }
 
+const ThingTypePtr* ThingTypeManager::findThingType(uint16_t id, ThingCategory category) const
+{
+    if (isValidCategory(category) && id < m_thingTypes[category].size()) return &m_thingTypes[category][id];
+    g_logger.error("invalid thing type client id {} in category {}", id, static_cast<int>(category));
+    return nullptr;
+}
+
 const ThingTypePtr& ThingTypeManager::getThingType(uint16_t id, ThingCategory category)
 {
-    if (isValidCategory(category) && id < m_thingTypes[category].size()) return m_thingTypes[category][id];
-    g_logger.error("invalid thing type client id {} in category {}", id, static_cast<int>(category));
-    return m_nullThingType;
+    const ThingTypePtr* found = findThingType(id, category);
+    return found ? *found : m_nullThingType;
 }
 
 ThingType* ThingTypeManager::getRawThingType(uint16_t id, ThingCategory category)
 {
-    if (isValidCategory(category) && id < m_thingTypes[category].size()) return m_thingTypes[category][id].get();
-    g_logger.error("invalid thing type client id {} in category {}", id, static_cast<int>(category));
-    return nullptr;
+    const ThingTypePtr* found = findThingType(id, category);
+    return found ? found->get() : nullptr;
 }
 
 const ThingTypeList& ThingTypeManager::getThingTypes(ThingCategory category)

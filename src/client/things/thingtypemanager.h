@@ -55,6 +55,8 @@ private:
     friend class ThingTypeManagerPeer;
 
     static bool isValidCategory(ThingCategory category) { return category < ThingInvalidCategory; }
+    // The entry of the id, or null with the error logged.
+    const ThingTypePtr* findThingType(uint16_t id, ThingCategory category) const;
 
     std::array<ThingTypeList, ThingLastCategory> m_thingTypes;
     std::vector<RaceType> m_races;
