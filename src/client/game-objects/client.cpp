@@ -1,7 +1,9 @@
 #include "client/game-objects/client.h"
 
+#include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
 #include "client/luafunctions.h"
+#include "client/things/thingtypemanager.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/net/messageheader.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -14,11 +16,14 @@ void Client::init(std::vector<std::string>& /*args*/)
     registerClientLuaFunctions();
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     g_shaders.init();
+    g_things.init();
 }
 
 void Client::terminate()
 {
+    g_things.terminate();
     g_shaders.terminate();
+    g_paperdolls.clear();
 }
 
 void Client::draw(DrawPoolType type)
