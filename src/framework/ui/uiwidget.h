@@ -792,8 +792,13 @@ private:
     // The quads of the image in the destination, the texture's atlas offset applied.
     void buildImageCoords(const Rect& screenRect);
 
-    // The teardown of the widget and its subtree; the children get it from their parent.
+    // The teardown of the widget and its subtree; the children get it from their parent. The subtree is walked
+    // with a stack of its own, so a chain of any depth tears down in bounded native stack.
     void internalDestroy();
+    // What the teardown does to this widget before its children get theirs: flags, focus, layout, parent.
+    void beginTeardown();
+    // What it does after every child was torn down: the children let go, the callbacks and notifications.
+    void finishTeardown();
     // Runs the deferred announcements of a geometry change that started from `oldRect`.
     void announceRectChange(const Rect& oldRect);
     // Shifts every live descendant and its text-event areas, without events.
