@@ -16,6 +16,11 @@ bool isPrintable(char c)
 
 void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
 {
+    layOut(focusCursor, suppressAreaEvent, 0);
+}
+
+void UITextEdit::layOut(bool focusCursor, bool suppressAreaEvent, size_t keptLength)
+{
     if (!getRect().isValid()) return;
     m_editFlags |= GlyphsChanged;
     const BitmapFontPtr& font = getTextFont();
@@ -26,15 +31,16 @@ void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
 
     const bool listensForTextEvents = hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER);
     if (listensForTextEvents && getTextEvents().empty()) takeTextEvents();
-    const Size textBox = layoutDrawText(m_displayedText);
+    const Size textBox = keptLength > 0 ? layOutAppendedGlyphs(keptLength) : layoutDrawText(m_displayedText);
     if (m_glyphCoords.size() < m_displayedText.size()) m_glyphCoords.resize(m_displayedText.size());
+    m_laidOut = {font.get(), getTextAlign()};
 
     const Point oldOffset = m_textVirtualOffset;
     const Rect area = getPaddingRect();
     if (area.width() >= textBox.width()) m_textVirtualOffset.x = 0;
     if (area.height() >= textBox.height()) m_textVirtualOffset.y = 0;
 
-    buildLayoutLines();
+    buildLayoutLines(keptLength);
     const int32_t cursor = toDisplayPos(m_cursorPos);
     const TextLine& cursorLine = m_layoutLines[lineHolding(m_layoutLines, cursor, m_layoutLines.size() - 1)];
     setEditFlag(CursorInView, followCursor(focusCursor, cursorLine, layoutX(cursorLine, cursor)));
@@ -52,22 +58,37 @@ void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
     repaint();
 }
 
-void UITextEdit::buildLayoutLines()
+void UITextEdit::buildLayoutLines(size_t keptLength)
 {
     const BitmapFont& font = *getTextFont();
     const std::vector<Point>& positions = getGlyphPositions();
-    m_layoutLines = splitTextLines(m_displayedText);
-    for (TextLine& line : m_layoutLines) {
-        for (int32_t k = line.start; k < line.end; ++k) {
+    const auto cover = [&](TextLine& line, int32_t from) {
+        for (int32_t k = from; k < line.end; ++k) {
             const char c = m_displayedText[static_cast<size_t>(k)];
             if (!isPrintable(c)) continue;
             const Point& at = positions[static_cast<size_t>(k)];
             const Size& size = font.getGlyphSize(static_cast<uint8_t>(c));
             line.cover(at.x, at.y, at.x + size.width(), at.y + font.getGlyphHeight() - 1);
         }
+    };
+    // The lines before the last kept one, and that line's kept glyphs, are as the last layout left them.
+    size_t firstChanged = 0;
+    int32_t from = 0;
+    if (keptLength > 0) {
+        firstChanged = m_layoutLines.size() - 1;
+        TextLine& last = m_layoutLines.back();
+        // A line without glyphs had its place from the lines before it; its first glyphs give it their own.
+        if (!last.hasGlyphs) last = {last.start, last.end};
+        from = static_cast<int32_t>(keptLength);
+        extendTextLines(m_layoutLines, m_displayedText, keptLength);
+    } else {
+        m_layoutLines = splitTextLines(m_displayedText);
     }
+    for (size_t k = firstChanged; k < m_layoutLines.size(); ++k)
+        cover(m_layoutLines[k], std::max(from, m_layoutLines[k].start));
     // A line of control characters only is one line below the one before it.
-    placeEmptyLines(m_layoutLines, {font.getGlyphHeight(), font.getGlyphSpacing().height(), 0, false, {}});
+    placeEmptyLines(m_layoutLines, {font.getGlyphHeight(), font.getGlyphSpacing().height(), 0, false, {}},
+                    firstChanged);
 }
 
 int UITextEdit::layoutX(const TextLine& line, int32_t displayPos) const
@@ -118,19 +139,29 @@ void UITextEdit::placeGlyphs(const Size& textBox)
     const GlyphClipper clipper(font, textBox, getTextAlign(), area);
     m_drawArea = area;
     m_drawArea.translate(clipper.shift());
-    for (size_t k = 0; k < m_displayedText.size(); ++k) {
-        auto& [screen, texture] = m_glyphCoords[k];
+    const auto hide = [this](size_t k) {
+        Rect& screen = m_glyphCoords[k].first;
         screen.x2 = screen.x1 - 1;
         screen.y2 = screen.y1 - 1;
-        const auto c = static_cast<uint8_t>(m_displayedText[k]);
-        if (c < BitmapFont::kFirstPrintable) continue;
-        Rect placed;
-        Rect source;
-        if (clipper.clip(c, positions[k] - m_textVirtualOffset, placed, source)) {
-            screen = placed;
-            texture = source;
+    };
+    // Every glyph outside the placed ranges is hidden: only those shown before and those that can show now
+    // are visited, however long the text.
+    for (const auto& [begin, end] : m_placedGlyphs)
+        for (size_t k = begin; k < std::min(end, m_glyphCoords.size()); ++k)
+            hide(k);
+    m_placedGlyphs = glyphsInView(clipper.shift());
+    for (const auto& [begin, end] : m_placedGlyphs)
+        for (size_t k = begin; k < end; ++k) {
+            hide(k);
+            auto& [screen, texture] = m_glyphCoords[k];
+            const auto c = static_cast<uint8_t>(m_displayedText[k]);
+            Rect placed;
+            Rect source;
+            if (clipper.clip(c, positions[k] - m_textVirtualOffset, placed, source)) {
+                screen = placed;
+                texture = source;
+            }
         }
-    }
 }
 
 void UITextEdit::takeTextEvents()
