@@ -87,6 +87,10 @@ TEST_F(TextEditAppend, PiecesAddedAtTheEndLeaveTheEditAsOneTextDoes)
         {"a wrapped line that grows and breaks", {{10, 20, 60, 60}, true, true}, "one", {" two", "x", " three", "s"}},
         {"a wrapped last paragraph", {{10, 20, 70, 70}, true, true}, "alpha beta\ngamma", {" d", "\nnew", " para"}},
         {"a long word that wraps", {{10, 20, 40, 60}, true, true}, "abcdef", {"ghij", "klmnopqrstu"}},
+        {"words typed a letter at a time into a wrapped edit",
+         {{10, 20, 60, 80}, true, true},
+         "one tw",
+         {"o", " t", "h", "ree", " fo", "u", "r", " Wi", "i", "\n", "x"}},
     };
     for (const auto& [name, shape, start, pieces] : cases) {
         const auto appended = shapedEdit(shape, start);
@@ -113,24 +117,29 @@ TEST_F(TextEditAppend, TheChangeEventGetsTheTextBeforeTheAppend)
 }
 
 // Appending to a text of a megabyte costs what it adds: 1,000 appends allocate less than one copy of the
-// text each would, where every one of them copying and laying out the whole text would allocate several.
+// text each would, where every one of them copying and laying out the whole text would allocate several. A
+// wrapped edit breaks its last line again and again as the halves of its words come.
 TEST_F(TextEditAppend, AppendsToALargeTextAllocateForWhatTheyAdd)
 {
     std::string text;
     while (text.size() < 1'000'000)
         text += std::string(79, 'a' + static_cast<char>(text.size() % 26)) + '\n';
-    const auto edit = shapedEdit({{10, 20, 150, 60}, true}, text);
-    constexpr size_t kAppends = 1'000;
-    const auto bytes = bytesAllocatedBy([&] {
-        for (size_t i = 0; i < kAppends; ++i)
-            edit->appendText(i % 10 == 9 ? "\n" : "word ");
-    });
-    if (!bytes) GTEST_SKIP() << "the allocations are counted by the address sanitizer's allocator";
-    EXPECT_LT(*bytes, kAppends * text.size());
+    for (const bool wrap : {false, true}) {
+        const Shape shape{{10, 20, 150, 60}, true, wrap};
+        const auto edit = shapedEdit(shape, text);
+        constexpr size_t kAppends = 1'000;
+        const auto bytes = bytesAllocatedBy([&] {
+            for (size_t i = 0; i < kAppends; ++i)
+                edit->appendText(i % 40 == 39 ? "\n" : i % 2 == 0 ? "wo" : "rd ");
+        });
+        if (!bytes) GTEST_SKIP() << "the allocations are counted by the address sanitizer's allocator";
+        EXPECT_LT(*bytes, kAppends * text.size()) << wrap;
 
-    // Each hit test measures every line of the text: a few points do.
-    const auto set = shapedEdit({{10, 20, 150, 60}, true}, edit->getText());
-    EXPECT_EQ(seen(edit, 19), seen(set, 19));
+        // Each hit test measures every line of the text: a few points do.
+        const auto set = shapedEdit(shape, edit->getText());
+        EXPECT_EQ(seen(edit, 19), seen(set, 19)) << wrap;
+        root()->destroyChildren();
+    }
 }
 
 } // namespace

@@ -197,10 +197,15 @@ private:
     int layoutX(const TextLine& line, int32_t displayPos) const;
     // updateLayout, where the first `keptLength` displayed bytes (none: 0) kept their places since the last.
     void layOut(bool focusCursor, bool suppressAreaEvent, size_t keptLength);
-    // The glyphs of the displayed text after the first `keptLength` bytes placed after those; the text box.
-    Size layOutAppendedGlyphs(size_t keptLength);
-    // The layout lines in text coordinates, from the glyph positions; those before `keptLength` are kept.
-    void buildLayoutLines(size_t keptLength);
+    // The glyphs of the displayed text after its first `keptLength` bytes placed after those; the first
+    // position placed again, where the font took up the line.
+    size_t placeAppendedGlyphs(size_t keptLength);
+    // The text box of the text laid out in parts, from the widths of its lines.
+    Size appendedTextBox();
+    // The layout lines in text coordinates, from the glyph positions, and their widths. Those before the last
+    // line kept from the last layout are kept too, and so are its glyphs before `from` when nothing of it was
+    // cut (`keptLength` 0: every line is new).
+    void buildLayoutLines(size_t keptLength, size_t from);
     // The ranges of displayed characters whose glyphs can show at the scroll offset, in order.
     std::vector<std::pair<size_t, size_t>> glyphsInView(const Point& alignShift) const;
     // Scrolls the view to the cursor, or tells whether it is in view; answers whether it is.
@@ -262,6 +267,9 @@ private:
         Fw::AlignmentFlag align = Fw::AlignNone;
     };
     LaidOutWith m_laidOut;
+    // The widest of the layout lines above the last one, and the last one's width, as the font measures them.
+    int m_widthAboveLastLine = 0;
+    int m_lastLineWidth = 0;
     // The width and the word breaking the displayed text was wrapped with; a width of -1 when it was not.
     int m_wrappedWidth = -1;
     TextWrapOptions m_wrappedWith;

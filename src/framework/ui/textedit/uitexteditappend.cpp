@@ -80,26 +80,32 @@ std::optional<size_t> UITextEdit::extendDisplayedText(size_t oldLength)
     const std::string oldTail = wrapToWidth(std::string_view(text).substr(paragraph, oldLength - paragraph));
     const std::string newTail = wrapToWidth(std::string_view(text).substr(paragraph));
     if (!std::string_view(m_displayedText).ends_with(oldTail)) return std::nullopt;
-    // A word that the new part pushes onto a new line changes a line that was laid out.
-    if (!std::string_view(newTail).starts_with(oldTail)) return std::nullopt;
-    m_displayedText.append(newTail, oldTail.size());
+    // A word that the new part pushes onto a new line changes the last line: wrapping breaks a line only at a
+    // place on the line it is filling.
+    const size_t tailStart = oldDisplayed - oldTail.size();
+    const auto differs = std::mismatch(oldTail.begin(), oldTail.end(), newTail.begin(), newTail.end());
+    const size_t kept = tailStart + static_cast<size_t>(differs.first - oldTail.begin());
+    if (kept < static_cast<size_t>(m_layoutLines.back().start)) return std::nullopt;
+    m_displayedText.resize(kept);
+    m_displayedText.append(newTail, kept - tailStart);
 
     const bool identical = std::string_view(newTail) == std::string_view(text).substr(paragraph);
-    if (m_textToDisplay.empty() && identical) return oldDisplayed;
+    if (m_textToDisplay.empty() && identical) return kept;
     TextIndexMaps maps{std::move(m_textToDisplay), std::move(m_displayToText)};
     if (maps.textToDisplay.empty())
         maps = buildTextIndexMaps(text, m_displayedText);
     else
-        extendTextIndexMaps(maps, text, m_displayedText, oldDisplayed);
+        extendTextIndexMaps(maps, text, m_displayedText, kept);
     m_textToDisplay = std::move(maps.textToDisplay);
     m_displayToText = std::move(maps.displayToText);
-    return oldDisplayed;
+    return kept;
 }
 
-Size UITextEdit::layOutAppendedGlyphs(size_t keptLength)
+size_t UITextEdit::placeAppendedGlyphs(size_t keptLength)
 {
     const BitmapFont& font = *getTextFont();
     auto [drawText, positions, box] = drawTextLayout();
+    drawText.resize(keptLength);
     drawText.append(m_displayedText, keptLength);
     if (positions.size() < drawText.size()) positions.resize(drawText.size());
 
@@ -113,27 +119,25 @@ Size UITextEdit::layOutAppendedGlyphs(size_t keptLength)
     Point origin(0, static_cast<int>(m_layoutLines.size() - 1) * lineStep);
     if (from > 0 && drawText[from - 1] != '\n') origin.x = positions[--from].x;
 
-    const std::string_view rest = std::string_view(drawText).substr(from);
-    const size_t feed = rest.find('\n');
     thread_local std::vector<Point> placed;
     const auto place = [&](std::string_view part, size_t at, const Point& shift) {
-        Size partBox;
-        font.calculateGlyphsPositions(part, Fw::AlignTopLeft, placed, &partBox);
+        font.calculateGlyphsPositions(part, Fw::AlignTopLeft, placed, nullptr);
         for (size_t i = 0; i < part.size(); ++i)
             if (isPrintable(part[i])) positions[at + i] = placed[i] + shift;
-        return partBox;
     };
-    // The kept last line, and then the new lines, whose widths the text box takes when they are wider. A line
-    // only grows: its glyphs before the new part are where they were.
-    const Size lineBox = place(rest.substr(0, feed), from, origin);
-    int width = std::max(box.width(), origin.x + lineBox.width());
-    int height = box.height();
-    if (feed != std::string_view::npos) {
-        const Point below(0, origin.y + lineStep);
-        const Size linesBox = place(rest.substr(feed + 1), from + feed + 1, below);
-        width = std::max(width, linesBox.width());
-        height = below.y + linesBox.height();
-    }
-    box = Size(width, height);
+    const std::string_view rest = std::string_view(drawText).substr(from);
+    const size_t feed = rest.find('\n');
+    place(rest.substr(0, feed), from, origin);
+    if (feed != std::string_view::npos) place(rest.substr(feed + 1), from + feed + 1, Point(0, origin.y + lineStep));
+    return from;
+}
+
+Size UITextEdit::appendedTextBox()
+{
+    const BitmapFont& font = *getTextFont();
+    const int lineStep = font.getGlyphHeight() + font.getGlyphSpacing().height();
+    Size& box = drawTextLayout().box;
+    box = Size(std::max(m_widthAboveLastLine, m_lastLineWidth),
+               static_cast<int>(m_layoutLines.size() - 1) * lineStep + font.getGlyphHeight() + font.getYOffset());
     return box;
 }
