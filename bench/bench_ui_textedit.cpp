@@ -3,12 +3,18 @@
 // glyph's screen and texture rect), against the font placing the glyphs of the same text alone. Each
 // iteration types a character in the middle of the text and erases it again: two keystrokes. The
 // "vs_anchor" counter is the edit's fastest run over the anchor's fastest.
+//
+// And 1,000 appends at the end of a text of a megabyte, a word or a line break each, against one setText of
+// the whole text they make: appends cost what they add, so the thousand together stay near the one setText
+// (a ratio of 1,000 would mean that each laid the whole text out again).
 #include "fontbench.h"
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/ui/textedit/uitextedit.h"
 #include "widgetworld.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,16 +22,18 @@
 namespace {
 
 constexpr size_t kTextLength = 10'000;
+constexpr size_t kLargeTextLength = 1 << 20;
 constexpr size_t kLineLength = 80;
 // Each iteration types a character and erases it.
 constexpr size_t kKeystrokes = 2;
+constexpr size_t kAppends = 1'000;
 
 // Words of 2 to 9 letters and lines of 80 characters.
-std::string benchText()
+std::string benchText(size_t length = kTextLength)
 {
     std::string text;
-    text.reserve(kTextLength);
-    for (size_t i = 0; text.size() < kTextLength; ++i) {
+    text.reserve(length);
+    for (size_t i = 0; text.size() < length; ++i) {
         if (text.size() % (kLineLength + 1) == kLineLength)
             text += '\n';
         else
@@ -70,7 +78,81 @@ void BM_KeystrokeToLayout(benchmark::State& state)
     g_fonts.setDefaultWidgetFont(nullptr);
 }
 
+const char* appended(size_t i)
+{
+    return i % 10 == 9 ? "\n" : "word ";
+}
+
+// The fastest run of `work`, each run after an untimed `setUp`.
+template <typename SetUp, typename Work> double fastestAfter(benchmark::State& state, SetUp setUp, Work work)
+{
+    double fastest = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUp();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return fastest;
+}
+
+std::shared_ptr<UITextEdit> largeEdit()
+{
+    g_fonts.setDefaultWidgetFont(fontbench::proportionalFont());
+    auto edit = std::make_shared<UITextEdit>();
+    edit->setMultiline(true);
+    edit->setRect({0, 0, 400, 300});
+    return edit;
+}
+
+double g_setTextFastest = 0;
+
+void BM_SetTextOfALargeText(benchmark::State& state)
+{
+    const WidgetWorld world;
+    const auto edit = largeEdit();
+    std::string text = benchText(kLargeTextLength);
+    for (size_t i = 0; i < kAppends; ++i)
+        text += appended(i);
+    g_setTextFastest = fastestAfter(
+        state, [&] { edit->setText(""); },
+        [&] {
+            edit->setText(text);
+            edit->setCursorPos(-1);
+            benchmark::DoNotOptimize(edit->getTextTotalSize());
+        });
+    edit->destroy();
+    g_fonts.setDefaultWidgetFont(nullptr);
+}
+
+void BM_AppendsToALargeText(benchmark::State& state)
+{
+    const WidgetWorld world;
+    const auto edit = largeEdit();
+    const std::string text = benchText(kLargeTextLength);
+    const double fastest = fastestAfter(
+        state,
+        [&] {
+            edit->setText("");
+            edit->setText(text);
+            edit->setCursorPos(-1);
+        },
+        [&] {
+            for (size_t i = 0; i < kAppends; ++i)
+                edit->appendText(appended(i));
+            benchmark::DoNotOptimize(edit->getTextTotalSize());
+        });
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAppends));
+    if (g_setTextFastest > 0) state.counters["vs_anchor"] = fastest / g_setTextFastest;
+    edit->destroy();
+    g_fonts.setDefaultWidgetFont(nullptr);
+}
+
 } // namespace
 
 BENCHMARK(BM_FontPlacesTheGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeToLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetTextOfALargeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendsToALargeText)->Unit(benchmark::kMillisecond);

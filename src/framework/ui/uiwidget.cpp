@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <string_view>
+#include <vector>
 
 namespace {
 std::atomic<uint32_t> g_widgetCounter{0};
@@ -68,7 +69,34 @@ void UIWidget::destroy()
 
 void UIWidget::internalDestroy()
 {
-    const UIWidgetPtr keepAlive = self();
+    // A widget with the children it holds at the start of its own teardown, and how many of them have had
+    // theirs: a depth-first walk, each widget begun before its children and finished after the last of them.
+    struct Pending
+    {
+        UIWidgetPtr widget;
+        UIWidgetList children;
+        size_t next = 0;
+    };
+    beginTeardown();
+    std::vector<Pending> pending;
+    pending.push_back({self(), m_children});
+    while (!pending.empty()) {
+        Pending& top = pending.back();
+        if (top.next < top.children.size()) {
+            const UIWidgetPtr child = top.children[top.next++];
+            child->beginTeardown();
+            pending.push_back({child, child->m_children});
+            continue;
+        }
+        // Popped only once finished: the children it held stay alive through its callbacks, as its own
+        // pointer does.
+        top.widget->finishTeardown();
+        pending.pop_back();
+    }
+}
+
+void UIWidget::beginTeardown()
+{
     setProperty(PropDestroyed, true);
     setProperty(PropVisible | PropEnabled, false);
     m_focusedChild = nullptr;
@@ -79,10 +107,11 @@ void UIWidget::internalDestroy()
     m_parent = nullptr;
     m_lockedChildren.clear();
     m_childrenById.clear();
+}
 
-    const UIWidgetList children = m_children;
-    for (const auto& child : children)
-        child->internalDestroy();
+void UIWidget::finishTeardown()
+{
+    const UIWidgetPtr keepAlive = self();
     m_children.clear();
 
     auto callbacks = std::exchange(m_onDestroyCallbacks, {});

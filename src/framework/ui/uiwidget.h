@@ -570,7 +570,7 @@ public:
     virtual void onTextHoverChange(const std::string& text, bool hovered);
     virtual void updateText();
     virtual bool isTextEdit() { return false; }
-    virtual void onTextChange(const std::string& text, const std::string& oldText);
+    virtual void onTextChange(const std::string& text, std::string_view oldText);
     virtual void onFontChange(const std::string& font);
     virtual void parseCustomStyle(const MWMLNodePtr& styleNode);
 
@@ -757,6 +757,19 @@ protected:
     const std::vector<Point>& getGlyphPositions() const { return m_glyphPositions; }
     // The colour runs in positions of the drawn text, for a widget that makes that text itself.
     void setDrawTextColorRuns(TextColorRuns runs) { m_drawTextColorRuns = std::move(runs); }
+    // What setText of the text with `added` at its end stores, without a copy of the text: upper-cased when the
+    // widget asks for it, the decorations of the old text dropped. The layout and the change event are the
+    // caller's. `added` holds no NUL byte, where setText would end the text.
+    void appendToText(std::string_view added);
+    // The drawn text, its glyph positions and its text box, for a widget that lays its drawn text out a part
+    // at a time (the text edit, whose text grows at its end).
+    struct DrawTextLayout
+    {
+        std::string& text;
+        std::vector<Point>& positions;
+        Size& box;
+    };
+    DrawTextLayout drawTextLayout() { return {m_drawText, m_glyphPositions, m_textSize}; }
     // The dotted underlines of the text events, in the widget's colour.
     void drawTextUnderline();
 
@@ -792,8 +805,13 @@ private:
     // The quads of the image in the destination, the texture's atlas offset applied.
     void buildImageCoords(const Rect& screenRect);
 
-    // The teardown of the widget and its subtree; the children get it from their parent.
+    // The teardown of the widget and its subtree; the children get it from their parent. The subtree is walked
+    // with a stack of its own, so a chain of any depth tears down in bounded native stack.
     void internalDestroy();
+    // What the teardown does to this widget before its children get theirs: flags, focus, layout, parent.
+    void beginTeardown();
+    // What it does after every child was torn down: the children let go, the callbacks and notifications.
+    void finishTeardown();
     // Runs the deferred announcements of a geometry change that started from `oldRect`.
     void announceRectChange(const Rect& oldRect);
     // Shifts every live descendant and its text-event areas, without events.

@@ -38,6 +38,16 @@ void UIWidget::setText(const std::string& text, bool dontFireLuaCall)
     if (!dontFireLuaCall) onTextChange(m_text, oldText);
 }
 
+void UIWidget::appendToText(std::string_view added)
+{
+    const size_t at = m_text.size();
+    m_text.append(added);
+    if (hasProperty(PropTextOnlyUpperCase))
+        for (size_t i = at; i < m_text.size(); ++i)
+            m_text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(m_text[i])));
+    clearTextDecorations();
+}
+
 void UIWidget::clearTextDecorations()
 {
     m_textColorRuns.clear();
@@ -146,7 +156,7 @@ void UIWidget::recolorTextRuns(const Color& color)
     if (recolored) m_textCachedRect = Rect();
 }
 
-void UIWidget::onTextChange(const std::string& text, const std::string& oldText)
+void UIWidget::onTextChange(const std::string& text, std::string_view oldText)
 {
     callLuaField("onTextChange", text, oldText);
 }

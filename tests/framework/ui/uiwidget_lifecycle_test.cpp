@@ -86,6 +86,51 @@ TEST_F(WidgetLifeCycle, DestroyTearsTheSubtreeDownAndReleasesTheLuaFields)
     EXPECT_FALSE(holder->hasChild(panel));
 }
 
+// Each widget is torn down before its children and notified after them: a child's onDestroy finds its
+// parent already destroyed and unlinked, but still listing it, and its parent not yet notified.
+TEST_F(WidgetLifeCycle, AChildsTeardownRunsBetweenItsParentsFirstAndLastSteps)
+{
+    const auto panel = make(root(), "panel");
+    const auto ab = makeChildren(panel, "ab");
+    const auto& a = ab[0];
+    const auto x = makeChildren(a, "xy")[0];
+    for (const auto& widget : {panel, a, ab[1], x}) {
+        expose("w", widget);
+        run("function w.onDestroy(self) table.insert(trail, self:getId()) end");
+    }
+    x->addOnDestroyCallback("look", [&] {
+        run(fmt::format("table.insert(trail, '{}{}{}')", a->isDestroyed() ? "D" : "d", a->getParent() ? "P" : "p",
+                        a->hasChild(x) ? "L" : "l"));
+    });
+    panel->destroy();
+    EXPECT_EQ(trail(), "DpL x a b panel");
+}
+
+// A chain made one level at a time, as a script can, is torn down from its top without a native frame per
+// level, and nothing of it stays alive.
+TEST_F(WidgetLifeCycle, AChainOfAHundredThousandLevelsIsDestroyedFromItsTop)
+{
+    constexpr int kDepth = 100'000;
+    const auto top = make(root(), "top");
+    int notified = 0;
+    std::weak_ptr<UIWidget> bottom;
+    {
+        UIWidgetPtr last = top;
+        for (int level = 1; level < kDepth; ++level) {
+            auto next = std::make_shared<UIWidget>();
+            last->addChild(next);
+            last = std::move(next);
+        }
+        last->addOnDestroyCallback("count", [&] { ++notified; });
+        bottom = last;
+    }
+    top->addOnDestroyCallback("count", [&] { notified += notified == 1 ? 10 : 100; });
+    top->destroy();
+    EXPECT_EQ(notified, 11) << "the bottom first, then the top";
+    EXPECT_TRUE(bottom.expired());
+    EXPECT_FALSE(root()->hasChild(top));
+}
+
 TEST_F(WidgetLifeCycle, ASecondDestroyWarnsAndChangesNothingVisible)
 {
     const auto widget = make(root(), "twice");

@@ -4,15 +4,19 @@
 
 std::vector<TextLine> splitTextLines(std::string_view displayed)
 {
-    std::vector<TextLine> lines;
-    int32_t start = 0;
-    for (size_t i = 0; i < displayed.size(); ++i) {
-        if (displayed[i] != '\n') continue;
-        lines.push_back({start, static_cast<int32_t>(i)});
-        start = static_cast<int32_t>(i) + 1;
-    }
-    lines.push_back({start, static_cast<int32_t>(displayed.size())});
+    std::vector<TextLine> lines(1);
+    extendTextLines(lines, displayed, 0);
     return lines;
+}
+
+void extendTextLines(std::vector<TextLine>& lines, std::string_view displayed, size_t from)
+{
+    for (size_t i = from; i < displayed.size(); ++i) {
+        if (displayed[i] != '\n') continue;
+        lines.back().end = static_cast<int32_t>(i);
+        lines.push_back({static_cast<int32_t>(i) + 1, 0});
+    }
+    lines.back().end = static_cast<int32_t>(displayed.size());
 }
 
 size_t lineHolding(const std::vector<TextLine>& lines, int32_t pos, size_t fallback)
@@ -23,12 +27,12 @@ size_t lineHolding(const std::vector<TextLine>& lines, int32_t pos, size_t fallb
     return it != lines.end() && it->holds(pos) ? static_cast<size_t>(it - lines.begin()) : fallback;
 }
 
-void placeEmptyLines(std::vector<TextLine>& lines, const EmptyLinePlacement& placement)
+void placeEmptyLines(std::vector<TextLine>& lines, const EmptyLinePlacement& placement, size_t from)
 {
     const int h = placement.height;
     const int g = placement.spacing;
     TextLine& first = lines.front();
-    if (!first.hasGlyphs) {
+    if (from == 0 && !first.hasGlyphs) {
         const auto withGlyphs =
             std::find_if(lines.begin() + 1, lines.end(), [](const TextLine& line) { return line.hasGlyphs; });
         if (placement.firstAboveGlyphs && withGlyphs != lines.end()) {
@@ -39,7 +43,7 @@ void placeEmptyLines(std::vector<TextLine>& lines, const EmptyLinePlacement& pla
             first.bottom = first.top + h;
         }
     }
-    for (size_t k = 1; k < lines.size(); ++k) {
+    for (size_t k = std::max<size_t>(from, 1); k < lines.size(); ++k) {
         TextLine& line = lines[k];
         if (line.hasGlyphs) continue;
         int previousBottom = lines[k - 1].bottom;

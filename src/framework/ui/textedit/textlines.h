@@ -39,6 +39,9 @@ struct TextLine
 
 // At least one line, also for an empty text.
 std::vector<TextLine> splitTextLines(std::string_view displayed);
+// The lines of a text that grew at its end to `displayed`, from those of its first `from` bytes: the last of
+// them now ends where the next line feed is, and the lines after it are added.
+void extendTextLines(std::vector<TextLine>& lines, std::string_view displayed, size_t from);
 
 // The first line that holds the position; `fallback` when none does.
 size_t lineHolding(const std::vector<TextLine>& lines, int32_t pos, size_t fallback);
@@ -56,4 +59,5 @@ struct EmptyLinePlacement
     // counted from this top, so that lines scrolled out of view still stack.
     std::optional<int> rowBase;
 };
-void placeEmptyLines(std::vector<TextLine>& lines, const EmptyLinePlacement& placement);
+// Lines before `from` keep their places: the lines from there on are the ones that changed.
+void placeEmptyLines(std::vector<TextLine>& lines, const EmptyLinePlacement& placement, size_t from = 0);

@@ -60,6 +60,11 @@ bool UITextEdit::insertAtCursor(const std::string& inserted)
 {
     if (m_maxLength != 0 && getText().size() + inserted.size() > static_cast<size_t>(m_maxLength)) return false;
     if (!m_validCharacters.empty() && inserted.find_first_not_of(m_validCharacters) != std::string::npos) return false;
+    if (appendsInPlace(inserted)) {
+        m_cursorPos += static_cast<int32_t>(inserted.size());
+        appendAtEnd(inserted);
+        return true;
+    }
     std::string text = getText();
     text.insert(static_cast<size_t>(std::min(m_cursorPos, textLength())), inserted);
     m_cursorPos += static_cast<int32_t>(inserted.size());

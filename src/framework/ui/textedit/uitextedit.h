@@ -9,7 +9,10 @@
 #include "framework/ui/uiwidget.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // The widget the user types into, on one line or several: a cursor, a selection, keyboard and mouse
@@ -151,6 +154,15 @@ private:
     void keepPositionsInText();
     // The text with `inserted` at the cursor, when the length limit and the valid characters allow it.
     bool insertAtCursor(const std::string& inserted);
+    // Whether `added`, typed at the end of the text, can be stored and laid out for what it adds alone: the
+    // text before it keeps its displayed form and its layout. Colour runs, text events, an alignment that
+    // moves whole lines and a size that follows the text make the whole text count.
+    bool appendsInPlace(std::string_view added) const;
+    // updateText and the change event for a text that grew at its end, from what it was.
+    void appendAtEnd(std::string_view added);
+    // The displayed text and the maps for the text that grew from `oldLength` bytes; the number of displayed
+    // bytes kept as they were, or none when the whole text has to be displayed again.
+    std::optional<size_t> extendDisplayedText(size_t oldLength);
     void deleteWordBeforeCursor();
     // Start and end of the cursor's displayed line, as text positions.
     int32_t lineStartPos() const;
@@ -169,7 +181,8 @@ private:
     // The last text position whose displayed position is not beyond `displayPos`.
     int32_t lastTextPosWithin(int32_t displayPos) const;
     // Wrapped by the font to the padding rect's width less the text offset, with the widget's word breaking.
-    std::string wrapToWidth(const std::string& text) const;
+    std::string wrapToWidth(std::string_view text) const;
+    int wrapWidth() const { return getPaddingRect().width() - getTextOffset().x; }
     // The widget's colour runs in displayed positions.
     void updateDrawnColorRuns();
     // Takes the span markups out of the text of an edit that listens for text events; the displayed text
@@ -182,8 +195,19 @@ private:
     bool isValidGlyph(size_t index) const { return index < laidOutCount() && m_glyphCoords[index].first.isValid(); }
     // The x of a displayed position in text coordinates, on its layout line.
     int layoutX(const TextLine& line, int32_t displayPos) const;
-    // The layout lines in text coordinates, from the glyph positions.
-    void buildLayoutLines();
+    // updateLayout, where the first `keptLength` displayed bytes (none: 0) kept their places since the last.
+    void layOut(bool focusCursor, bool suppressAreaEvent, size_t keptLength);
+    // The glyphs of the displayed text after its first `keptLength` bytes placed after those; the first
+    // position placed again, where the font took up the line.
+    size_t placeAppendedGlyphs(size_t keptLength);
+    // The text box of the text laid out in parts, from the widths of its lines.
+    Size appendedTextBox();
+    // The layout lines in text coordinates, from the glyph positions, and their widths. Those before the last
+    // line kept from the last layout are kept too, and so are its glyphs before `from` when nothing of it was
+    // cut (`keptLength` 0: every line is new).
+    void buildLayoutLines(size_t keptLength, size_t from);
+    // The ranges of displayed characters whose glyphs can show at the scroll offset, in order.
+    std::vector<std::pair<size_t, size_t>> glyphsInView(const Point& alignShift) const;
     // Scrolls the view to the cursor, or tells whether it is in view; answers whether it is.
     bool followCursor(bool focusCursor, const TextLine& line, int cursorX);
     // The screen rect and texture rect of every displayed character, clipped to the padding rect.
@@ -233,4 +257,20 @@ private:
     std::vector<TextLine> m_layoutLines;
     // The font texture's atlas region that the glyph coordinates were made for.
     const AtlasRegion* m_fontAtlasRegion = nullptr;
+    // The ranges of `m_glyphCoords` that may hold a shown glyph: every other entry is hidden.
+    std::vector<std::pair<size_t, size_t>> m_placedGlyphs;
+    // What the last layout of the displayed text was made with; no font while the displayed text changed
+    // after it.
+    struct LaidOutWith
+    {
+        const BitmapFont* font = nullptr;
+        Fw::AlignmentFlag align = Fw::AlignNone;
+    };
+    LaidOutWith m_laidOut;
+    // The widest of the layout lines above the last one, and the last one's width, as the font measures them.
+    int m_widthAboveLastLine = 0;
+    int m_lastLineWidth = 0;
+    // The width and the word breaking the displayed text was wrapped with; a width of -1 when it was not.
+    int m_wrappedWidth = -1;
+    TextWrapOptions m_wrappedWith;
 };

@@ -34,6 +34,9 @@ void UITextEdit::updateDisplayedText()
         m_displayedText = wrapToWidth(shown);
     else
         m_displayedText = shown;
+    m_wrappedWidth = wraps ? wrapWidth() : -1;
+    if (wraps) m_wrappedWith = getWordBreak();
+    m_laidOut = {};
     if (!wraps || m_displayedText == shown) {
         // Every position is its own, which the conversions take empty maps for: a script appending to a text
         // of megabytes would otherwise walk and hold two maps of the whole text on every append.
@@ -69,9 +72,9 @@ void UITextEdit::wrapText()
     setText(wrapToWidth(getText()));
 }
 
-std::string UITextEdit::wrapToWidth(const std::string& text) const
+std::string UITextEdit::wrapToWidth(std::string_view text) const
 {
-    return getTextFont()->wrapText(text, getPaddingRect().width() - getTextOffset().x, getWordBreak());
+    return getTextFont()->wrapText(text, wrapWidth(), getWordBreak());
 }
 
 int32_t UITextEdit::toDisplayPos(int32_t textPos) const

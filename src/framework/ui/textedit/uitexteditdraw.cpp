@@ -66,16 +66,18 @@ void UITextEdit::drawGlyphs()
     const TexturePtr& texture = getTextFont()->getTexture();
     const TextColorRuns& runs = getDrawTextColorRuns();
     UIDrawRecorder& recorder = g_ui.getDrawRecorder();
-    // The glyphs come in displayed order, so the run covering each one is found by walking on.
+    // The glyphs come in displayed order, so the run covering each one is found by walking on. Only the
+    // ranges the layout placed can hold a shown glyph.
     size_t run = 0;
-    for (size_t k = 0; k < laidOutCount(); ++k) {
-        while (run + 1 < runs.size() && static_cast<size_t>(runs[run + 1].first) <= k)
-            ++run;
-        const bool inRun = !runs.empty() && static_cast<size_t>(runs[run].first) <= k;
-        const auto& [screen, source] = m_glyphCoords[k];
-        if (screen.isValid() && source.isValid())
-            recorder.addTexturedRect(screen, texture, source, inRun ? runs[run].second : getColor());
-    }
+    for (const auto& [begin, end] : m_placedGlyphs)
+        for (size_t k = begin; k < std::min(end, laidOutCount()); ++k) {
+            while (run + 1 < runs.size() && static_cast<size_t>(runs[run + 1].first) <= k)
+                ++run;
+            const bool inRun = !runs.empty() && static_cast<size_t>(runs[run].first) <= k;
+            const auto& [screen, source] = m_glyphCoords[k];
+            if (screen.isValid() && source.isValid())
+                recorder.addTexturedRect(screen, texture, source, inRun ? runs[run].second : getColor());
+        }
 }
 
 void UITextEdit::rebuildSelection()

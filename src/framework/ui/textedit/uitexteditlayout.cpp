@@ -16,6 +16,11 @@ bool isPrintable(char c)
 
 void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
 {
+    layOut(focusCursor, suppressAreaEvent, 0);
+}
+
+void UITextEdit::layOut(bool focusCursor, bool suppressAreaEvent, size_t keptLength)
+{
     if (!getRect().isValid()) return;
     m_editFlags |= GlyphsChanged;
     const BitmapFontPtr& font = getTextFont();
@@ -26,15 +31,23 @@ void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
 
     const bool listensForTextEvents = hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER);
     if (listensForTextEvents && getTextEvents().empty()) takeTextEvents();
-    const Size textBox = layoutDrawText(m_displayedText);
+    Size textBox;
+    if (keptLength > 0) {
+        const size_t placedFrom = placeAppendedGlyphs(keptLength);
+        buildLayoutLines(keptLength, placedFrom);
+        textBox = appendedTextBox();
+    } else {
+        textBox = layoutDrawText(m_displayedText);
+        buildLayoutLines(0, 0);
+    }
     if (m_glyphCoords.size() < m_displayedText.size()) m_glyphCoords.resize(m_displayedText.size());
+    m_laidOut = {font.get(), getTextAlign()};
 
     const Point oldOffset = m_textVirtualOffset;
     const Rect area = getPaddingRect();
     if (area.width() >= textBox.width()) m_textVirtualOffset.x = 0;
     if (area.height() >= textBox.height()) m_textVirtualOffset.y = 0;
 
-    buildLayoutLines();
     const int32_t cursor = toDisplayPos(m_cursorPos);
     const TextLine& cursorLine = m_layoutLines[lineHolding(m_layoutLines, cursor, m_layoutLines.size() - 1)];
     setEditFlag(CursorInView, followCursor(focusCursor, cursorLine, layoutX(cursorLine, cursor)));
@@ -52,22 +65,58 @@ void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
     repaint();
 }
 
-void UITextEdit::buildLayoutLines()
+void UITextEdit::buildLayoutLines(size_t keptLength, size_t from)
 {
     const BitmapFont& font = *getTextFont();
     const std::vector<Point>& positions = getGlyphPositions();
-    m_layoutLines = splitTextLines(m_displayedText);
-    for (TextLine& line : m_layoutLines) {
-        for (int32_t k = line.start; k < line.end; ++k) {
-            const char c = m_displayedText[static_cast<size_t>(k)];
+    const int gap = font.getGlyphSpacing().width();
+    const size_t length = m_displayedText.size();
+    // The line's width as the font measures it: each glyph's reach, with the gap after it unless a line feed
+    // or the end of the text follows.
+    int lineWidth = 0;
+    const auto cover = [&](TextLine& line, int32_t first) {
+        for (auto k = static_cast<size_t>(first); k < static_cast<size_t>(line.end); ++k) {
+            const char c = m_displayedText[k];
             if (!isPrintable(c)) continue;
-            const Point& at = positions[static_cast<size_t>(k)];
-            const Size& size = font.getGlyphSize(static_cast<uint8_t>(c));
-            line.cover(at.x, at.y, at.x + size.width(), at.y + font.getGlyphHeight() - 1);
+            const Point& at = positions[k];
+            const auto glyph = static_cast<uint8_t>(c);
+            line.cover(at.x, at.y, at.x + font.getGlyphSize(glyph).width(), at.y + font.getGlyphHeight() - 1);
+            const bool gapFollows = k + 1 < length && m_displayedText[k + 1] != '\n';
+            lineWidth = std::max(lineWidth, at.x + font.getGlyphAdvance(glyph) + (gapFollows ? gap : 0));
         }
+    };
+    // The lines before the last kept one are as the last layout left them; so are that line's glyphs before
+    // `from` when nothing of it was cut.
+    size_t firstChanged = 0;
+    if (keptLength > 0) {
+        firstChanged = m_layoutLines.size() - 1;
+        TextLine& last = m_layoutLines.back();
+        const bool cut = keptLength < static_cast<size_t>(last.end);
+        // A line without glyphs had its place from the lines before it; its first glyphs give it their own.
+        if (!last.hasGlyphs || cut) {
+            last = {last.start, last.end};
+            m_lastLineWidth = 0;
+            from = static_cast<size_t>(last.start);
+        }
+        extendTextLines(m_layoutLines, m_displayedText, keptLength);
+    } else {
+        m_layoutLines = splitTextLines(m_displayedText);
+        m_widthAboveLastLine = 0;
+        m_lastLineWidth = 0;
+        from = 0;
+    }
+    for (size_t k = firstChanged; k < m_layoutLines.size(); ++k) {
+        TextLine& line = m_layoutLines[k];
+        lineWidth = k == firstChanged ? m_lastLineWidth : 0;
+        cover(line, std::max(static_cast<int32_t>(from), line.start));
+        if (k + 1 < m_layoutLines.size())
+            m_widthAboveLastLine = std::max(m_widthAboveLastLine, lineWidth);
+        else
+            m_lastLineWidth = lineWidth;
     }
     // A line of control characters only is one line below the one before it.
-    placeEmptyLines(m_layoutLines, {font.getGlyphHeight(), font.getGlyphSpacing().height(), 0, false, {}});
+    placeEmptyLines(m_layoutLines, {font.getGlyphHeight(), font.getGlyphSpacing().height(), 0, false, {}},
+                    firstChanged);
 }
 
 int UITextEdit::layoutX(const TextLine& line, int32_t displayPos) const
@@ -118,19 +167,29 @@ void UITextEdit::placeGlyphs(const Size& textBox)
     const GlyphClipper clipper(font, textBox, getTextAlign(), area);
     m_drawArea = area;
     m_drawArea.translate(clipper.shift());
-    for (size_t k = 0; k < m_displayedText.size(); ++k) {
-        auto& [screen, texture] = m_glyphCoords[k];
+    const auto hide = [this](size_t k) {
+        Rect& screen = m_glyphCoords[k].first;
         screen.x2 = screen.x1 - 1;
         screen.y2 = screen.y1 - 1;
-        const auto c = static_cast<uint8_t>(m_displayedText[k]);
-        if (c < BitmapFont::kFirstPrintable) continue;
-        Rect placed;
-        Rect source;
-        if (clipper.clip(c, positions[k] - m_textVirtualOffset, placed, source)) {
-            screen = placed;
-            texture = source;
+    };
+    // Every glyph outside the placed ranges is hidden: only those shown before and those that can show now
+    // are visited, however long the text.
+    for (const auto& [begin, end] : m_placedGlyphs)
+        for (size_t k = begin; k < std::min(end, m_glyphCoords.size()); ++k)
+            hide(k);
+    m_placedGlyphs = glyphsInView(clipper.shift());
+    for (const auto& [begin, end] : m_placedGlyphs)
+        for (size_t k = begin; k < end; ++k) {
+            hide(k);
+            auto& [screen, texture] = m_glyphCoords[k];
+            const auto c = static_cast<uint8_t>(m_displayedText[k]);
+            Rect placed;
+            Rect source;
+            if (clipper.clip(c, positions[k] - m_textVirtualOffset, placed, source)) {
+                screen = placed;
+                texture = source;
+            }
         }
-    }
 }
 
 void UITextEdit::takeTextEvents()
