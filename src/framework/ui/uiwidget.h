@@ -824,6 +824,8 @@ private:
     bool parentState(Fw::WidgetState state) const;
     // Stores the state's value; an inherited one reaches the children first.
     void applyState(Fw::WidgetState state, bool value);
+    // Stores the state's value alone and runs what its change sets off.
+    void storeState(Fw::WidgetState state, bool value);
     // A child that a focus search may pick.
     static bool canTakeFocus(const UIWidgetPtr& child);
     // Whether `children` holds this very widget.

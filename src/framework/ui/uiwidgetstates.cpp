@@ -84,17 +84,51 @@ void UIWidget::updateState(Fw::WidgetState state, bool htmlValue)
 void UIWidget::applyState(Fw::WidgetState state, bool value)
 {
     const bool spreads = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
-    if (spreads && value != hasState(state)) {
-        // The children take this widget's new value before its bit is stored.
-        const UIWidgetList children = m_children;
-        for (const auto& child : children) {
-            if (child->isDestroyed()) continue;
-            if (child->m_parent.get() == this)
-                child->applyState(state, child->inheritedState(state, value));
-            else
-                child->updateState(state);
+    if (!spreads) {
+        storeState(state, value);
+        return;
+    }
+    // An inherited state reaches every level of the subtree, children before their parent, and a script can
+    // nest widgets as deep as it likes: the walk keeps its own stack so that the native one stays bounded.
+    struct Level
+    {
+        UIWidget* widget;
+        UIWidgetPtr keepAlive;
+        bool value;
+        UIWidgetList children;
+        size_t next;
+    };
+    std::vector<Level> levels;
+    const auto enter = [&levels, state](UIWidget* widget, UIWidgetPtr keepAlive, bool widgetValue) {
+        // The children take the widget's new value before its bit is stored.
+        UIWidgetList children = widgetValue != widget->hasState(state) ? widget->m_children : UIWidgetList{};
+        levels.push_back({widget, std::move(keepAlive), widgetValue, std::move(children), 0});
+    };
+    enter(this, nullptr, value);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.children.size()) {
+            UIWidget* widget = level.widget;
+            const bool widgetValue = level.value;
+            const UIWidgetPtr keepAlive = std::move(level.keepAlive);
+            levels.pop_back();
+            widget->storeState(state, widgetValue);
+            continue;
+        }
+        UIWidgetPtr child = level.children[level.next++];
+        if (child->isDestroyed()) continue;
+        if (child->m_parent.get() == level.widget) {
+            const bool childValue = child->inheritedState(state, level.value);
+            UIWidget* raw = child.get();
+            enter(raw, std::move(child), childValue);
+        } else {
+            child->updateState(state);
         }
     }
+}
+
+void UIWidget::storeState(Fw::WidgetState state, bool value)
+{
     if (!setState(state, value)) return;
     if (state == Fw::DisabledState && !value && hasState(Fw::HoverState))
         g_ui.updateHoveredWidget();

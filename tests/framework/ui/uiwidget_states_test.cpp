@@ -133,6 +133,26 @@ TEST_F(WidgetStates, ALongChainTakesItsInheritedStatesFromEachParent)
     EXPECT_FALSE(root()->getChildById("top")->hasChildren());
 }
 
+TEST_F(WidgetStates, InheritedStatesSpreadDownAChainOfAHundredThousandLevels)
+{
+    const auto top = make(root(), "top");
+    UIWidgetPtr bottom = top;
+    for (int level = 1; level < 100'000; ++level) {
+        auto next = std::make_shared<UIWidget>();
+        bottom->addChild(next);
+        bottom = std::move(next);
+    }
+    top->setEnabled(false);
+    top->hide();
+    EXPECT_TRUE(bottom->hasState(Fw::DisabledState));
+    EXPECT_TRUE(bottom->hasState(Fw::HiddenState));
+    top->setEnabled(true);
+    top->show();
+    EXPECT_FALSE(bottom->hasState(Fw::DisabledState));
+    EXPECT_FALSE(bottom->hasState(Fw::HiddenState));
+    top->destroy();
+}
+
 TEST_F(WidgetStates, CheckedAndOnAreTheWidgetsOwn)
 {
     const auto widget = make(root());
