@@ -34,4 +34,5 @@ void registerFrameworkLuaFunctions()
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();
+    registerMessageLuaFunctions();
 }

@@ -33,3 +33,4 @@ void registerUIQrCodeLuaFunctions();             // ui/uiqrcodelua.cpp
 void registerShaderProgramLuaFunctions();        // graphics/shaders/shadermanagerlua.cpp
 void registerParticleEffectTypeLuaFunctions();   // graphics/particles/particlemanagerlua.cpp
 void registerUIParticlesLuaFunctions();          // ui/uiparticleslua.cpp
+void registerMessageLuaFunctions();              // net/messagelua.cpp
