@@ -34,5 +34,7 @@ void registerFrameworkLuaFunctions()
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();
+    registerConnectionLuaFunctions();
+    registerProtocolLuaFunctions();
     registerMessageLuaFunctions();
 }
