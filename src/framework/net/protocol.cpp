@@ -3,13 +3,11 @@
 #include "framework/core/logger.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/net/connection.h"
+#include "framework/net/framereader.h"
 #include "framework/net/inputmessage.h"
 #include "framework/net/networkerror.h"
 #include "framework/net/outputmessage.h"
 #include "framework/net/protocolgamestate.h"
-
-#include <fmt/format.h>
-#include <zlib.h>
 
 Protocol::Protocol() : m_inputMessage(std::make_shared<InputMessage>()) {}
 
@@ -115,8 +113,7 @@ void Protocol::internalRecvHeader(const uint8_t* bytes, uint16_t size)
 {
     m_inputMessage->fillBuffer(bytes, size);
     const uint16_t length = m_inputMessage->getU16();
-    // 32 bits: 65,535 blocks are far more than any frame may carry, and 16 bits would wrap them to a short read.
-    const uint32_t body = layout().blocks() ? uint32_t{length} * 8 + 4 : length;
+    const uint32_t body = frameBodyLength(layout(), length);
     if (body == 0) {
         g_logger.error("invalid packet size = {}", body);
         return;
@@ -132,81 +129,23 @@ void Protocol::internalRecvHeader(const uint8_t* bytes, uint16_t size)
     });
 }
 
-namespace {
-
-uint32_t loadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-std::string headerText(const uint8_t* length, std::span<const uint8_t> body, uint16_t headerSize)
-{
-    std::string text;
-    for (uint16_t i = 0; i < headerSize; ++i) {
-        const uint8_t byte = i < 2 ? length[i] : (i - 2u < body.size() ? body[i - 2u] : 0);
-        text += fmt::format("{:02X} ", byte);
-    }
-    return text;
-}
-
-} // namespace
-
 void Protocol::internalRecvData(const uint8_t* bytes, uint16_t size)
 {
     if (!isConnected()) {
         g_logger.traceError("received data while disconnected");
         return;
     }
-    const FrameLayout current = layout();
     m_body.assign(bytes, bytes + size);
-    const std::span<uint8_t> body(m_body);
-    size_t prefix = 0;
-    bool compressed = false;
-
-    if (current.sharedField()) {
-        if (body.size() < 4) {
-            g_logger.traceError("invalid network message header, size: {}", body.size());
-            return dropFrame();
-        }
-        const uint32_t field = loadU32(body.data());
-        prefix = 4;
-        if (current.sequenced) {
-            compressed = (field & FrameLayout::kCompressedBit) != 0;
-        } else if (field != adler32(adler32(0, nullptr, 0), body.data() + 4, static_cast<uInt>(body.size() - 4))) {
-            const std::string length = m_inputMessage->getBuffer();
-            g_logger.traceError("got a network message with invalid checksum, header: {}, size: {}",
-                                headerText(reinterpret_cast<const uint8_t*>(length.data()), body, current.headerSize()),
-                                2 + body.size());
-            return dropFrame();
-        }
-    }
-
-    std::span<const uint8_t> payload = body.subspan(prefix);
-    if (current.xtea && !xteaDecrypt(body.subspan(prefix), current, payload)) {
-        g_logger.traceError("failed to decrypt message");
-        return dropFrame();
-    }
-    const size_t payloadStart = static_cast<size_t>(payload.data() - body.data());
-
-    if (compressed) {
-        const size_t limit = kMessageBufferSize - (m_frameStart + 2 + payloadStart);
-        switch (m_inflater.inflate(payload, limit)) {
-        case MessageInflater::Outcome::Inflated:
-            payload = m_inflater.output();
-            break;
-        case MessageInflater::Outcome::Dropped:
-            return dropFrame();
-        case MessageInflater::Outcome::Failed:
-            g_logger.error("A compressed game message could not be inflated; the connection ends");
-            return fail(std::errc::bad_message);
-        }
-    }
+    const std::string length = m_inputMessage->getBuffer();
+    const FrameBody frame = readFrameBody(m_body, {static_cast<uint8_t>(length[0]), static_cast<uint8_t>(length[1])},
+                                          layout(), m_xteaKey, m_inflater, kMessageBufferSize - (m_frameStart + 2));
+    if (frame.outcome == FrameBody::Outcome::Dropped) return dropFrame();
+    if (frame.outcome == FrameBody::Outcome::Failed) return fail(std::errc::bad_message);
 
     // The fields before the payload stay in the message, read; the payload is what is left to read.
-    m_inputMessage->fillBuffer(body.data(), static_cast<uint16_t>(payloadStart));
-    m_inputMessage->skipBytes(static_cast<uint16_t>(payloadStart));
-    m_inputMessage->fillBuffer(payload.data(), static_cast<uint16_t>(payload.size()));
+    m_inputMessage->fillBuffer(m_body.data(), static_cast<uint16_t>(frame.prefix));
+    m_inputMessage->skipBytes(static_cast<uint16_t>(frame.prefix));
+    m_inputMessage->fillBuffer(frame.payload.data(), static_cast<uint16_t>(frame.payload.size()));
     onRecv(m_inputMessage);
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -70,8 +69,6 @@ private:
     FrameLayout layout() const;
     void frame(OutputMessage& message, const FrameLayout& layout);
     void xteaEncrypt(OutputMessage& message, const FrameLayout& layout) const;
-    // Deciphers the body after the shared field in place; the payload is what it carries, padding dropped.
-    bool xteaDecrypt(std::span<uint8_t> body, const FrameLayout& layout, std::span<const uint8_t>& payload) const;
     // The frame cannot be taken (logged): the next one is read.
     void dropFrame();
     // Ends the conversation through the error slot, as a failure of the connection would.
