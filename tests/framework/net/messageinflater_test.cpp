@@ -82,29 +82,34 @@ TEST(MessageInflater, AFirstMessageCutAtASyncFlushChoosesTheStreamWithItsHistory
     }
 }
 
-TEST(MessageInflater, AnEmptyPieceOfTheStreamIsDroppedAndTheStreamGoesOn)
+TEST(MessageInflater, AnEmptyPieceOfTheStreamIsDroppedAndABrokenOneEndsTheConversation)
 {
-    RawDeflater deflater;
-    MessageInflater inflater;
-    ASSERT_EQ(inflater.inflate(bytesOf(deflater.syncFlush("one", false)), kLimit), Outcome::Inflated);
-
-    LogMark log;
-    // An empty stored block on its own, as a server's flush with nothing new to send makes it.
-    EXPECT_EQ(inflater.inflate(bytesOf(std::string("\x00\x00\x00\xff\xff", 5)), kLimit), Outcome::Dropped);
-    EXPECT_EQ(log.count("invalid size of decompressed message - 0"), 1u);
-    ASSERT_EQ(inflater.inflate(bytesOf(deflater.syncFlush("one two", false)), kLimit), Outcome::Inflated);
-    EXPECT_EQ(text(inflater), "one two");
-}
-
-TEST(MessageInflater, AStreamThatCannotBeReadEndsTheConversation)
-{
-    RawDeflater deflater;
-    MessageInflater inflater;
-    ASSERT_EQ(inflater.inflate(bytesOf(deflater.syncFlush("one", false)), kLimit), Outcome::Inflated);
-    LogMark log;
-    // Block type 3 does not exist.
-    EXPECT_EQ(inflater.inflate(bytesOf(std::string("\xff\xff\xff\xff", 4)), kLimit), Outcome::Failed);
-    EXPECT_EQ(log.count("failed to decompress message - invalid block type"), 1u);
+    struct Case
+    {
+        const char* name;
+        std::string piece;
+        Outcome outcome;
+        const char* logged;
+    };
+    for (const auto& [name, piece, outcome, logged] : std::vector<Case>{
+             // An empty stored block on its own, as a server's flush with nothing new to send makes it.
+             {"nothing inflated", std::string("\x00\x00\x00\xff\xff", 5), Outcome::Dropped,
+              "invalid size of decompressed message - 0"},
+             // Block type 3 does not exist: the shared history is lost.
+             {"broken", std::string("\xff\xff\xff\xff", 4), Outcome::Failed,
+              "failed to decompress message - invalid block type"},
+         }) {
+        SCOPED_TRACE(name);
+        RawDeflater deflater;
+        MessageInflater inflater;
+        ASSERT_EQ(inflater.inflate(bytesOf(deflater.syncFlush("one", false)), kLimit), Outcome::Inflated);
+        LogMark log;
+        EXPECT_EQ(inflater.inflate(bytesOf(piece), kLimit), outcome);
+        EXPECT_EQ(log.count(logged), 1u);
+        if (outcome != Outcome::Dropped) continue;
+        ASSERT_EQ(inflater.inflate(bytesOf(deflater.syncFlush("one two", false)), kLimit), Outcome::Inflated);
+        EXPECT_EQ(text(inflater), "one two");
+    }
 }
 
 TEST(MessageInflater, MoreThanTheBufferHoldsFailsInEitherMode)

@@ -372,6 +372,7 @@ TEST_F(ProtocolTest, AScriptTalksThroughAPlainProtocol)
         protocol:enableChecksum()
         protocol.onConnect = function(self)
             table.insert(trail, 'connected')
+            table.insert(trail, self:getConnection():getIp())
             local message = OutputMessage.create()
             message:addString('from lua')
             self:send(message, false)
@@ -386,8 +387,8 @@ TEST_F(ProtocolTest, AScriptTalksThroughAPlainProtocol)
         end
         protocol:connect('127.0.0.1', port)
     )");
-    ASSERT_TRUE(pollNetworkUntil([&] { return eval("#trail") == "2"; }));
-    EXPECT_EQ(trail(), "connected hello script");
+    ASSERT_TRUE(pollNetworkUntil([&] { return eval("#trail") == "3"; }));
+    EXPECT_EQ(trail(), "connected 16777343 hello script");
     EXPECT_EQ(eval("protocol:isConnected()"), "false");
     ASSERT_TRUE(pollNetworkUntil([&] { return peer->received().size() >= 2 + 4 + 10; }));
     const auto frames = framing.read(peer->received());
@@ -402,10 +403,13 @@ TEST_F(ProtocolTest, AScriptTalksThroughAPlainProtocol)
         local words = key:getXteaKey()
         table.insert(trail, table.concat(words, ','))
         key:generateXteaKey()
-        table.insert(trail, #key:getXteaKey())
+        local generated = key:getXteaKey()
+        table.insert(trail, #generated)
+        key:generateXteaKey()
+        table.insert(trail, tostring(table.concat(generated, ',') ~= table.concat(key:getXteaKey(), ',')))
         table.insert(trail, tostring(key:isConnecting()))
     )");
-    EXPECT_EQ(trail(), "1,2,3,4 4 false");
+    EXPECT_EQ(trail(), "1,2,3,4 4 true false");
 }
 
 TEST_F(ProtocolTest, AScriptHearsAConnectionError)
