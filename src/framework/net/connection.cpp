@@ -7,6 +7,7 @@
 #include <asio/connect.hpp>
 #include <asio/error.hpp>
 #include <asio/ip/address.hpp>
+#include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/write.hpp>
@@ -30,8 +31,8 @@ bool aborted(const std::error_code& error)
 } // namespace
 
 Connection::Connection(std::chrono::steady_clock::duration timeout)
-    : m_readTimer(g_ioService), m_writeTimer(g_ioService), m_delayedWriteTimer(g_ioService), m_resolver(g_ioService),
-      m_socket(g_ioService), m_timeout(timeout)
+    : m_readDeadline(g_ioService), m_writeDeadline(g_ioService), m_resolver(g_ioService), m_socket(g_ioService),
+      m_timeout(timeout)
 {}
 
 Connection::~Connection()
@@ -59,11 +60,30 @@ void Connection::terminate()
     s_outputStreamPool.clear();
 }
 
-void Connection::armTimer(asio::steady_timer& timer)
+void Connection::arm(Deadline& deadline)
 {
-    timer.cancel();
-    timer.expires_after(m_timeout);
-    timer.async_wait([self = self()](const std::error_code& error) { self->onTimeout(error); });
+    deadline.due = std::chrono::steady_clock::now() + m_timeout;
+    if (!deadline.waiting) wait(deadline);
+}
+
+void Connection::wait(Deadline& deadline)
+{
+    deadline.waiting = true;
+    deadline.timer.expires_at(deadline.due);
+    // Weakly: a wait that outlasts every operation must not keep the connection alive.
+    deadline.timer.async_wait([weak = weak_from_this(), &deadline](const std::error_code& error) {
+        if (const auto owner = weak.lock()) std::static_pointer_cast<Connection>(owner)->onDeadline(deadline, error);
+    });
+}
+
+void Connection::onDeadline(Deadline& deadline, const std::error_code& error)
+{
+    deadline.waiting = false;
+    if (deadline.due == std::chrono::steady_clock::time_point::max()) return;
+    // Cancelled by a close that a new connect has armed again since, or armed later than this wait: wait on.
+    if (aborted(error) || std::chrono::steady_clock::now() < deadline.due) return wait(deadline);
+    disarm(deadline);
+    handleError(asio::error::timed_out);
 }
 
 void Connection::connect(const std::string& host, uint16_t port, ConnectCallback callback)
@@ -84,24 +104,24 @@ void Connection::connect(const std::string& host, uint16_t port, ConnectCallback
         [self = self()](const std::error_code& error, const asio::ip::tcp::resolver::results_type& endpoints) {
             self->onResolve(error, endpoints);
         });
-    armTimer(m_readTimer);
+    arm(m_readDeadline);
 }
 
 void Connection::onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& endpoints)
 {
-    m_readTimer.cancel();
+    disarm(m_readDeadline);
     if (aborted(error)) return;
     if (error) return handleError(error);
     if (endpoints.empty()) return handleError(asio::error::host_not_found);
 
     m_socket.async_connect(endpoints.begin()->endpoint(),
                            [self = self()](const std::error_code& connectError) { self->onConnect(connectError); });
-    armTimer(m_readTimer);
+    arm(m_readDeadline);
 }
 
 void Connection::onConnect(const std::error_code& error)
 {
-    m_readTimer.cancel();
+    disarm(m_readDeadline);
     m_activityTime = Clock::realMicros();
     if (aborted(error)) return;
     if (error) {
@@ -124,7 +144,7 @@ void Connection::read(uint16_t bytes, RecvCallback callback)
     const size_t missing = bytes > m_inputStream.size() ? bytes - m_inputStream.size() : 0;
     asio::async_read(m_socket, m_inputStream, asio::transfer_exactly(missing),
                      [self = self(), bytes](const std::error_code& error, size_t) { self->onRead(error, bytes); });
-    armTimer(m_readTimer);
+    arm(m_readDeadline);
 }
 
 void Connection::read_some(RecvCallback callback)
@@ -136,7 +156,7 @@ void Connection::read_some(RecvCallback callback)
                                  self->m_inputStream.commit(bytes);
                                  self->onRead(error, self->m_inputStream.size());
                              });
-    armTimer(m_readTimer);
+    arm(m_readDeadline);
 }
 
 void Connection::read_until(const std::string& delimiter, RecvCallback callback)
@@ -145,12 +165,12 @@ void Connection::read_until(const std::string& delimiter, RecvCallback callback)
     m_recvCallback = std::move(callback);
     asio::async_read_until(m_socket, m_inputStream, delimiter,
                            [self = self()](const std::error_code& error, size_t bytes) { self->onRead(error, bytes); });
-    armTimer(m_readTimer);
+    arm(m_readDeadline);
 }
 
 void Connection::onRead(const std::error_code& error, size_t bytes)
 {
-    m_readTimer.cancel();
+    disarm(m_readDeadline);
     m_activityTime = Clock::realMicros();
     if (aborted(error) || !m_connected) return;
     if (error) return handleError(error);
@@ -172,20 +192,17 @@ void Connection::write(const uint8_t* bytes, size_t size)
             m_outputStream = std::move(s_outputStreamPool.front());
             s_outputStreamPool.pop_front();
         }
-        m_delayedWriteTimer.cancel();
-        m_delayedWriteTimer.expires_after(std::chrono::seconds(0));
-        m_delayedWriteTimer.async_wait([self = self()](const std::error_code& error) { self->onDelayedWrite(error); });
+        // Runs at the next poll, after every handler that is ready now: their writes join this one.
+        asio::post(g_ioService, [self = self()] { self->onDelayedWrite(); });
     }
     const auto space = m_outputStream->prepare(size);
     std::memcpy(space.data(), bytes, size);
     m_outputStream->commit(size);
 }
 
-void Connection::onDelayedWrite(const std::error_code& error)
+void Connection::onDelayedWrite()
 {
-    m_delayedWriteTimer.cancel();
-    if (aborted(error) || !m_connected) return;
-    flush();
+    if (m_connected) flush();
 }
 
 void Connection::flush()
@@ -197,22 +214,16 @@ void Connection::flush()
     ++m_socketWrites;
     asio::async_write(m_socket, *stream,
                       [self = owner, stream](const std::error_code& error, size_t) { self->onWrite(error, stream); });
-    armTimer(m_writeTimer);
+    arm(m_writeDeadline);
 }
 
 void Connection::onWrite(const std::error_code& error, const OutputStream& stream)
 {
-    m_writeTimer.cancel();
+    disarm(m_writeDeadline);
     if (aborted(error)) return;
     stream->consume(stream->size());
     s_outputStreamPool.push_back(stream);
     if (m_connected && error) handleError(error);
-}
-
-void Connection::onTimeout(const std::error_code& error)
-{
-    if (aborted(error)) return;
-    handleError(asio::error::timed_out);
 }
 
 void Connection::handleError(const std::error_code& error)
@@ -236,9 +247,10 @@ void Connection::close()
     m_recvCallback = nullptr;
 
     m_resolver.cancel();
-    m_readTimer.cancel();
-    m_writeTimer.cancel();
-    m_delayedWriteTimer.cancel();
+    for (Deadline* deadline : {&m_readDeadline, &m_writeDeadline}) {
+        disarm(*deadline);
+        deadline->timer.cancel();
+    }
 
     if (m_socket.is_open()) {
         std::error_code ignored;

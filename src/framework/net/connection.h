@@ -68,13 +68,25 @@ public:
 private:
     using OutputStream = std::shared_ptr<asio::streambuf>;
 
-    void armTimer(asio::steady_timer& timer);
+    // A time-out of one kind of wait. Arming only moves its due time: the system timer is set again when it
+    // fires (at most once a time-out), not at every read and write, where setting it costs more than the I/O.
+    struct Deadline
+    {
+        explicit Deadline(asio::io_context& context) : timer(context) {}
+        asio::steady_timer timer;
+        std::chrono::steady_clock::time_point due{std::chrono::steady_clock::time_point::max()};
+        bool waiting{false};
+    };
+
+    void arm(Deadline& deadline);
+    static void disarm(Deadline& deadline) { deadline.due = std::chrono::steady_clock::time_point::max(); }
+    void wait(Deadline& deadline);
+    void onDeadline(Deadline& deadline, const std::error_code& error);
     void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& endpoints);
     void onConnect(const std::error_code& error);
     void onRead(const std::error_code& error, size_t bytes);
-    void onDelayedWrite(const std::error_code& error);
+    void onDelayedWrite();
     void onWrite(const std::error_code& error, const OutputStream& stream);
-    void onTimeout(const std::error_code& error);
     void flush();
     void handleError(const std::error_code& error);
     std::shared_ptr<Connection> self() { return static_self_cast<Connection>(); }
@@ -82,9 +94,9 @@ private:
     ConnectCallback m_connectCallback;
     ErrorCallback m_errorCallback;
     RecvCallback m_recvCallback;
-    asio::steady_timer m_readTimer;
-    asio::steady_timer m_writeTimer;
-    asio::steady_timer m_delayedWriteTimer;
+    // Guards resolve, connect and reads.
+    Deadline m_readDeadline;
+    Deadline m_writeDeadline;
     asio::ip::tcp::resolver m_resolver;
     asio::ip::tcp::socket m_socket;
     OutputStream m_outputStream;
