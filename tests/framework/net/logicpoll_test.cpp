@@ -1,9 +1,11 @@
 #include "framework/app/application.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/net/connection.h"
+#include "support/logmark.h"
 
 #include <asio/post.hpp>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,17 @@ TEST(LogicPoll, PollsTheGameConnectionsBeforeAndAfterTheDispatcher)
     BareApplication app;
     app.poll();
     EXPECT_EQ(order, (std::vector<std::string>{"ready before", "event", "readied by the event"}));
+}
+
+TEST(LogicPoll, AFailingHandlerIsLoggedAndTheOthersStillRun)
+{
+    LogMark log;
+    bool later = false;
+    asio::post(g_ioService, [] { throw std::runtime_error("handler fault"); });
+    asio::post(g_ioService, [&] { later = true; });
+    EXPECT_NO_THROW(Connection::poll());
+    EXPECT_TRUE(later);
+    EXPECT_EQ(log.count("handler fault"), 1u);
 }
 
 } // namespace
