@@ -1,6 +1,8 @@
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"
 #include "framework/net/connection.h"
+#include "framework/net/inputmessage.h"
+#include "framework/net/outputmessage.h"
 #include "framework/net/protocol.h"
 
 void registerConnectionLuaFunctions()
