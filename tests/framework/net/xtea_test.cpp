@@ -54,7 +54,7 @@ std::vector<Vector> referenceVectors()
 TEST(Xtea, MatchesTheReferenceVectorsBothWays)
 {
     const auto vectors = referenceVectors();
-    ASSERT_EQ(vectors.size(), 5u);
+    ASSERT_EQ(vectors.size(), 6u);
     for (const auto& [key, plain, cipher] : vectors) {
         SCOPED_TRACE(testing::Message() << plain.size() << " bytes, key " << std::hex << key[0]);
         Bytes data = plain;

@@ -32,8 +32,10 @@ CASES = [
     ((0x00010203, 0x04050607, 0x08090A0B, 0x0C0D0E0F), bytes(range(8))),
     ((0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF), b"\xff" * 8),
     ((0x12345678, 0x9ABCDEF0, 0x0FEDCBA9, 0x87654321), b"game frame body!"),
-    # Enough blocks to cross a batch of the client's cipher (32 blocks) and leave a remainder.
+    # Enough blocks to cross a batch of the client's cipher (32 blocks) and leave a remainder, and a remainder
+    # that holds a group of 8 besides.
     ((0xDEADBEEF, 0x01234567, 0x89ABCDEF, 0xCAFEBABE), bytes((i * 37 + 11) & 0xFF for i in range(8 * 35))),
+    ((0x0BADF00D, 0x600DCAFE, 0x13579BDF, 0x2468ACE0), bytes((i * 101 + 7) & 0xFF for i in range(8 * 45))),
 ]
 
 
