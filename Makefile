@@ -19,17 +19,16 @@ setup:
 run: setup release-build
 	cd data && ../build/release/src/marlwick
 
-# The program as `make run` builds it: file by file, so that `make test` fails wherever a file that does not
-# include what it uses would break `make run`.
+# The program as `make run` builds it: in the same batches of files as the test build, which compiles every one
+# of them, so that `make test` fails wherever `make run` would; the header check keeps each header whole.
 release-build:
-	@$(CONFIGURE) build/release -DCMAKE_BUILD_TYPE=Release
+	@$(CONFIGURE) build/release -DCMAKE_BUILD_TYPE=Release -DMARLWICK_UNITY_BUILD=ON
 	@cmake --build build/release --target marlwick -j $(JOBS)
 
 test: setup
 	@$(CONFIGURE) build/test $(SANITIZER_BUILD) -DMARLWICK_TESTS=ON -DMARLWICK_SANITIZE=ON
 	@bash scripts/check-headers.sh build/test $(JOBS)
 	@cmake --build build/test -j $(JOBS)
-	@$(MAKE) --no-print-directory release-build
 	@$(CONFIGURE) build/tsan $(SANITIZER_BUILD) -DMARLWICK_TSAN=ON
 	@cmake --build build/tsan --target test_concurrency_tsan -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build

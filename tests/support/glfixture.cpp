@@ -19,7 +19,10 @@ void makeWindow(const char* backend)
     // Mesa 22's software rasteriser takes a shortcut for small rectangles of a plain colour that draws a
     // stale, channel-swapped colour on this window's visual; the tests compare pixels, so they go without it.
     setenv("LP_PERF", "no_rast_linear", 0);
-    g_configs.readPublicConfig(fmt::format("[graphics]\nrenderBackend = {}\n", backend), "test config");
+    // The map atlas the program sizes to the largest texture is 8192 pixels square here, and clearing its 256 MB
+    // took most of a drawing test's time; the foreground's default size holds what the tests draw.
+    g_configs.readPublicConfig(fmt::format("[graphics]\nrenderBackend = {}\nmapAtlasSize = 2048\n", backend),
+                               "test config");
     g_window.init();
     g_windowMade = true;
 }

@@ -27,6 +27,12 @@ constexpr const char* kDefaultGraphics =
 class DrawPoolManagerTest : public GLTest
 {
 protected:
+    // The program's own settings, in place of the smaller atlases that the other drawing tests use.
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        g_configs.readPublicConfig(kDefaultGraphics, "config.ini");
+    }
     void TearDown() override
     {
         g_drawPool.terminate();
