@@ -32,10 +32,10 @@ public:
         std::string bytes;
         std::chrono::milliseconds pause{0};
     };
-    static Step send(std::string bytes) { return {Step::Kind::Send, std::move(bytes)}; }
+    static Step send(std::string bytes) { return {Step::Kind::Send, std::move(bytes), {}}; }
     static Step pause(std::chrono::milliseconds time) { return {Step::Kind::Pause, {}, time}; }
-    static Step stall() { return {Step::Kind::Stall}; }
-    static Step close() { return {Step::Kind::Close}; }
+    static Step stall() { return {Step::Kind::Stall, {}, {}}; }
+    static Step close() { return {Step::Kind::Close, {}, {}}; }
 
     enum class Transport
     {

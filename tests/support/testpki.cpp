@@ -38,10 +38,10 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
     X509_EXTENSION_free(extension);
 }
 
-// Signed by the issuer's key, or by its own when there is no issuer. Valid from notBefore to notAfter seconds
-// from now.
-Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long notBefore,
-                           long notAfter, long serial)
+// Issued by the issuer, or by itself when there is none (signed afterwards, once its extensions are in). Valid
+// from notBefore to notAfter seconds from now.
+Certificate newCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, long notBefore, long notAfter,
+                           long serial)
 {
     Certificate certificate(X509_new(), X509_free);
     X509_set_version(certificate.get(), 2);
@@ -89,7 +89,7 @@ const TestPki& TestPki::instance()
 TestPki::TestPki()
 {
     const Key caKey = newKey();
-    const Certificate ca = newCertificate(caKey.get(), "marlwick test CA", nullptr, nullptr, -kDay, 30 * kDay, 1);
+    const Certificate ca = newCertificate(caKey.get(), "marlwick test CA", nullptr, -kDay, 30 * kDay, 1);
     addExtension(ca.get(), ca.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(ca.get(), ca.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(ca.get(), ca.get(), NID_subject_key_identifier, "hash");
@@ -114,7 +114,7 @@ TestPki::TestPki()
     for (const Spec& spec : specs) {
         const Key key = newKey();
         const Certificate leaf =
-            newCertificate(key.get(), spec.name, ca.get(), caKey.get(), spec.notBefore, spec.notAfter, serial++);
+            newCertificate(key.get(), spec.name, ca.get(), spec.notBefore, spec.notAfter, serial++);
         addExtension(leaf.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
         addExtension(leaf.get(), ca.get(), NID_ext_key_usage, "serverAuth");
         addExtension(leaf.get(), ca.get(), NID_subject_alt_name, spec.altNames);

@@ -1,6 +1,7 @@
 #include "framework/http/httpsession.h"
 
 #include "framework/core/logger.h"
+#include "framework/http/responsehead.h"
 #include "framework/http/tlstrust.h"
 #include "framework/stdext/exception.h"
 #include "framework/stdext/time.h"
@@ -10,13 +11,11 @@
 #include <asio/ssl/host_name_verification.hpp>
 #include <asio/write.hpp>
 #include <fmt/format.h>
-#include <limits>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 namespace {
 
-constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr int64_t kReportInterval = 100;
 
 bool isEndOfStream(const std::error_code& error)
@@ -31,24 +30,6 @@ asio::ip::tcp::endpoint preferredEndpoint(const asio::ip::tcp::resolver::results
     const auto ipv4 = std::find_if(results.begin(), results.end(),
                                    [](const auto& entry) { return entry.endpoint().address().is_v4(); });
     return ipv4 != results.end() ? ipv4->endpoint() : results.begin()->endpoint();
-}
-
-std::optional<int32_t> contentLengthOf(std::string_view head)
-{
-    constexpr std::string_view name = "Content-Length: ";
-    const size_t at = head.find(name);
-    if (at == std::string_view::npos) return std::nullopt;
-    std::string_view rest = head.substr(at + name.size());
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
-        rest.remove_prefix(1);
-    int64_t value = 0;
-    size_t digits = 0;
-    for (; digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9'; ++digits) {
-        value = value * 10 + (rest[digits] - '0');
-        if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    }
-    if (digits == 0) return std::nullopt;
-    return static_cast<int32_t>(value);
 }
 
 HttpSession::HttpSession(asio::io_context& context, std::string url, HttpSessionSettings settings, HttpResultPtr result,
@@ -157,26 +138,26 @@ void HttpSession::onRequestSent(const std::error_code& error)
         return;
     }
     g_logger.debug("HTTP request sent successfully, waiting for response...");
-    readHead();
+    readSome(&HttpSession::onHeadRead);
     armTimeout();
 }
 
-void HttpSession::readHead()
+void HttpSession::readSome(ReadHandler handler)
 {
-    onStream([this](auto& stream) {
-        stream.async_read_some(asio::buffer(m_chunk), [self = shared_from_this()](const std::error_code& e, size_t n) {
-            self->onHeadRead(e, n);
-        });
+    onStream([this, handler](auto& stream) {
+        stream.async_read_some(
+            asio::buffer(m_chunk),
+            [self = shared_from_this(), handler](const std::error_code& e, size_t n) { ((*self).*handler)(e, n); });
     });
 }
 
 void HttpSession::onHeadRead(const std::error_code& error, size_t bytes)
 {
     if (m_reported) return;
-    const size_t searchFrom = m_buffer.size() < kHeadEnd.size() ? 0 : m_buffer.size() - (kHeadEnd.size() - 1);
+    const size_t searched = m_buffer.size();
     m_buffer.append(m_chunk.data(), bytes);
-    if (const size_t end = m_buffer.find(kHeadEnd, searchFrom); end != std::string::npos) {
-        onHead(end + kHeadEnd.size());
+    if (const auto end = responseHeadEnd(m_buffer, searched)) {
+        onHead(*end);
         return;
     }
     if (error) {
@@ -185,7 +166,7 @@ void HttpSession::onHeadRead(const std::error_code& error, size_t bytes)
         return;
     }
     if (tooLarge()) return;
-    readHead();
+    readSome(&HttpSession::onHeadRead);
 }
 
 void HttpSession::onHead(size_t headSize)
@@ -199,7 +180,7 @@ void HttpSession::onHead(size_t headSize)
             m_result->size = *length;
             g_logger.debug("Content-Length: {}", *length);
         } else {
-            if (head.find("Transfer-Encoding: chunked") == std::string::npos)
+            if (!announcesChunkedBody(head))
                 g_logger.warning("No Content-Length or Transfer-Encoding found in headers");
             else
                 g_logger.debug("Server using chunked transfer encoding");
@@ -213,16 +194,7 @@ void HttpSession::onHead(size_t headSize)
         return;
     }
     if (tooLarge()) return;
-    readBody();
-}
-
-void HttpSession::readBody()
-{
-    onStream([this](auto& stream) {
-        stream.async_read_some(asio::buffer(m_chunk), [self = shared_from_this()](const std::error_code& e, size_t n) {
-            self->onBodyRead(e, n);
-        });
-    });
+    readSome(&HttpSession::onBodyRead);
 }
 
 void HttpSession::onBodyRead(const std::error_code& error, size_t bytes)
@@ -245,7 +217,7 @@ void HttpSession::onBodyRead(const std::error_code& error, size_t bytes)
         armTimeout();
     else
         cancelTimeout();
-    readBody();
+    readSome(&HttpSession::onBodyRead);
 }
 
 void HttpSession::reportProgress()

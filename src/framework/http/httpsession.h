@@ -65,10 +65,11 @@ private:
     void startHandshake();
     void writeRequest();
     void onRequestSent(const std::error_code& error);
-    void readHead();
+    using ReadHandler = void (HttpSession::*)(const std::error_code&, size_t);
+    // One read into the chunk buffer, handed to the head's or the body's handler.
+    void readSome(ReadHandler handler);
     void onHeadRead(const std::error_code& error, size_t bytes);
     void onHead(size_t headSize);
-    void readBody();
     void onBodyRead(const std::error_code& error, size_t bytes);
     void reportProgress();
     void onResponseReceived();
@@ -103,7 +104,3 @@ private:
 
 // The address a session connects to: the first IPv4 one, else the first of all.
 asio::ip::tcp::endpoint preferredEndpoint(const asio::ip::tcp::resolver::results_type& results);
-
-// The number after the first "Content-Length: " (exact case) in a response head, blanks before it skipped.
-// Nothing when the text is missing, has no digits or the number does not fit a 32-bit signed size.
-std::optional<int32_t> contentLengthOf(std::string_view head);

@@ -285,26 +285,4 @@ TEST(HttpSessionEndpoint, IPv4IsPreferredOverAnEarlierIPv6Address)
     }
 }
 
-TEST(HttpSessionHead, TheContentLengthIsReadFromItsExactSpelling)
-{
-    struct Case
-    {
-        std::string head;
-        std::optional<int32_t> length;
-    };
-    const std::vector<Case> cases = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", 100},
-        {"HTTP/1.1 200 OK\r\nContent-Length:    7x\r\n\r\n", 7},
-        {"HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\nContent-Length: \r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\n", 2147483647},
-        // Beyond the size field: as if absent.
-        {"HTTP/1.1 200 OK\r\nContent-Length: 2147483648\r\n\r\n", std::nullopt},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n", std::nullopt},
-        {"Content-Length: ", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(contentLengthOf(c.head), c.length) << c.head;
-}
-
 } // namespace
