@@ -1,7 +1,9 @@
 #include "framework/http/httpsession.h"
 #include "framework/http/tlstrust.h"
+#include "support/logmark.h"
 #include "support/scriptedhttpserver.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -260,6 +262,33 @@ TEST_F(HttpSessionTest, RequestsThatCannotBeSentFailWithTheirReason)
         EXPECT_TRUE(result.final().error.starts_with(c.errorStart)) << result.final().error;
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(HttpSessionTest, TheSystemTrustFollowsSslCertFile)
+{
+    tlstrust::setExtraCaFile({});
+    setenv("SSL_CERT_FILE", TestPki::instance().caFile().c_str(), 1);
+    Server server(Transport::Tls, {Server::send(kOkNoLength + "trusted")});
+    const Run result = run(server.url());
+    unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(result.final().error, "");
+    EXPECT_EQ(result.final().response, "trusted");
+}
+
+TEST_F(HttpSessionTest, NoLogLineCarriesTheRequestHeadOrEitherBody)
+{
+    const LogMark mark;
+    HttpSessionSettings settings = shortTimeout(200ms, true);
+    settings.customHeaders = {{"Authorization: ", "header-secret"}};
+    for (const bool completes : {true, false}) {
+        Server server(Transport::Tls,
+                      {Server::send(kOkNoLength + "body-secret"), completes ? Server::close() : Server::stall()});
+        const Run result = run(server.url("/path"), settings, "post-secret");
+        EXPECT_EQ(result.final().error.empty(), completes) << result.final().error;
+    }
+    EXPECT_GT(mark.count("HttpSession timeout"), 0u);
+    for (const char* secret : {"header-secret", "post-secret", "body-secret"})
+        EXPECT_EQ(mark.count(secret), 0u) << secret;
 }
 
 TEST(HttpSessionEndpoint, IPv4IsPreferredOverAnEarlierIPv6Address)

@@ -244,6 +244,19 @@ TEST_F(LoginHttpTest, FailedAnswersReportTheStatusTextAndTheBodysCode)
     }
 }
 
+TEST_F(LoginHttpTest, AnAddressWithALineBreakIsNotRequested)
+{
+    LoginServer server(LoginTransport::Plain, {200, kAccepted});
+    for (const char* path : {"/login\r\nX-Injected: 1", "/login\n"}) {
+        run("calls = {}");
+        newLogin()->httpLogin("127.0.0.1", path, server.port(), kEmail, kPassword, 5, true, "");
+        EXPECT_EQ(outcome().values,
+                  (std::vector<std::string>{
+                      "The login server's address holds a line break or NUL character; correct the address.", "-1"}));
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(LoginHttpTest, NothingPrintedOrLoggedCarriesTheCredentials)
 {
     const LogMark mark;
