@@ -97,7 +97,7 @@ TestPki::TestPki()
     m_caFile = (m_dir / "ca.pem").string();
     writePem(m_caFile, ca.get());
 
-    struct Spec
+    struct LeafPlan
     {
         Leaf& leaf;
         const char* name;
@@ -105,24 +105,24 @@ TestPki::TestPki()
         long notBefore;
         long notAfter;
     };
-    const Spec specs[] = {
+    const LeafPlan plans[] = {
         {m_loopback, "loopback", "IP:127.0.0.1,DNS:localhost", -kDay, 30 * kDay},
         {m_wrongHost, "wronghost", "DNS:wrong-host.invalid", -kDay, 30 * kDay},
         {m_expired, "expired", "IP:127.0.0.1,DNS:localhost", -30 * kDay, -kDay},
     };
     long serial = 2;
-    for (const Spec& spec : specs) {
+    for (const LeafPlan& plan : plans) {
         const Key key = newKey();
         const Certificate leaf =
-            newCertificate(key.get(), spec.name, ca.get(), spec.notBefore, spec.notAfter, serial++);
+            newCertificate(key.get(), plan.name, ca.get(), plan.notBefore, plan.notAfter, serial++);
         addExtension(leaf.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
         addExtension(leaf.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-        addExtension(leaf.get(), ca.get(), NID_subject_alt_name, spec.altNames);
+        addExtension(leaf.get(), ca.get(), NID_subject_alt_name, plan.altNames);
         addExtension(leaf.get(), ca.get(), NID_authority_key_identifier, "keyid");
         sign(leaf.get(), caKey.get());
-        spec.leaf.certificateFile = (m_dir / (std::string(spec.name) + ".pem")).string();
-        spec.leaf.keyFile = (m_dir / (std::string(spec.name) + ".key")).string();
-        writePem(spec.leaf.certificateFile, leaf.get());
-        writePem(spec.leaf.keyFile, key.get());
+        plan.leaf.certificateFile = (m_dir / (std::string(plan.name) + ".pem")).string();
+        plan.leaf.keyFile = (m_dir / (std::string(plan.name) + ".key")).string();
+        writePem(plan.leaf.certificateFile, leaf.get());
+        writePem(plan.leaf.keyFile, key.get());
     }
 }
