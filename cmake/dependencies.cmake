@@ -11,6 +11,9 @@ add_library(marlwick_asio INTERFACE)
 target_include_directories(marlwick_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(marlwick_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(marlwick_asio INTERFACE Threads::Threads)
+# The account login's HTTPS client, and the JSON of its request and answer.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(nlohmann_json 3 REQUIRED)
 # The window, its input, clipboard, cursors and message boxes; OpenGL through GLEW on its GLX context.
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)

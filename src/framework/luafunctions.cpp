@@ -1,8 +1,8 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html, LoginHttp, g_http, g_stats, g_proxy) take their places in this sequence
-// when they arrive.
+// (g_profiler before g_app, g_html, g_http, g_stats, g_proxy) take their places in this sequence when they
+// arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -12,6 +12,7 @@ void registerFrameworkLuaFunctions()
     registerClockLuaFunctions();
     registerConfigManagerLuaFunctions();
     registerLoggerLuaFunctions();
+    registerLoginHttpLuaFunctions();
     registerModuleManagerLuaFunctions();
     registerDispatcherLuaFunctions();
     registerResourcesLuaFunctions();

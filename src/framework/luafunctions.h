@@ -11,6 +11,7 @@ void registerCryptLuaFunctions();                // net/cryptlua.cpp
 void registerClockLuaFunctions();                // core/clocklua.cpp
 void registerConfigManagerLuaFunctions();        // core/configmanagerlua.cpp
 void registerLoggerLuaFunctions();               // core/loggerlua.cpp
+void registerLoginHttpLuaFunctions();            // http/loginhttplua.cpp
 void registerModuleManagerLuaFunctions();        // core/modulemanagerlua.cpp
 void registerDispatcherLuaFunctions();           // app/eventdispatcherlua.cpp
 void registerResourcesLuaFunctions();            // core/resourcemanagerlua.cpp

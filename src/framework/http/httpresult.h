@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
-// The record of one operation of `g_http`: what the script asked for and what the session received. The
-// session that fills it in comes with the HTTP client.
+class HttpSession;
+
+// The record of one operation of `g_http`: what the script asked for and what its session received. The
+// session fills it in on the HTTP I/O thread.
 struct HttpResult
 {
     std::string url;
@@ -18,6 +20,7 @@ struct HttpResult
     std::string postData;
     std::string response;
     std::string error;
+    std::weak_ptr<HttpSession> session; // set once the session exists, so the operation can be closed
 };
 
 using HttpResultPtr = std::shared_ptr<HttpResult>;
