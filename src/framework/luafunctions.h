@@ -13,6 +13,7 @@ void registerLoggerLuaFunctions();               // core/loggerlua.cpp
 void registerModuleManagerLuaFunctions();        // core/modulemanagerlua.cpp
 void registerDispatcherLuaFunctions();           // app/eventdispatcherlua.cpp
 void registerResourcesLuaFunctions();            // core/resourcemanagerlua.cpp
+void registerProxyManagerLuaFunctions();         // net/proxymanagerlua.cpp
 void registerConfigLuaFunctions();               // core/configlua.cpp
 void registerModuleLuaFunctions();               // core/modulelua.cpp
 void registerEventLuaFunctions();                // app/eventlua.cpp

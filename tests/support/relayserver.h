@@ -1,0 +1,68 @@
+#pragma once
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A relay server of the tests' own on 127.0.0.1, written from the relay packet tables rather than from the
+// client's classes: it answers pings (late or never, as a test sets), records every packet the client
+// sends, and sends the client data and close packets in whatever order and as often as a test asks.
+class RelayServer
+{
+public:
+    // One packet from the client, its header fields and tail.
+    struct Packet
+    {
+        uint32_t session;
+        uint32_t id;
+        uint32_t third;
+        std::vector<uint8_t> tail;
+        bool operator==(const Packet&) const = default;
+    };
+
+    RelayServer();
+    ~RelayServer();
+    RelayServer(const RelayServer&) = delete;
+    RelayServer& operator=(const RelayServer&) = delete;
+
+    uint16_t port() const { return m_port; }
+    // Pings are answered after this delay; with answering off they are recorded and never answered.
+    void setPongDelay(std::chrono::milliseconds delay);
+    void setAnswerPings(bool answer);
+
+    int connections() const;
+    std::vector<Packet> received() const;
+    // The packets of sessions (attach, data, detach), without the pings.
+    std::vector<Packet> sessionPackets() const;
+    int pings() const;
+
+    // To the client, over the connection accepted last.
+    void sendData(uint32_t session, uint32_t packetId, uint32_t acknowledged, const std::vector<uint8_t>& frame);
+    void sendClose(uint32_t session);
+    void sendRaw(std::vector<uint8_t> bytes);
+    // Closes the connection accepted last.
+    void dropConnection();
+
+private:
+    struct Connection;
+    void accept();
+    void read(const std::shared_ptr<Connection>& connection);
+    void onPacket(const std::shared_ptr<Connection>& connection, const std::vector<uint8_t>& body);
+    void write(const std::shared_ptr<Connection>& connection, std::vector<uint8_t> bytes);
+
+    asio::io_context m_io;
+    asio::ip::tcp::acceptor m_acceptor;
+    uint16_t m_port{0};
+    mutable std::mutex m_mutex;
+    std::chrono::milliseconds m_pongDelay{0};
+    bool m_answerPings{true};
+    int m_connections{0};
+    std::vector<Packet> m_received;
+    std::shared_ptr<Connection> m_last;
+    std::thread m_thread;
+};
