@@ -67,10 +67,10 @@ void RelayServer::setPongDelay(std::chrono::milliseconds delay)
     m_pongDelay = delay;
 }
 
-void RelayServer::setAnswerPings(bool answer)
+void RelayServer::setPingsToAnswer(int count)
 {
     std::lock_guard lock(m_mutex);
-    m_answerPings = answer;
+    m_pingsToAnswer = count;
 }
 
 int RelayServer::connections() const
@@ -134,14 +134,13 @@ void RelayServer::onPacket(const std::shared_ptr<Connection>& connection, const 
     const Packet packet{field32(body.data()), field32(body.data() + 4), field32(body.data() + 8),
                         std::vector<uint8_t>(body.begin() + 12, body.end())};
     std::chrono::milliseconds delay;
-    bool answer;
     {
         std::lock_guard lock(m_mutex);
         m_received.push_back(packet);
         delay = m_pongDelay;
-        answer = m_answerPings;
+        if (packet.session != 0 || m_pingsToAnswer == 0) return;
+        if (m_pingsToAnswer > 0) --m_pingsToAnswer;
     }
-    if (packet.session != 0 || !answer) return;
     auto timer = std::make_shared<asio::steady_timer>(m_io, delay);
     timer->async_wait(
         [this, connection, timer](const std::error_code&) { write(connection, relayPacket(0, 0, 0, {})); });

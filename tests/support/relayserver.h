@@ -31,9 +31,10 @@ public:
     RelayServer& operator=(const RelayServer&) = delete;
 
     uint16_t port() const { return m_port; }
-    // Pings are answered after this delay; with answering off they are recorded and never answered.
+    // Pings are answered after this delay.
     void setPongDelay(std::chrono::milliseconds delay);
-    void setAnswerPings(bool answer);
+    // Only this many more pings are answered (the rest are recorded and lost); negative: all of them.
+    void setPingsToAnswer(int count);
 
     int connections() const;
     std::vector<Packet> received() const;
@@ -60,7 +61,7 @@ private:
     uint16_t m_port{0};
     mutable std::mutex m_mutex;
     std::chrono::milliseconds m_pongDelay{0};
-    bool m_answerPings{true};
+    int m_pingsToAnswer{-1};
     int m_connections{0};
     std::vector<Packet> m_received;
     std::shared_ptr<Connection> m_last;

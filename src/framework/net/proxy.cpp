@@ -67,6 +67,8 @@ void Proxy::armCheck()
 
 void Proxy::connect()
 {
+    // Measured from here, so a slow resolution counts against the attempt that waits for it.
+    m_pingTime = m_runtime.now();
     m_sendQueue.clear();
     m_writing = false;
     m_pingOutstanding = false;
@@ -74,8 +76,6 @@ void Proxy::connect()
     ++m_connects;
     m_sessionCount = 0;
     const uint64_t attempt = ++m_attempt;
-    // Measured from here, so a slow resolution counts against the attempt that waits for it.
-    m_pingTime = m_runtime.now();
     m_resolver = std::make_unique<asio::ip::tcp::resolver>(m_runtime.ioContext);
     // Numeric port: the relay's own port replaces whatever a service name would give.
     m_resolver->async_resolve(m_host, std::to_string(m_port), asio::ip::resolver_base::numeric_service,
@@ -106,7 +106,6 @@ void Proxy::onResolved(uint64_t attempt, const std::error_code& error,
         m_resolvedAddress = endpoint.address().to_string();
     }
     m_socket = asio::ip::tcp::socket(m_runtime.ioContext);
-    m_pingTime = m_runtime.now();
     m_socket.async_connect(endpoint, [self = shared_from_this(), attempt](const std::error_code& connectError) {
         self->onConnected(attempt, connectError);
     });

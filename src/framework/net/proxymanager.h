@@ -2,6 +2,8 @@
 
 #include "framework/net/proxysettings.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>

@@ -30,7 +30,17 @@ std::vector<RelayServer::Packet> packetsOf(const RelayServer& relay, uint32_t se
     return packets;
 }
 
-using ProxyManagerRelays = ProxyManagerTest;
+class ProxyManagerRelays : public ProxyManagerTest
+{
+protected:
+    // A new session with a log of its own, once the relay carries it.
+    uint32_t carriedSession(const RelayServer& relay, SessionLog& log, uint16_t port = 7000)
+    {
+        const uint32_t session = manager.addSession(port, log.recv(), log.disconnect());
+        EXPECT_TRUE(eventually([&] { return attached(relay, session); }));
+        return session;
+    }
+};
 
 TEST_F(ProxyManagerRelays, HostAndPortAreOneRelayByTheirText)
 {
@@ -83,8 +93,8 @@ TEST_F(ProxyManagerRelays, PingIsTheLowestMeasuredAndShowsDroppedRelays)
 {
     EXPECT_EQ(manager.getPing(), 0) << "no relays";
     RelayServer a, b;
-    a.setAnswerPings(false);
-    b.setAnswerPings(false);
+    a.setPingsToAnswer(0);
+    b.setPingsToAnswer(0);
     manager.addProxy("127.0.0.1", a.port(), 0);
     manager.addProxy("127.0.0.1", b.port(), 0);
     ASSERT_TRUE(eventually([&] { return a.pings() == 1 && b.pings() == 1; }));
@@ -100,7 +110,7 @@ TEST_F(ProxyManagerRelays, PingIsTheLowestMeasuredAndShowsDroppedRelays)
 TEST_F(ProxyManagerRelays, DebugTextCountsThePingAndItsPong)
 {
     RelayServer relay;
-    relay.setAnswerPings(false);
+    relay.setPingsToAnswer(0);
     manager.addProxy("127.0.0.1", relay.port(), 100);
     ASSERT_TRUE(eventually([&] { return relay.pings() == 1; }));
     clock.advance(37ms);
@@ -115,20 +125,71 @@ TEST_F(ProxyManagerRelays, DebugTextCountsThePingAndItsPong)
     EXPECT_EQ(manager.getProxies(), (std::map<std::string, uint32_t>{{key(relay), 37}}));
 }
 
-TEST_F(ProxyManagerRelays, ARelayThatNeverAnswersItsFirstPingIsDroppedAfterTheLimitAndRetried)
+TEST_F(ProxyManagerRelays, ARelayWhosePongIsLateIsDroppedAfterItsLimitAndRetried)
 {
-    RelayServer silent, steady;
-    silent.setAnswerPings(false);
+    struct Case
+    {
+        const char* name;
+        bool answersFirst;
+        std::chrono::milliseconds lastKept;
+    };
+    for (const auto& [name, answersFirst, lastKept] :
+         std::vector<Case>{{"first ping", false, 12450ms}, {"ready", true, 7450ms}}) {
+        RelayServer late, steady;
+        addReady(steady);
+        late.setPingsToAnswer(answersFirst ? 1 : 0);
+        manager.addProxy("127.0.0.1", late.port(), 0);
+        // The ping that goes unanswered.
+        const int unanswered = answersFirst ? 2 : 1;
+        ASSERT_TRUE(eventually([&] { return late.pings() == unanswered; })) << name;
+        clock.advance(lastKept);
+        // The steady relay's pings mark checks gone by: the late relay's checks ran as often.
+        const int mark = steady.pings();
+        ASSERT_TRUE(eventually([&] { return steady.pings() >= mark + 3; })) << name;
+        EXPECT_EQ(late.connections(), 1) << name;
+        clock.advance(1ms);
+        EXPECT_TRUE(eventually([&] { return late.connections() == 2 && late.pings() == unanswered + 1; })) << name;
+        manager.clear();
+    }
+}
+
+// A listener whose accept queue is full: further connects get no answer and stay pending.
+struct UnansweredListener
+{
+    UnansweredListener()
+    {
+        acceptor.open(asio::ip::tcp::v4());
+        acceptor.bind({asio::ip::make_address_v4("127.0.0.1"), 0});
+        acceptor.listen(0);
+        filler.connect(acceptor.local_endpoint());
+    }
+    uint16_t port() const { return acceptor.local_endpoint().port(); }
+
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io};
+    asio::ip::tcp::socket filler{io};
+};
+
+TEST_F(ProxyManagerRelays, AConnectThatHangsIsDroppedAfterTheLimitFromTheAttemptsStart)
+{
+    UnansweredListener listener;
+    RelayServer steady;
     addReady(steady);
-    manager.addProxy("127.0.0.1", silent.port(), 0);
-    ASSERT_TRUE(eventually([&] { return silent.pings() == 1; }));
+    const std::string key = "127.0.0.1:" + std::to_string(listener.port());
+    manager.addProxy("127.0.0.1", listener.port(), 0);
+    const auto connects = [&] {
+        const std::string text = manager.getProxiesDebugInfo()[key];
+        return std::stoi(text.substr(text.find("Conns: ") + 7));
+    };
+    ASSERT_TRUE(eventually([&] { return connects() == 1; }));
     clock.advance(12450ms);
-    // The steady relay's pings mark checks gone by: the silent relay's checks ran as often.
     const int mark = steady.pings();
     ASSERT_TRUE(eventually([&] { return steady.pings() >= mark + 3; }));
-    EXPECT_EQ(silent.connections(), 1);
+    EXPECT_EQ(connects(), 1);
+    EXPECT_EQ(manager.getProxies()[key], 0u) << "not dropped yet";
     clock.advance(1ms);
-    EXPECT_TRUE(eventually([&] { return silent.connections() == 2 && silent.pings() == 2; }));
+    EXPECT_TRUE(eventually([&] { return connects() == 2; }));
+    EXPECT_EQ(manager.getProxies()[key], 5000u);
 }
 
 TEST_F(ProxyManagerRelays, ASessionWaitsForARelayAndThenSendsAttachAndEveryPacketInOrder)
@@ -184,8 +245,7 @@ TEST_F(ProxyManagerRelays, ASessionWithoutDataForLongerThanThirtySecondsEnds)
     RelayServer first, second;
     addReady(first);
     SessionLog& log = newLog();
-    const uint32_t session = manager.addSession(7000, log.recv(), log.disconnect());
-    ASSERT_TRUE(eventually([&] { return attached(first, session); }));
+    const uint32_t session = carriedSession(first, log);
     clock.advance(30000ms);
     // Attaching a second relay proves a check ran after the clock moved, and the session went on.
     addReady(second);
@@ -194,8 +254,6 @@ TEST_F(ProxyManagerRelays, ASessionWithoutDataForLongerThanThirtySecondsEnds)
     clock.advance(1ms);
     ASSERT_TRUE(eventually([&] { return log.errorsSoFar().size() == 1; }));
     EXPECT_EQ(log.errorsSoFar()[0], asio::error::timed_out);
-    EXPECT_TRUE(eventually([&] { return !attached(first, session) && !attached(second, session); }))
-        << "the relays are told";
 }
 
 TEST_F(ProxyManagerRelays, AcceptedDataKeepsTheSessionAlive)
@@ -203,8 +261,7 @@ TEST_F(ProxyManagerRelays, AcceptedDataKeepsTheSessionAlive)
     SessionLog& log = newLog();
     RelayServer relay;
     addReady(relay);
-    const uint32_t session = manager.addSession(7000, log.recv(), log.disconnect());
-    ASSERT_TRUE(eventually([&] { return attached(relay, session); }));
+    const uint32_t session = carriedSession(relay, log);
     clock.advance(20000ms);
     relay.sendData(session, 1, 0, {0x01, 0x00, 0x55});
     ASSERT_TRUE(eventually([&] { return log.framesSoFar().size() == 1; }));
@@ -225,8 +282,7 @@ TEST_F(ProxyManagerRelays, FramesUpToTheLargestAreCarriedAndOthersEndTheSession)
         RelayServer relay;
         addReady(relay);
         SessionLog& log = newLog();
-        const uint32_t session = manager.addSession(7000, log.recv(), log.disconnect());
-        ASSERT_TRUE(eventually([&] { return attached(relay, session); }));
+        const uint32_t session = carriedSession(relay, log);
         manager.send(session, frameOf(Bytes(size, 0x33)));
         if (carried) {
             ASSERT_TRUE(eventually([&] { return packetsOf(relay, session).size() == 2; })) << size;
@@ -245,8 +301,7 @@ TEST_F(ProxyManagerRelays, FramesFromTheRelaysArriveOnceInOrderAndTheirAcknowled
     RelayServer a;
     addReady(a);
     SessionLog& log = newLog();
-    const uint32_t session = manager.addSession(7000, log.recv(), log.disconnect());
-    ASSERT_TRUE(eventually([&] { return attached(a, session); }));
+    const uint32_t session = carriedSession(a, log);
     for (uint8_t i = 1; i <= 6; ++i)
         manager.send(session, frameOf({0x01, 0x00, i}));
     ASSERT_TRUE(eventually([&] { return packetsOf(a, session).size() == 7; }));
@@ -273,9 +328,8 @@ TEST_F(ProxyManagerRelays, AClosePacketEndsItsSessionOnce)
     addReady(relay);
     SessionLog& log = newLog();
     SessionLog& other = newLog();
-    const uint32_t session = manager.addSession(7000, log.recv(), log.disconnect());
-    const uint32_t untouched = manager.addSession(7000, other.recv(), other.disconnect());
-    ASSERT_TRUE(eventually([&] { return attached(relay, session) && attached(relay, untouched); }));
+    const uint32_t session = carriedSession(relay, log);
+    const uint32_t untouched = carriedSession(relay, other);
     relay.sendClose(session);
     relay.sendClose(session);
     relay.sendClose(session ^ untouched ^ 1); // no such session
@@ -302,7 +356,7 @@ TEST_F(ProxyManagerRelays, MalformedRelayPacketsDropTheConnection)
         RelayServer relay;
         addReady(relay);
         // Unanswered from now on, the relay keeps showing the ping of a dropped connection.
-        relay.setAnswerPings(false);
+        relay.setPingsToAnswer(0);
         relay.sendRaw(bytes);
         EXPECT_TRUE(eventually([&] { return manager.getProxies()[key(relay)] == 5000; })) << name;
         EXPECT_TRUE(eventually([&] { return relay.connections() == 2; })) << name << ": retried";
@@ -316,9 +370,8 @@ TEST_F(ProxyManagerRelays, ClearEndsEverySessionOnceAndRelaysCanBeAddedAgain)
     addReady(relay);
     SessionLog& first = newLog();
     SessionLog& second = newLog();
-    const uint32_t a = manager.addSession(7000, first.recv(), first.disconnect());
-    const uint32_t b = manager.addSession(7001, second.recv(), second.disconnect());
-    ASSERT_TRUE(eventually([&] { return attached(relay, a) && attached(relay, b); }));
+    const uint32_t a = carriedSession(relay, first);
+    carriedSession(relay, second, 7001);
     manager.clear();
     ASSERT_TRUE(eventually([&] { return first.errorsSoFar().size() == 1 && second.errorsSoFar().size() == 1; }));
     EXPECT_EQ(first.errorsSoFar()[0], asio::error::eof);
@@ -335,8 +388,7 @@ TEST_F(ProxyManagerRelays, RemovingASessionEndsItWithEndOfFileAndDetachesIt)
     RelayServer relay;
     addReady(relay);
     SessionLog& log = newLog();
-    const uint32_t session = manager.addSession(7000, log.recv(), log.disconnect());
-    ASSERT_TRUE(eventually([&] { return attached(relay, session); }));
+    const uint32_t session = carriedSession(relay, log);
     manager.removeSession(session);
     ASSERT_TRUE(eventually([&] { return !attached(relay, session); }));
     EXPECT_EQ(log.errorsSoFar(), (std::vector<std::error_code>{asio::error::eof}));

@@ -29,6 +29,7 @@ protected:
 TEST_F(ProxyManagerLuaTest, ScriptsConfigureTheRelaysAndReadTheirFigures)
 {
     RelayServer relay;
+    relay.setPongDelay(std::chrono::milliseconds(30));
     const std::string key = fmt::format("'127.0.0.1:{}'", relay.port());
     EXPECT_EQ(eval("g_proxy.getPing()"), "0") << "no relays";
     run(fmt::format("g_proxy.addProxy('127.0.0.1', {0}, 25) g_proxy.addProxy('127.0.0.1', {0}, 25)", relay.port()));
@@ -39,7 +40,8 @@ TEST_F(ProxyManagerLuaTest, ScriptsConfigureTheRelaysAndReadTheirFigures)
     EXPECT_EQ(text.rfind("P: ", 0), 0u) << text;
     EXPECT_NE(text.find(")  Out: "), std::string::npos) << text;
     EXPECT_NE(text.find(" Conns: 1 Sess: 0 R: 127.0.0.1"), std::string::npos) << text;
-    EXPECT_EQ(eval("type(g_proxy.getProxies()[" + key + "])"), "number");
+    EXPECT_GE(std::stoi(eval("g_proxy.getProxies()[" + key + "]")), 30) << "measured from the ping to its pong";
+    EXPECT_GE(std::stoi(eval("g_proxy.getPing()")), 30);
     run("g_proxy.setMaxActiveProxies(0)");
 
     run(fmt::format("g_proxy.removeProxy('127.0.0.1', {})", relay.port() + 1));
