@@ -5,6 +5,12 @@ find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(utf8cpp REQUIRED)
 find_package(absl REQUIRED)
+# Standalone asio (header-only): the game connection and its I/O context.
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(marlwick_asio INTERFACE)
+target_include_directories(marlwick_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
+target_compile_definitions(marlwick_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(marlwick_asio INTERFACE Threads::Threads)
 # The window, its input, clipboard, cursors and message boxes; OpenGL through GLEW on its GLX context.
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)

@@ -1,5 +1,6 @@
 #include "client/luafunctions.h"
 
+#include "client/game/gamelua.h"
 #include "client/widgets/progresswidgetslua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -7,6 +8,7 @@
 
 void registerClientLuaFunctions()
 {
+    registerGameLuaFunctions();
     registerProgressWidgetsLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);

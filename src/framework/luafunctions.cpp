@@ -35,4 +35,7 @@ void registerFrameworkLuaFunctions()
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();
+    registerConnectionLuaFunctions();
+    registerProtocolLuaFunctions();
+    registerMessageLuaFunctions();
 }

@@ -1,7 +1,10 @@
 #include "client/game-objects/client.h"
 
+#include "client/game/game.h"
 #include "client/luafunctions.h"
 #include "framework/graphics/shaders/shadermanager.h"
+#include "framework/net/messageheader.h"
+#include "framework/net/protocolgamestate.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/uimanager.h"
 
@@ -10,6 +13,9 @@ Client g_client;
 void Client::init(std::vector<std::string>& /*args*/)
 {
     registerClientLuaFunctions();
+    // The message buffers and the framing follow the game's client version.
+    setMessageClientVersionReader([] { return g_game.getClientVersion(); });
+    setProtocolGameStateReaders([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
     g_shaders.init();
 }
 

@@ -1,0 +1,182 @@
+#include "framework/net/protocol.h"
+
+#include "framework/core/logger.h"
+#include "framework/luaengine/luacallfield.h"
+#include "framework/net/connection.h"
+#include "framework/net/framereader.h"
+#include "framework/net/inputmessage.h"
+#include "framework/net/networkerror.h"
+#include "framework/net/outputmessage.h"
+#include "framework/net/protocolgamestate.h"
+
+Protocol::Protocol() : m_inputMessage(std::make_shared<InputMessage>()) {}
+
+Protocol::~Protocol()
+{
+    disconnect();
+}
+
+FrameLayout Protocol::layout() const
+{
+    FrameLayout current = m_layout;
+    current.clientVersion = protocolClientVersion();
+    return current;
+}
+
+void Protocol::connect(const std::string& host, uint16_t port)
+{
+    // A protocol that disconnected may connect again and hear of it.
+    m_disconnected = false;
+    if (m_connection) m_connection->close();
+    m_connection = std::make_shared<Connection>();
+    const auto weak = weakSelf();
+    m_connection->setErrorCallback([weak](const std::error_code& error) {
+        if (const auto self = weak.lock()) self->onError(error);
+    });
+    m_connection->connect(host, port, [weak] {
+        const auto self = weak.lock();
+        if (self && !self->m_disconnected) self->onConnect();
+    });
+}
+
+void Protocol::disconnect()
+{
+    m_disconnected = true;
+    if (!m_connection) return;
+    const auto connection = std::move(m_connection);
+    connection->close();
+}
+
+bool Protocol::isConnected() const
+{
+    return m_connection && m_connection->isConnected();
+}
+
+bool Protocol::isConnecting() const
+{
+    return m_connection && m_connection->isConnecting();
+}
+
+int64_t Protocol::getIdleTime() const
+{
+    return m_connection ? m_connection->getIdleTime() : -1;
+}
+
+void Protocol::frame(OutputMessage& message, const FrameLayout& layout)
+{
+    if (layout.blocks()) message.addPaddingCount();
+    if (layout.xtea) xteaEncrypt(message, layout);
+    if (layout.sequenced)
+        message.writeSequence(m_packetNumber++);
+    else if (layout.checksum)
+        message.writeChecksum();
+    if (layout.blocks())
+        message.writeBlockCount();
+    else
+        message.writeMessageSize();
+}
+
+void Protocol::send(const std::shared_ptr<OutputMessage>& message, bool raw)
+{
+    if (!raw) frame(*message, layout());
+    onSend();
+    if (m_connection) {
+        const std::string bytes = message->getBuffer();
+        m_connection->write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    message->reset();
+}
+
+void Protocol::recv()
+{
+    const uint16_t header = layout().headerSize();
+    m_inputMessage->reset();
+    m_inputMessage->setHeaderSize(header);
+    m_frameStart = messageHeaderSize() - header;
+    if (!m_connection) return;
+    const auto weak = weakSelf();
+    m_connection->read(2, [weak](const uint8_t* bytes, uint16_t size) {
+        if (const auto self = weak.lock()) self->guarded(&Protocol::internalRecvHeader, bytes, size);
+    });
+}
+
+void Protocol::guarded(void (Protocol::*handler)(const uint8_t*, uint16_t), const uint8_t* bytes, uint16_t size)
+{
+    try {
+        (this->*handler)(bytes, size);
+    } catch (const std::exception& e) {
+        g_logger.error("A received game message could not be handled: {}", e.what());
+    }
+}
+
+void Protocol::internalRecvHeader(const uint8_t* bytes, uint16_t size)
+{
+    m_inputMessage->fillBuffer(bytes, size);
+    const uint16_t length = m_inputMessage->getU16();
+    const uint32_t body = frameBodyLength(layout(), length);
+    if (body == 0) {
+        g_logger.error("invalid packet size = {}", body);
+        return;
+    }
+    if (m_frameStart + 2 + body > kMessageBufferSize) {
+        g_logger.error("A game message of {} bytes does not fit the input buffer; the connection ends", body);
+        return fail(std::errc::message_size);
+    }
+    if (!m_connection) return;
+    const auto weak = weakSelf();
+    m_connection->read(static_cast<uint16_t>(body), [weak](const uint8_t* data, uint16_t dataSize) {
+        if (const auto self = weak.lock()) self->guarded(&Protocol::internalRecvData, data, dataSize);
+    });
+}
+
+void Protocol::internalRecvData(const uint8_t* bytes, uint16_t size)
+{
+    if (!isConnected()) {
+        g_logger.traceError("received data while disconnected");
+        return;
+    }
+    m_body.assign(bytes, bytes + size);
+    const std::string length = m_inputMessage->getBuffer();
+    const FrameBody frame = readFrameBody(m_body, {static_cast<uint8_t>(length[0]), static_cast<uint8_t>(length[1])},
+                                          layout(), m_xteaKey, m_inflater, kMessageBufferSize - (m_frameStart + 2));
+    if (frame.outcome == FrameBody::Outcome::Dropped) return dropFrame();
+    if (frame.outcome == FrameBody::Outcome::Failed) return fail(std::errc::bad_message);
+
+    // The fields before the payload stay in the message, read; the payload is what is left to read.
+    m_inputMessage->fillBuffer(m_body.data(), static_cast<uint16_t>(frame.prefix));
+    m_inputMessage->skipBytes(static_cast<uint16_t>(frame.prefix));
+    m_inputMessage->fillBuffer(frame.payload.data(), static_cast<uint16_t>(frame.payload.size()));
+    onRecv(m_inputMessage);
+}
+
+void Protocol::dropFrame()
+{
+    if (isConnected()) recv();
+}
+
+void Protocol::fail(std::errc error)
+{
+    onError(std::make_error_code(error));
+}
+
+void Protocol::onConnect()
+{
+    if (protocolClientVersion() >= FrameLayout::kWorldNameVersion) {
+        const auto line = std::make_shared<OutputMessage>();
+        line->addBytes(protocolWorldName() + "\n");
+        send(line, true);
+        enabledSequencedPackets();
+    }
+    callLuaField("onConnect");
+}
+
+void Protocol::onRecv(const std::shared_ptr<InputMessage>& message)
+{
+    callLuaField("onRecv", message);
+}
+
+void Protocol::onError(const std::error_code& error)
+{
+    callLuaField("onError", error.message(), neterror::luaValue(error));
+    disconnect();
+}
