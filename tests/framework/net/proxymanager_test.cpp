@@ -1,5 +1,6 @@
 #include "proxytesting.h"
 
+#include <algorithm>
 #include <asio/error.hpp>
 #include <set>
 
@@ -368,19 +369,22 @@ TEST_F(ProxyManagerRelays, ClearEndsEverySessionOnceAndRelaysCanBeAddedAgain)
 {
     RelayServer relay;
     addReady(relay);
-    SessionLog& first = newLog();
-    SessionLog& second = newLog();
-    const uint32_t a = carriedSession(relay, first);
-    carriedSession(relay, second, 7001);
+    const std::vector<SessionLog*> sessions{&newLog(), &newLog()};
+    std::vector<uint32_t> ids;
+    for (SessionLog* log : sessions)
+        ids.push_back(carriedSession(relay, *log, static_cast<uint16_t>(7000 + ids.size())));
     manager.clear();
-    ASSERT_TRUE(eventually([&] { return first.errorsSoFar().size() == 1 && second.errorsSoFar().size() == 1; }));
-    EXPECT_EQ(first.errorsSoFar()[0], asio::error::eof);
-    EXPECT_EQ(second.errorsSoFar()[0], asio::error::eof);
+    const auto endedOnce = [&] {
+        return std::all_of(sessions.begin(), sessions.end(), [](const SessionLog* log) {
+            return log->errorsSoFar() == std::vector<std::error_code>{asio::error::eof};
+        });
+    };
+    ASSERT_TRUE(eventually(endedOnce));
     EXPECT_FALSE(manager.isActive());
-    manager.removeSession(a);
+    manager.removeSession(ids[0]);
     manager.addProxy("127.0.0.1", relay.port(), 0);
     EXPECT_TRUE(eventually([&] { return relay.connections() == 2 && manager.getProxies().size() == 1; }));
-    EXPECT_EQ(first.errorsSoFar().size(), 1u);
+    EXPECT_TRUE(endedOnce());
 }
 
 TEST_F(ProxyManagerRelays, RemovingASessionEndsItWithEndOfFileAndDetachesIt)
