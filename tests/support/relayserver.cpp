@@ -1,5 +1,7 @@
 #include "support/relayserver.h"
 
+#include "support/relayserverbackend.h"
+
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/steady_timer.hpp>
@@ -138,6 +140,12 @@ void RelayServer::onPacket(const std::shared_ptr<Connection>& connection, const 
         std::lock_guard lock(m_mutex);
         m_received.push_back(packet);
         delay = m_pongDelay;
+        if (packet.session != 0 && m_backend) {
+            if (packet.id == 0)
+                m_backend->attach(*this, packet.session, static_cast<uint16_t>(packet.third));
+            else if (packet.id != 0xFFFFFFFF)
+                m_backend->fromClient(packet.id, packet.tail);
+        }
         if (packet.session != 0 || m_pingsToAnswer == 0) return;
         if (m_pingsToAnswer > 0) --m_pingsToAnswer;
     }
@@ -194,5 +202,48 @@ void RelayServer::dropConnection()
             std::error_code ignored;
             m_last->socket.close(ignored);
         }
+    });
+}
+
+void RelayServer::forwardTo(RelayServerBackend& backend)
+{
+    std::lock_guard lock(m_mutex);
+    m_backend = &backend;
+}
+
+void RelayServer::setDuplicates(bool duplicates)
+{
+    std::lock_guard lock(m_mutex);
+    m_duplicates = duplicates;
+}
+
+void RelayServer::setSwapsPairs(bool swaps)
+{
+    std::lock_guard lock(m_mutex);
+    m_swapsPairs = swaps;
+}
+
+void RelayServer::forward(uint32_t session, uint32_t packetId, uint32_t acknowledged, const std::vector<uint8_t>& frame)
+{
+    auto packet = relayPacket(session, packetId, acknowledged, frame);
+    asio::post(m_io, [this, packet = std::move(packet)]() mutable {
+        bool duplicates, swaps;
+        std::shared_ptr<Connection> connection;
+        {
+            std::lock_guard lock(m_mutex);
+            duplicates = m_duplicates;
+            swaps = m_swapsPairs;
+            connection = m_last;
+        }
+        if (!connection) return;
+        if (swaps && m_held.empty()) {
+            m_held = std::move(packet);
+            return;
+        }
+        for (int copy = 0; copy < (duplicates ? 2 : 1); ++copy) {
+            write(connection, packet);
+            if (!m_held.empty()) write(connection, m_held);
+        }
+        m_held.clear();
     });
 }

@@ -12,6 +12,8 @@
 // A relay server of the tests' own on 127.0.0.1, written from the relay packet tables rather than from the
 // client's classes: it answers pings (late or never, as a test sets), records every packet the client
 // sends, and sends the client data and close packets in whatever order and as often as a test asks.
+class RelayServerBackend;
+
 class RelayServer
 {
 public:
@@ -49,6 +51,16 @@ public:
     // Closes the connection accepted last.
     void dropConnection();
 
+    // Sessions attached to this relay reach the game server through the backend, which must outlive the
+    // relay's connections.
+    void forwardTo(RelayServerBackend& backend);
+    // What the relay does with the game frames it forwards to the client: send each twice, and swap each
+    // pair (the second of a pair goes first).
+    void setDuplicates(bool duplicates);
+    void setSwapsPairs(bool swaps);
+    // From the backend: one game frame to send the client as the relay's knobs say.
+    void forward(uint32_t session, uint32_t packetId, uint32_t acknowledged, const std::vector<uint8_t>& frame);
+
 private:
     struct Connection;
     void accept();
@@ -65,5 +77,10 @@ private:
     int m_connections{0};
     std::vector<Packet> m_received;
     std::shared_ptr<Connection> m_last;
+    RelayServerBackend* m_backend{nullptr};
+    bool m_duplicates{false};
+    bool m_swapsPairs{false};
+    // The first of a pair, waiting for the second (relay thread only).
+    std::vector<uint8_t> m_held;
     std::thread m_thread;
 };

@@ -17,6 +17,8 @@ protected:
     }
     void TearDown() override
     {
+        // The default again, for the tests after.
+        g_proxy.setMaxActiveProxies(2);
         g_proxy.terminate();
         ScriptTest::TearDown();
     }
