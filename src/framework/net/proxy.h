@@ -2,6 +2,7 @@
 
 #include "framework/net/proxypackets.h"
 
+#include <array>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
