@@ -1,8 +1,7 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html, g_http, g_stats, g_proxy) take their places in this sequence when they
-// arrive.
+// (g_profiler before g_app, g_html, g_http, g_stats) take their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -16,6 +15,7 @@ void registerFrameworkLuaFunctions()
     registerModuleManagerLuaFunctions();
     registerDispatcherLuaFunctions();
     registerResourcesLuaFunctions();
+    registerProxyManagerLuaFunctions();
     registerConfigLuaFunctions();
     registerModuleLuaFunctions();
     registerEventLuaFunctions();

@@ -8,6 +8,10 @@
 #include "framework/net/networkerror.h"
 #include "framework/net/outputmessage.h"
 #include "framework/net/protocolgamestate.h"
+#include "framework/net/proxymanager.h"
+
+#include <asio/dispatch.hpp>
+#include <utility>
 
 Protocol::Protocol() : m_inputMessage(std::make_shared<InputMessage>()) {}
 
@@ -25,6 +29,10 @@ FrameLayout Protocol::layout() const
 
 void Protocol::connect(const std::string& host, uint16_t port)
 {
+    if (host == "proxy" || host == "0.0.0.0" || (host == "127.0.0.1" && g_proxy.isActive()))
+        return connectProxied(port);
+    if (isProxied()) g_proxy.removeSession(m_proxySessionId);
+    m_proxySessionId = 0;
     // A protocol that disconnected may connect again and hear of it.
     m_disconnected = false;
     if (m_connection) m_connection->close();
@@ -39,9 +47,54 @@ void Protocol::connect(const std::string& host, uint16_t port)
     });
 }
 
+void Protocol::connectProxied(uint16_t port)
+{
+    if (isProxied()) g_proxy.removeSession(m_proxySessionId);
+    if (m_connection) std::exchange(m_connection, nullptr)->close();
+    m_disconnected = false;
+    // Both callbacks come from the proxy thread: they only hand over to the logic thread's I/O context.
+    const auto weak = weakSelf();
+    m_proxySessionId = g_proxy.addSession(
+        port,
+        [weak](const ProxyManager::Frame& frame) {
+            asio::dispatch(g_ioService, [weak, frame] {
+                const auto self = weak.lock();
+                if (self && !self->m_disconnected) self->onProxyFrame(*frame);
+            });
+        },
+        [weak](const std::error_code& error) {
+            asio::dispatch(g_ioService, [weak, error] {
+                const auto self = weak.lock();
+                if (!self || self->m_disconnected) return;
+                self->m_disconnected = true;
+                self->onError(error);
+            });
+        });
+    onConnect();
+}
+
+void Protocol::onProxyFrame(const std::vector<uint8_t>& frame)
+{
+    try {
+        prepareFrameRead();
+        if (frame.size() < 2) return;
+        m_inputMessage->fillBuffer(frame.data(), 2);
+        const uint16_t length = m_inputMessage->getU16();
+        if (frameBodyLength(layout(), length) + 2 != frame.size()) {
+            g_logger.error("A relayed game message of {} bytes disagrees with its length field ({}); it is dropped",
+                           frame.size(), length);
+            return;
+        }
+        internalRecvData(frame.data() + 2, static_cast<uint16_t>(frame.size() - 2));
+    } catch (const std::exception& e) {
+        g_logger.error("A received game message could not be handled: {}", e.what());
+    }
+}
+
 void Protocol::disconnect()
 {
     m_disconnected = true;
+    if (isProxied()) return g_proxy.removeSession(m_proxySessionId);
     if (!m_connection) return;
     const auto connection = std::move(m_connection);
     connection->close();
@@ -49,12 +102,13 @@ void Protocol::disconnect()
 
 bool Protocol::isConnected() const
 {
+    if (isProxied()) return !m_disconnected;
     return m_connection && m_connection->isConnected();
 }
 
 bool Protocol::isConnecting() const
 {
-    return m_connection && m_connection->isConnecting();
+    return !isProxied() && m_connection && m_connection->isConnecting();
 }
 
 int64_t Protocol::getIdleTime() const
@@ -80,19 +134,29 @@ void Protocol::send(const std::shared_ptr<OutputMessage>& message, bool raw)
 {
     if (!raw) frame(*message, layout());
     onSend();
-    if (m_connection) {
+    if (isProxied()) {
+        const std::string bytes = message->getBuffer();
+        g_proxy.send(m_proxySessionId, std::make_shared<std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    } else if (m_connection) {
         const std::string bytes = message->getBuffer();
         m_connection->write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     message->reset();
 }
 
-void Protocol::recv()
+void Protocol::prepareFrameRead()
 {
     const uint16_t header = layout().headerSize();
     m_inputMessage->reset();
     m_inputMessage->setHeaderSize(header);
     m_frameStart = messageHeaderSize() - header;
+}
+
+void Protocol::recv()
+{
+    // Relayed frames are pushed, not read.
+    if (isProxied()) return;
+    prepareFrameRead();
     if (!m_connection) return;
     const auto weak = weakSelf();
     m_connection->read(2, [weak](const uint8_t* bytes, uint16_t size) {

@@ -69,6 +69,12 @@ private:
     FrameLayout layout() const;
     void frame(OutputMessage& message, const FrameLayout& layout);
     void xteaEncrypt(OutputMessage& message, const FrameLayout& layout) const;
+    // The road through the relays: no socket, the frames come whole from the proxy manager's session.
+    bool isProxied() const { return m_proxySessionId != 0; }
+    void connectProxied(uint16_t port);
+    void onProxyFrame(const std::vector<uint8_t>& frame);
+    // Empties the input message for the next frame, with the header space of this moment's framing.
+    void prepareFrameRead();
     // The frame cannot be taken (logged): the next one is read.
     void dropFrame();
     // Ends the conversation through the error slot, as a failure of the connection would.
@@ -78,6 +84,7 @@ private:
     std::weak_ptr<Protocol> weakSelf() { return static_self_cast<Protocol>(); }
 
     bool m_disconnected{false};
+    uint32_t m_proxySessionId{0};
     xtea::Key m_xteaKey{};
     uint32_t m_packetNumber{0};
     FrameLayout m_layout;
