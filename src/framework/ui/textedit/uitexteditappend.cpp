@@ -104,7 +104,10 @@ std::optional<size_t> UITextEdit::extendDisplayedText(size_t oldLength)
 size_t UITextEdit::placeAppendedGlyphs(size_t keptLength)
 {
     const BitmapFont& font = *getTextFont();
-    auto [drawText, positions, box] = drawTextLayout();
+    // Named, not bound as a structured binding: the lambda below captures them, which not every compiler takes.
+    const DrawTextLayout layout = drawTextLayout();
+    std::string& drawText = layout.text;
+    std::vector<Point>& positions = layout.positions;
     drawText.resize(keptLength);
     drawText.append(m_displayedText, keptLength);
     if (positions.size() < drawText.size()) positions.resize(drawText.size());
