@@ -15,6 +15,9 @@ elseif(MARLWICK_SANITIZE)
     set(MARLWICK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 elseif(MARLWICK_TSAN)
     set(MARLWICK_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    # asio's I/O context orders its handlers with standalone fences, which ThreadSanitizer does not model: GCC
+    # says so at every use inside asio's headers, a limit of the tool rather than a fault in our code.
+    target_compile_options(marlwick_options INTERFACE -Wno-tsan)
 endif()
 if(MARLWICK_SANITIZER_FLAGS)
     target_compile_options(marlwick_options INTERFACE ${MARLWICK_SANITIZER_FLAGS})
