@@ -1,5 +1,9 @@
 #include "client/luafunctions.h"
 
+#include "client/game-objects/paperdolllua.h"
+#include "client/game/gamelua.h"
+#include "client/things/thingtypelua.h"
+#include "client/things/thingtypemanagerlua.h"
 #include "client/widgets/progresswidgetslua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -7,7 +11,12 @@
 
 void registerClientLuaFunctions()
 {
+    registerThingTypeManagerLuaFunctions();
+    registerGameLuaFunctions();
     registerProgressWidgetsLuaFunctions();
+    registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
+    registerThingTypeLuaFunctions();
+    registerPaperdollLuaFunctions();
 }

@@ -1,6 +1,8 @@
 #include "client/game-objects/client.h"
 
+#include "client/game-objects/paperdollmanager.h"
 #include "client/luafunctions.h"
+#include "client/things/thingtypemanager.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/uimanager.h"
@@ -11,11 +13,14 @@ void Client::init(std::vector<std::string>& /*args*/)
 {
     registerClientLuaFunctions();
     g_shaders.init();
+    g_things.init();
 }
 
 void Client::terminate()
 {
+    g_things.terminate();
     g_shaders.terminate();
+    g_paperdolls.clear();
 }
 
 void Client::draw(DrawPoolType type)

@@ -4,8 +4,22 @@
 // templates there find these through the records' types.
 
 #include "client/game-objects/light.h"
+#include "client/game-objects/outfit.h"
 #include "client/game-objects/position.h"
+#include "client/game/game.h"
+#include "client/things/housetype.h"
+#include "client/things/marketdata.h"
+#include "client/things/racetype.h"
 #include "framework/luaengine/luavaluecasts.h"
+
+namespace game_lua_detail {
+// Pushes the value and stores it under the key of the table below it.
+template <typename T> void setRecordField(const char* key, const T& value)
+{
+    luavalue_push(value);
+    g_lua.setField(key, -2);
+}
+} // namespace game_lua_detail
 
 // {x, y, z}, or nil for the invalid position.
 inline int luavalue_push(const Position& position)
@@ -56,4 +70,86 @@ inline bool luavalue_cast(int index, Light& out)
     g_lua.getField("intensity", index);
     out.intensity = static_cast<uint8_t>(g_lua.popInteger());
     return true;
+}
+
+inline int luavalue_push(const MarketData& market)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 6);
+    setRecordField("category", market.category);
+    setRecordField("name", market.name);
+    setRecordField("requiredLevel", market.requiredLevel);
+    setRecordField("restrictVocation", market.restrictVocation);
+    setRecordField("showAs", market.showAs);
+    setRecordField("tradeAs", market.tradeAs);
+    return 1;
+}
+
+inline int luavalue_push(const NPCData& npc)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 6);
+    setRecordField("name", npc.name);
+    setRecordField("location", npc.location);
+    setRecordField("salePrice", npc.salePrice);
+    setRecordField("buyPrice", npc.buyPrice);
+    setRecordField("currencyObjectTypeId", npc.currencyObjectTypeId);
+    setRecordField("currencyQuestFlagDisplayName", npc.currencyQuestFlagDisplayName);
+    return 1;
+}
+
+// The keys of the features that the game speaks at the moment of the push; the category and the colours are
+// not part of the script's view.
+inline int luavalue_push(const Outfit& outfit)
+{
+    using game_lua_detail::setRecordField;
+    constexpr auto kMounts = static_cast<Mwk::GameFeature>(12);
+    constexpr auto kAddons = static_cast<Mwk::GameFeature>(44);
+    constexpr auto kWingsAndAuras = static_cast<Mwk::GameFeature>(118);
+    constexpr auto kFamiliars = static_cast<Mwk::GameFeature>(123);
+    g_lua.createTable(0, 13);
+    setRecordField("type", outfit.getId());
+    setRecordField("auxType", outfit.getAuxId());
+    if (g_game.getFeature(kAddons)) setRecordField("addons", outfit.getAddons());
+    setRecordField("head", outfit.getHead());
+    setRecordField("body", outfit.getBody());
+    setRecordField("legs", outfit.getLegs());
+    setRecordField("feet", outfit.getFeet());
+    if (g_game.getFeature(kMounts)) setRecordField("mount", outfit.getMount());
+    if (g_game.getFeature(kFamiliars)) setRecordField("familiar", outfit.getFamiliar());
+    if (g_game.getFeature(kWingsAndAuras)) {
+        setRecordField("wings", outfit.getWings());
+        setRecordField("effects", outfit.getEffect());
+        setRecordField("auras", outfit.getAura());
+        setRecordField("shaders", outfit.getShader());
+    }
+    return 1;
+}
+
+inline int luavalue_push(const RaceType& race)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 4);
+    setRecordField("raceId", race.raceId);
+    setRecordField("name", race.name);
+    setRecordField("outfit", race.outfit);
+    setRecordField("boss", race.boss);
+    return 1;
+}
+
+inline int luavalue_push(const HouseType& house)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 10);
+    setRecordField("id", house.id);
+    setRecordField("name", house.name);
+    setRecordField("description", house.description);
+    setRecordField("rent", house.rent);
+    setRecordField("beds", house.beds);
+    setRecordField("sqm", house.sqm);
+    setRecordField("gh", house.gh);
+    setRecordField("shop", house.shop);
+    setRecordField("city", house.city);
+    setRecordField("position", house.position);
+    return 1;
 }

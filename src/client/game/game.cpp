@@ -1,0 +1,56 @@
+#include "client/game/game.h"
+
+#include "client/game/gameconfig.h"
+#include "framework/luaengine/luacallfield.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/stdext/exception.h"
+
+#include <stdexcept>
+
+Game g_game;
+
+namespace {
+
+// 0 is the version of no protocol at all; 740 is the oldest the game speaks.
+bool isSupportedVersion(uint16_t version)
+{
+    return version == 0 || (version >= 740 && version <= g_gameConfig.getLastSupportedVersion());
+}
+
+void checkFeatureNumber(Mwk::GameFeature feature)
+{
+    if (feature >= Mwk::LastGameFeature) throw std::out_of_range("invalid bitset position");
+}
+
+} // namespace
+
+void Game::setClientVersion(uint16_t version)
+{
+    if (version == m_clientVersion) return;
+    if (isOnline()) throw stdext::exception("Unable to change client version while online");
+    if (!isSupportedVersion(version)) throw stdext::exception("Client version {} not supported", version);
+    m_features.reset();
+    m_clientVersion = version;
+    g_lua.callGlobalField("g_game", "onClientVersionChange", version);
+}
+
+void Game::setProtocolVersion(uint16_t version)
+{
+    if (version == m_protocolVersion) return;
+    if (isOnline()) throw stdext::exception("Unable to change protocol version while online");
+    if (!isSupportedVersion(version)) throw stdext::exception("Protocol version {} not supported", version);
+    m_protocolVersion = version;
+    g_lua.callGlobalField("g_game", "onProtocolVersionChange", version);
+}
+
+void Game::setFeature(Mwk::GameFeature feature, bool enabled)
+{
+    checkFeatureNumber(feature);
+    m_features.set(feature, enabled);
+}
+
+bool Game::getFeature(Mwk::GameFeature feature) const
+{
+    checkFeatureNumber(feature);
+    return m_features.test(feature);
+}

@@ -1,0 +1,3 @@
+#include "client/game/gameconfig.h"
+
+GameConfig g_gameConfig;

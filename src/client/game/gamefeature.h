@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Mwk {
+
+// The protocol's optional capabilities, one bit each in the game's feature set. Code refers to them by
+// number; the names are those of the features whose meaning the game's own code reads.
+enum GameFeature : uint8_t
+{
+    GameTileNoLyingCorpseFlag = 17,
+    GameSpriteIds32Bit = 18,
+    GameCapitalizedCreatureNames = 22,
+    GamePingChain = 24,
+    GamePingAsExtendedOpcode = 25,
+    GameStartOnEnterGameMessage = 35,
+    GamePvpModeSetting = 50,
+    GameSpritePixelsRgba = 56,
+    GameThingAnimators = 59,
+    GameUnjustifiedPointsMessage = 68,
+    GameCreatureFrameGroups = 71,
+    GameOlderAssetFilesWithAppearanceFlags = 100,
+    GameSignedDisplacement = 116,
+    GameTileAddThingWithStackpos = 124,
+    GameProficiencies = 135,
+    // The number of feature bits; feature numbers run from 0 to one below it.
+    LastGameFeature = 137
+};
+
+} // namespace Mwk

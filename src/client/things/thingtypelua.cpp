@@ -1,0 +1,100 @@
+#include "client/things/thingtypelua.h"
+
+#include "client/game/luavaluecasts_game.h"
+#include "client/things/thingtype.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+
+void registerThingTypeLuaFunctions()
+{
+    g_lua.registerClass<ThingType>();
+    g_lua.bindStaticFunction<ThingType>("create", [] { return std::make_shared<ThingType>(); });
+    g_lua.bindMemberFunction<ThingType>("getId", &ThingType::getId);
+    g_lua.bindMemberFunction<ThingType>("getClothSlot", &ThingType::getClothSlot);
+    g_lua.bindMemberFunction<ThingType>("getCategory", &ThingType::getCategory);
+    g_lua.bindMemberFunction<ThingType>("getSize", &ThingType::getSize);
+    g_lua.bindMemberFunction<ThingType>("getWidth", &ThingType::getWidth);
+    g_lua.bindMemberFunction<ThingType>("getHeight", &ThingType::getHeight);
+    g_lua.bindMemberFunction<ThingType>("getDisplacement", &ThingType::getDisplacement);
+    g_lua.bindMemberFunction<ThingType>("getDisplacementX", &ThingType::getDisplacementX);
+    g_lua.bindMemberFunction<ThingType>("getDisplacementY", &ThingType::getDisplacementY);
+    g_lua.bindMemberFunction<ThingType>("getRealSize", &ThingType::getRealSize);
+    g_lua.bindMemberFunction<ThingType>("getLayers", &ThingType::getLayers);
+    g_lua.bindMemberFunction<ThingType>("getNumPatternX", &ThingType::getNumPatternX);
+    g_lua.bindMemberFunction<ThingType>("getNumPatternY", &ThingType::getNumPatternY);
+    g_lua.bindMemberFunction<ThingType>("getNumPatternZ", &ThingType::getNumPatternZ);
+    g_lua.bindMemberFunction<ThingType>("getAnimationPhases", &ThingType::getAnimationPhases);
+    g_lua.bindMemberFunction<ThingType>("getGroundSpeed", &ThingType::getGroundSpeed);
+    g_lua.bindMemberFunction<ThingType>("getMaxTextLength", &ThingType::getMaxTextLength);
+    g_lua.bindMemberFunction<ThingType>("getLight", &ThingType::getLight);
+    g_lua.bindMemberFunction<ThingType>("getMinimapColor", &ThingType::getMinimapColor);
+    g_lua.bindMemberFunction<ThingType>("getLensHelp", &ThingType::getLensHelp);
+    g_lua.bindMemberFunction<ThingType>("getElevation", &ThingType::getElevation);
+    g_lua.bindMemberFunction<ThingType>("isGround", &ThingType::isGround);
+    g_lua.bindMemberFunction<ThingType>("isGroundBorder", &ThingType::isGroundBorder);
+    g_lua.bindMemberFunction<ThingType>("isOnBottom", &ThingType::isOnBottom);
+    g_lua.bindMemberFunction<ThingType>("isOnTop", &ThingType::isOnTop);
+    g_lua.bindMemberFunction<ThingType>("isContainer", &ThingType::isContainer);
+    g_lua.bindMemberFunction<ThingType>("isStackable", &ThingType::isStackable);
+    g_lua.bindMemberFunction<ThingType>("isForceUse", &ThingType::isForceUse);
+    g_lua.bindMemberFunction<ThingType>("isMultiUse", &ThingType::isMultiUse);
+    g_lua.bindMemberFunction<ThingType>("isWritable", &ThingType::isWritable);
+    g_lua.bindMemberFunction<ThingType>("isChargeable", &ThingType::isChargeable);
+    g_lua.bindMemberFunction<ThingType>("isWritableOnce", &ThingType::isWritableOnce);
+    g_lua.bindMemberFunction<ThingType>("isFluidContainer", &ThingType::isFluidContainer);
+    g_lua.bindMemberFunction<ThingType>("isSplash", &ThingType::isSplash);
+    g_lua.bindMemberFunction<ThingType>("isNotWalkable", &ThingType::isNotWalkable);
+    g_lua.bindMemberFunction<ThingType>("isNotMoveable", &ThingType::isNotMoveable);
+    g_lua.bindMemberFunction<ThingType>("blockProjectile", &ThingType::blockProjectile);
+    g_lua.bindMemberFunction<ThingType>("isNotPathable", &ThingType::isNotPathable);
+    g_lua.bindMemberFunction<ThingType>("setPathable", &ThingType::setPathable);
+    g_lua.bindMemberFunction<ThingType>("isPickupable", &ThingType::isPickupable);
+    g_lua.bindMemberFunction<ThingType>("isHangable", &ThingType::isHangable);
+    g_lua.bindMemberFunction<ThingType>("isHookSouth", &ThingType::isHookSouth);
+    g_lua.bindMemberFunction<ThingType>("isHookEast", &ThingType::isHookEast);
+    g_lua.bindMemberFunction<ThingType>("isRotateable", &ThingType::isRotateable);
+    g_lua.bindMemberFunction<ThingType>("hasLight", &ThingType::hasLight);
+    g_lua.bindMemberFunction<ThingType>("isDontHide", &ThingType::isDontHide);
+    g_lua.bindMemberFunction<ThingType>("isTranslucent", &ThingType::isTranslucent);
+    g_lua.bindMemberFunction<ThingType>("hasDisplacement", &ThingType::hasDisplacement);
+    g_lua.bindMemberFunction<ThingType>("hasElevation", &ThingType::hasElevation);
+    g_lua.bindMemberFunction<ThingType>("hasFloorChange", &ThingType::hasFloorChange);
+    g_lua.bindMemberFunction<ThingType>("isLyingCorpse", &ThingType::isLyingCorpse);
+    g_lua.bindMemberFunction<ThingType>("isAnimateAlways", &ThingType::isAnimateAlways);
+    g_lua.bindMemberFunction<ThingType>("hasMiniMapColor", &ThingType::hasMiniMapColor);
+    g_lua.bindMemberFunction<ThingType>("hasLensHelp", &ThingType::hasLensHelp);
+    g_lua.bindMemberFunction<ThingType>("isFullGround", &ThingType::isFullGround);
+    g_lua.bindMemberFunction<ThingType>("isIgnoreLook", &ThingType::isIgnoreLook);
+    g_lua.bindMemberFunction<ThingType>("isCloth", &ThingType::isCloth);
+    g_lua.bindMemberFunction<ThingType>("isMarketable", &ThingType::isMarketable);
+    g_lua.bindMemberFunction<ThingType>("getMarketData", &ThingType::getMarketData);
+    g_lua.bindMemberFunction<ThingType>("getNpcSaleData", &ThingType::getNpcSaleData);
+    g_lua.bindMemberFunction<ThingType>("getMeanPrice", &ThingType::getMeanPrice);
+    g_lua.bindMemberFunction<ThingType>("isUsable", &ThingType::isUsable);
+    g_lua.bindMemberFunction<ThingType>("isWrapable", &ThingType::isWrapable);
+    g_lua.bindMemberFunction<ThingType>("isUnwrapable", &ThingType::isUnwrapable);
+    g_lua.bindMemberFunction<ThingType>("isTopEffect", &ThingType::isTopEffect);
+    g_lua.bindMemberFunction<ThingType>("getSprites", &ThingType::getSprites);
+    g_lua.bindMemberFunction<ThingType>("hasAttribute", &ThingType::hasAttribute);
+    g_lua.bindMemberFunction<ThingType>("getClassification", &ThingType::getClassification);
+    g_lua.bindMemberFunction<ThingType>("hasWearOut", &ThingType::hasWearOut);
+    g_lua.bindMemberFunction<ThingType>("hasClockExpire", &ThingType::hasClockExpire);
+    g_lua.bindMemberFunction<ThingType>("hasExpire", &ThingType::hasExpire);
+    g_lua.bindMemberFunction<ThingType>("hasExpireStop", &ThingType::hasExpireStop);
+    g_lua.bindMemberFunction<ThingType>("isPodium", &ThingType::isPodium);
+    g_lua.bindMemberFunction<ThingType>("getDefaultAction", &ThingType::getDefaultAction);
+    g_lua.bindMemberFunction<ThingType>("getName", &ThingType::getName);
+    g_lua.bindMemberFunction<ThingType>("getRasterScale", &ThingType::getRasterScale);
+    g_lua.bindMemberFunction<ThingType>("getDescription", &ThingType::getDescription);
+    g_lua.bindMemberFunction<ThingType>("isAmmo", &ThingType::isAmmo);
+    g_lua.bindMemberFunction<ThingType>("isDualWield", &ThingType::isDualWield);
+    g_lua.bindMemberFunction<ThingType>("hasSkillWheelGem", &ThingType::hasSkillWheelGem);
+    g_lua.bindMemberFunction<ThingType>("getSkillWheelGemQualityId", &ThingType::getSkillWheelGemQualityId);
+    g_lua.bindMemberFunction<ThingType>("getSkillWheelGemVocationId", &ThingType::getSkillWheelGemVocationId);
+    g_lua.bindMemberFunction<ThingType>("getCyclopediaType", &ThingType::getCyclopediaType);
+    g_lua.bindMemberFunction<ThingType>("getProficiencyId", &ThingType::getProficiencyId);
+    g_lua.bindMemberFunction<ThingType>("getWeaponType", &ThingType::getWeaponType);
+    g_lua.bindMemberFunction<ThingType>("getMinimumLevel", &ThingType::getMinimumLevel);
+    g_lua.bindMemberFunction<ThingType>("getImbueSlots", &ThingType::getImbueSlots);
+    g_lua.bindMemberFunction<ThingType>("getRestrictVocation", &ThingType::getRestrictVocation);
+}

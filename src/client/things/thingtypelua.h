@@ -1,0 +1,4 @@
+#pragma once
+
+// ThingType as a script class.
+void registerThingTypeLuaFunctions();

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "client/things/declarations.h"
+#include "client/things/housetype.h"
+#include "client/things/racetype.h"
+#include "client/things/thingattr.h"
+#include "client/things/thingcategory.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The registry of thing types (`g_things`): one list per category indexed by client id, where ids without a
+// type hold the shared null type, and the races and houses of the static data. The asset loaders fill it on
+// the logic thread before the game draws; afterwards it is only read.
+class ThingTypeManager
+{
+public:
+    // Makes the null type and leaves each category with one entry, id 0; an entry already there stays.
+    void init();
+    // Lets every type and record go, and tells the garbage collection there is nothing left to collect.
+    void terminate();
+
+    void setHdRuntimeUpscale(bool enabled) { m_hdRuntimeUpscale = enabled; }
+    bool isHdRuntimeUpscale() const { return m_hdRuntimeUpscale; }
+    bool isDatLoaded() const { return m_datLoaded; }
+    uint32_t getDatSignature() const { return m_datSignature; }
+    uint16_t getContentRevision() const { return m_contentRevision; }
+
+    // An id outside its category's list logs an error and answers the null type (getRawThingType: null).
+    const ThingTypePtr& getThingType(uint16_t id, ThingCategory category);
+    ThingType* getRawThingType(uint16_t id, ThingCategory category);
+    // Throws stdext::exception for a category that is none of the four.
+    const ThingTypeList& getThingTypes(ThingCategory category);
+    const ThingTypePtr& getNullThingType() const { return m_nullThingType; }
+
+    // The types of the category that have the attribute's property bit; none for an attribute without one.
+    ThingTypeList findThingTypeByAttr(ThingAttr attr, ThingCategory category) const;
+    // The item types with a proficiency id.
+    const ThingTypeList& getProficiencyThings();
+    // The item types that the cyclopedia shows.
+    ThingTypeList getCyclopediaItems() const;
+    // The item's market name, else its name; empty when the id has no item type.
+    std::string getCyclopediaItemName(uint16_t id);
+
+    // The first race of that id, or the null race.
+    const RaceType& getRaceData(uint32_t raceId) const;
+    // Every race whose name contains the text (case-sensitive; an empty text matches all).
+    std::vector<RaceType> getRacesByName(const std::string& name) const;
+    const std::vector<HouseType>& getHouseList() const { return m_houses; }
+
+private:
+    // The loaders' tests fill the registry as a loader would.
+    friend class ThingTypeManagerPeer;
+
+    static bool isValidCategory(ThingCategory category) { return category < ThingInvalidCategory; }
+    // The entry of the id, or null with the error logged.
+    const ThingTypePtr* findThingType(uint16_t id, ThingCategory category) const;
+
+    std::array<ThingTypeList, ThingLastCategory> m_thingTypes;
+    std::vector<RaceType> m_races;
+    std::vector<HouseType> m_houses;
+    ThingTypePtr m_nullThingType;
+    bool m_hdRuntimeUpscale{false};
+    bool m_datLoaded{false};
+    uint32_t m_datSignature{0};
+    uint16_t m_contentRevision{0};
+    ThingTypeList m_proficiencyThings;
+    bool m_proficiencyThingsDirty{true};
+};
+
+extern ThingTypeManager g_things;

@@ -1,0 +1,4 @@
+#pragma once
+
+// `g_things` as a script singleton.
+void registerThingTypeManagerLuaFunctions();

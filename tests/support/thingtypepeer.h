@@ -1,0 +1,141 @@
+#pragma once
+
+#include "client/game-objects/animator.h"
+#include "client/game-objects/animatorappearance.h"
+#include "client/things/thingtype.h"
+#include "client/things/thingtypemanager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The mask of a property bit by its number.
+constexpr uint64_t flagBit(int position)
+{
+    return uint64_t{1} << position;
+}
+
+// Fills a thing type as the asset loaders do, so that the tests of what is read from the types need no asset
+// file.
+class ThingTypePeer
+{
+public:
+    explicit ThingTypePeer(ThingType& type) : m_type(type) {}
+
+    // A loaded type: its id and category set and no longer the null type.
+    ThingTypePeer& loaded(uint16_t id, ThingCategory category)
+    {
+        m_type.m_id = id;
+        m_type.m_category = category;
+        m_type.m_null = false;
+        return *this;
+    }
+    ThingTypePeer& layout(Size size, uint8_t layers, uint8_t patternX, uint8_t patternY, uint8_t patternZ,
+                          uint8_t phases)
+    {
+        m_type.m_size = size;
+        m_type.m_layers = layers;
+        m_type.m_numPatternX = patternX;
+        m_type.m_numPatternY = patternY;
+        m_type.m_numPatternZ = patternZ;
+        m_type.m_animationPhases = phases;
+        return *this;
+    }
+    ThingTypePeer& flags(uint64_t flags)
+    {
+        m_type.m_flags = flags;
+        return *this;
+    }
+    ThingTypePeer& realSize(uint8_t realSize)
+    {
+        m_type.m_realSize = realSize;
+        return *this;
+    }
+    // Animators of that many phases; 0 leaves the type without that animator.
+    ThingTypePeer& animators(int movingPhases, int idlePhases)
+    {
+        m_type.m_animator = animatorOf(movingPhases);
+        m_type.m_idleAnimator = animatorOf(idlePhases);
+        return *this;
+    }
+    ThingTypePeer& market(MarketData market)
+    {
+        m_type.m_marketData = std::move(market);
+        return *this;
+    }
+    ThingTypePeer& npcSales(std::vector<NPCData> sales)
+    {
+        m_type.m_npcSaleData = std::move(sales);
+        return *this;
+    }
+    ThingTypePeer& name(std::string name)
+    {
+        m_type.m_name = std::move(name);
+        return *this;
+    }
+    ThingTypePeer& cyclopediaType(int32_t type)
+    {
+        m_type.m_cyclopediaType = type;
+        return *this;
+    }
+    ThingTypePeer& proficiencyId(int32_t id)
+    {
+        m_type.m_proficiencyId = id;
+        return *this;
+    }
+
+private:
+    static std::unique_ptr<Animator> animatorOf(int phases)
+    {
+        if (phases == 0) return nullptr;
+        AppearanceAnimation animation;
+        animation.synchronized = true;
+        animation.phases.assign(static_cast<size_t>(phases), {100, 100});
+        auto animator = std::make_unique<Animator>();
+        animator->unserializeAppearance(animation);
+        return animator;
+    }
+
+    ThingType& m_type;
+};
+
+// A loaded type of that id and category, for the registry's lists.
+inline ThingTypePtr loadedThingType(uint16_t id, ThingCategory category)
+{
+    auto type = std::make_shared<ThingType>();
+    ThingTypePeer(*type).loaded(id, category);
+    return type;
+}
+
+// Fills `g_things` as the asset loaders do.
+class ThingTypeManagerPeer
+{
+public:
+    // The category's list as a loader leaves it: id 0 on the null type, then a loaded type for every id below
+    // `count`, which `shape` (peer, id) may fill further.
+    template <typename Shape = void (*)(ThingTypePeer&, uint16_t)>
+    static void fill(
+        ThingCategory category, uint16_t count, Shape shape = [](ThingTypePeer&, uint16_t) {})
+    {
+        ThingTypeList& types = g_things.m_thingTypes[category];
+        types.assign(1, g_things.m_nullThingType);
+        for (uint16_t id = 1; id < count; ++id) {
+            types.push_back(loadedThingType(id, category));
+            ThingTypePeer peer(*types.back());
+            shape(peer, id);
+        }
+        g_things.m_proficiencyThingsDirty = true;
+    }
+    // Stores a type under its id, the ids between on the null type.
+    static void put(ThingCategory category, uint16_t id, ThingTypePtr type)
+    {
+        ThingTypeList& types = g_things.m_thingTypes[category];
+        if (types.size() <= id) types.resize(id + 1u, g_things.m_nullThingType);
+        types[id] = std::move(type);
+        g_things.m_proficiencyThingsDirty = true;
+    }
+    static void races(std::vector<RaceType> races) { g_things.m_races = std::move(races); }
+    static void houses(std::vector<HouseType> houses) { g_things.m_houses = std::move(houses); }
+};
