@@ -2,6 +2,8 @@
 
 #include "client/game-objects/paperdollmanager.h"
 #include "client/luafunctions.h"
+#include "client/things/spriteappearances.h"
+#include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -14,13 +16,22 @@ void Client::init(std::vector<std::string>& /*args*/)
     registerClientLuaFunctions();
     g_shaders.init();
     g_things.init();
+    g_sprites.init();
+    g_spriteAppearances.init();
 }
 
 void Client::terminate()
 {
     g_things.terminate();
+    g_sprites.terminate();
+    g_spriteAppearances.terminate();
     g_shaders.terminate();
     g_paperdolls.clear();
+}
+
+void Client::onLoadingAsyncTextureChange(bool /*loadingAsync*/)
+{
+    g_sprites.reload();
 }
 
 void Client::draw(DrawPoolType type)
