@@ -114,8 +114,12 @@ SpriteSheetPtr SpriteAppearances::getSheetBySpriteId(int id, bool& loading, bool
     if (found == m_sheets.end()) return nullptr;
     const SpriteSheetPtr& sheet = *found;
     if (load && !loadSpriteSheet(sheet)) {
-        loading = sheet->state.load() == SpriteSheet::Loading;
-        return nullptr;
+        // Another thread may have finished the sheet since this one found it loading.
+        const int32_t state = sheet->state.load();
+        if (state != SpriteSheet::Loaded) {
+            loading = state == SpriteSheet::Loading;
+            return nullptr;
+        }
     }
     sheet->lastUse.store(g_clock.millis());
     return sheet;
