@@ -12,6 +12,7 @@
 #include "framework/geometry/size.h"
 #include "framework/luaengine/luaobject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -90,8 +91,7 @@ public:
     // assets keep one large sprite per frame. A type without animation phases counts every phase as phase 0.
     uint32_t getSpriteIndex(int w, int h, int layer, int xPattern, int yPattern, int zPattern, int phase) const
     {
-        const int phases = m_animationPhases;
-        const int animationPhase = phases > 0 ? phase % phases : 0;
+        const int animationPhase = phase % std::max<int>(m_animationPhases, 1);
         const int frame =
             (((animationPhase * m_numPatternZ + zPattern) * m_numPatternY + yPattern) * m_numPatternX + xPattern) *
                 m_layers +

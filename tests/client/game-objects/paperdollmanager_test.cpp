@@ -2,7 +2,7 @@
 #include "client/game-objects/paperdollmanager.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
-#include "framework/luaengine/luatesting.h"
+#include "support/logcapture.h"
 #include "support/thingtypepeer.h"
 
 #include <gtest/gtest.h>

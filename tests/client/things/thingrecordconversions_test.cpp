@@ -1,6 +1,7 @@
 #include "client/game/game.h"
 #include "client/game/luavaluecasts_game.h"
 #include "framework/luaengine/luatesting.h"
+#include "support/gamestatescope.h"
 
 #include <vector>
 
@@ -14,13 +15,6 @@ constexpr auto kFamiliars = static_cast<Mwk::GameFeature>(123);
 class ThingRecordConversions : public LuaTest
 {
 protected:
-    void TearDown() override
-    {
-        for (Mwk::GameFeature feature : {kMounts, kAddons, kWingsAndAuras, kFamiliars})
-            g_game.disableFeature(feature);
-        LuaTest::TearDown();
-    }
-
     template <typename T> void setGlobal(const char* name, const T& value)
     {
         luavalue_push(value);
@@ -87,8 +81,9 @@ TEST_F(ThingRecordConversions, OutfitKeysFollowTheFeatures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
+        GameStateScope protocol;
         for (Mwk::GameFeature feature : {kMounts, kAddons, kWingsAndAuras, kFamiliars})
-            g_game.disableFeature(feature);
+            g_game.setFeature(feature, false);
         for (Mwk::GameFeature feature : c.features)
             g_game.enableFeature(feature);
         setGlobal("outfit", lookOfADragon());
@@ -98,7 +93,8 @@ TEST_F(ThingRecordConversions, OutfitKeysFollowTheFeatures)
 
 TEST_F(ThingRecordConversions, RacesCarryTheirOutfitAsATable)
 {
-    g_game.enableFeature(kAddons);
+    GameStateScope protocol;
+    protocol.features({kAddons});
     setGlobal("race", RaceType{4000000001u, "Dragon Lord", lookOfADragon(), true});
     EXPECT_EQ(eval("race.raceId .. ' ' .. race.name .. ' ' .. tostring(race.boss)"), "4000000001 Dragon Lord true");
     EXPECT_EQ(contents("race.outfit"), "addons=3 auxType=2 body=2 feet=4 head=1 legs=3 type=34");

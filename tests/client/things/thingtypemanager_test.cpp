@@ -1,8 +1,8 @@
 #include "client/things/thingtype.h"
 #include "client/things/thingtypecollectables.h"
 #include "client/things/thingtypemanager.h"
-#include "framework/luaengine/luatesting.h"
 #include "framework/stdext/exception.h"
+#include "support/logcapture.h"
 #include "support/thingtypepeer.h"
 
 #include <gtest/gtest.h>

@@ -146,6 +146,16 @@ TEST_F(LoggerTest, WritesOnlyAcceptedLevelsWithTheirPrefix)
     }
 }
 
+TEST_F(LoggerTest, TheLevelStartsAtDebugAndReadsBackAsLastSet)
+{
+    Logger fresh;
+    EXPECT_EQ(fresh.getLevel(), Fw::LogDebug);
+    fresh.setLevel(Fw::LogError);
+    EXPECT_EQ(fresh.getLevel(), Fw::LogError);
+    fresh.setLevel(Fw::LogInfo);
+    EXPECT_EQ(fresh.getLevel(), Fw::LogInfo);
+}
+
 TEST_F(LoggerTest, DroppedMessagesAreNeverFormatted)
 {
     int formatted = 0;

@@ -151,4 +151,17 @@ TEST_F(ScriptApi, TheLoggerFromScripts)
     run("g_logger.setOnLog(nil)");
 }
 
+TEST_F(ScriptApi, ScriptsSetAndReadTheLoggersLevel)
+{
+    const Fw::LogLevel before = g_logger.getLevel();
+    const std::string log = capturingLog([&] {
+        run("g_logger.setLevel(4)");
+        run("g_logger.warning('dropped'); g_logger.error('kept')");
+    });
+    EXPECT_EQ(eval("g_logger.getLevel()"), "4");
+    EXPECT_EQ(g_logger.getLevel(), Fw::LogError);
+    EXPECT_EQ(log, "ERROR: kept\n");
+    g_logger.setLevel(before);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/luaengine/luainterface.h"
+#include "support/logcapture.h"
 
 #include <fmt/format.h>
 #include <functional>
@@ -40,11 +41,3 @@ protected:
     // Registers a global native function whose body is a plain closure over the interface.
     void global(const std::string& name, LuaNativeFunction function) { g_lua.registerGlobal(name, function); }
 };
-
-// What the logger wrote to standard output while `work` ran.
-inline std::string capturingLog(const std::function<void()>& work)
-{
-    testing::internal::CaptureStdout();
-    work();
-    return testing::internal::GetCapturedStdout();
-}

@@ -8,6 +8,7 @@
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 #include "support/contains.h"
+#include "support/logcapture.h"
 
 #include <fmt/format.h>
 #include <functional>
@@ -114,14 +115,6 @@ protected:
     {
         m_now += millis * 1000;
         g_clock.set(m_now);
-    }
-
-    // What the logger wrote while `work` ran.
-    static std::string capturingLog(const std::function<void()>& work)
-    {
-        testing::internal::CaptureStdout();
-        work();
-        return testing::internal::GetCapturedStdout();
     }
 
     const UIWidgetPtr& root() const { return g_ui.getRootWidget(); }

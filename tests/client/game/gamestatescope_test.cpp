@@ -1,0 +1,43 @@
+#include "gamescripttest.h"
+
+#include <string>
+
+namespace {
+
+using GameStateScopes = GameScriptTest;
+
+// What the game answers, in one line: versions, the limit and the features a test touched.
+std::string protocolState()
+{
+    std::string state = std::to_string(g_game.getClientVersion()) + " " + std::to_string(g_game.getProtocolVersion()) +
+                        " limit " + std::to_string(g_gameConfig.getLastSupportedVersion()) + " features";
+    for (const Mwk::GameFeature feature : {Mwk::GameFeature(5), Mwk::GameFeature(7), Mwk::GameFeature(136)})
+        if (g_game.getFeature(feature)) state += " " + std::to_string(feature);
+    return state;
+}
+
+TEST_F(GameStateScopes, PutBackTheVersionsTheFeaturesAndTheLimit)
+{
+    gameState().clientVersion(1000).protocolVersion(1100).features({Mwk::GameFeature(5)});
+    g_gameConfig.setLastSupportedVersion(1200);
+    const std::string before = protocolState();
+    ASSERT_EQ(before, "1000 1100 limit 1200 features 5");
+
+    {
+        GameStateScope inner;
+        inner.clientVersion(1300).protocolVersion(1310).features({Mwk::GameFeature(7), Mwk::GameFeature(136)});
+        EXPECT_EQ(protocolState(), "1300 1310 limit 1310 features 7 136");
+    }
+    EXPECT_EQ(protocolState(), before);
+
+    // Without a change of the client version the features are put back one by one.
+    {
+        GameStateScope inner;
+        inner.features({Mwk::GameFeature(7)});
+        g_game.disableFeature(Mwk::GameFeature(5));
+        EXPECT_EQ(protocolState(), "1000 1100 limit 1200 features 7");
+    }
+    EXPECT_EQ(protocolState(), before);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
+// Gives one test the protocol it needs (client and protocol versions, feature bits) and puts back the
+// versions, the features and the last supported version that were set before, so tests never see each
+// other's protocol. The version setters fire the game's Lua events: make the scope and let it go while a Lua
+// state is open.
+class GameStateScope
+{
+public:
+    GameStateScope()
+        : m_clientVersion(g_game.getClientVersion()), m_protocolVersion(g_game.getProtocolVersion()),
+          m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion())
+    {
+        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
+            m_features[feature] = g_game.getFeature(static_cast<Mwk::GameFeature>(feature));
+    }
+    ~GameStateScope()
+    {
+        g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
+        // The client version first: changing it clears the features.
+        g_game.setClientVersion(m_clientVersion);
+        g_game.setProtocolVersion(m_protocolVersion);
+        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
+            g_game.setFeature(static_cast<Mwk::GameFeature>(feature), m_features[feature]);
+        g_gameConfig.setLastSupportedVersion(m_lastSupportedVersion);
+    }
+    GameStateScope(const GameStateScope&) = delete;
+    GameStateScope& operator=(const GameStateScope&) = delete;
+
+    // Each setter raises the last supported version to the version when it is lower, as a script would.
+    GameStateScope& clientVersion(uint16_t version)
+    {
+        allow(version);
+        g_game.setClientVersion(version);
+        return *this;
+    }
+    GameStateScope& protocolVersion(uint16_t version)
+    {
+        allow(version);
+        g_game.setProtocolVersion(version);
+        return *this;
+    }
+    // After the client version: a change of it clears the features again.
+    GameStateScope& features(std::initializer_list<Mwk::GameFeature> features)
+    {
+        for (const Mwk::GameFeature feature : features)
+            g_game.enableFeature(feature);
+        return *this;
+    }
+
+private:
+    static void allow(uint16_t version)
+    {
+        if (g_gameConfig.getLastSupportedVersion() < version) g_gameConfig.setLastSupportedVersion(version);
+    }
+
+    uint16_t m_clientVersion;
+    uint16_t m_protocolVersion;
+    uint16_t m_lastSupportedVersion;
+    std::bitset<Mwk::LastGameFeature> m_features;
+};
