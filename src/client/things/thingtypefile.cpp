@@ -7,6 +7,7 @@
 #include "framework/core/logger.h"
 #include "framework/core/resources/filestream.h"
 #include "framework/core/resources/resourcemanager.h"
+#include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/stdext/exception.h"
 
@@ -176,10 +177,11 @@ void ThingType::unserialize(uint16_t clientId, ThingCategory category, const Fil
     }
     m_animationPhases = static_cast<uint8_t>(phasesTotal);
 
-    const Size firstSize = groups.front().size;
-    const bool mixed =
-        std::any_of(groups.begin(), groups.end(), [&](const GroupLayout& g) { return g.size != firstSize; });
-    if (groups.size() > 1 && mixed) {
+    // A creature may list no frame group at all.
+    const bool mixed = groups.size() > 1 && std::any_of(groups.begin(), groups.end(), [&](const GroupLayout& g) {
+                           return g.size != groups.front().size;
+                       });
+    if (mixed) {
         int widest = 0;
         int tallest = 0;
         for (const GroupLayout& group : groups) {

@@ -261,6 +261,20 @@ TEST_F(ThingTypeFileTest, GroupsOfMixedSizesShareTheLargestSize)
     EXPECT_EQ(type.getTextures().size(), 3u);
 }
 
+TEST_F(ThingTypeFileTest, ACreatureMayListNoFrameGroup)
+{
+    DatThing empty;
+    empty.groups.clear();
+    DatFile dat;
+    dat.things[ThingCategoryCreature] = {empty, DatThing{}};
+    ASSERT_TRUE(load(1098, {.frameGroups = true}, dat)) << m_log;
+    const ThingType& type = *g_things.getThingType(1, ThingCategoryCreature);
+    EXPECT_FALSE(type.isNull());
+    EXPECT_TRUE(type.getSprites().empty());
+    EXPECT_EQ(type.getAnimationPhases(), 0);
+    EXPECT_EQ(g_things.getThingType(2, ThingCategoryCreature)->getSprites(), std::vector<uint32_t>{1});
+}
+
 TEST_F(ThingTypeFileTest, ThirtyTwoBitSpriteIdsAndTheSpriteLimit)
 {
     ASSERT_TRUE(load(1098, {.spriteIds32 = true}, items({single({}, 70000)}))) << m_log;
