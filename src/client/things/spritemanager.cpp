@@ -10,6 +10,7 @@
 #include "framework/core/resources/filestream.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/image.h"
+#include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/stdext/exception.h"
 #include "framework/stdext/string.h"
