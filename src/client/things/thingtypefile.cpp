@@ -43,14 +43,20 @@ std::vector<uint32_t> spreadToSize(const std::vector<uint32_t>& sprites, const s
             spread.insert(spread.end(), first, first + static_cast<std::ptrdiff_t>(group.spriteCount));
             continue;
         }
+        // A group without cells has no sprites to spread.
         const auto blockSize = static_cast<size_t>(group.size.area());
+        if (blockSize == 0) continue;
         for (size_t block = 0; block + blockSize <= group.spriteCount; block += blockSize) {
+            if (spread.size() + static_cast<size_t>(size.area()) > kMaxSpritesPerType)
+                throw stdext::exception("a thing type has more than {} sprites", kMaxSpritesPerType);
             size_t next = block;
             for (int x = 0; x < size.width(); ++x)
                 for (int y = 0; y < size.height(); ++y)
                     spread.push_back(x < group.size.width() && y < group.size.height() ? *(first + next++) : 0);
         }
     }
+    if (spread.size() > kMaxSpritesPerType)
+        throw stdext::exception("a thing type has more than {} sprites", kMaxSpritesPerType);
     return spread;
 }
 

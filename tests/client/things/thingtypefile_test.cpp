@@ -261,6 +261,23 @@ TEST_F(ThingTypeFileTest, GroupsOfMixedSizesShareTheLargestSize)
     EXPECT_EQ(type.getTextures().size(), 3u);
 }
 
+TEST_F(ThingTypeFileTest, SpreadingGroupsSkipsEmptyOnesAndKeepsTheSpriteLimit)
+{
+    DatThing creature;
+    creature.groups = {{.type = 0, .width = 0, .height = 0}, {.type = 1, .sprites = {9}}};
+    DatFile dat;
+    dat.things[ThingCategoryCreature] = {creature};
+    ASSERT_TRUE(load(1098, {.frameGroups = true}, dat)) << m_log;
+    EXPECT_EQ(g_things.getThingType(1, ThingCategoryCreature)->getSprites(), std::vector<uint32_t>{9});
+
+    // 1,024 single cells spread to 2 × 2 make 4,096 sprites, and the larger group's 512 go past the limit.
+    creature.groups = {{.type = 0, .layers = 2, .patternX = 4, .patternY = 4, .patternZ = 4, .phases = 8},
+                       {.type = 1, .width = 2, .height = 2, .layers = 2, .patternX = 4, .patternY = 4, .patternZ = 4}};
+    dat.things[ThingCategoryCreature] = {creature};
+    EXPECT_FALSE(load(1098, {.frameGroups = true}, dat));
+    EXPECT_THAT(m_log, testing::HasSubstr("a thing type has more than 4096 sprites"));
+}
+
 TEST_F(ThingTypeFileTest, ACreatureMayListNoFrameGroup)
 {
     DatThing empty;
