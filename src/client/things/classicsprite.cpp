@@ -4,6 +4,7 @@
 #include "framework/graphics/image.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -40,14 +41,19 @@ ImagePtr decodeClassicSprite(std::span<const uint8_t> runs, int spriteSize, bool
         transparent += clear;
         if (read + colored * channels > runs.size()) break;
         const size_t copied = std::min(colored, total - written);
-        for (size_t i = 0; i < copied; ++i) {
-            const uint8_t* source = runs.data() + read + i * channels;
-            uint8_t* target = pixels + (written + i) * 4;
-            target[0] = source[0];
-            target[1] = source[1];
-            target[2] = source[2];
-            target[3] = rgba ? source[3] : 255;
-            translucent |= target[3] != 255;
+        const uint8_t* source = runs.data() + read;
+        uint8_t* target = pixels + written * 4;
+        if (rgba) {
+            std::memcpy(target, source, copied * 4);
+            for (size_t i = 0; i < copied; ++i)
+                translucent |= target[i * 4 + 3] != 255;
+        } else {
+            for (size_t i = 0; i < copied; ++i, source += 3, target += 4) {
+                target[0] = source[0];
+                target[1] = source[1];
+                target[2] = source[2];
+                target[3] = 255;
+            }
         }
         written += copied;
         read += colored * channels;

@@ -3,6 +3,7 @@
 #include "framework/stdext/exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <lzma.h>
 
 namespace spritesheetfile {
@@ -89,14 +90,12 @@ SpriteSheet::Pixels decode(std::string_view file)
         const uint8_t* source = bitmap.data() + offset + static_cast<size_t>(kSide - 1 - row) * kRowBytes;
         uint8_t* target = pixels.data() + static_cast<size_t>(row) * kRowBytes;
         for (size_t i = 0; i < kRowBytes; i += 4) {
-            const uint8_t blue = source[i];
-            const uint8_t green = source[i + 1];
-            const uint8_t red = source[i + 2];
-            if (red == 255 && green == 0 && blue == 255) continue;
-            target[i] = red;
-            target[i + 1] = green;
-            target[i + 2] = blue;
-            target[i + 3] = source[i + 3];
+            uint32_t pixel;
+            std::memcpy(&pixel, source + i, 4);
+            // Little-endian: blue in the low byte, so pure magenta reads 0x..FF00FF whatever its alpha.
+            const uint32_t swapped = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+            const uint32_t kept = (pixel & 0x00FFFFFFu) == 0x00FF00FFu ? 0u : swapped;
+            std::memcpy(target + i, &kept, 4);
         }
     }
     return pixels;
