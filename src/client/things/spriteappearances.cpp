@@ -29,12 +29,12 @@ constexpr std::array<Size, 36> kSpriteSizes = {
 
 bool isLoaded(const SpriteSheet& sheet)
 {
-    return sheet.state.load() == SpriteSheet::Loaded && sheet.pixels.load() != nullptr;
+    return sheet.state.load() == SpriteSheet::Loaded && sheet.getPixels() != nullptr;
 }
 
 void freeSheet(SpriteSheet& sheet)
 {
-    sheet.pixels.store(nullptr);
+    sheet.setPixels(nullptr);
     sheet.state.store(SpriteSheet::NotLoaded);
 }
 
@@ -138,7 +138,7 @@ bool SpriteAppearances::loadSpriteSheet(const SpriteSheetPtr& sheet)
             return false;
         }
         const std::string file = g_resources.readFileContents(path);
-        sheet->pixels.store(std::make_shared<const SpriteSheet::Pixels>(spritesheetfile::decode(file)));
+        sheet->setPixels(std::make_shared<const SpriteSheet::Pixels>(spritesheetfile::decode(file)));
         sheet->state.store(SpriteSheet::Loaded);
         return true;
     } catch (const std::exception& e) {
@@ -162,7 +162,7 @@ ImagePtr SpriteAppearances::getSpriteImage(int id, bool& loading)
             return nullptr;
         }
         // Held for the copy: a collection may free the sheet meanwhile.
-        const std::shared_ptr<const SpriteSheet::Pixels> pixels = sheet->pixels.load();
+        const std::shared_ptr<const SpriteSheet::Pixels> pixels = sheet->getPixels();
         if (!pixels) {
             loading = true;
             return nullptr;
@@ -197,7 +197,7 @@ void SpriteAppearances::saveSheetToFileBySprite(int id, const std::string& file)
     bool loading = false;
     const SpriteSheetPtr sheet = getSheetBySpriteId(id, loading, true);
     if (!sheet) return;
-    const std::shared_ptr<const SpriteSheet::Pixels> pixels = sheet->pixels.load();
+    const std::shared_ptr<const SpriteSheet::Pixels> pixels = sheet->getPixels();
     if (!pixels) return;
     savePixels(Image(Size(spritesheetfile::kSide, spritesheetfile::kSide), 4, pixels->data()), file);
 }

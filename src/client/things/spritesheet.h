@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,30 @@ struct SpriteSheet
         : firstId(firstId), lastId(lastId), spriteType(spriteType), file(std::move(file))
     {}
 
+    // The pixels as they are now: a copy of the pointer that keeps them alive while it is held.
+    std::shared_ptr<const Pixels> getPixels() const
+    {
+        const std::lock_guard lock(m_pixelsMutex);
+        return m_pixels;
+    }
+    void setPixels(std::shared_ptr<const Pixels> pixels)
+    {
+        const std::lock_guard lock(m_pixelsMutex);
+        m_pixels.swap(pixels);
+    }
+
     const int32_t firstId;
     const int32_t lastId;
     const int32_t spriteType;
     std::atomic<int32_t> state{NotLoaded};
-    // 384 × 384 RGBA pixels, rows top to bottom; none until decoded.
-    std::atomic<std::shared_ptr<const Pixels>> pixels;
     const std::string file;
     // The frame-clock millisecond when the sheet was last handed out.
     std::atomic<int64_t> lastUse{0};
+
+private:
+    mutable std::mutex m_pixelsMutex;
+    // 384 × 384 RGBA pixels, rows top to bottom; none until decoded. The old buffer is let go outside the lock.
+    std::shared_ptr<const Pixels> m_pixels;
 };
 
 using SpriteSheetPtr = std::shared_ptr<SpriteSheet>;

@@ -221,7 +221,7 @@ TEST_F(SpriteSheetTest, IdleSheetsAreFreedAndOnlyTheMostRecent96Stay)
     const std::string report = logOf([] { GarbageCollection::spriteSheets(); });
     EXPECT_THAT(report, testing::HasSubstr("[gc] sprite sheets: 100 loaded, freed 4, 96 remain (~54 MB)"));
     for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(sheets[i]->pixels.load() != nullptr, i >= 4) << i;
+        EXPECT_EQ(sheets[i]->getPixels() != nullptr, i >= 4) << i;
 
     // Sheets 4 to 9 were last used 91 to 96 s ago.
     EXPECT_EQ(g_spriteAppearances.freeIdleSheets(91'000), 6u);
