@@ -11,7 +11,7 @@ add_library(marlwick_asio INTERFACE)
 target_include_directories(marlwick_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(marlwick_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(marlwick_asio INTERFACE Threads::Threads)
-# The account login's HTTPS client, and the JSON of its request and answer.
+# The account login's HTTPS client; JSON for the login's request and answer and the thing-type file dump.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(nlohmann_json 3 REQUIRED)
 # The window, its input, clipboard, cursors and message boxes; OpenGL through GLEW on its GLX context.

@@ -2,6 +2,8 @@
 
 #include "client/game-objects/paperdolllua.h"
 #include "client/game/gamelua.h"
+#include "client/things/spriteappearanceslua.h"
+#include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
 #include "client/things/thingtypemanagerlua.h"
 #include "client/widgets/progresswidgetslua.h"
@@ -12,6 +14,8 @@
 void registerClientLuaFunctions()
 {
     registerThingTypeManagerLuaFunctions();
+    registerSpriteManagerLuaFunctions();
+    registerSpriteAppearancesLuaFunctions();
     registerGameLuaFunctions();
     registerProgressWidgetsLuaFunctions();
     registerPaperdollManagerLuaFunctions();

@@ -26,7 +26,7 @@ const std::string kThingTypeNames =
     "getSkillWheelGemVocationId getCyclopediaType getProficiencyId getWeaponType getMinimumLevel getImbueSlots "
     "getRestrictVocation";
 const std::string kThingTypeManagerNames =
-    "setHdRuntimeUpscale isHdRuntimeUpscale isDatLoaded getDatSignature getContentRevision getThingType "
+    "setHdRuntimeUpscale isHdRuntimeUpscale loadDat isDatLoaded getDatSignature getContentRevision getThingType "
     "getThingTypes findThingTypeByAttr getProficiencyThings getCyclopediaItemName getCyclopediaItems getRaceData "
     "getRacesByName getHouseList";
 
@@ -38,7 +38,8 @@ TEST_F(ThingScriptApi, TheRegistrationBindsTheNamesInTheirOrder)
     registerFrameworkLuaFunctions();
     run(R"(
         made, names = {}, {}
-        local watched = {g_things = true, g_game = true, g_paperdolls = true, ThingType = true, Paperdoll = true}
+        local watched = {g_things = true, g_sprites = true, g_spriteAppearances = true, g_game = true,
+                         g_paperdolls = true, ThingType = true, Paperdoll = true}
         setmetatable(_G, {__newindex = function(globals, key, value)
             if not watched[key] then return rawset(globals, key, value) end
             made[#made + 1] = key
@@ -52,7 +53,10 @@ TEST_F(ThingScriptApi, TheRegistrationBindsTheNamesInTheirOrder)
     )");
     registerClientLuaFunctions();
     run("setmetatable(_G, nil)");
-    EXPECT_EQ(eval("table.concat(made, ' ')"), "g_things g_game g_paperdolls ThingType Paperdoll");
+    EXPECT_EQ(eval("table.concat(made, ' ')"),
+              "g_things g_sprites g_spriteAppearances g_game g_paperdolls ThingType Paperdoll");
+    EXPECT_EQ(eval("table.concat(names.g_sprites, ' ')"), "loadSpr unload isLoaded getSprSignature getSpritesCount");
+    EXPECT_EQ(eval("table.concat(names.g_spriteAppearances, ' ')"), "saveSpriteToFile saveSheetToFileBySprite");
     EXPECT_EQ(eval("table.concat(names.ThingType, ' ')"), kThingTypeNames);
     EXPECT_EQ(eval("#names.ThingType"), "89");
     EXPECT_EQ(eval("table.concat(names.g_things, ' ')"), kThingTypeManagerNames);

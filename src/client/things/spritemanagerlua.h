@@ -1,0 +1,4 @@
+#pragma once
+
+// The script API of `g_sprites`.
+void registerSpriteManagerLuaFunctions();

@@ -1,0 +1,69 @@
+// Writes the seed corpora of the asset readers' fuzz targets (fuzz/corpus/<target>/) from our own generators:
+// small thing-type files of several versions and layouts, classic sprite runs, an alternative sprite file
+// and a sprite sheet.
+//   asset_seed_corpus <fuzz corpus directory>
+#include "support/cwmwriter.h"
+#include "support/datwriter.h"
+#include "support/sheetwriter.h"
+#include "support/sprwriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+void save(const std::filesystem::path& directory, const std::string& name, const std::string& bytes)
+{
+    std::filesystem::create_directories(directory);
+    std::ofstream(directory / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The thing-type target reads a version index and feature bits before the file.
+std::string datSeed(uint8_t versionIndex, uint16_t version, DatWriter::Features features)
+{
+    DatFile dat;
+    DatThing item;
+    item.attributes = {DatAttribute::flag(5), DatAttribute::u16(0, 100)};
+    DatThing large;
+    large.groups.front().width = 2;
+    large.groups.front().height = 2;
+    large.groups.front().phases = 2;
+    dat.things[0] = {item, large};
+    DatThing creature;
+    creature.groups = {DatFrameGroup{}, DatFrameGroup{}};
+    creature.groups[1].type = 1;
+    creature.groups[1].phases = 3;
+    dat.things[1] = {creature};
+    dat.things[2] = {DatThing{}};
+    const uint8_t switches =
+        static_cast<uint8_t>(features.spriteIds32 | features.animators << 1 | features.frameGroups << 2);
+    return std::string{char(versionIndex), char(switches)} + DatWriter(version, features).write(dat);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: asset_seed_corpus <fuzz corpus directory>\n";
+        return 2;
+    }
+    const std::filesystem::path corpus = argv[1];
+    save(corpus / "thingtypefile", "v750", datSeed(1, 750, {}));
+    save(corpus / "thingtypefile", "v860", datSeed(5, 860, {true, false, false}));
+    save(corpus / "thingtypefile", "v1098-groups", datSeed(7, 1098, {true, true, true}));
+
+    const std::vector<SprRun> runs = {{3, {{1, 2, 3, 255}, {4, 5, 6, 128}}}, {10, {{7, 8, 9, 255}}}};
+    save(corpus / "classicsprite", "rgb",
+         std::string(1, '\0') + SprWriter(false, false).write(0, {runs}).substr(6 + 4 + 5));
+    save(corpus / "classicsprite", "rgba",
+         std::string(1, '\x81') + SprWriter(false, true).write(0, {runs}).substr(6 + 4 + 5));
+
+    save(corpus / "cwmtable", "two",
+         CwmWriter{}.write(
+             {{"1", 64, CwmWriter::filled(64, 0xFF0000FF)}, {"2", 64, CwmWriter::filled(64, 0x80FF8000)}}));
+
+    save(corpus / "spritesheet", "cells", SheetWriter{}.write(SheetWriter::bitmap(SheetWriter::cells(64, 64))));
+    return 0;
+}
