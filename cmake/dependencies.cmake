@@ -5,6 +5,8 @@ find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(utf8cpp REQUIRED)
 find_package(absl REQUIRED)
+# The asset schemas' generated classes and the runtime that parses files into them.
+find_package(Protobuf 3.21 REQUIRED)
 # The window, its input, clipboard, cursors and message boxes; OpenGL through GLEW on its GLX context.
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
