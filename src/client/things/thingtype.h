@@ -20,6 +20,11 @@
 
 class Animator;
 
+namespace marlwick::protobuf::appearances {
+class AppearanceFlags;
+class AppearanceFlagMarket;
+} // namespace marlwick::protobuf::appearances
+
 // The shared description of one kind of thing the map shows (an item, a creature outfit, an effect or a
 // missile): its sprite layout, its property bits with their payloads and the textures drawn from its sprites.
 // The asset loaders fill it once; afterwards only the texture cache changes. A default-made type is the null
@@ -78,6 +83,9 @@ public:
     int32_t getMinimumLevel() const { return m_minimumLevel; }
     int32_t getImbueSlots() const { return m_imbueSlots; }
     const std::vector<uint32_t>& getRestrictVocation() const { return m_restrictVocation; }
+
+    // Adds the properties the flags carry; bits and values the type already has stay unless a flag names them.
+    void applyAppearanceFlags(const marlwick::protobuf::appearances::AppearanceFlags& flags);
 
     // False for every attribute without a property bit.
     bool hasAttribute(ThingAttr attr) const { return (m_flags & thingAttrToThingFlagAttr(attr)) != 0; }
@@ -176,6 +184,8 @@ private:
     friend class ThingTypePeer;
 
     bool hasFlag(ThingFlagAttr bit) const { return (m_flags & thingFlagMask(bit)) != 0; }
+    void setFlag(ThingFlagAttr bit) { m_flags |= thingFlagMask(bit); }
+    void applyAppearanceMarket(const marlwick::protobuf::appearances::AppearanceFlagMarket& market);
     bool hasFrames() const { return m_animationPhases > 0; }
 
     ThingCategory m_category{ThingInvalidCategory};
