@@ -21,6 +21,7 @@
 class Animator;
 
 namespace marlwick::protobuf::appearances {
+class Appearance;
 class AppearanceFlags;
 class AppearanceFlagMarket;
 } // namespace marlwick::protobuf::appearances
@@ -84,6 +85,10 @@ public:
     int32_t getImbueSlots() const { return m_imbueSlots; }
     const std::vector<uint32_t>& getRestrictVocation() const { return m_restrictVocation; }
 
+    // Fills the type from one appearance of the asset catalogue. Throws stdext::exception when a frame group's
+    // sprite list does not match its layout, or when the groups hold more than 4096 sprites together.
+    void unserializeAppearance(uint16_t clientId, ThingCategory category,
+                               const marlwick::protobuf::appearances::Appearance& appearance);
     // Adds the properties the flags carry; bits and values the type already has stay unless a flag names them.
     void applyAppearanceFlags(const marlwick::protobuf::appearances::AppearanceFlags& flags);
 
