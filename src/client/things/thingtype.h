@@ -6,6 +6,7 @@
 #include "client/things/phasetexture.h"
 #include "client/things/thingattr.h"
 #include "client/things/thingcategory.h"
+#include "framework/core/resources/declarations.h"
 #include "framework/core/timer.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
@@ -37,6 +38,9 @@ public:
     ~ThingType() override;
     ThingType(const ThingType&) = delete;
     ThingType& operator=(const ThingType&) = delete;
+
+    // Reads one record of the thing-type file into this fresh type; a corrupt record throws stdext::exception.
+    void unserialize(uint16_t clientId, ThingCategory category, const FileStreamPtr& fin);
 
     uint16_t getId() const { return m_id; }
     ThingCategory getCategory() const { return m_category; }

@@ -24,6 +24,10 @@ public:
     // Lets every type and record go, and tells the garbage collection there is nothing left to collect.
     void terminate();
 
+    // Reads a thing-type file of the configured client version into the four lists; a failure logs one line
+    // and keeps what was read before it.
+    bool loadDat(std::string file);
+
     void setHdRuntimeUpscale(bool enabled) { m_hdRuntimeUpscale = enabled; }
     bool isHdRuntimeUpscale() const { return m_hdRuntimeUpscale; }
     bool isDatLoaded() const { return m_datLoaded; }
