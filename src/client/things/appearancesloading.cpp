@@ -32,7 +32,8 @@ std::unique_ptr<pb::Appearances> parseAppearances(const std::string& path, const
 uint16_t appearanceId(const pb::Appearance& appearance, const char* list)
 {
     if (appearance.id() > std::numeric_limits<uint16_t>::max())
-        throw stdext::exception("{} {} has an id above {}", list, appearance.id(), std::numeric_limits<uint16_t>::max());
+        throw stdext::exception("{} {} has an id above {}", list, appearance.id(),
+                                std::numeric_limits<uint16_t>::max());
     return static_cast<uint16_t>(appearance.id());
 }
 
@@ -108,6 +109,8 @@ bool ThingTypeManager::loadAppearances(const std::string& dir)
             m_proficiencyThingsDirty = true;
         }
     } catch (const std::exception& e) {
+        // A corrected catalogue at the same path must be read again by the next attempt.
+        dropCatalogContent();
         g_logger.error("Failed to load '{}' (Appearances): {}", dir, e.what());
         return false;
     }

@@ -1,0 +1,291 @@
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
+#include "client/things/thingtype.h"
+#include "client/things/thingtypemanager.h"
+#include "support/appearancesbuilder.h"
+#include "support/datwriter.h"
+#include "support/gamestatescope.h"
+#include "support/scriptfixture.h"
+#include "support/thingtypepeer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// An asset directory written by the builder into the work directory as "assets/", loaded as a script would.
+class AppearancesLoadingTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        m_game.emplace();
+        g_things.init();
+    }
+    void TearDown() override
+    {
+        g_things.terminate();
+        // The game's version setters call into Lua: the scope ends while the state is open.
+        m_game.reset();
+        ScriptTest::TearDown();
+    }
+
+    bool load(const AppearancesBuilder& builder)
+    {
+        builder.write(m_temp / "work" / "assets");
+        return loadDir("/assets/");
+    }
+    bool loadDir(const std::string& dir)
+    {
+        bool loaded = false;
+        m_log = logOf([&] { loaded = g_things.loadAppearances(dir); });
+        return loaded;
+    }
+    static ThingType& item(uint16_t id) { return *g_things.getThingType(id, ThingCategoryItem); }
+
+    std::optional<GameStateScope> m_game;
+    std::string m_log;
+};
+
+TEST_F(AppearancesLoadingTest, HashFileGivesTheAssetsHash)
+{
+    AppearancesBuilder builder;
+    builder.hash("9f86d081884c7d65");
+    ASSERT_TRUE(load(builder));
+    EXPECT_EQ(g_things.getAssetsHash(), "9f86d081884c7d65");
+    EXPECT_THAT(m_log, Not(HasSubstr("WARNING")));
+}
+
+TEST_F(AppearancesLoadingTest, MissingHashFileIsAWarningOnly)
+{
+    AppearancesBuilder builder;
+    builder.withoutHash();
+    ASSERT_TRUE(load(builder));
+    EXPECT_EQ(g_things.getAssetsHash(), "appearancesHash");
+    EXPECT_THAT(m_log, HasSubstr("WARNING: Cannot load asset hash identifier from assets.json.sha256: "));
+}
+
+TEST_F(AppearancesLoadingTest, EachListFillsItsCategoryByIdWithTheNullTypeBetween)
+{
+    AppearancesBuilder builder;
+    builder.object(100);
+    AppearancesBuilder::singleGroup(builder.object(102), {7});
+    AppearancesBuilder::singleGroup(builder.outfit(3), {8, 9});
+    builder.missile(1).set_name("arrow");
+    builder.object(30000).set_name("last");
+    ASSERT_TRUE(load(builder));
+    EXPECT_TRUE(g_things.isDatLoaded());
+    EXPECT_EQ(g_things.getThingTypes(ThingCategoryItem).size(), 30001u);
+    EXPECT_FALSE(item(100).isNull());
+    EXPECT_TRUE(item(101).isNull());
+    EXPECT_EQ(item(102).getSprites(), (std::vector<uint32_t>{7}));
+    EXPECT_EQ(item(30000).getName(), "last");
+    EXPECT_EQ(g_things.getThingTypes(ThingCategoryCreature).size(), 4u);
+    EXPECT_EQ(g_things.getThingType(3, ThingCategoryCreature)->getNumPatternX(), 2);
+    EXPECT_EQ(g_things.getThingType(3, ThingCategoryCreature)->getCategory(), ThingCategoryCreature);
+    EXPECT_EQ(g_things.getThingTypes(ThingCategoryEffect).size(), 1u);
+    EXPECT_TRUE(g_things.getThingType(0, ThingCategoryEffect)->isNull());
+    EXPECT_EQ(g_things.getThingType(1, ThingCategoryMissile)->getName(), "arrow");
+}
+
+TEST_F(AppearancesLoadingTest, ARepeatedIdKeepsTheLaterAppearance)
+{
+    AppearancesBuilder builder;
+    builder.object(5).set_name("first");
+    builder.object(5).set_name("second");
+    ASSERT_TRUE(load(builder));
+    EXPECT_EQ(item(5).getName(), "second");
+}
+
+TEST_F(AppearancesLoadingTest, ALoadReplacesTheListsAndTheProficiencyList)
+{
+    AppearancesBuilder first;
+    first.object(900).mutable_flags()->mutable_proficiency()->set_id(4);
+    m_game->features({Mwk::GameProficiencies});
+    ASSERT_TRUE(load(first));
+    ASSERT_EQ(g_things.getProficiencyThings().size(), 1u);
+    AppearancesBuilder second;
+    second.object(10).mutable_flags()->mutable_proficiency()->set_id(6);
+    second.object(11).mutable_flags()->mutable_proficiency()->set_id(7);
+    ASSERT_TRUE(load(second));
+    EXPECT_EQ(g_things.getThingTypes(ThingCategoryItem).size(), 12u);
+    EXPECT_EQ(g_things.getProficiencyThings().size(), 2u);
+}
+
+TEST_F(AppearancesLoadingTest, MemoryIsReportedAtEachStep)
+{
+    ASSERT_TRUE(load(AppearancesBuilder()));
+    const std::vector<std::string> labels = {
+        "appearances: before reading the file",
+        "appearances: after parsing (protobuf alive)",
+        "appearances: after building ThingTypes (protobuf still alive)",
+        "appearances: after freeing the protobuf and trimming the heap",
+    };
+    size_t at = 0;
+    for (const std::string& label : labels) {
+        at = m_log.find("[boot] " + label + ": private = ", at);
+        EXPECT_NE(at, std::string::npos) << label;
+    }
+}
+
+struct FailureCase
+{
+    const char* name;
+    std::function<void(AppearancesBuilder&)> shape;
+    std::string error;
+};
+
+TEST_F(AppearancesLoadingTest, AFailureIsOneErrorNamingTheDirectory)
+{
+    const std::vector<FailureCase> cases = {
+        {"file name that climbs out",
+         [](AppearancesBuilder& b) {
+             b.catalogEntry({{"type", "appearances"}, {"file", "../appearances.dat"}});
+         },
+         "the asset catalogue names '../appearances.dat', which is not a plain file name in its directory"},
+        {"file name with a folder",
+         [](AppearancesBuilder& b) {
+             b.catalogEntry({{"type", "sprite"}, {"file", "sheets/a.bmp.lzma"}});
+         },
+         "the asset catalogue names 'sheets/a.bmp.lzma', which is not a plain file name in its directory"},
+        {"file name with a backslash",
+         [](AppearancesBuilder& b) {
+             b.catalogEntry({{"type", "appearances"}, {"file", "sub\\a.dat"}});
+         },
+         "the asset catalogue names 'sub\\a.dat', which is not a plain file name in its directory"},
+        {"file that is not a string",
+         [](AppearancesBuilder& b) {
+             b.catalogEntry({{"type", "appearances"}, {"file", 7}});
+         },
+         "[json.exception.type_error.302] type must be string, but is number"},
+        {"frame group without layers",
+         [](AppearancesBuilder& b) { b.effect(12).add_frame_group()->mutable_sprite_info()->set_pattern_width(1); },
+         "effect 12 has a frame group without layers or patterns"},
+        {"id past the 16 bits", [](AppearancesBuilder& b) { b.outfit(65536); }, "outfit 65536 has an id above 65535"},
+    };
+    for (const FailureCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        AppearancesBuilder builder;
+        row.shape(builder);
+        EXPECT_FALSE(load(builder));
+        EXPECT_THAT(m_log, HasSubstr("ERROR: Failed to load '/assets/' (Appearances): " + row.error + "\n"));
+    }
+}
+
+TEST_F(AppearancesLoadingTest, AnAppearancesFileCutShortFails)
+{
+    AppearancesBuilder builder;
+    builder.object(1).set_name("a name that is cut");
+    builder.write(m_temp / "work" / "assets");
+    const std::string whole = builder.serialized();
+    file("assets/appearances.dat", whole.substr(0, whole.size() - 3));
+    EXPECT_FALSE(loadDir("/assets/"));
+    EXPECT_THAT(m_log, HasSubstr("ERROR: Failed to load '/assets/' (Appearances): Couldn't parse appearances lib.\n"));
+    EXPECT_THAT(m_log, Not(HasSubstr("after building")));
+}
+
+TEST_F(AppearancesLoadingTest, MissingCatalogueFails)
+{
+    EXPECT_FALSE(loadDir("/nowhere/"));
+    EXPECT_THAT(m_log, HasSubstr("ERROR: Failed to load '/nowhere/' (Appearances): unable to open file "
+                                 "'/nowhere/catalog-content.json'"));
+}
+
+TEST_F(AppearancesLoadingTest, CatalogueIsReadAgainOnlyForAnotherPathOrOnceDropped)
+{
+    file("a/catalog-content.json", R"([{"type": "appearances", "file": "one.dat"}])");
+    file("b/catalog-content.json", R"([])");
+    EXPECT_EQ(g_things.getCatalogContent("/a/")[0]["file"], "one.dat");
+    file("a/catalog-content.json", R"([{"type": "appearances", "file": "two.dat"}])");
+    EXPECT_EQ(g_things.getCatalogContent("/a/")[0]["file"], "one.dat");
+    EXPECT_TRUE(g_things.getCatalogContent("/b/").empty());
+    EXPECT_EQ(g_things.getCatalogContent("/a/")[0]["file"], "two.dat");
+    file("a/catalog-content.json", R"([{"type": "appearances", "file": "three.dat"}])");
+    g_things.dropCatalogContent();
+    EXPECT_EQ(g_things.getCatalogContent("/a/")[0]["file"], "three.dat");
+    file("b/catalog-content.json", "[{");
+    EXPECT_THROW(g_things.getCatalogContent("/b/"), nlohmann::json::parse_error);
+}
+
+TEST_F(AppearancesLoadingTest, ALoadDropsTheCatalogueItRead)
+{
+    AppearancesBuilder first;
+    first.object(1);
+    first.write(m_temp / "work" / "assets");
+    ASSERT_EQ(g_things.getCatalogContent("/assets/").size(), 1u);
+    AppearancesBuilder second;
+    second.object(1);
+    second.catalogEntry({{"type", "staticdata"}, {"file", "static.dat"}});
+    ASSERT_TRUE(load(second));
+    EXPECT_EQ(g_things.getCatalogContent("/assets/").size(), 2u);
+}
+
+TEST_F(AppearancesLoadingTest, AFailedLoadReadsTheCorrectedCatalogueNextTime)
+{
+    AppearancesBuilder broken;
+    broken.catalogEntry({{"type", "appearances"}, {"file", "../appearances.dat"}});
+    ASSERT_FALSE(load(broken));
+    AppearancesBuilder fixed;
+    fixed.object(3).set_name("fixed");
+    ASSERT_TRUE(load(fixed));
+    EXPECT_EQ(item(3).getName(), "fixed");
+}
+
+// Item types from an older thing-type file, then the appearances file over them with feature 100.
+TEST_F(AppearancesLoadingTest, OverAnOlderThingTypeFileItemsGainPropertiesOnly)
+{
+    g_gameConfig.setLastSupportedVersion(1400);
+    m_game->clientVersion(1098);
+    DatFile dat;
+    for (int id = 100; id <= 101; ++id) {
+        DatThing thing;
+        thing.groups.front().sprites = {static_cast<uint32_t>(id)};
+        dat.things[ThingCategoryItem].push_back(thing);
+    }
+    dat.things[ThingCategoryCreature].push_back(DatThing{});
+    file("things/1098.dat", DatWriter(1098, {}).write(dat));
+    ASSERT_TRUE(g_things.loadDat("/things/1098"));
+    ThingType& before = item(101);
+    const auto spritesBefore = before.getSprites();
+    const uint64_t flagsBefore = ThingTypePeer(before).flags();
+
+    m_game->features({Mwk::GameOlderAssetFilesWithAppearanceFlags});
+    AppearancesBuilder builder;
+    auto& known = builder.object(100);
+    known.mutable_flags()->set_unpass(true);
+    known.mutable_flags()->mutable_market()->set_name("stone");
+    AppearancesBuilder::singleGroup(known, {1, 2, 3, 4});
+    builder.object(5000).mutable_flags()->set_take(true);
+    builder.outfit(1).set_name("ignored");
+    file("things/appearances.dat", builder.serialized());
+    ASSERT_TRUE(loadDir("/things/appearances"));
+
+    EXPECT_TRUE(item(100).isNotWalkable());
+    EXPECT_EQ(item(100).getMarketData().name, "stone");
+    EXPECT_EQ(item(100).getSprites(), (std::vector<uint32_t>{100}));
+    EXPECT_EQ(item(101).getSprites(), spritesBefore);
+    EXPECT_EQ(ThingTypePeer(item(101)).flags(), flagsBefore);
+    EXPECT_EQ(g_things.getThingTypes(ThingCategoryItem).size(), 102u);
+    EXPECT_NE(g_things.getThingType(1, ThingCategoryCreature)->getName(), "ignored");
+    EXPECT_THAT(m_log, HasSubstr("ERROR: invalid thing type client id 5000 in category 0"));
+    EXPECT_THAT(m_log, HasSubstr("[boot] appearances: after freeing the protobuf and trimming the heap"));
+}
+
+TEST_F(AppearancesLoadingTest, OverAnOlderThingTypeFileABrokenFileFails)
+{
+    m_game->features({Mwk::GameOlderAssetFilesWithAppearanceFlags});
+    file("things/appearances.dat", std::string("\x0a\x05\x08", 3));
+    EXPECT_FALSE(loadDir("/things/appearances"));
+    EXPECT_THAT(m_log, HasSubstr("ERROR: Failed to load '/things/appearances' (Appearances): Couldn't parse "
+                                 "appearances.dat.\n"));
+}
+
+} // namespace
