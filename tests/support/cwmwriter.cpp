@@ -5,13 +5,13 @@
 
 #include <sstream>
 
-std::string CwmWriter::write(const std::vector<CwmSprite>& sprites) const
+std::string CwmWriter::write(const std::vector<CwmImage>& sprites) const
 {
     AssetBytes table;
     std::string data;
     table.u8(version).u16(spritesCount.value_or(static_cast<uint16_t>(sprites.size())));
     table.u32(static_cast<uint32_t>(sprites.size()));
-    for (const CwmSprite& sprite : sprites) {
+    for (const CwmImage& sprite : sprites) {
         std::ostringstream png;
         savePNG(png, sprite.size, sprite.size, 4, sprite.rgba.data());
         const std::string bytes = png.str();

@@ -6,7 +6,7 @@
 #include <vector>
 
 // One image of an alternative sprite file: the id text of its table entry and its RGBA pixels.
-struct CwmSprite
+struct CwmImage
 {
     std::string id;
     int size{64};
@@ -18,9 +18,9 @@ struct CwmSprite
 struct CwmWriter
 {
     uint8_t version{1};
-    std::optional<uint16_t> spritesCount;
+    std::optional<uint16_t> spritesCount{};
 
-    std::string write(const std::vector<CwmSprite>& sprites) const;
+    std::string write(const std::vector<CwmImage>& sprites) const;
     // A square image of one colour (R, G, B, A packed with red in the low byte).
     static std::vector<uint8_t> filled(int size, uint32_t rgba);
 };

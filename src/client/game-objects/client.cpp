@@ -3,6 +3,8 @@
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
 #include "client/luafunctions.h"
+#include "client/things/spriteappearances.h"
+#include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/net/messageheader.h"
@@ -17,13 +19,22 @@ void Client::init(std::vector<std::string>& /*args*/)
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     g_shaders.init();
     g_things.init();
+    g_sprites.init();
+    g_spriteAppearances.init();
 }
 
 void Client::terminate()
 {
     g_things.terminate();
+    g_sprites.terminate();
+    g_spriteAppearances.terminate();
     g_shaders.terminate();
     g_paperdolls.clear();
+}
+
+void Client::onLoadingAsyncTextureChange(bool /*loadingAsync*/)
+{
+    g_sprites.reload();
 }
 
 void Client::draw(DrawPoolType type)

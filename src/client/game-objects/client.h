@@ -24,7 +24,8 @@ public:
     bool canDraw(DrawPoolType type) const override;
     bool needsAsyncTextureLoading() const override { return false; }
     bool forcesAsyncTextureLoading() const override { return false; }
-    void onLoadingAsyncTextureChange(bool /*loadingAsync*/) override {}
+    // The sprite file's handles follow the setting.
+    void onLoadingAsyncTextureChange(bool loadingAsync) override;
     void doMapScreenshot(const std::string& /*name*/) override {}
 };
 

@@ -8,6 +8,7 @@ class GameConfig
 {
 public:
     uint8_t getSpriteSize() const { return m_spriteSize; }
+    void setSpriteSize(uint8_t size) { m_spriteSize = size; }
     // The highest client and protocol version the game accepts; 1 until a script raises it, so that only
     // version 0 is accepted before.
     uint16_t getLastSupportedVersion() const { return m_lastSupportedVersion; }
