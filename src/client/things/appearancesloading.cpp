@@ -1,6 +1,7 @@
 #include "client/game/game.h"
 #include "client/protobuf/appearances.pb.h"
 #include "client/things/assetcatalog.h"
+#include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/core/logger.h"
@@ -51,6 +52,26 @@ void buildCategory(ThingTypeList& types, ThingCategory category, const char* lis
     }
 }
 
+// Registers the catalogue's sheets in its order, each cut to what its sprite size holds.
+void registerSheets(const std::vector<AssetCatalogSheet>& sheets, const std::string& dir)
+{
+    g_spriteAppearances.unload();
+    int largestLastId = 0;
+    for (const AssetCatalogSheet& sheet : sheets) {
+        const int capacity = sheet.firstSpriteId + SpriteAppearances::getSpritesPerSheet(sheet.spriteType) - 1;
+        int lastId = sheet.lastSpriteId;
+        if (capacity < lastId) {
+            g_logger.debug("Sprite sheet '{}' lastspriteid {} exceeds capacity {}, clamping to {}", sheet.file, lastId,
+                           capacity, capacity);
+            lastId = capacity;
+        }
+        g_spriteAppearances.addSpriteSheet(sheet.firstSpriteId, lastId, sheet.spriteType, sheet.file);
+        largestLastId = std::max(largestLastId, lastId);
+    }
+    g_spriteAppearances.setSpritesCount(largestLastId + 1);
+    g_spriteAppearances.setPath(dir);
+}
+
 } // namespace
 
 const nlohmann::json& ThingTypeManager::getCatalogContent(const std::string& dir)
@@ -92,6 +113,7 @@ bool ThingTypeManager::loadAppearances(const std::string& dir)
             }
         } else {
             const AssetCatalog catalog = readAssetCatalog(getCatalogContent(dir));
+            registerSheets(catalog.sheets, dir);
             GarbageCollection::logBootMemory("appearances: before reading the file");
             appearances = parseAppearances(dir + catalog.appearancesFile, "Couldn't parse appearances lib.");
             GarbageCollection::logBootMemory("appearances: after parsing (protobuf alive)");

@@ -1,7 +1,9 @@
 #include "client/game-objects/animator.h"
 #include "client/game-objects/animatorappearance.h"
 #include "client/game/game.h"
+#include "client/game/gameconfig.h"
 #include "client/protobuf/appearances.pb.h"
+#include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "framework/stdext/exception.h"
 
@@ -18,7 +20,7 @@ namespace {
 constexpr uint64_t kMaxSprites = 4096;
 
 // Where a frame group's sprites start in the type's list, and the layout they follow.
-struct GroupLayout
+struct AppearanceGroup
 {
     size_t start;
     int x, y, z, layers, phases;
@@ -54,11 +56,11 @@ AppearanceAnimation animationOf(const pb::SpriteAnimation& animation)
 }
 
 // Every group laid out as the largest one: a smaller group repeats its last pattern or layer.
-std::vector<uint32_t> normalisedSprites(const std::vector<uint32_t>& sprites, const std::vector<GroupLayout>& groups,
-                                        const GroupLayout& largest)
+std::vector<uint32_t> normalisedSprites(const std::vector<uint32_t>& sprites,
+                                        const std::vector<AppearanceGroup>& groups, const AppearanceGroup& largest)
 {
     std::vector<uint32_t> result;
-    for (const GroupLayout& g : groups)
+    for (const AppearanceGroup& g : groups)
         for (int phase = 0; phase < g.phases; ++phase)
             for (int z = 0; z < largest.z; ++z)
                 for (int y = 0; y < largest.y; ++y)
@@ -85,7 +87,7 @@ void ThingType::unserializeAppearance(uint16_t clientId, ThingCategory category,
     // Over an older thing-type file the appearances add properties only; that file gave the sprites.
     if (g_game.getFeature(Mwk::GameOlderAssetFilesWithAppearanceFlags)) return;
 
-    std::vector<GroupLayout> groups;
+    std::vector<AppearanceGroup> groups;
     m_animationPhases = 0;
     for (const pb::FrameGroup& frameGroup : appearance.frame_group()) {
         const pb::SpriteInfo& info = frameGroup.sprite_info();
@@ -96,6 +98,18 @@ void ThingType::unserializeAppearance(uint16_t clientId, ThingCategory category,
         m_opaque = info.is_opaque() ? 1 : 0;
         const int phases = std::max(info.animation().sprite_phase_size(), 1);
         m_animationPhases = static_cast<uint8_t>(m_animationPhases + phases);
+
+        if (info.sprite_id_size() > 0) {
+            bool loading = false;
+            const auto sheet =
+                g_spriteAppearances.getSheetBySpriteId(static_cast<int>(info.sprite_id(0)), loading, false);
+            if (sheet) {
+                const Size sprite = SpriteAppearances::getSpriteSize(sheet->spriteType);
+                const auto cell = static_cast<float>(g_gameConfig.getSpriteSize());
+                m_size = Size(static_cast<int>(static_cast<float>(sprite.width()) / cell),
+                              static_cast<int>(static_cast<float>(sprite.height()) / cell));
+            }
+        }
 
         if (info.animation().sprite_phase_size() > 1) {
             auto animator = std::make_unique<Animator>();
@@ -122,19 +136,19 @@ void ThingType::unserializeAppearance(uint16_t clientId, ThingCategory category,
     }
 
     if (groups.size() > 1) {
-        GroupLayout largest{0, 0, 0, 0, 0, 0};
-        for (const GroupLayout& g : groups) {
+        AppearanceGroup largest{0, 0, 0, 0, 0, 0};
+        for (const AppearanceGroup& g : groups) {
             largest.x = std::max(largest.x, g.x);
             largest.y = std::max(largest.y, g.y);
             largest.z = std::max(largest.z, g.z);
             largest.layers = std::max(largest.layers, g.layers);
         }
-        const bool uneven = std::any_of(groups.begin(), groups.end(), [&](const GroupLayout& g) {
+        const bool uneven = std::any_of(groups.begin(), groups.end(), [&](const AppearanceGroup& g) {
             return g.x != largest.x || g.y != largest.y || g.z != largest.z || g.layers != largest.layers;
         });
         // The copies of smaller groups count too: they are what the textures are built from.
         uint64_t phases = 0;
-        for (const GroupLayout& g : groups)
+        for (const AppearanceGroup& g : groups)
             phases += static_cast<uint64_t>(g.phases);
         if (uneven && phases * largest.x * largest.y * largest.z * largest.layers > kMaxSprites)
             throw stdext::exception(std::string("a thing type has more than 4096 sprites"));

@@ -1,5 +1,6 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
 #include "support/appearancesbuilder.h"
@@ -29,9 +30,11 @@ protected:
         ScriptTest::SetUp();
         m_game.emplace();
         g_things.init();
+        g_spriteAppearances.init();
     }
     void TearDown() override
     {
+        g_spriteAppearances.terminate();
         g_things.terminate();
         // The game's version setters call into Lua: the scope ends while the state is open.
         m_game.reset();
@@ -48,6 +51,11 @@ protected:
         bool loaded = false;
         m_log = logOf([&] { loaded = g_things.loadAppearances(dir); });
         return loaded;
+    }
+    static bool sheetHolds(int spriteId)
+    {
+        bool loading = false;
+        return g_spriteAppearances.getSheetBySpriteId(spriteId, loading, false) != nullptr;
     }
     static ThingType& item(uint16_t id) { return *g_things.getThingType(id, ThingCategoryItem); }
 
@@ -94,6 +102,50 @@ TEST_F(AppearancesLoadingTest, EachListFillsItsCategoryByIdWithTheNullTypeBetwee
     EXPECT_EQ(g_things.getThingTypes(ThingCategoryEffect).size(), 1u);
     EXPECT_TRUE(g_things.getThingType(0, ThingCategoryEffect)->isNull());
     EXPECT_EQ(g_things.getThingType(1, ThingCategoryMissile)->getName(), "arrow");
+}
+
+TEST_F(AppearancesLoadingTest, SheetsAreRegisteredCutToTheirCapacity)
+{
+    AppearancesBuilder builder;
+    builder.sheet("small.bmp.lzma", 1, 2000, 0).sheet("large.bmp.lzma", 3000, 3010, 3);
+    ASSERT_TRUE(load(builder));
+    EXPECT_TRUE(sheetHolds(144));
+    EXPECT_FALSE(sheetHolds(145));
+    EXPECT_TRUE(sheetHolds(3010));
+    EXPECT_EQ(g_spriteAppearances.getSpritesCount(), 3011);
+    EXPECT_EQ(g_spriteAppearances.getPath(), "/assets/");
+    EXPECT_THAT(m_log, Not(HasSubstr("WARNING")));
+    EXPECT_THAT(m_log, Not(HasSubstr("ERROR")));
+}
+
+TEST_F(AppearancesLoadingTest, ALoadReplacesTheSheetsOfTheLastOne)
+{
+    AppearancesBuilder first;
+    first.sheet("first.bmp.lzma", 1, 100, 0);
+    ASSERT_TRUE(load(first));
+    ASSERT_TRUE(load(AppearancesBuilder()));
+    EXPECT_FALSE(sheetHolds(1));
+    EXPECT_EQ(g_spriteAppearances.getSpritesCount(), 1);
+}
+
+// The size in cells comes from the sheet of each group's first sprite; the later group's sheet wins.
+TEST_F(AppearancesLoadingTest, ATypesSizeIsItsSheetsSpriteSizeInCells)
+{
+    AppearancesBuilder builder;
+    builder.sheet("a.bmp.lzma", 1, 144, 0).sheet("b.bmp.lzma", 145, 180, 3).sheet("c.bmp.lzma", 181, 252, 1);
+    AppearancesBuilder::singleGroup(builder.object(1), {2});
+    AppearancesBuilder::singleGroup(builder.object(2), {150});
+    AppearancesBuilder::singleGroup(builder.object(3), {200});
+    auto& twoGroups = builder.object(4);
+    AppearancesBuilder::singleGroup(twoGroups, {150});
+    AppearancesBuilder::singleGroup(twoGroups, {5});
+    AppearancesBuilder::singleGroup(builder.object(5), {9999});
+    ASSERT_TRUE(load(builder));
+    EXPECT_EQ(item(1).getSize(), Size(1, 1));
+    EXPECT_EQ(item(2).getSize(), Size(2, 2));
+    EXPECT_EQ(item(3).getSize(), Size(1, 2));
+    EXPECT_EQ(item(4).getSize(), Size(1, 1));
+    EXPECT_EQ(item(5).getSize(), ThingType().getSize());
 }
 
 TEST_F(AppearancesLoadingTest, ARepeatedIdKeepsTheLaterAppearance)
