@@ -1,8 +1,10 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/luafunctions.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
+#include "framework/graphics/image.h"
 #include "support/appearancesbuilder.h"
 #include "support/datwriter.h"
 #include "support/gamestatescope.h"
@@ -338,6 +340,37 @@ TEST_F(AppearancesLoadingTest, OverAnOlderThingTypeFileABrokenFileFails)
     EXPECT_FALSE(loadDir("/things/appearances"));
     EXPECT_THAT(m_log, HasSubstr("ERROR: Failed to load '/things/appearances' (Appearances): Couldn't parse "
                                  "appearances.dat.\n"));
+}
+
+// A script loads a generated directory and reads its types; the sheet the generator wrote gives the
+// sprite's own cell back.
+TEST_F(AppearancesLoadingTest, AScriptLoadsADirectoryAndReadsItsTypes)
+{
+    registerClientLuaFunctions();
+    AppearancesBuilder builder;
+    builder.sheet("sheet.bmp.lzma", 1, 144, 0);
+    auto& lamp = builder.object(40);
+    lamp.set_name("lamp");
+    lamp.mutable_flags()->mutable_light()->set_brightness(5);
+    lamp.mutable_flags()->set_unpass(true);
+    AppearancesBuilder::singleGroup(lamp, {3, 4});
+    builder.write(m_temp / "work" / "assets");
+
+    EXPECT_EQ(eval("g_things.loadAppearances('/assets/')"), "true");
+    run("lamp = g_things.getThingType(40, 0)");
+    EXPECT_EQ(eval("lamp:getName() .. ' ' .. lamp:getId() .. ' ' .. lamp:getNumPatternX() .. ' ' .. lamp:getWidth()"),
+              "lamp 40 2 1");
+    EXPECT_EQ(eval("table.concat(lamp:getSprites(), ',') .. ' ' .. lamp:getLight().intensity"), "3,4 5");
+    EXPECT_EQ(eval("tostring(lamp:isNotWalkable()) .. ' ' .. #g_things.getThingTypes(0)"), "true 41");
+
+    g_spriteAppearances.saveSpriteToFile(4, "sprite.png");
+    const std::string png = written("sprite.png");
+    const ImagePtr image = Image::loadPNG(png.data(), png.size());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->getSize(), Size(32, 32));
+    // Sprite 4 is the sheet's fourth cell: red = cell index 3 + 1, blue 7, opaque.
+    const uint8_t* pixel = image->getPixelData();
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{4, 0, 7, 255}));
 }
 
 } // namespace
