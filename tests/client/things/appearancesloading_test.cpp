@@ -150,6 +150,41 @@ TEST_F(AppearancesLoadingTest, ATypesSizeIsItsSheetsSpriteSizeInCells)
     EXPECT_EQ(item(5).getSize(), ThingType().getSize());
 }
 
+// The edge cases of the properties, through a whole directory as the generator writes it.
+TEST_F(AppearancesLoadingTest, PropertiesReachTheTypesOfALoadedDirectory)
+{
+    namespace pb = marlwick::protobuf::appearances;
+    AppearancesBuilder builder;
+    builder.object(1).mutable_flags()->set_bottom(false);
+    builder.object(2).mutable_flags()->set_clip(false);
+    builder.object(3).mutable_flags()->mutable_hook()->set_south(pb::HOOK_TYPE_EAST);
+    auto* market = builder.object(4).mutable_flags()->mutable_market();
+    for (const auto profession :
+         {pb::PLAYER_PROFESSION_KNIGHT, pb::PLAYER_PROFESSION_PALADIN, pb::PLAYER_PROFESSION_PALADIN})
+        market->add_restrict_to_profession(profession);
+    builder.object(5).mutable_flags()->mutable_market()->add_restrict_to_profession(pb::PLAYER_PROFESSION_NONE);
+    builder.object(6).mutable_flags()->mutable_proficiency()->set_id(9);
+    builder.object(7).mutable_flags()->set_weapon_type(pb::WEAPON_TYPE_CROSSBOW);
+    builder.object(8).mutable_flags()->set_weapon_type(pb::WEAPON_TYPE_NOWEAPON);
+    auto& uneven = builder.object(9);
+    AppearancesBuilder::singleGroup(uneven, {11});
+    AppearancesBuilder::singleGroup(uneven, {21, 22, 23, 24});
+    ASSERT_TRUE(load(builder));
+
+    EXPECT_TRUE(item(1).isOnBottom());
+    EXPECT_FALSE(item(2).isGroundBorder());
+    EXPECT_TRUE(item(3).isHookEast());
+    EXPECT_FALSE(item(3).isHookSouth());
+    EXPECT_EQ(item(4).getMarketData().restrictVocation, 3);
+    EXPECT_EQ(item(5).getMarketData().restrictVocation, 0);
+    EXPECT_EQ(item(6).getProficiencyId(), 0);
+    EXPECT_EQ(ThingTypePeer(item(6)).flags(), 0u);
+    EXPECT_EQ(item(7).getWeaponType(), 19);
+    EXPECT_EQ(item(8).getWeaponType(), 0);
+    EXPECT_EQ(item(9).getNumPatternX(), 4);
+    EXPECT_EQ(item(9).getSprites(), (std::vector<uint32_t>{11, 11, 11, 11, 21, 22, 23, 24}));
+}
+
 TEST_F(AppearancesLoadingTest, ARepeatedIdKeepsTheLaterAppearance)
 {
     AppearancesBuilder builder;
