@@ -14,6 +14,8 @@ target_link_libraries(marlwick_asio INTERFACE Threads::Threads)
 # The account login's HTTPS client; JSON for the login's request and answer and the thing-type file dump.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_package(nlohmann_json 3 REQUIRED)
+# The asset schemas' generated classes and the runtime that parses files into them.
+find_package(Protobuf 3.21 REQUIRED)
 # The window, its input, clipboard, cursors and message boxes; OpenGL through GLEW on its GLX context.
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)

@@ -48,6 +48,7 @@ public:
         m_type.m_flags = flags;
         return *this;
     }
+    uint64_t flags() const { return m_type.m_flags; }
     ThingTypePeer& realSize(uint8_t realSize)
     {
         m_type.m_realSize = realSize;

@@ -21,6 +21,12 @@
 
 class Animator;
 
+namespace marlwick::protobuf::appearances {
+class Appearance;
+class AppearanceFlags;
+class AppearanceFlagMarket;
+} // namespace marlwick::protobuf::appearances
+
 // The shared description of one kind of thing the map shows (an item, a creature outfit, an effect or a
 // missile): its sprite layout, its property bits with their payloads and the textures drawn from its sprites.
 // The asset loaders fill it once; afterwards only the texture cache changes. A default-made type is the null
@@ -82,6 +88,13 @@ public:
     int32_t getMinimumLevel() const { return m_minimumLevel; }
     int32_t getImbueSlots() const { return m_imbueSlots; }
     const std::vector<uint32_t>& getRestrictVocation() const { return m_restrictVocation; }
+
+    // Fills the type from one appearance of the asset catalogue. Throws stdext::exception when a frame group's
+    // sprite list does not match its layout, or when the groups hold more than 4096 sprites together.
+    void unserializeAppearance(uint16_t clientId, ThingCategory category,
+                               const marlwick::protobuf::appearances::Appearance& appearance);
+    // Adds the properties the flags carry; bits and values the type already has stay unless a flag names them.
+    void applyAppearanceFlags(const marlwick::protobuf::appearances::AppearanceFlags& flags);
 
     // False for every attribute without a property bit.
     bool hasAttribute(ThingAttr attr) const { return (m_flags & thingAttrToThingFlagAttr(attr)) != 0; }
@@ -180,6 +193,8 @@ private:
     friend class ThingTypePeer;
 
     bool hasFlag(ThingFlagAttr bit) const { return (m_flags & thingFlagMask(bit)) != 0; }
+    void setFlag(ThingFlagAttr bit) { m_flags |= thingFlagMask(bit); }
+    void applyAppearanceMarket(const marlwick::protobuf::appearances::AppearanceFlagMarket& market);
     bool hasFrames() const { return m_animationPhases > 0; }
 
     ThingCategory m_category{ThingInvalidCategory};

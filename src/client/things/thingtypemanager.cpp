@@ -37,6 +37,7 @@ void ThingTypeManager::terminate()
     m_nullThingType.reset();
     m_proficiencyThings.clear();
     m_proficiencyThingsDirty = true;
+    dropCatalogContent();
 }
 
 const ThingTypePtr* ThingTypeManager::findThingType(uint16_t id, ThingCategory category) const

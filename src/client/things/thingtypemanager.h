@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,15 @@ public:
     bool isDatLoaded() const { return m_datLoaded; }
     uint32_t getDatSignature() const { return m_datSignature; }
     uint16_t getContentRevision() const { return m_contentRevision; }
+
+    // Reads an asset directory (a prefix ending in a separator): its catalogue, sprite sheets and appearances
+    // file, which replace every type. With the older thing-type file in use (game feature 100) the prefix names
+    // the appearances file instead, and only the item types it names gain properties. A failure logs one line.
+    bool loadAppearances(const std::string& dir);
+    // The directory's parsed catalogue, read again only when its path changes; throws the JSON parser's error.
+    const nlohmann::json& getCatalogContent(const std::string& dir);
+    void dropCatalogContent();
+    const std::string& getAssetsHash() const { return m_assetsHash; }
 
     // An id outside its category's list logs an error and answers the null type (getRawThingType: null).
     const ThingTypePtr& getThingType(uint16_t id, ThingCategory category);
@@ -61,6 +72,8 @@ private:
     static bool isValidCategory(ThingCategory category) { return category < ThingInvalidCategory; }
     // The entry of the id, or null with the error logged.
     const ThingTypePtr* findThingType(uint16_t id, ThingCategory category) const;
+    void readAssetsHash(const std::string& dir);
+    void applyItemAppearanceFlags(const std::string& dir);
 
     std::array<ThingTypeList, ThingLastCategory> m_thingTypes;
     std::vector<RaceType> m_races;
@@ -72,6 +85,9 @@ private:
     uint16_t m_contentRevision{0};
     ThingTypeList m_proficiencyThings;
     bool m_proficiencyThingsDirty{true};
+    std::string m_assetsHash;
+    std::string m_catalogPath;
+    std::shared_ptr<const nlohmann::json> m_catalog;
 };
 
 extern ThingTypeManager g_things;

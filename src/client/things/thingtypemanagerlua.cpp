@@ -11,6 +11,7 @@ void registerThingTypeManagerLuaFunctions()
     g_lua.registerSingleton("g_things");
     g_lua.bindSingletonMember("g_things", "setHdRuntimeUpscale", &ThingTypeManager::setHdRuntimeUpscale, &g_things);
     g_lua.bindSingletonMember("g_things", "isHdRuntimeUpscale", &ThingTypeManager::isHdRuntimeUpscale, &g_things);
+    g_lua.bindSingletonMember("g_things", "loadAppearances", &ThingTypeManager::loadAppearances, &g_things);
     g_lua.bindSingletonMember("g_things", "loadDat", &ThingTypeManager::loadDat, &g_things);
     g_lua.bindSingletonMember("g_things", "isDatLoaded", &ThingTypeManager::isDatLoaded, &g_things);
     g_lua.bindSingletonMember("g_things", "getDatSignature", &ThingTypeManager::getDatSignature, &g_things);
