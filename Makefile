@@ -27,6 +27,8 @@ release-build:
 
 test: setup
 	@$(CONFIGURE) build/test $(SANITIZER_BUILD) -DMARLWICK_TESTS=ON -DMARLWICK_SANITIZE=ON
+	@# The schemas' generated headers come first: the header check compiles headers that include them.
+	@cmake --build build/test --target client_protobuf -j $(JOBS)
 	@bash scripts/check-headers.sh build/test $(JOBS)
 	@cmake --build build/test -j $(JOBS)
 	@$(CONFIGURE) build/tsan $(SANITIZER_BUILD) -DMARLWICK_TSAN=ON
