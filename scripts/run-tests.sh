@@ -34,13 +34,14 @@ run_ctest() {
     phases+=("$name: no results")
     return
   fi
-  # LeakSanitizer's own thread scan at exit now and then crashes in a process that has loaded the OpenGL
-  # driver ("Tracer caught signal 11"), after every test in it passed. Only such a run is repeated, once, and
-  # the summary says how many tests needed it.
+  # LeakSanitizer's own thread scan at exit crashes in a process that has loaded the OpenGL driver ("Tracer
+  # caught signal 11"), after every test in it passed, when many such processes end side by side. Only such a
+  # run is repeated, once, one test at a time (where the scan does not crash), and the summary says how many
+  # tests needed it.
   local repeated=""
   if ((failures > 0)) && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
     echo "run-tests: the leak checker itself crashed; running the failed tests of $name once more"
-    (cd "$dir" && "$@" ctest --rerun-failed --output-on-failure -j "$jobs" --timeout 300) | tee "$log"
+    (cd "$dir" && "$@" ctest --rerun-failed --output-on-failure -j 1 --timeout 300) | tee "$log"
     local still
     still=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log" | tail -1)
     repeated=", $failures repeated after a leak-checker crash"
