@@ -398,7 +398,7 @@ TEST_F(AppearancesLoadingTest, AScriptLoadsADirectoryAndReadsItsTypes)
     EXPECT_EQ(eval("table.concat(lamp:getSprites(), ',') .. ' ' .. lamp:getLight().intensity"), "3,4 5");
     EXPECT_EQ(eval("tostring(lamp:isNotWalkable()) .. ' ' .. #g_things.getThingTypes(0)"), "true 41");
 
-    g_spriteAppearances.saveSpriteToFile(4, "sprite.png");
+    run("g_spriteAppearances.saveSpriteToFile(4, 'sprite.png')");
     const std::string png = written("sprite.png");
     const ImagePtr image = Image::loadPNG(png.data(), png.size());
     ASSERT_TRUE(image);
