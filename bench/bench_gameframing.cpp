@@ -8,7 +8,6 @@
 #include "framework/net/messageheader.h"
 #include "framework/net/outputmessage.h"
 #include "framework/net/protocol.h"
-#include "framework/net/protocolgamestate.h"
 #include "framework/net/xtea.h"
 
 #include <asio/read.hpp>
@@ -79,7 +78,6 @@ void useVersion(uint16_t version)
 {
     s_version = version;
     setMessageClientVersionReader([] { return s_version; });
-    setProtocolGameStateReaders([] { return s_version; }, nullptr);
 }
 
 void BM_SendPath(benchmark::State& state)

@@ -19,7 +19,7 @@ void Client::init(std::vector<std::string>& /*args*/)
     registerClientLuaFunctions();
     // The message buffers and the framing follow the game's client version.
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
-    setProtocolGameStateReaders([] { return g_game.getClientVersion(); }, [] { return g_game.getWorldName(); });
+    setProtocolWorldNameReader([] { return g_game.getWorldName(); });
     g_shaders.init();
     g_things.init();
     g_sprites.init();

@@ -13,8 +13,12 @@ void setMessageClientVersionReader(ClientVersionReader reader)
     g_clientVersionReader = reader;
 }
 
+uint16_t messageClientVersion()
+{
+    return g_clientVersionReader ? g_clientVersionReader() : 0;
+}
+
 uint8_t messageHeaderSize()
 {
-    const uint16_t version = g_clientVersionReader ? g_clientVersionReader() : 0;
-    return version < kBlockLayoutVersion ? kHeaderSizeBelow1405 : kBlockLayoutHeaderSize;
+    return messageClientVersion() < kBlockLayoutVersion ? kHeaderSizeBelow1405 : kBlockLayoutHeaderSize;
 }

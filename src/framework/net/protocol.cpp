@@ -5,6 +5,7 @@
 #include "framework/net/connection.h"
 #include "framework/net/framereader.h"
 #include "framework/net/inputmessage.h"
+#include "framework/net/messageheader.h"
 #include "framework/net/networkerror.h"
 #include "framework/net/outputmessage.h"
 #include "framework/net/protocolgamestate.h"
@@ -23,7 +24,7 @@ Protocol::~Protocol()
 FrameLayout Protocol::layout() const
 {
     FrameLayout current = m_layout;
-    current.clientVersion = protocolClientVersion();
+    current.clientVersion = messageClientVersion();
     return current;
 }
 
@@ -225,7 +226,7 @@ void Protocol::fail(std::errc error)
 
 void Protocol::onConnect()
 {
-    if (protocolClientVersion() >= FrameLayout::kWorldNameVersion) {
+    if (messageClientVersion() >= FrameLayout::kWorldNameVersion) {
         const auto line = std::make_shared<OutputMessage>();
         line->addBytes(protocolWorldName() + "\n");
         send(line, true);

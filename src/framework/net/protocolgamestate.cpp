@@ -2,20 +2,13 @@
 
 namespace {
 
-ClientVersionReader s_clientVersion = nullptr;
 WorldNameReader s_worldName = nullptr;
 
 } // namespace
 
-void setProtocolGameStateReaders(ClientVersionReader clientVersion, WorldNameReader worldName)
+void setProtocolWorldNameReader(WorldNameReader worldName)
 {
-    s_clientVersion = clientVersion;
     s_worldName = worldName;
-}
-
-uint16_t protocolClientVersion()
-{
-    return s_clientVersion ? s_clientVersion() : 0;
 }
 
 std::string protocolWorldName()

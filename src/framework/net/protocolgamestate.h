@@ -1,15 +1,11 @@
 #pragma once
 
-#include "framework/net/messageheader.h"
-
-#include <cstdint>
 #include <string>
 
-// What the game framing reads of the game state, which lives in the client where the framework cannot see
-// it: the client installs the readers when it starts. Without them the version reads 0 and the world name
+// The world name lives in the game state, where the framework cannot see it: the client installs its reader
+// when it starts (the client version comes through the message buffers' reader). Without one the name reads
 // as empty.
 using WorldNameReader = std::string (*)();
-void setProtocolGameStateReaders(ClientVersionReader clientVersion, WorldNameReader worldName);
+void setProtocolWorldNameReader(WorldNameReader worldName);
 
-uint16_t protocolClientVersion();
 std::string protocolWorldName();

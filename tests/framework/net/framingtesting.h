@@ -22,12 +22,12 @@ public:
         s_clientVersion = clientVersion;
         s_worldName = std::move(worldName);
         setMessageClientVersionReader([] { return s_clientVersion; });
-        setProtocolGameStateReaders([] { return s_clientVersion; }, [] { return s_worldName; });
+        setProtocolWorldNameReader([] { return s_worldName; });
     }
     ~FramingScope()
     {
         setMessageClientVersionReader(nullptr);
-        setProtocolGameStateReaders(nullptr, nullptr);
+        setProtocolWorldNameReader(nullptr);
     }
     FramingScope(const FramingScope&) = delete;
     FramingScope& operator=(const FramingScope&) = delete;
