@@ -34,23 +34,9 @@ run_ctest() {
     phases+=("$name: no results")
     return
   fi
-  # LeakSanitizer's own thread scan at exit crashes in a process that has loaded the OpenGL driver ("Tracer
-  # caught signal 11"), after every test in it passed, when many such processes end side by side. Only such a
-  # run is repeated, one test at a time (where the scan rarely crashes), at most three times, and the summary
-  # says how many tests needed it.
-  local repeated="" attempt
-  for attempt in 1 2 3; do
-    ((failures > 0)) && grep -q "LeakSanitizer has encountered a fatal error" "$log" || break
-    echo "run-tests: the leak checker itself crashed; running the failed tests of $name again (attempt $attempt of 3)"
-    [[ -z "$repeated" ]] && repeated=", $failures repeated after a leak-checker crash"
-    (cd "$dir" && "$@" ctest --rerun-failed --output-on-failure -j 1 --timeout 300) | tee "$log"
-    local still
-    still=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log" | tail -1)
-    failures=${still:-$failures}
-  done
   passed=$((passed + total - failures))
   failed=$((failed + failures))
-  phases+=("$name $((total - failures))/$total$repeated")
+  phases+=("$name $((total - failures))/$total")
 }
 
 run_ctest "ASan+UBSan" build/test env MARLWICK_NO_DIALOGS=1 "${xvfb[@]}"

@@ -2,6 +2,7 @@
 #include "framework/app/threadpool.h"
 #include "framework/platform/crashreport.h"
 #include "support/contains.h"
+#include "support/sanitizeroptions.h"
 #include "support/tempdir.h"
 
 #include <atomic>
@@ -25,7 +26,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 // not: without them, a thread's stack overflow is reported only when the program gave the thread its own.
 extern "C" const char* __asan_default_options()
 {
-    return "use_sigaltstack=0";
+    return MARLWICK_TEST_ASAN_OPTIONS ":use_sigaltstack=0";
 }
 #endif
 
