@@ -26,8 +26,13 @@ void drawThroughFrameBuffer(DrawPool& pool, const Rect& screen, const TexturePtr
 void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int phase,
                      const Color& color, bool drawThings, LightView* lightView)
 {
-    if (m_null || m_animationPhases == 0 || !g_drawPool.hasCurrentPool()) return;
+    if (!g_drawPool.hasCurrentPool()) return;
     DrawPool& pool = g_drawPool.getCurrentPool();
+    // One-shot values set for this draw end with it even when it draws nothing.
+    if (m_null || m_animationPhases == 0) {
+        pool.resetOnlyOnceParameters();
+        return;
+    }
     phase %= m_animationPhases;
     const TexturePtr texture = getTexture(phase);
     const std::shared_ptr<const PhaseAtlas> atlas = texture ? m_textures[phase].load() : nullptr;

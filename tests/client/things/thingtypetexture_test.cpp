@@ -1,12 +1,10 @@
 #include "client/things/thingtypecollectables.h"
-#include "framework/app/threadpool.h"
+#include "poolblocker.h"
 #include "support/contains.h"
 #include "thingtexturefixture.h"
 
-#include <condition_variable>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <mutex>
 
 namespace {
 
@@ -280,39 +278,6 @@ TEST_F(ThingTextureTest, TheCollectionDropsTexturesThatDrawsStillHoldAndTheNextR
     EXPECT_NE(rebuilt, held);
     ThingTypeManagerPeer::fill(ThingCategoryItem, 1);
 }
-
-// Keeps every worker of the pool busy until released, so that queued tasks can be counted.
-class PoolBlocker
-{
-public:
-    PoolBlocker()
-    {
-        for (size_t i = 0; i < g_asyncPool.threadCount(); ++i)
-            g_asyncPool.detach([this] {
-                std::unique_lock lock(m_mutex);
-                ++m_blocked;
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_released; });
-            });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_blocked == g_asyncPool.threadCount(); });
-    }
-    ~PoolBlocker()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-        g_asyncPool.wait();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    size_t m_blocked = 0;
-    bool m_released = false;
-};
 
 TEST_F(ThingTextureTest, WithAsynchronousLoadingTheFirstRequestQueuesOneBuildOfEveryPhase)
 {
