@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class Texture;
@@ -30,20 +31,31 @@ struct PhaseAtlas
     std::vector<FrameRect> frames;
 };
 
-// The slot of one animation phase. Readers on the draw threads take the whole record at once; the builder
-// and the garbage collection replace it, so no reader ever sees a texture freed or a frame list rewritten
-// under it.
+// The slot of one animation phase: an atomic shared pointer to its record. Readers on the draw threads take
+// the whole record at once; the builder and the garbage collection replace it, so no reader ever sees a texture
+// freed or a frame list rewritten under it. The lock is held only to copy or swap the pointer.
 class PhaseTexture
 {
 public:
     PhaseTexture() = default;
     // The loaders size the slots before any reader exists.
     PhaseTexture(PhaseTexture&& other) noexcept
-        : m_atlas(other.m_atlas.load()), m_failedAtSprites(other.m_failedAtSprites.load())
+        : m_atlas(std::move(other.m_atlas)), m_failedAtSprites(other.m_failedAtSprites.load())
     {}
 
-    std::shared_ptr<const PhaseAtlas> load() const { return m_atlas.load(std::memory_order_acquire); }
-    void store(std::shared_ptr<const PhaseAtlas> atlas) { m_atlas.store(std::move(atlas), std::memory_order_release); }
+    std::shared_ptr<const PhaseAtlas> load() const
+    {
+        const SlotLock lock(m_busy);
+        return m_atlas;
+    }
+    void store(std::shared_ptr<const PhaseAtlas> atlas)
+    {
+        {
+            const SlotLock lock(m_busy);
+            m_atlas.swap(atlas);
+        }
+        // The record replaced, if this was its last holder, dies outside the lock.
+    }
     std::shared_ptr<Texture> texture() const
     {
         const std::shared_ptr<const PhaseAtlas> atlas = load();
@@ -61,9 +73,12 @@ public:
     {
         std::shared_ptr<const PhaseAtlas> atlas = load();
         if (!atlas || !atlas->texture) return;
-        auto kept = std::make_shared<PhaseAtlas>(*atlas);
-        kept->texture.reset();
-        m_atlas.compare_exchange_strong(atlas, std::move(kept), std::memory_order_acq_rel);
+        std::shared_ptr<const PhaseAtlas> kept =
+            std::make_shared<PhaseAtlas>(PhaseAtlas{nullptr, atlas->rasterScale, atlas->frames});
+        {
+            const SlotLock lock(m_busy);
+            if (m_atlas == atlas) m_atlas.swap(kept);
+        }
     }
 
     // A build that cannot succeed with the sprites of that load generation is not tried again until sprites
@@ -75,7 +90,24 @@ public:
     }
 
 private:
-    std::atomic<std::shared_ptr<const PhaseAtlas>> m_atlas;
+    class SlotLock
+    {
+    public:
+        explicit SlotLock(std::atomic<bool>& busy) : m_busy(busy)
+        {
+            while (m_busy.exchange(true, std::memory_order_acquire))
+                std::this_thread::yield();
+        }
+        ~SlotLock() { m_busy.store(false, std::memory_order_release); }
+        SlotLock(const SlotLock&) = delete;
+        SlotLock& operator=(const SlotLock&) = delete;
+
+    private:
+        std::atomic<bool>& m_busy;
+    };
+
+    std::shared_ptr<const PhaseAtlas> m_atlas;
+    mutable std::atomic<bool> m_busy{false};
     // 0: no failure (load generations start at 1).
     std::atomic<uint32_t> m_failedAtSprites{0};
 };

@@ -214,6 +214,8 @@ private:
     void applyAppearanceMarket(const marlwick::protobuf::appearances::AppearanceFlagMarket& market);
     bool hasFrames() const { return m_animationPhases > 0; }
     bool hasPhase(int phase) const { return phase >= 0 && static_cast<size_t>(phase) < m_textures.size(); }
+    // What getTexture asks for: the phase's record once it has a texture, else null.
+    std::shared_ptr<const PhaseAtlas> requestAtlas(int phase);
     void buildTexture(int phase);
     // The build of every phase that the worker pool runs for getTexture.
     void buildAllTextures();

@@ -34,8 +34,7 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         return;
     }
     phase %= m_animationPhases;
-    const TexturePtr texture = getTexture(phase);
-    const std::shared_ptr<const PhaseAtlas> atlas = texture ? m_textures[phase].load() : nullptr;
+    const std::shared_ptr<const PhaseAtlas> atlas = requestAtlas(phase);
     const uint32_t frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
     if (!atlas || frameIndex >= atlas->frames.size()) {
         pool.resetOnlyOnceParameters();
@@ -59,9 +58,9 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         const Color drawColor =
             m_opacity < 1.0f ? Color::fromChannels(color.r(), color.g(), color.b(), m_opacity) : color;
         if (pool.shaderNeedFramebuffer())
-            drawThroughFrameBuffer(pool, screen, texture, source, drawColor, m_size.area(), scale);
+            drawThroughFrameBuffer(pool, screen, atlas->texture, source, drawColor, m_size.area(), scale);
         else
-            pool.addTexturedRect(screen, texture, source, drawColor);
+            pool.addTexturedRect(screen, atlas->texture, source, drawColor);
     } else {
         pool.resetOnlyOnceParameters();
     }
@@ -70,8 +69,7 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
 
 int ThingType::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int phase)
 {
-    if (m_null || !hasPhase(phase) || !getTexture(phase)) return 0;
-    const std::shared_ptr<const PhaseAtlas> atlas = m_textures[phase].load();
+    const std::shared_ptr<const PhaseAtlas> atlas = requestAtlas(phase);
     if (!atlas || atlas->frames.empty()) return 0;
     const size_t index =
         std::min<size_t>(getTextureIndex(layer, xPattern, yPattern, zPattern), atlas->frames.size() - 1);

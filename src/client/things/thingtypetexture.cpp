@@ -29,20 +29,11 @@ constexpr int kCreatureTextureLayers = 5;
 // Where the GPU's limit is not known (no context yet), the grid of an overfull atlas grows no further.
 constexpr int kAssumedMaxTextureSize = 4096;
 
-std::string_view categoryName(ThingCategory category)
+// How the sprite messages name a category.
+std::string_view kindName(ThingCategory category)
 {
-    switch (category) {
-    case ThingCategoryItem:
-        return "item";
-    case ThingCategoryCreature:
-        return "creature";
-    case ThingCategoryEffect:
-        return "effect";
-    case ThingCategoryMissile:
-        return "missile";
-    default:
-        return "unknown";
-    }
+    constexpr std::array<std::string_view, 4> kNames = {"item", "creature", "effect", "missile"};
+    return category < kNames.size() ? kNames[category] : "unknown";
 }
 
 // White where the pixel has the mask colour, fully transparent elsewhere.
@@ -96,10 +87,16 @@ int32_t ThingType::getRasterScale()
 
 TexturePtr ThingType::getTexture(int phase)
 {
+    const std::shared_ptr<const PhaseAtlas> atlas = requestAtlas(phase);
+    return atlas ? atlas->texture : nullptr;
+}
+
+std::shared_ptr<const PhaseAtlas> ThingType::requestAtlas(int phase)
+{
     if (m_null || !hasPhase(phase)) return nullptr;
     m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
     PhaseTexture& slot = m_textures[phase];
-    if (TexturePtr texture = slot.texture()) return texture;
+    if (std::shared_ptr<const PhaseAtlas> atlas = slot.load(); atlas && atlas->texture) return atlas;
     if (slot.hasFailed(g_sprites.getLoadGeneration())) return nullptr;
     bool expected = false;
     if (!m_loading.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) return nullptr;
@@ -110,7 +107,8 @@ TexturePtr ThingType::getTexture(int phase)
     if (!async) {
         buildTexture(phase);
         m_loading.store(false, std::memory_order_release);
-        return slot.texture();
+        std::shared_ptr<const PhaseAtlas> atlas = slot.load();
+        return atlas && atlas->texture ? atlas : nullptr;
     }
     g_asyncPool.detach([self = static_self_cast<ThingType>()] {
         self->buildAllTextures();
@@ -143,7 +141,7 @@ void ThingType::buildTexture(int phase)
     const Size grid = getBestTextureDimension(width, height, frameCount, spriteSize, maxAtlasSide(spriteSize));
     if (!grid.isValid() || width <= 0 || height <= 0) {
         g_logger.error("Thing {} ({}, {}) has {} frames of {}x{} cells, more than the largest texture holds", m_name,
-                       m_id, categoryName(m_category), frameCount, width, height);
+                       m_id, kindName(m_category), frameCount, width, height);
         slot.markFailed(spriteGeneration);
         return;
     }
@@ -239,7 +237,7 @@ ThingType::SpriteCopyResult ThingType::copyFrameSprite(const SpriteCopy& copy) c
     if (loading) return SpriteCopyResult::Loading;
     if (!sprite) {
         g_logger.error("Failed to fetch sprite id {} for thing {} ({}, {}), layer {}, pattern {}x{}x{}, frame {}", id,
-                       m_name, m_id, categoryName(m_category), copy.layer, copy.x, copy.y, copy.z, copy.phase);
+                       m_name, m_id, kindName(m_category), copy.layer, copy.x, copy.y, copy.z, copy.phase);
         return SpriteCopyResult::Missing;
     }
     if (copy.mask != 0) keepMask(*sprite, copy.mask);
