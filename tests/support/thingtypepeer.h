@@ -49,24 +49,20 @@ public:
         m_type.m_sprites = std::move(sprites);
         return *this;
     }
-    ThingTypePeer& opacity(float opacity)
+    // What the texture build and the drawing read beside the layout.
+    struct Looks
     {
-        m_type.m_opacity = opacity;
-        return *this;
-    }
-    ThingTypePeer& customImage(std::string file)
+        float opacity = 1.0f;
+        std::string customImage;
+        Light light;
+        Point displacement;
+    };
+    ThingTypePeer& looks(Looks looks)
     {
-        m_type.m_customImage = std::move(file);
-        return *this;
-    }
-    ThingTypePeer& light(Light light)
-    {
-        m_type.m_light = light;
-        return *this;
-    }
-    ThingTypePeer& displacement(Point displacement)
-    {
-        m_type.m_displacement = displacement;
+        m_type.m_opacity = looks.opacity;
+        m_type.m_customImage = std::move(looks.customImage);
+        m_type.m_light = looks.light;
+        m_type.m_displacement = looks.displacement;
         return *this;
     }
     // A phase as a finished build leaves it, for the tests of what is drawn from it.

@@ -56,9 +56,8 @@ ThingTypePtr builtType(Size size, Point displacement, std::vector<FrameRect> fra
     auto type = loadedThingType(5, ThingCategoryItem);
     ThingTypePeer(*type)
         .layout(size, 1, 1, 1, 1, 1)
-        .displacement(displacement)
         .flags(flags)
-        .light({3, 40})
+        .looks({.light = {3, 40}, .displacement = displacement})
         .atlas(0, {makeTexture(Size(128, 128) * rasterScale), rasterScale, std::move(frames)});
     return type;
 }
@@ -127,7 +126,7 @@ TEST_F(ThingTypeDrawTest, AnOpacityBelowOneBecomesTheColoursAlpha)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opacity);
         const ThingTypePtr type = builtType(Size(1, 1), Point(), {frameOfCell(Rect(0, 0, 32, 32), Rect(0, 0, 32, 32))});
-        ThingTypePeer(*type).opacity(c.opacity);
+        ThingTypePeer(*type).looks({.opacity = c.opacity});
         const auto objects = drawn(*type, Point(100, 100), 1.0f, c.color);
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(objects[0]->state.color, c.expected);

@@ -1,3 +1,4 @@
+#include "client/luafunctions.h"
 #include "client/things/thingtypecollectables.h"
 #include "poolblocker.h"
 #include "support/contains.h"
@@ -134,7 +135,7 @@ TEST_F(ThingTextureTest, TransparentSpritesOrOpacityMarkTheAtlasAndDecideOpaque)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ThingTypePtr type = typeOf(5, ThingCategoryItem, Size(1, 1), 1, {c.sprite});
-        ThingTypePeer(*type).opacity(c.opacity);
+        ThingTypePeer(*type).looks({.opacity = c.opacity});
         const ImagePtr atlas = atlasOf(*type);
         ASSERT_NE(atlas, nullptr);
         EXPECT_EQ(atlas->hasZeroBytes(), c.transparent);
@@ -204,7 +205,7 @@ TEST_F(ThingTextureTest, TheCustomImageStandsForTheFirstPhaseOrFallsBackToTheSpr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ThingTypePtr type = typeOf(5, ThingCategoryItem, Size(1, 1), 1, {1});
-        ThingTypePeer(*type).customImage(c.image);
+        ThingTypePeer(*type).looks({.customImage = c.image});
         ImagePtr atlas;
         const std::string log = logOf([&] { atlas = atlasOf(*type); });
         ASSERT_NE(atlas, nullptr);
@@ -249,6 +250,19 @@ TEST_F(ThingTextureTest, RasterScaleBuildsTheFirstPhase)
     EXPECT_EQ(type->getRasterScale(), 2) << "doubled by the runtime upscale";
     ASSERT_NE(type->getTextures()[0].texture(), nullptr);
     EXPECT_EQ(type->getTextures()[0].texture()->getSize(), Size(64, 64));
+}
+
+TEST_F(ThingTextureTest, ScriptsSeeTheRasterScaleOfTheBuiltFirstPhase)
+{
+    registerClientLuaFunctions();
+    loadClassicSprites({solidSprite(kGrey)});
+    ThingTypeManagerPeer::fill(ThingCategoryItem, 2, [](ThingTypePeer& peer, uint16_t) {
+        peer.layout(Size(1, 1), 1, 1, 1, 1, 1).sprites({1});
+    });
+    run("g_things.setHdRuntimeUpscale(true)");
+    EXPECT_EQ(eval("g_things.getThingType(1, 0):getRasterScale()"), "2");
+    EXPECT_NE(g_things.getThingTypes(ThingCategoryItem)[1]->getTextures()[0].texture(), nullptr);
+    ThingTypeManagerPeer::fill(ThingCategoryItem, 1);
 }
 
 TEST_F(ThingTextureTest, TheCollectionDropsTexturesThatDrawsStillHoldAndTheNextRequestBuildsAgain)
