@@ -1,4 +1,4 @@
-#include "framework/net/stats.h"
+#include "framework/stats/stats.h"
 
 Stats g_stats;
 
