@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,28 +27,36 @@ protected:
     }
 };
 
+// A script's steps: the chunk to run first (may be empty), then an expression and its value.
+struct ScriptStep
+{
+    const char* chunk;
+    const char* expression;
+    const char* expected;
+};
+
 TEST_F(ThingScriptApi, ThingAnswersThroughItsClassAndTheAttachableBase)
 {
     giveThing(thingFlagMask(ThingFlagAttrWearOut), TestThing::Kind::Item);
-    EXPECT_EQ(eval("getmetatable(Thing) ~= nil and AttachableObject ~= nil"), "true");
-    EXPECT_EQ(eval("thing:hasWearout()"), "true");
-    EXPECT_EQ(eval("thing:isAmmo()"), "false");
-    EXPECT_EQ(eval("thing:hasExpireStop()"), "false");
-    // The kind's own overrides answer through the virtual slots.
-    EXPECT_EQ(eval("thing:isItem()"), "true");
-    EXPECT_EQ(eval("thing:isCreature()"), "false");
-
-    run("thing:setPosition({x = 65535, y = 0x40 + 2, z = 5}, 0)");
-    EXPECT_EQ(eval("thing:getPosition().y"), "66");
-    EXPECT_EQ(eval("thing:getStackPos()"), "5");
-    EXPECT_EQ(eval("thing:getParentContainer() == nil and thing:getTile() == nil"), "true");
-
-    run("thing:setMarked('red')");
-    EXPECT_EQ(eval("thing:isMarked()"), "true");
-    run("thing:setScaleFactor(1, 0)");
-    EXPECT_EQ(eval("thing:getScaleFactor()"), "1");
-    EXPECT_EQ(eval("#thing:getRestrictVocation()"), "0");
-    EXPECT_EQ(eval("thing:getMarketData().name"), "");
+    const std::vector<ScriptStep> steps = {
+        {"", "getmetatable(Thing) ~= nil and AttachableObject ~= nil", "true"},
+        {"", "thing:hasWearout()", "true"},
+        {"", "thing:isAmmo() or thing:hasExpireStop()", "false"},
+        // The kind's own overrides answer through the virtual slots.
+        {"", "thing:isItem() and not thing:isCreature()", "true"},
+        {"thing:setPosition({x = 65535, y = 0x40 + 2, z = 5}, 0)", "thing:getPosition().y", "66"},
+        {"", "thing:getStackPos()", "5"},
+        {"", "thing:getParentContainer() == nil and thing:getTile() == nil", "true"},
+        {"thing:setMarked('red')", "thing:isMarked()", "true"},
+        {"thing:setScaleFactor(1, 0)", "thing:getScaleFactor()", "1"},
+        {"", "#thing:getRestrictVocation()", "0"},
+        {"", "thing:getMarketData().name", ""},
+    };
+    for (const ScriptStep& step : steps) {
+        SCOPED_TRACE(step.expression);
+        run(step.chunk);
+        EXPECT_EQ(eval(step.expression), step.expected);
+    }
 }
 
 TEST_F(ThingScriptApi, ThingWithoutTypeAnswersFalseToTheTypeTests)
