@@ -1,6 +1,7 @@
 #include "client/luafunctions.h"
 
 #include "client/game-objects/paperdolllua.h"
+#include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
 #include "client/things/spriteappearanceslua.h"
@@ -25,4 +26,5 @@ void registerClientLuaFunctions()
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
     registerPaperdollLuaFunctions();
+    registerStaticTextLuaFunctions();
 }
