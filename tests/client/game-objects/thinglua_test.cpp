@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +67,82 @@ TEST_F(ThingScriptApi, ThingWithoutTypeAnswersFalseToTheTypeTests)
     g_lua.setGlobal("thing");
     EXPECT_EQ(eval("thing:hasWearout() or thing:isAmmo() or thing:hasExpireStop() or thing:isGround()"), "false");
     EXPECT_EQ(eval("#thing:getNpcSaleData()"), "0");
+}
+
+TEST_F(ThingScriptApi, EveryThingAndStaticTextFunctionIsBound)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> classes = {
+        {"Thing",
+         {"setId",
+          "setShader",
+          "setPosition",
+          "setMarked",
+          "setAnimate",
+          "isMarked",
+          "getId",
+          "getTile",
+          "getPosition",
+          "getStackPos",
+          "getMarketData",
+          "getNpcSaleData",
+          "getMeanPrice",
+          "getStackPriority",
+          "getParentContainer",
+          "isItem",
+          "isMonster",
+          "isNpc",
+          "isCreature",
+          "isEffect",
+          "isMissile",
+          "isPlayer",
+          "isPodium",
+          "isLocalPlayer",
+          "isGround",
+          "isGroundBorder",
+          "isOnBottom",
+          "isOnTop",
+          "isContainer",
+          "isForceUse",
+          "isMultiUse",
+          "isRotateable",
+          "isNotMoveable",
+          "isPickupable",
+          "isIgnoreLook",
+          "isStackable",
+          "isHookSouth",
+          "isTranslucent",
+          "isFullGround",
+          "isMarketable",
+          "isUsable",
+          "isWrapable",
+          "isUnwrapable",
+          "isTopEffect",
+          "isLyingCorpse",
+          "getDefaultAction",
+          "getClassification",
+          "getCyclopediaType",
+          "getProficiencyId",
+          "getWeaponType",
+          "getMinimumLevel",
+          "getImbueSlots",
+          "getRestrictVocation",
+          "setHighlight",
+          "isHighlighted",
+          "getExactSize",
+          "getScaleFactor",
+          "setScaleFactor",
+          "canAnimate",
+          "isAmmo",
+          "hasExpireStop",
+          "hasWearout"}},
+        {"StaticText", {"create", "addMessage", "setText", "setFont", "setColor", "getColor"}},
+    };
+    EXPECT_EQ(classes[0].second.size(), 62u);
+    for (const auto& [table, names] : classes)
+        for (const char* name : names)
+            EXPECT_EQ(eval(std::string("type(") + table + "." + name + ")"), "function") << table << "." << name;
+    EXPECT_EQ(eval("Thing.__baseName"), "AttachableObject");
+    EXPECT_EQ(eval("AttachableObject.__baseName"), "LuaObject");
 }
 
 } // namespace
