@@ -77,11 +77,6 @@ public:
         return *this;
     }
     uint64_t flags() const { return m_type.m_flags; }
-    ThingTypePeer& opacity(float opacity)
-    {
-        m_type.m_opacity = opacity;
-        return *this;
-    }
     ThingTypePeer& realSize(uint8_t realSize)
     {
         m_type.m_realSize = realSize;

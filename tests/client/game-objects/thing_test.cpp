@@ -423,7 +423,9 @@ TEST(ThingDrawing, DrawsOnlyWhatWouldShow)
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto type = typeWithFlags(0);
-        ThingTypePeer(*type).opacity(c.opacity);
+        ThingTypePeer::Looks looks;
+        looks.opacity = c.opacity;
+        ThingTypePeer(*type).looks(looks);
         TestThing thing(c.hasType ? type : nullptr);
         thing.setClientId(c.id);
         thing.canDraw(c.canDraw);
