@@ -1,6 +1,8 @@
 #include "client/luafunctions.h"
 
 #include "client/game-objects/paperdolllua.h"
+#include "client/game-objects/statictextlua.h"
+#include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
@@ -21,6 +23,8 @@ void registerClientLuaFunctions()
     registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
+    registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
     registerPaperdollLuaFunctions();
+    registerStaticTextLuaFunctions();
 }

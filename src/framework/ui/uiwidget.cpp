@@ -3,7 +3,7 @@
 #include "framework/core/logger.h"
 #include "framework/html/htmlnode.h"
 #include "framework/luaengine/luacallfield.h"
-#include "framework/net/stats.h"
+#include "framework/stats/stats.h"
 #include "framework/ui/layouts/uilayout.h"
 #include "framework/ui/uimanager.h"
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// AttachableObject and Thing as script classes.
+void registerThingLuaFunctions();
