@@ -3,6 +3,7 @@
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
+#include "client/map/tilelua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
@@ -25,4 +26,5 @@ void registerClientLuaFunctions()
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
     registerPaperdollLuaFunctions();
+    registerTileLuaFunctions();
 }
