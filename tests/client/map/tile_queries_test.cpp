@@ -231,6 +231,52 @@ TEST_F(TileQueriesTest, AStackIsClickableWhereAGroundOrBottomLiesBelowEveryIgnor
     }
 }
 
+TEST_F(TileQueriesTest, ASelectionMarksWhatALookOrUseWouldPick)
+{
+    struct Case
+    {
+        std::vector<std::string> things;
+        TileSelectType select;
+        std::string marked;
+    };
+    game().clientVersion(854);
+    const std::vector<Case> cases = {
+        {{"ground", "common"}, TileSelectType::FILTERED, "common"},
+        {{"ground", "common", "creature"}, TileSelectType::FILTERED, "creature"},
+        {{"ground", "ignoreLookCommon"}, TileSelectType::FILTERED, "none"},
+        {{"ground", "ignoreLookCommon"}, TileSelectType::FULL, "ignoreLookCommon"},
+        {{"ground", "bottom"}, TileSelectType::FILTERED, "bottom"},
+        {{"ground"}, TileSelectType::FILTERED, "none"},
+        {{"ground"}, TileSelectType::FULL, "ground"},
+    };
+    const auto marked = [this] {
+        std::string names;
+        for (const ThingPtr& thing : tile->getThings())
+            if (thing->isMarked()) names += (names.empty() ? "" : " ") + nameOf(thing);
+        return names.empty() ? std::string("none") : names;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.things) + " " + std::to_string(static_cast<int>(c.select)));
+        tile->unselect();
+        stackUp(c.things);
+        tile->select(c.select);
+        EXPECT_TRUE(tile->isSelected());
+        EXPECT_EQ(marked(), c.marked);
+        tile->unselect();
+        EXPECT_FALSE(tile->isSelected());
+        EXPECT_EQ(marked(), "none");
+    }
+
+    // On a selected tile the mark follows the stack.
+    stackUp({"ground", "common"});
+    tile->select(TileSelectType::FILTERED);
+    const auto newer = add("newer", kinds::common());
+    EXPECT_EQ(marked(), "newer");
+    tile->removeThing(newer);
+    EXPECT_EQ(marked(), "common");
+    EXPECT_FALSE(newer->isMarked());
+}
+
 TEST_F(TileQueriesTest, TheFloorsAboveAreHiddenByGroundAndByBottomThingsThatBlock)
 {
     struct Case

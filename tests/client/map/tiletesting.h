@@ -96,7 +96,10 @@ template <class Kind> class Recorded : public Kind
 public:
     Recorded(std::string name, ThingTypePtr type, DrawLog* log = nullptr)
         : m_name(std::move(name)), m_type(std::move(type)), m_log(log)
-    {}
+    {
+        // A thing of id 0 is never drawn.
+        this->m_id = 1;
+    }
 
     const ThingType* getThingType() const override { return m_type.get(); }
     void draw(const Point& dest, uint32_t /*drawFlags*/, LightView* /*lightView*/) override { record("draw", dest); }
