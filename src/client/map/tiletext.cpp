@@ -9,6 +9,7 @@
 #include "framework/core/logger.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace {
 
@@ -66,4 +67,22 @@ int Tile::getTimer() const
 {
     if (!m_timerText) return 0;
     return static_cast<int>(std::max<int64_t>(0, m_timerEnd - g_clock.millis()));
+}
+
+void Tile::drawTexts(const Point& dest)
+{
+    // Each text is drawn within a square of 128 pixels around its point.
+    const auto drawAt = [](const StaticTextPtr& text, const Point& point) {
+        text->drawText(point, Rect(point.x - 64, point.y - 64, 128, 128));
+    };
+    const bool hasText = m_text && !m_text->getText().empty();
+    Point textPoint = dest;
+    const int64_t left = m_timerEnd - g_clock.millis();
+    if (m_timerText && left > 0) {
+        const Point timerPoint = hasText ? dest - Point(0, 8) : dest;
+        m_timerText->setText(fmt::format("{:.1f}", static_cast<double>(left) / 1000.0));
+        drawAt(m_timerText, timerPoint);
+        textPoint = timerPoint + Point(0, 16);
+    }
+    if (hasText) drawAt(m_text, textPoint);
 }
