@@ -1,5 +1,6 @@
 #include "client/map/tile.h"
 
+#include "client/game-objects/client.h"
 #include "client/game-objects/creature.h"
 #include "client/game-objects/effect.h"
 #include "client/game-objects/item.h"
@@ -133,7 +134,7 @@ bool Tile::removeThing(const ThingPtr& removed)
 
 void Tile::clean()
 {
-    if (m_text || m_timerText) scheduleForegroundTask(false);
+    if (g_client.getMapWidget() && (m_text || m_timerText)) scheduleForegroundTask(false);
 
     m_highlightedStackPos = -1;
     while (!m_things.empty())
