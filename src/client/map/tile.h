@@ -63,7 +63,6 @@ public:
     int getThingCount() const { return static_cast<int>(m_things.size()); }
     std::vector<ItemPtr> getItems() const;
     std::vector<CreaturePtr> getCreatures() const;
-    const std::vector<CreaturePtr>& getWalkingCreatures() const { return m_walkingCreatures; }
     ItemPtr getGround() const;
     uint16_t getGroundSpeed() const;
     EffectPtr getEffect(uint16_t id) const;

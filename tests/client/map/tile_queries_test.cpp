@@ -207,6 +207,59 @@ TEST_F(TileQueriesTest, WalkabilityNeedsGroundAndNoBlockingCreature)
     }
 }
 
+TEST_F(TileQueriesTest, GroundSpeedMinimapColourAndGroundsAreReadFromTheStack)
+{
+    add("common", makeType(ThingCategoryItem, 0, {.minimapColor = 40}));
+    EXPECT_EQ(tile->getGroundSpeed(), 100);
+    EXPECT_EQ(tile->getMinimapColorByte(), 255);
+    EXPECT_FALSE(tile->hasGround());
+
+    add("ground", makeType(ThingCategoryItem, 0, {.groundSpeed = 150, .minimapColor = 10}));
+    EXPECT_EQ(tile->getGroundSpeed(), 150);
+    EXPECT_EQ(tile->getMinimapColorByte(), 10);
+    EXPECT_TRUE(tile->hasGround());
+    EXPECT_FALSE(tile->hasTopGround());
+    // From the top of the stack down, common items and creatures left out.
+    add("wall", makeType(ThingCategoryItem, bits({ThingFlagAttrOnBottom}), {.minimapColor = 30}));
+    EXPECT_EQ(tile->getMinimapColorByte(), 30);
+
+    struct Case
+    {
+        const char* what;
+        ThingTypePtr type;
+        bool ground;
+        bool topGround;
+        bool topGroundBesideBorders;
+    };
+    const std::vector<Case> cases = {
+        {"a 2 x 2 ground", makeType(ThingCategoryItem, bits({ThingFlagAttrGround}), {.size = {2, 2}}), false, true,
+         true},
+        {"a single border", kinds::border(), true, false, false},
+        {"a 2 x 2 border", makeType(ThingCategoryItem, bits({ThingFlagAttrGroundBorder}), {.size = {2, 2}}), false,
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tile->clean();
+        add("thing", c.type);
+        EXPECT_EQ(tile->hasGround(), c.ground);
+        EXPECT_EQ(tile->hasTopGround(false), c.topGround);
+        EXPECT_EQ(tile->hasTopGround(true), c.topGroundBesideBorders);
+    }
+}
+
+TEST_F(TileQueriesTest, OnlyAnotherCreatureThatDoesNotLetOthersPassBlocks)
+{
+    add("ground", kinds::ground());
+    const auto player = add<TestLocalPlayer>("me", kinds::outfit());
+    player->setPassable(false);
+    EXPECT_FALSE(tile->hasBlockingCreature());
+    const auto other = add<TestCreature>("other", kinds::outfit());
+    EXPECT_FALSE(tile->hasBlockingCreature());
+    other->setPassable(false);
+    EXPECT_TRUE(tile->hasBlockingCreature());
+}
+
 TEST_F(TileQueriesTest, AStackIsClickableWhereAGroundOrBottomLiesBelowEveryIgnoreLookThing)
 {
     struct Case

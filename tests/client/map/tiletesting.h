@@ -74,6 +74,9 @@ struct TypeShape
     uint8_t elevation{0};
     uint8_t lightIntensity{0};
     bool displaced{false};
+    // A ground of that speed.
+    uint16_t groundSpeed{0};
+    uint8_t minimapColor{0};
 };
 
 // A loaded type of one frame with those property bits and that shape.
@@ -85,6 +88,8 @@ inline ThingTypePtr makeType(ThingCategory category, uint64_t flags, TypeShape s
     if (shape.elevation > 0) extra.mutable_height()->set_elevation(shape.elevation);
     if (shape.lightIntensity > 0) extra.mutable_light()->set_brightness(shape.lightIntensity);
     if (shape.displaced) extra.mutable_shift()->set_x(8);
+    if (shape.groundSpeed > 0) extra.mutable_bank()->set_waypoints(shape.groundSpeed);
+    if (shape.minimapColor > 0) extra.mutable_automap()->set_color(shape.minimapColor);
     type->applyAppearanceFlags(extra);
     return type;
 }
