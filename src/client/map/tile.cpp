@@ -8,6 +8,7 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/map/tileoptimization.h"
+#include "client/things/thingtype.h"
 #include "framework/luaengine/luacallfield.h"
 
 #include <algorithm>
@@ -161,37 +162,49 @@ void Tile::removeWalkingCreature(const CreaturePtr& creature)
 
 void Tile::setThingFlag(const ThingPtr& thing)
 {
+    // Every stack change runs this over the whole stack, so the type is asked for once; the answers are the
+    // thing's own (a creature is never ground, border, bottom or top; a thing without type has no property).
+    const ThingType* type = thing->getThingType();
+    const auto has = [type](bool (ThingType::*test)() const) { return type && (type->*test)(); };
+    const int width = type ? type->getWidth() : 0;
+    const int height = type ? type->getHeight() : 0;
+
     if (thing->hasLight()) m_flags |= TileLight;
-    if (thing->hasDisplacement()) m_flags |= TileDisplacement;
+    if (has(&ThingType::hasDisplacement)) m_flags |= TileDisplacement;
     if (thing->isEffect()) return;
 
-    if (thing->isCommon()) m_flags |= TileCommonItem;
-    if (thing->isOnTop()) m_flags |= TileTopItem;
-    if (thing->isCreature()) m_flags |= TileCreature;
-    if (thing->isSingleGroundBorder()) m_flags |= TileSingleBorder;
-    if (thing->isTopGroundBorder()) m_flags |= TileTopBorder;
-    if (thing->isLyingCorpse() && !g_game.getFeature(Mwk::GameTileNoLyingCorpseFlag)) m_flags |= TileLyingCorpse;
-    if (thing->isOnBottom()) {
+    const bool creature = thing->isCreature();
+    const bool layered = !creature && type;
+    const bool onBottom = layered && type->isOnBottom();
+    const bool onTop = layered && type->isOnTop();
+    if (layered && !type->isGround() && !type->isGroundBorder() && !onTop && !onBottom) m_flags |= TileCommonItem;
+    if (onTop) m_flags |= TileTopItem;
+    if (creature) m_flags |= TileCreature;
+    if (layered && type->isSingleGroundBorder()) m_flags |= TileSingleBorder;
+    if (layered && type->isTopGroundBorder()) m_flags |= TileTopBorder;
+    if (has(&ThingType::isLyingCorpse) && !g_game.getFeature(Mwk::GameTileNoLyingCorpseFlag))
+        m_flags |= TileLyingCorpse;
+    if (onBottom) {
         m_flags |= TileBottomItem;
-        if (thing->isHookSouth()) m_flags |= TileSouthHook;
-        if (thing->isHookEast()) m_flags |= TileEastHook;
+        if (type->isHookSouth()) m_flags |= TileSouthHook;
+        if (type->isHookEast()) m_flags |= TileEastHook;
     }
     if (m_elevationCount >= 1) m_flags |= TileThingOnElevation;
-    if (thing->isIgnoreLook()) m_flags |= TileIgnoreLook;
-    if (!thing->isSingleDimension() || thing->hasElevation() || thing->hasDisplacement())
+    if (has(&ThingType::isIgnoreLook)) m_flags |= TileIgnoreLook;
+    if (!has(&ThingType::isSingleDimension) || has(&ThingType::hasElevation) || has(&ThingType::hasDisplacement))
         m_flags |= TileBigOrShiftedThing;
-    if (thing->getHeight() > 1) m_flags |= TileTallThing;
-    if (thing->getHeight() > 2) m_flags |= TileVeryTallThing;
-    if (thing->getWidth() > 1) m_flags |= TileWideThing;
-    if (thing->getWidth() > 2) m_flags |= TileVeryWideThing;
+    if (height > 1) m_flags |= TileTallThing;
+    if (height > 2) m_flags |= TileVeryTallThing;
+    if (width > 1) m_flags |= TileWideThing;
+    if (width > 2) m_flags |= TileVeryWideThing;
     if (!thing->isItem()) return;
 
-    if (thing->getWidth() > 1 && thing->getHeight() > 1) m_flags |= TileBigItem;
-    if (thing->isNotWalkable()) m_flags |= TileNotWalkable;
-    if (thing->isNotPathable()) m_flags |= TileNotPathable;
-    if (thing->blockProjectile()) m_flags |= TileBlocksProjectiles;
-    if (thing->isFullGround()) m_flags |= TileFullGround;
-    if (thing->hasElevation()) ++m_elevationCount;
+    if (width > 1 && height > 1) m_flags |= TileBigItem;
+    if (has(&ThingType::isNotWalkable)) m_flags |= TileNotWalkable;
+    if (has(&ThingType::isNotPathable)) m_flags |= TileNotPathable;
+    if (has(&ThingType::blockProjectile)) m_flags |= TileBlocksProjectiles;
+    if (has(&ThingType::isFullGround)) m_flags |= TileFullGround;
+    if (has(&ThingType::hasElevation)) ++m_elevationCount;
 }
 
 void Tile::recalculateThingFlags()
