@@ -4,6 +4,7 @@
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
+#include "client/map/tilelua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
@@ -27,4 +28,5 @@ void registerClientLuaFunctions()
     registerThingTypeLuaFunctions();
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();
+    registerTileLuaFunctions();
 }

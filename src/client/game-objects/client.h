@@ -3,12 +3,16 @@
 #include "framework/app/applicationdrawevents.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The game's side of the application (`g_client`): its start-up and shut-down and the drawing hooks of the
 // loops. Until the game exists it is never online, so only the interface is drawn, and there is no map view
 // to take a picture of.
+class UIMap;
+
 class Client : public ApplicationDrawEvents
 {
 public:
@@ -27,6 +31,13 @@ public:
     // The sprite file's handles follow the setting.
     void onLoadingAsyncTextureChange(bool loadingAsync) override;
     void doMapScreenshot(const std::string& /*name*/) override {}
+
+    // The game screen's map widget; null before the game screen exists.
+    const std::shared_ptr<UIMap>& getMapWidget() const { return m_mapWidget; }
+    void setMapWidget(std::shared_ptr<UIMap> mapWidget) { m_mapWidget = std::move(mapWidget); }
+
+private:
+    std::shared_ptr<UIMap> m_mapWidget;
 };
 
 extern Client g_client;

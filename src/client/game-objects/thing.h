@@ -193,6 +193,9 @@ public:
     uint8_t getShaderId() const { return m_shaderId; }
 
 protected:
+    // The tile keeps the stack place and clears the mark of the things it holds.
+    friend class Tile;
+
     Color m_markedColor;
     Color m_highlightColor;
     Timer m_scaleTimer;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 class Container;
 class LocalPlayer;
@@ -38,6 +39,7 @@ public:
     void enableTileThingLuaCallback(bool enabled) { m_tileThingLuaCallback = enabled; }
     bool isTileThingLuaCallbackEnabled() const { return m_tileThingLuaCallback; }
     const std::shared_ptr<LocalPlayer>& getLocalPlayer() const { return m_localPlayer; }
+    void setLocalPlayer(std::shared_ptr<LocalPlayer> localPlayer) { m_localPlayer = std::move(localPlayer); }
     std::shared_ptr<Container> getContainer(uint8_t /*id*/) const { return {}; }
 
 private:

@@ -1,0 +1,52 @@
+#include "client/map/tilelua.h"
+
+#include "client/game-objects/creature.h"
+#include "client/game-objects/item.h"
+#include "client/game-objects/statictext.h"
+#include "client/game/luavaluecasts_game.h"
+#include "client/map/tile.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+
+void registerTileLuaFunctions()
+{
+    g_lua.registerClass<Tile, AttachableObject>();
+    g_lua.bindMemberFunction<Tile>("clean", &Tile::clean);
+    g_lua.bindMemberFunction<Tile>("addThing", &Tile::addThing);
+    g_lua.bindMemberFunction<Tile>("getThing", &Tile::getThing);
+    g_lua.bindMemberFunction<Tile>("getThings", &Tile::getThings);
+    g_lua.bindMemberFunction<Tile>("getItems", &Tile::getItems);
+    g_lua.bindMemberFunction<Tile>("getThingStackPos", &Tile::getThingStackPos);
+    g_lua.bindMemberFunction<Tile>("getThingCount", &Tile::getThingCount);
+    g_lua.bindMemberFunction<Tile>("getTopThing", &Tile::getTopThing);
+    g_lua.bindMemberFunction<Tile>("removeThing", &Tile::removeThing);
+    g_lua.bindMemberFunction<Tile>("getTopLookThing", &Tile::getTopLookThing);
+    g_lua.bindMemberFunction<Tile>("getTopUseThing", &Tile::getTopUseThing);
+    g_lua.bindMemberFunction<Tile>("getTopCreature", &Tile::getTopCreature);
+    g_lua.bindMemberFunction<Tile>("getTopMoveThing", &Tile::getTopMoveThing);
+    g_lua.bindMemberFunction<Tile>("getTopMultiUseThing", &Tile::getTopMultiUseThing);
+    g_lua.bindMemberFunction<Tile>("getPosition", &Tile::getPosition);
+    g_lua.bindMemberFunction<Tile>("getCreatures", &Tile::getCreatures);
+    g_lua.bindMemberFunction<Tile>("getGround", &Tile::getGround);
+    g_lua.bindMemberFunction<Tile>("isWalkable", &Tile::isWalkable);
+    g_lua.bindMemberFunction<Tile>("hasElevation", &Tile::hasElevation);
+    g_lua.bindMemberFunction<Tile>("hasFloorChange", &Tile::hasFloorChange);
+    g_lua.bindMemberFunction<Tile>("isCovered", &Tile::isCovered);
+    g_lua.bindMemberFunction<Tile>("isCompletelyCovered", &Tile::isCompletelyCovered);
+    g_lua.bindMemberFunction<Tile>("isFullGround", &Tile::isFullGround);
+    g_lua.bindMemberFunction<Tile>("isFullyOpaque", &Tile::isFullyOpaque);
+    g_lua.bindMemberFunction<Tile>("isLookPossible", &Tile::isLookPossible);
+    g_lua.bindMemberFunction<Tile>("isEmpty", &Tile::isEmpty);
+    g_lua.bindMemberFunction<Tile>("isClickable", &Tile::isClickable);
+    g_lua.bindMemberFunction<Tile>("isPathable", &Tile::isPathable);
+    g_lua.bindMemberFunction<Tile>("hasCreatures", &Tile::hasCreatures);
+    g_lua.bindMemberFunction<Tile>("select", &Tile::select);
+    g_lua.bindMemberFunction<Tile>("unselect", &Tile::unselect);
+    g_lua.bindMemberFunction<Tile>("isSelected", &Tile::isSelected);
+    g_lua.bindMemberFunction<Tile>("setText", &Tile::setText);
+    g_lua.bindMemberFunction<Tile>("getText", &Tile::getText);
+    g_lua.bindMemberFunction<Tile>("setTimer", &Tile::setTimer);
+    g_lua.bindMemberFunction<Tile>("getTimer", &Tile::getTimer);
+    g_lua.bindMemberFunction<Tile>("setFill", &Tile::setFill);
+    g_lua.bindMemberFunction<Tile>("canShoot", &Tile::canShoot);
+}

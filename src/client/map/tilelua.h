@@ -1,0 +1,4 @@
+#pragma once
+
+// Class Tile with its member functions, in the order scripts have always seen them.
+void registerTileLuaFunctions();
