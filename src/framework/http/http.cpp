@@ -63,10 +63,7 @@ const char* websocketField(WebsocketCallbackType type)
 
 } // namespace
 
-Http::Http()
-    : m_ioContext(std::make_unique<asio::io_context>()), m_workGuard(asio::make_work_guard(*m_ioContext))
-{
-}
+Http::Http() : m_ioContext(std::make_unique<asio::io_context>()), m_workGuard(asio::make_work_guard(*m_ioContext)) {}
 
 Http::~Http() = default;
 
@@ -190,8 +187,7 @@ void Http::onDownloadFinished(const HttpResultPtr& result, const std::string& pa
     const std::string checksum = g_crypt.crc32(report->response, false);
     g_dispatcher.addEvent([this, report, path, checksum] {
         if (report->error.empty()) storeDownload(path, report);
-        g_lua.callGlobalField("g_http", "onDownload", report->operationId, report->url, report->error, path,
-                              checksum);
+        g_lua.callGlobalField("g_http", "onDownload", report->operationId, report->url, report->error, path, checksum);
     });
     m_operations.erase(report->operationId);
 }
@@ -210,8 +206,7 @@ int32_t Http::ws(const std::string& url, int32_t timeout)
         m_operations[id] = result;
         auto callback = [this, id](WebsocketCallbackType type, const std::string& text) {
             const char* field = websocketField(type);
-            if (field)
-                g_dispatcher.addEvent([field, id, text] { g_lua.callGlobalField("g_http", field, id, text); });
+            if (field) g_dispatcher.addEvent([field, id, text] { g_lua.callGlobalField("g_http", field, id, text); });
             if (type == WebsocketCallbackType::Close) {
                 m_websockets.erase(id);
                 m_operations.erase(id);

@@ -74,7 +74,8 @@ ServerFrame decodeServerFrame(std::string_view bytes, uint64_t maxPayload)
     frame.status = ServerFrame::Status::Complete;
     frame.opcode = byteAt(0) & 0x0F;
     frame.payload.assign(bytes.substr(header, static_cast<size_t>(length)));
-    if (masked) unmask(frame.payload.data(), frame.payload.size(), reinterpret_cast<const uint8_t*>(bytes.data()) + header - 4);
+    if (masked)
+        unmask(frame.payload.data(), frame.payload.size(), reinterpret_cast<const uint8_t*>(bytes.data()) + header - 4);
     frame.size = header + static_cast<size_t>(length);
     return frame;
 }

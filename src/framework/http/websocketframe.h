@@ -21,7 +21,7 @@ struct ServerFrame
 {
     enum class Status
     {
-        Complete,  // `opcode` and `payload` hold the frame, `size` its bytes
+        Complete,   // `opcode` and `payload` hold the frame, `size` its bytes
         Incomplete, // the bytes so far end inside the frame
         TooLarge    // the header announces a payload above the bound
     } status = Status::Incomplete;

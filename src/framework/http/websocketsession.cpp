@@ -53,8 +53,7 @@ void WebsocketSession::start()
                              });
 }
 
-void WebsocketSession::onResolve(const std::error_code& error,
-                                 const asio::ip::tcp::resolver::results_type& endpoints)
+void WebsocketSession::onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& endpoints)
 {
     if (m_closed) return;
     if (error) {
@@ -179,8 +178,7 @@ bool WebsocketSession::takeFrames()
 {
     size_t taken = 0;
     for (;;) {
-        ServerFrame frame =
-            decodeServerFrame(std::string_view(m_buffer).substr(taken), m_settings.maxFrameBytes);
+        ServerFrame frame = decodeServerFrame(std::string_view(m_buffer).substr(taken), m_settings.maxFrameBytes);
         if (frame.status == ServerFrame::Status::Incomplete) break;
         if (frame.status == ServerFrame::Status::TooLarge) {
             onError(fmt::format("WebsocketSession frame larger than {} bytes", m_settings.maxFrameBytes));
@@ -233,7 +231,14 @@ void WebsocketSession::writeFront()
 void WebsocketSession::onWrite(const std::error_code& error)
 {
     if (error) {
-        if (!m_closed) onError("WebsocketSession unable to on_write " + m_url + ": " + error.message());
+        if (!m_closed) {
+            onError("WebsocketSession unable to on_write " + m_url + ": " + error.message());
+            return;
+        }
+        // The peer went away before the close frame was out: nothing is left to say goodbye on.
+        cancelTimeout();
+        std::error_code ignored;
+        tcpSocket().close(ignored);
         return;
     }
     if (!m_closed) {
@@ -275,7 +280,9 @@ void WebsocketSession::shutDown()
         return;
     }
     if (m_tlsStream && m_opened) {
-        // TLS says goodbye first, on the open socket, so that its closing message reaches the peer.
+        // TLS says goodbye first, on the open socket, so that its closing message reaches the peer. The pending
+        // read goes first: with it, the goodbye would wait for an answer that the read takes away.
+        tcpSocket().cancel(error);
         m_tlsStream->async_shutdown([self = shared_from_this()](const std::error_code& e) { self->onShutDown(e); });
         return;
     }
@@ -285,8 +292,9 @@ void WebsocketSession::shutDown()
 
 void WebsocketSession::onShutDown(const std::error_code& error)
 {
-    // The script was already told the session ended; what the last goodbye met is only logged.
-    if (!isQuietShutdownError(error)) g_logger.error("shutdown {}: {}", m_url, error.message());
+    // The script was already told the session ended, and a peer that ended it first may be gone before the
+    // goodbye: what that met is only worth a debug line.
+    if (!isQuietShutdownError(error)) g_logger.debug("shutdown {}: {}", m_url, error.message());
     cancelTimeout();
     std::error_code ignored;
     tcpSocket().close(ignored);
