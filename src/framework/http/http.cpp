@@ -10,7 +10,6 @@
 #include <asio/post.hpp>
 #include <exception>
 #include <fmt/format.h>
-#include <future>
 
 Http g_http;
 
@@ -70,7 +69,11 @@ Http::~Http() = default;
 void Http::init()
 {
     m_working = true;
-    m_ioThread = std::thread([context = m_ioContext.get()] { context->run(); });
+    m_ioThreadEnded = std::promise<void>();
+    m_ioThread = std::thread([context = m_ioContext.get(), ended = &m_ioThreadEnded] {
+        context->run();
+        ended->set_value();
+    });
 }
 
 void Http::terminate()
@@ -84,7 +87,9 @@ void Http::terminate()
         closed.set_value();
     });
     closed.get_future().wait();
+    // Close frames and TLS goodbyes get a moment to go out; a peer that holds them up is not waited for.
     m_workGuard.reset();
+    m_ioThreadEnded.get_future().wait_for(kClosingBound);
     m_ioContext->stop();
     m_ioThread.join();
     m_operations.clear();

@@ -5,7 +5,9 @@
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +27,12 @@ public:
     Http();
     ~Http();
 
+    // How long terminate lets the closings run before it stops the I/O thread.
+    static constexpr std::chrono::seconds kClosingBound{1};
+
     void init();
-    // Closes every session on the I/O thread, waits for that, then stops and joins the thread.
+    // Closes every session on the I/O thread, waits for that and, up to the bound, for what the closings
+    // started, then stops and joins the thread.
     void terminate();
 
     void setUserAgent(const std::string& userAgent) { m_userAgent = userAgent; }
@@ -71,6 +77,7 @@ private:
     std::unique_ptr<asio::io_context> m_ioContext;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_workGuard;
     std::thread m_ioThread;
+    std::promise<void> m_ioThreadEnded;
     // Touched only on the I/O thread, and by terminate once it has joined it.
     std::unordered_map<int32_t, HttpResultPtr> m_operations;
     std::unordered_map<int32_t, std::shared_ptr<WebsocketSession>> m_websockets;
