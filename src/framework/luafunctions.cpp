@@ -1,7 +1,7 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html, g_http) take their places in this sequence when they arrive.
+// (g_profiler before g_app, g_html) take their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -12,6 +12,7 @@ void registerFrameworkLuaFunctions()
     registerConfigManagerLuaFunctions();
     registerLoggerLuaFunctions();
     registerLoginHttpLuaFunctions();
+    registerHttpLuaFunctions();
     registerModuleManagerLuaFunctions();
     registerDispatcherLuaFunctions();
     registerResourcesLuaFunctions();

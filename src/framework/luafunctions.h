@@ -12,6 +12,7 @@ void registerClockLuaFunctions();                // core/clocklua.cpp
 void registerConfigManagerLuaFunctions();        // core/configmanagerlua.cpp
 void registerLoggerLuaFunctions();               // core/loggerlua.cpp
 void registerLoginHttpLuaFunctions();            // http/loginhttplua.cpp
+void registerHttpLuaFunctions();                 // http/httplua.cpp
 void registerModuleManagerLuaFunctions();        // core/modulemanagerlua.cpp
 void registerDispatcherLuaFunctions();           // app/eventdispatcherlua.cpp
 void registerResourcesLuaFunctions();            // core/resourcemanagerlua.cpp

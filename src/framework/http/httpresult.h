@@ -15,6 +15,7 @@ struct HttpResult
     int32_t size = 0;
     int32_t progress = 0;
     int32_t speed = 0;
+    int32_t status = 0; // of the answer's status line, once its head has arrived
     bool finished = false;
     bool canceled = false;
     std::string postData;

@@ -1,18 +1,14 @@
 #include "framework/http/httpsession.h"
 
 #include "framework/core/logger.h"
+#include "framework/http/httptls.h"
 #include "framework/http/responsehead.h"
-#include "framework/http/tlstrust.h"
-#include "framework/stdext/exception.h"
 #include "framework/stdext/time.h"
 
 #include <algorithm>
 #include <asio/connect.hpp>
-#include <asio/ssl/host_name_verification.hpp>
 #include <asio/write.hpp>
 #include <fmt/format.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
 
 namespace {
 
@@ -21,6 +17,20 @@ constexpr int64_t kReportInterval = 100;
 bool isEndOfStream(const std::error_code& error)
 {
     return error == asio::error::eof || error == asio::ssl::error::stream_truncated;
+}
+
+// The three digits after "HTTP/x.y " on the status line, or 0.
+int32_t statusOf(std::string_view head)
+{
+    const std::string_view line = head.substr(0, head.find("\r\n"));
+    const size_t space = line.find(' ');
+    if (!line.starts_with("HTTP/") || space == std::string_view::npos || line.size() < space + 4) return 0;
+    int32_t status = 0;
+    for (const char digit : line.substr(space + 1, 3)) {
+        if (digit < '0' || digit > '9') return 0;
+        status = status * 10 + (digit - '0');
+    }
+    return status;
 }
 
 } // namespace
@@ -39,11 +49,7 @@ HttpSession::HttpSession(asio::io_context& context, std::string url, HttpSession
       m_socket(context), m_nextReportAt(stdext::millis())
 {
     if (!m_urlParts.secure()) return;
-    m_tlsContext.emplace(asio::ssl::context::tls_client);
-    m_tlsContext->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_compression |
-                              asio::ssl::context::no_sslv3);
-    if (const auto failure = tlstrust::apply(m_tlsContext->native_handle()))
-        throw stdext::exception("set_default_verify_paths: " + *failure);
+    m_tlsContext.emplace(makeTlsClientContext());
     m_tlsStream.emplace(context, *m_tlsContext);
 }
 
@@ -54,6 +60,11 @@ void HttpSession::start()
     // The URL is left out of this text: it is what holds the line break.
     if (const auto reason = unsafeRequestReason(m_url, request)) {
         fail("HttpSession refused the request: " + *reason);
+        return;
+    }
+    // A window that has ended before the request began fails it at once, before any byte could arrive.
+    if (m_settings.timeout.count() < 0) {
+        failOnTimeout();
         return;
     }
     armTimeout();
@@ -96,12 +107,9 @@ void HttpSession::onConnect(const std::error_code& error)
 void HttpSession::startHandshake()
 {
     g_logger.debug("Starting SSL handshake...");
-    m_tlsStream->set_verify_mode(asio::ssl::verify_peer);
-    m_tlsStream->set_verify_callback(asio::ssl::host_name_verification(m_urlParts.host));
-    if (SSL_set_tlsext_host_name(m_tlsStream->native_handle(), m_urlParts.host.c_str()) != 1) {
-        const std::string reason = ERR_error_string(ERR_get_error(), nullptr);
-        g_logger.error("Failed to set SNI hostname: {}", reason);
-        fail("HttpSession on SSL_set_tlsext_host_name unable to handshake " + m_url + ": " + reason);
+    if (const auto reason = prepareTlsClient(*m_tlsStream, m_urlParts.host)) {
+        g_logger.error("Failed to set SNI hostname: {}", *reason);
+        fail("HttpSession on SSL_set_tlsext_host_name unable to handshake " + m_url + ": " + *reason);
         return;
     }
     g_logger.debug("SNI hostname set to: {}", m_urlParts.host);
@@ -173,6 +181,7 @@ void HttpSession::onHead(size_t headSize)
 {
     const std::string head = m_buffer.substr(0, headSize);
     m_buffer.erase(0, headSize);
+    m_result->status = statusOf(head);
     const std::optional<int32_t> length = contentLengthOf(head);
     if (m_tlsStream) {
         g_logger.debug("HTTP headers received ({} bytes)", headSize);
@@ -265,6 +274,11 @@ void HttpSession::cancelTimeout()
 void HttpSession::onTimeout(const std::error_code& error, uint64_t generation)
 {
     if (error == asio::error::operation_aborted || generation != m_timerGeneration || m_reported) return;
+    failOnTimeout();
+}
+
+void HttpSession::failOnTimeout()
+{
     fail(fmt::format("HttpSession timeout after {:g} seconds", m_settings.timeout.count() / 1000.0));
 }
 

@@ -77,6 +77,7 @@ private:
     void armTimeout();
     void cancelTimeout();
     void onTimeout(const std::error_code& error, uint64_t generation);
+    void failOnTimeout();
     // The one final report; what completes afterwards is dropped.
     void finish();
     void fail(const std::string& text);
