@@ -1,11 +1,12 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html, g_http, g_stats) take their places in this sequence when they arrive.
+// (g_html, g_http, g_stats) take their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
     registerPlatformLuaFunctions();
+    registerProfilerLuaFunctions();
     registerApplicationLuaFunctions();
     registerCryptLuaFunctions();
     registerClockLuaFunctions();

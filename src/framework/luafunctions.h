@@ -6,6 +6,7 @@ void registerFrameworkLuaFunctions();
 
 void registerGlobalLuaFunctions();               // luaengine/luaglobalfunctions.cpp
 void registerPlatformLuaFunctions();             // platform/platformlua.cpp
+void registerProfilerLuaFunctions();             // stats/profilerlua.cpp
 void registerApplicationLuaFunctions();          // app/applicationlua.cpp
 void registerCryptLuaFunctions();                // net/cryptlua.cpp
 void registerClockLuaFunctions();                // core/clocklua.cpp
