@@ -37,6 +37,7 @@ void registerFrameworkLuaFunctions()
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();
+    registerServerLuaFunctions();
     registerConnectionLuaFunctions();
     registerProtocolLuaFunctions();
     registerMessageLuaFunctions();

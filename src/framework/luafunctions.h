@@ -37,6 +37,7 @@ void registerUIQrCodeLuaFunctions();             // ui/uiqrcodelua.cpp
 void registerShaderProgramLuaFunctions();        // graphics/shaders/shadermanagerlua.cpp
 void registerParticleEffectTypeLuaFunctions();   // graphics/particles/particlemanagerlua.cpp
 void registerUIParticlesLuaFunctions();          // ui/uiparticleslua.cpp
+void registerServerLuaFunctions();               // net/serverlua.cpp
 void registerConnectionLuaFunctions();           // net/protocollua.cpp
 void registerProtocolLuaFunctions();             // net/protocollua.cpp
 void registerMessageLuaFunctions();              // net/messagelua.cpp
