@@ -13,10 +13,8 @@ TEST_F(DrawPoolTest, AReleaseAndADrawAreEachTimedInTheirZone)
                            [frame] { g_drawPool.addFilledRect(Rect(0, 0, 10 + frame, 10), kRed); });
         g_drawPool.draw();
     }
-    const LogMark log;
-    g_profiler.report();
     std::vector<std::string> calls;
-    for (const std::string& line : profilerLines(log)) {
+    for (const std::string& line : reportLines()) {
         for (const std::string_view zone : {"pool: release", "frame: draw"})
             if (line.rfind("[profiler] " + std::string(zone) + " ", 0) == 0)
                 calls.push_back(std::string(zone) + line.substr(std::string("[profiler] ").size() + 26 + 11, 13));

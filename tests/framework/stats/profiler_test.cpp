@@ -20,14 +20,12 @@ TEST(Profiler, AReportPrintsThePeriodTheHeaderAndEachTimedZoneLargestFirst)
     for (int frame = 0; frame < 5; ++frame)
         g_profiler.countFrame();
     scope.clock.advance(2000);
-    const LogMark log;
-    g_profiler.report();
-    EXPECT_EQ(profilerLines(log), (std::vector<std::string>{
-                                      "[profiler] 5 frames over 2000 ms (2.5 fps)",
-                                      kHeader,
-                                      "[profiler] pool: compile                  1.2000          0.4        6.0",
-                                      "[profiler] main: poll                     1.0000          0.2        5.0",
-                                  }));
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{
+                                 "[profiler] 5 frames over 2000 ms (2.5 fps)",
+                                 kHeader,
+                                 "[profiler] pool: compile                  1.2000          0.4        6.0",
+                                 "[profiler] main: poll                     1.0000          0.2        5.0",
+                             }));
 }
 
 TEST(Profiler, WithoutFramesOrTimeTheReportDividesByOne)
@@ -36,18 +34,14 @@ TEST(Profiler, WithoutFramesOrTimeTheReportDividesByOne)
     g_profiler.setEnabled(true);
     for (int call = 0; call < 4; ++call)
         g_profiler.addSample(Profiler::UITraversal, microseconds(1));
-    const LogMark log;
-    g_profiler.report();
-    EXPECT_EQ(profilerLines(log), (std::vector<std::string>{
-                                      "[profiler] 1 frames over 1 ms (1000.0 fps)",
-                                      kHeader,
-                                      "[profiler] ui:  traversal                 0.0040          4.0        0.0",
-                                  }));
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{
+                                 "[profiler] 1 frames over 1 ms (1000.0 fps)",
+                                 kHeader,
+                                 "[profiler] ui:  traversal                 0.0040          4.0        0.0",
+                             }));
 
     // The report started a new period: nothing timed since, only the two lines that always come.
-    const LogMark next;
-    g_profiler.report();
-    EXPECT_EQ(profilerLines(next), (std::vector<std::string>{"[profiler] 1 frames over 1 ms (1000.0 fps)", kHeader}));
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{"[profiler] 1 frames over 1 ms (1000.0 fps)", kHeader}));
 }
 
 TEST(Profiler, SwitchingLogsOnceEachWayAndSwitchingOffReports)
@@ -133,9 +127,7 @@ TEST(Profiler, AResetZeroesTheCountsButKeepsThePeriodStart)
     scope.clock.advance(1000);
     g_profiler.countFrame();
     g_profiler.countFrame();
-    const LogMark log;
-    g_profiler.report();
-    EXPECT_EQ(profilerLines(log), (std::vector<std::string>{"[profiler] 2 frames over 2000 ms (1.0 fps)", kHeader}));
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{"[profiler] 2 frames over 2000 ms (1.0 fps)", kHeader}));
 }
 
 TEST(Profiler, TheTablesOfEveryThreadAreSummedAndAResetEmptiesThemAll)
@@ -151,21 +143,17 @@ TEST(Profiler, TheTablesOfEveryThreadAreSummedAndAResetEmptiesThemAll)
     for (auto& thread : threads)
         thread.join();
     g_profiler.addSample(Profiler::PoolRelease, milliseconds(1));
-    const LogMark log;
-    g_profiler.report();
-    EXPECT_EQ(profilerLines(log), (std::vector<std::string>{
-                                      "[profiler] 1 frames over 1 ms (1000.0 fps)",
-                                      kHeader,
-                                      "[profiler] pool: release                  3.0000       1001.0        3.0",
-                                  }));
+    EXPECT_EQ(reportLines(), (std::vector<std::string>{
+                                 "[profiler] 1 frames over 1 ms (1000.0 fps)",
+                                 kHeader,
+                                 "[profiler] pool: release                  3.0000       1001.0        3.0",
+                             }));
 
     // The ended threads' tables still hold their sums; the report after a reset must not count them.
     std::thread([] { g_profiler.addSample(Profiler::MainPoll, milliseconds(9)); }).join();
     g_profiler.reset();
     g_profiler.addSample(Profiler::FrameDraw, milliseconds(2));
-    const LogMark afterReset;
-    g_profiler.report();
-    const auto lines = profilerLines(afterReset);
+    const auto lines = reportLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "[profiler] frame: draw                    2.0000          1.0        2.0");
 }

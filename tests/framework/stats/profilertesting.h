@@ -37,3 +37,11 @@ inline std::vector<std::string> profilerLines(const LogMark& mark)
         if (line.rfind("[profiler]", 0) == 0) lines.push_back(line);
     return lines;
 }
+
+// The lines of one report made now.
+inline std::vector<std::string> reportLines()
+{
+    const LogMark mark;
+    g_profiler.report();
+    return profilerLines(mark);
+}
