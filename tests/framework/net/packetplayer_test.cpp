@@ -1,25 +1,28 @@
-#include "framework/net/networkerror.h"
 #include "framework/net/packetplayer.h"
 #include "framework/net/packetrecorderlines.h"
 #include "packetrecordtesting.h"
 #include "support/dispatcherpump.h"
 #include "support/logmark.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <utility>
 
 namespace {
+
+std::string hexOf(const std::vector<uint8_t>& bytes)
+{
+    std::string hex;
+    for (const uint8_t byte : bytes)
+        hex += fmt::format("{:02x}", byte);
+    return hex;
+}
 
 // Each packet as "time:hex".
 std::vector<std::string> described(const std::vector<packetrecords::Packet>& packets)
 {
     std::vector<std::string> texts;
-    for (const auto& packet : packets) {
-        std::string hex;
-        for (const uint8_t byte : *packet.bytes)
-            hex += fmt::format("{:02x}", byte);
-        texts.push_back(std::to_string(packet.time) + ":" + hex);
-    }
+    for (const auto& packet : packets)
+        texts.push_back(std::to_string(packet.time) + ":" + hexOf(*packet.bytes));
     return texts;
 }
 
@@ -66,10 +69,7 @@ protected:
         const int64_t started = millis();
         player->start(
             [this, started](const std::shared_ptr<std::vector<uint8_t>>& bytes) {
-                std::string hex;
-                for (const uint8_t byte : *bytes)
-                    hex += fmt::format("{:02x}", byte);
-                events.push_back(std::to_string(millis() - started) + ":" + hex);
+                events.push_back(std::to_string(millis() - started) + ":" + hexOf(*bytes));
             },
             [this](const std::error_code& error) { events.push_back("error " + std::to_string(error.value())); });
     }
