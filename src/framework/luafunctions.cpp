@@ -1,11 +1,12 @@
 #include "framework/luafunctions.h"
 
-// Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html) take their places in this sequence when they arrive.
+// Runs once, right after the Lua state exists and before any script. The owner that is not built yet
+// (g_html) takes its place in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
     registerPlatformLuaFunctions();
+    registerProfilerLuaFunctions();
     registerApplicationLuaFunctions();
     registerCryptLuaFunctions();
     registerClockLuaFunctions();
@@ -38,6 +39,7 @@ void registerFrameworkLuaFunctions()
     registerShaderProgramLuaFunctions();
     registerParticleEffectTypeLuaFunctions();
     registerUIParticlesLuaFunctions();
+    registerServerLuaFunctions();
     registerConnectionLuaFunctions();
     registerProtocolLuaFunctions();
     registerMessageLuaFunctions();

@@ -6,6 +6,7 @@ void registerFrameworkLuaFunctions();
 
 void registerGlobalLuaFunctions();               // luaengine/luaglobalfunctions.cpp
 void registerPlatformLuaFunctions();             // platform/platformlua.cpp
+void registerProfilerLuaFunctions();             // stats/profilerlua.cpp
 void registerApplicationLuaFunctions();          // app/applicationlua.cpp
 void registerCryptLuaFunctions();                // net/cryptlua.cpp
 void registerClockLuaFunctions();                // core/clocklua.cpp
@@ -38,6 +39,7 @@ void registerUIQrCodeLuaFunctions();             // ui/uiqrcodelua.cpp
 void registerShaderProgramLuaFunctions();        // graphics/shaders/shadermanagerlua.cpp
 void registerParticleEffectTypeLuaFunctions();   // graphics/particles/particlemanagerlua.cpp
 void registerUIParticlesLuaFunctions();          // ui/uiparticleslua.cpp
+void registerServerLuaFunctions();               // net/serverlua.cpp
 void registerConnectionLuaFunctions();           // net/protocollua.cpp
 void registerProtocolLuaFunctions();             // net/protocollua.cpp
 void registerMessageLuaFunctions();              // net/messagelua.cpp

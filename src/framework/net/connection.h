@@ -66,6 +66,8 @@ public:
     uint64_t getSocketWriteCount() const { return m_socketWrites; }
 
 private:
+    // Accepts into the socket and marks the connection up, as a completed connect does.
+    friend class Server;
     using OutputStream = std::shared_ptr<asio::streambuf>;
 
     // A time-out of one kind of wait. Arming only moves its due time: the system timer is set again when it

@@ -8,6 +8,8 @@
 #include "framework/net/messageheader.h"
 #include "framework/net/networkerror.h"
 #include "framework/net/outputmessage.h"
+#include "framework/net/packetplayer.h"
+#include "framework/net/packetrecorder.h"
 #include "framework/net/protocolgamestate.h"
 #include "framework/net/proxymanager.h"
 
@@ -63,15 +65,54 @@ void Protocol::connectProxied(uint16_t port)
                 if (self && !self->m_disconnected) self->onProxyFrame(*frame);
             });
         },
-        [weak](const std::error_code& error) {
-            asio::dispatch(g_ioService, [weak, error] {
-                const auto self = weak.lock();
-                if (!self || self->m_disconnected) return;
-                self->m_disconnected = true;
-                self->onError(error);
-            });
-        });
+        handOverErrors());
     onConnect();
+}
+
+std::function<void(const std::error_code&)> Protocol::handOverErrors()
+{
+    return [weak = weakSelf()](const std::error_code& error) {
+        asio::dispatch(g_ioService, [weak, error] {
+            const auto self = weak.lock();
+            if (!self || self->m_disconnected) return;
+            self->m_disconnected = true;
+            self->onError(error);
+        });
+    };
+}
+
+void Protocol::playRecord(const std::shared_ptr<PacketPlayer>& player)
+{
+    m_disconnected = false;
+    if (m_player) m_player->stop();
+    m_player = player;
+    // The player's steps run on the dispatcher; the messages are handed to the I/O context as a server's are.
+    m_player->start(
+        [weak = weakSelf()](const std::shared_ptr<std::vector<uint8_t>>& message) {
+            asio::dispatch(g_ioService, [weak, message] {
+                const auto self = weak.lock();
+                if (self && !self->m_disconnected) self->onRecordedMessage(*message);
+            });
+        },
+        handOverErrors());
+    onConnect();
+}
+
+void Protocol::onRecordedMessage(const std::vector<uint8_t>& message)
+{
+    try {
+        m_inputMessage->reset();
+        m_inputMessage->setHeaderSize(0);
+        if (message.size() > kMessageBufferSize - messageHeaderSize()) {
+            g_logger.error("A replayed game message of {} bytes does not fit the input buffer; it is skipped",
+                           message.size());
+            return;
+        }
+        m_inputMessage->fillBuffer(message.data(), static_cast<uint16_t>(message.size()));
+        onRecv(m_inputMessage);
+    } catch (const std::exception& e) {
+        g_logger.error("A replayed game message could not be handled: {}", e.what());
+    }
 }
 
 void Protocol::onProxyFrame(const std::vector<uint8_t>& frame)
@@ -95,6 +136,7 @@ void Protocol::onProxyFrame(const std::vector<uint8_t>& frame)
 void Protocol::disconnect()
 {
     m_disconnected = true;
+    if (m_player) std::exchange(m_player, nullptr)->stop();
     if (isProxied()) return g_proxy.removeSession(m_proxySessionId);
     if (!m_connection) return;
     const auto connection = std::move(m_connection);
@@ -133,6 +175,12 @@ void Protocol::frame(OutputMessage& message, const FrameLayout& layout)
 
 void Protocol::send(const std::shared_ptr<OutputMessage>& message, bool raw)
 {
+    if (m_player) {
+        m_player->onOutputPacket(*message);
+        return message->reset();
+    }
+    // Raw messages (the world-name line) are not game messages.
+    if (m_recorder && !raw) m_recorder->addOutputPacket(*message);
     if (!raw) frame(*message, layout());
     onSend();
     if (isProxied()) {
@@ -211,6 +259,7 @@ void Protocol::internalRecvData(const uint8_t* bytes, uint16_t size)
     m_inputMessage->fillBuffer(m_body.data(), static_cast<uint16_t>(frame.prefix));
     m_inputMessage->skipBytes(static_cast<uint16_t>(frame.prefix));
     m_inputMessage->fillBuffer(frame.payload.data(), static_cast<uint16_t>(frame.payload.size()));
+    if (m_recorder) m_recorder->addInputPacket(*m_inputMessage);
     onRecv(m_inputMessage);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/net/xtea.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -14,6 +15,8 @@
 class Connection;
 class InputMessage;
 class OutputMessage;
+class PacketPlayer;
+class PacketRecorder;
 
 // The base of every framed game conversation over TCP: turns each outgoing message into a frame (length,
 // checksum or sequence number, XTEA, padding) and each received frame back into the one input message. The
@@ -38,6 +41,12 @@ public:
     virtual void send(const std::shared_ptr<OutputMessage>& message, bool raw);
     // Arms the read of the next frame.
     virtual void recv();
+
+    // Replays the player's record instead of talking to a server: its messages reach the receive slot as they
+    // were recorded, without framing, and what is sent goes to the player only.
+    void playRecord(const std::shared_ptr<PacketPlayer>& player);
+    // Records every framed message sent and every message received from then on.
+    void setRecorder(const std::shared_ptr<PacketRecorder>& recorder) { m_recorder = recorder; }
 
     // Milliseconds since the connection last connected or read; -1 without a live connection.
     int64_t getIdleTime() const;
@@ -73,6 +82,9 @@ private:
     bool isProxied() const { return m_proxySessionId != 0; }
     void connectProxied(uint16_t port);
     void onProxyFrame(const std::vector<uint8_t>& frame);
+    void onRecordedMessage(const std::vector<uint8_t>& message);
+    // The error callback of a relayed session or a replay: handed over to the logic thread, once.
+    std::function<void(const std::error_code&)> handOverErrors();
     // Empties the input message for the next frame, with the header space of this moment's framing.
     void prepareFrameRead();
     // The frame cannot be taken (logged): the next one is read.
@@ -87,6 +99,8 @@ private:
     uint32_t m_proxySessionId{0};
     xtea::Key m_xteaKey{};
     uint32_t m_packetNumber{0};
+    std::shared_ptr<PacketPlayer> m_player;
+    std::shared_ptr<PacketRecorder> m_recorder;
     FrameLayout m_layout;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<InputMessage> m_inputMessage;

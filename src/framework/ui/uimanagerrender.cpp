@@ -1,6 +1,6 @@
 #include "framework/graphics/graphics.h"
-#include "framework/net/profiler.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/stats/profiler.h"
 #include "framework/ui/pooldrawrecorder.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"

@@ -121,6 +121,20 @@ TEST(StringUtilities, TolowerChangesOnlyAsciiCapitals)
     EXPECT_EQ(text, "flex-row \xC4");
 }
 
+// The selector parser lower-cases tag names with it: every byte but A to Z, the neighbours of both ends and
+// the high bytes of other encodings among them, stays as it was.
+TEST(StringUtilities, TolowerMapsExactlyTheAsciiCapitalsOfAllBytes)
+{
+    std::string text;
+    for (int byte = 0; byte < 256; ++byte)
+        text.push_back(static_cast<char>(byte));
+    stdext::tolower(text);
+    for (int byte = 0; byte < 256; ++byte) {
+        const int expected = byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+        EXPECT_EQ(static_cast<unsigned char>(text[byte]), expected) << byte;
+    }
+}
+
 TEST(StringUtilities, ResolvePathIsRelativeToTheSourceDirectory)
 {
     EXPECT_EQ(stdext::resolve_path("images/bg.png", "/modules/game/game.mwui:12"), "/modules/game/images/bg.png");

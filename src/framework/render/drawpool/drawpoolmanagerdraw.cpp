@@ -3,10 +3,10 @@
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
-#include "framework/net/profiler.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/textureupload.h"
+#include "framework/stats/profiler.h"
 
 void DrawPoolManager::draw()
 {

@@ -3,9 +3,9 @@
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/graphics/textures/textureatlas.h"
-#include "framework/net/profiler.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/renderregistry.h"
+#include "framework/stats/profiler.h"
 
 bool DrawPoolManager::drawFrame(bool& tookPublications)
 {

@@ -1,9 +1,9 @@
 #include "framework/core/logger.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/textures/texture.h"
-#include "framework/net/profiler.h"
 #include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/stats/profiler.h"
 
 #include <iterator>
 #include <mutex>
@@ -82,6 +82,7 @@ void DrawPool::publishFrameParameters()
 
 void DrawPool::release()
 {
+    const ProfileScope scope(Profiler::PoolRelease);
     const bool repaintRequested = takeRepaintRequest();
     const uint16_t delay = getRefreshDelay();
     const bool unchanged = m_frameBuffer && !repaintRequested && m_hashStatus.isUnchanged() &&

@@ -1,3 +1,0 @@
-#include "framework/net/profiler.h"
-
-Profiler g_profiler;
