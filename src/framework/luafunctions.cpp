@@ -1,7 +1,7 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owner that is not built yet
-// (g_html) takes its place in this sequence when they arrive.
+// (g_html) takes its place in this sequence when it arrives.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
