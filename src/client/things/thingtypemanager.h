@@ -48,6 +48,9 @@ public:
     bool resolveProficienciesFile(const std::string& dir);
     // The kept path while proficiencies are on and the file is still there; else empty.
     std::string getProficienciesFile() const;
+    // Applies a markup document's opacity, image and full-ground settings to loaded types, before their textures
+    // are built. A failure logs one line; what the document set before it stays.
+    bool loadMwml(const std::string& file);
     // The directory's parsed catalogue, read again only when its path changes; throws the JSON parser's error.
     const nlohmann::json& getCatalogContent(const std::string& dir);
     void dropCatalogContent();

@@ -16,6 +16,7 @@ void registerThingTypeManagerLuaFunctions()
     g_lua.bindSingletonMember("g_things", "resolveProficienciesFile", &ThingTypeManager::resolveProficienciesFile,
                               &g_things);
     g_lua.bindSingletonMember("g_things", "loadDat", &ThingTypeManager::loadDat, &g_things);
+    g_lua.bindSingletonMember("g_things", "loadMwml", &ThingTypeManager::loadMwml, &g_things);
     g_lua.bindSingletonMember("g_things", "isDatLoaded", &ThingTypeManager::isDatLoaded, &g_things);
     g_lua.bindSingletonMember("g_things", "getDatSignature", &ThingTypeManager::getDatSignature, &g_things);
     g_lua.bindSingletonMember("g_things", "getContentRevision", &ThingTypeManager::getContentRevision, &g_things);

@@ -27,7 +27,7 @@ const std::string kThingTypeNames =
     "getRestrictVocation";
 const std::string kThingTypeManagerNames =
     "setHdRuntimeUpscale isHdRuntimeUpscale loadAppearances loadStaticData resolveProficienciesFile loadDat "
-    "isDatLoaded getDatSignature getContentRevision getThingType getThingTypes findThingTypeByAttr "
+    "loadMwml isDatLoaded getDatSignature getContentRevision getThingType getThingTypes findThingTypeByAttr "
     "getProficiencyThings getCyclopediaItemName getCyclopediaItems getRaceData getRacesByName getHouseList getProficienciesFile";
 
 using ThingScriptApi = LuaTest;
