@@ -39,4 +39,5 @@ void registerFrameworkLuaFunctions()
     registerConnectionLuaFunctions();
     registerProtocolLuaFunctions();
     registerMessageLuaFunctions();
+    registerSoundManagerLuaFunctions();
 }

@@ -39,3 +39,4 @@ void registerUIParticlesLuaFunctions();          // ui/uiparticleslua.cpp
 void registerConnectionLuaFunctions();           // net/protocollua.cpp
 void registerProtocolLuaFunctions();             // net/protocollua.cpp
 void registerMessageLuaFunctions();              // net/messagelua.cpp
+void registerSoundManagerLuaFunctions();         // sound/soundmanagerlua.cpp
