@@ -5,15 +5,13 @@
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texture.h"
 #include "support/appearancesbuilder.h"
-#include "support/gamestatescope.h"
+#include "support/assetsscripttest.h"
 #include "support/glfixture.h"
-#include "support/scriptfixture.h"
 #include "support/thingtypepeer.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,15 +21,12 @@ using testing::HasSubstr;
 
 // Items 1 to 3 loaded from a generated asset directory, each showing its own sprite, item 3 full-ground, and a markup
 // document of the work directory applied to them.
-class MwmlThingTypesTest : public ScriptTest
+class MwmlThingTypesTest : public AssetsScriptTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        m_game.emplace();
-        g_things.init();
-        g_spriteAppearances.init();
+        AssetsScriptTest::SetUp();
         AppearancesBuilder builder;
         builder.sheet("sheet.bmp.lzma", 1, 144, 0);
         for (const uint32_t id : {1u, 2u, 3u})
@@ -40,15 +35,6 @@ protected:
         builder.write(m_temp / "work" / "assets");
         ASSERT_TRUE(g_things.loadAppearances("/assets/"));
     }
-    void TearDown() override
-    {
-        g_spriteAppearances.terminate();
-        g_things.terminate();
-        // The game's version setters call into Lua: the scope ends while the state is open.
-        m_game.reset();
-        ScriptTest::TearDown();
-    }
-
     // Writes the document as "things.mwml" and loads it by its name without the extension.
     bool load(const std::string& document)
     {
@@ -58,9 +44,6 @@ protected:
         return loaded;
     }
     static ThingType& item(uint16_t id) { return *g_things.getThingType(id, ThingCategoryItem); }
-
-    std::optional<GameStateScope> m_game;
-    std::string m_log;
 };
 
 TEST_F(MwmlThingTypesTest, EachPropertyReachesItsTypeAndTheLastNodeOfATagWins)

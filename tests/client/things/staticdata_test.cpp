@@ -3,14 +3,12 @@
 #include "client/luafunctions.h"
 #include "client/things/thingtypemanager.h"
 #include "support/appearancesbuilder.h"
-#include "support/gamestatescope.h"
-#include "support/scriptfixture.h"
+#include "support/assetsscripttest.h"
 #include "support/thingtypepeer.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,23 +17,9 @@ namespace {
 using testing::HasSubstr;
 
 // An asset directory written by the builder into the work directory as "assets/", read as a script would.
-class StaticDataTest : public ScriptTest
+class StaticDataTest : public AssetsScriptTest
 {
 protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        m_game.emplace();
-        g_things.init();
-    }
-    void TearDown() override
-    {
-        g_things.terminate();
-        // The game's version setters call into Lua: the scope ends while the state is open.
-        m_game.reset();
-        ScriptTest::TearDown();
-    }
-
     // With `write` false the directory is read as the test left it.
     bool load(const AppearancesBuilder& builder, bool write = true)
     {
@@ -59,9 +43,6 @@ protected:
         ASSERT_EQ(g_things.getHouseList().size(), 1u);
         EXPECT_EQ(g_things.getHouseList()[0].name, "kept");
     }
-
-    std::optional<GameStateScope> m_game;
-    std::string m_log;
 };
 
 TEST_F(StaticDataTest, AnItemLookReplacesTheLookTypeAndColoursGoThroughThePalette)
