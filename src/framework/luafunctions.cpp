@@ -43,4 +43,5 @@ void registerFrameworkLuaFunctions()
     registerConnectionLuaFunctions();
     registerProtocolLuaFunctions();
     registerMessageLuaFunctions();
+    registerSoundManagerLuaFunctions();
 }

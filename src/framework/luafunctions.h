@@ -43,3 +43,4 @@ void registerServerLuaFunctions();               // net/serverlua.cpp
 void registerConnectionLuaFunctions();           // net/protocollua.cpp
 void registerProtocolLuaFunctions();             // net/protocollua.cpp
 void registerMessageLuaFunctions();              // net/messagelua.cpp
+void registerSoundManagerLuaFunctions();         // sound/soundmanagerlua.cpp

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr const char* kStaticDataFile = "staticdata.dat";
+
 void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -69,6 +71,35 @@ AppearancesBuilder& AppearancesBuilder::withoutHash()
     return *this;
 }
 
+AppearancesBuilder::Staticdata& AppearancesBuilder::staticData()
+{
+    if (!m_staticData) m_staticData.emplace();
+    return *m_staticData;
+}
+
+AppearancesBuilder::Creature& AppearancesBuilder::race(Creature& creature, uint32_t raceId, std::string name,
+                                                       int32_t lookType)
+{
+    creature.set_raceid(raceId);
+    creature.set_name(std::move(name));
+    creature.mutable_outfit()->set_looktype(lookType);
+    return creature;
+}
+
+std::string AppearancesBuilder::staticDataSerialized() const
+{
+    std::string bytes;
+    if (!m_staticData || !m_staticData->SerializeToString(&bytes))
+        throw std::runtime_error("cannot serialise the static data");
+    return bytes;
+}
+
+AppearancesBuilder& AppearancesBuilder::proficiencies(std::string file, std::string content)
+{
+    m_proficiencies.emplace(std::move(file), std::move(content));
+    return *this;
+}
+
 std::string AppearancesBuilder::serialized() const
 {
     std::string bytes;
@@ -89,6 +120,14 @@ void AppearancesBuilder::write(const std::filesystem::path& dir) const
                            {"lastspriteid", sheet.lastSpriteId}});
         const auto [width, height] = cellSize(sheet.spriteType);
         writeFile(dir / sheet.file, SheetWriter().write(SheetWriter::bitmap(SheetWriter::cells(width, height))));
+    }
+    if (m_staticData) {
+        catalog.push_back({{"type", "staticdata"}, {"file", kStaticDataFile}});
+        writeFile(dir / kStaticDataFile, staticDataSerialized());
+    }
+    if (m_proficiencies) {
+        catalog.push_back({{"type", "proficiencies"}, {"file", m_proficiencies->first}});
+        writeFile(dir / m_proficiencies->first, m_proficiencies->second);
     }
     for (const nlohmann::json& entry : m_extraEntries)
         catalog.push_back(entry);

@@ -109,6 +109,8 @@ public:
         m_type.m_cyclopediaType = type;
         return *this;
     }
+    float opacity() const { return m_type.m_opacity; }
+    const std::string& customImage() const { return m_type.m_customImage; }
     ThingTypePeer& proficiencyId(int32_t id)
     {
         m_type.m_proficiencyId = id;

@@ -1,6 +1,7 @@
 #include "client/game/game.h"
 #include "client/protobuf/appearances.pb.h"
 #include "client/things/assetcatalog.h"
+#include "client/things/protobuffile.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
@@ -18,16 +19,6 @@
 namespace pb = marlwick::protobuf::appearances;
 
 namespace {
-
-std::unique_ptr<pb::Appearances> parseAppearances(const std::string& path, const char* failure)
-{
-    const std::string bytes = g_resources.readFileContents(g_resources.resolvePath(path));
-    auto appearances = std::make_unique<pb::Appearances>();
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()) ||
-        !appearances->ParseFromArray(bytes.data(), static_cast<int>(bytes.size())))
-        throw stdext::exception(std::string(failure));
-    return appearances;
-}
 
 // Thing types are looked up by 16-bit ids: a larger one could never be reached, and would size the list by it.
 uint16_t appearanceId(const pb::Appearance& appearance, const char* list)
@@ -106,7 +97,8 @@ bool ThingTypeManager::loadAppearances(const std::string& dir)
     std::unique_ptr<pb::Appearances> appearances;
     try {
         if (g_game.getFeature(Mwk::GameOlderAssetFilesWithAppearanceFlags)) {
-            appearances = parseAppearances(g_resources.guessFilePath(dir, "dat"), "Couldn't parse appearances.dat.");
+            appearances = parseProtobufFile<pb::Appearances>(g_resources.guessFilePath(dir, "dat"),
+                                                             "Couldn't parse appearances.dat.");
             for (const pb::Appearance& appearance : appearances->object()) {
                 ThingType* type = getRawThingType(appearanceId(appearance, "object"), ThingCategoryItem);
                 if (type) type->applyAppearanceFlags(appearance.flags());
@@ -115,7 +107,8 @@ bool ThingTypeManager::loadAppearances(const std::string& dir)
             const AssetCatalog catalog = readAssetCatalog(getCatalogContent(dir));
             registerSheets(catalog.sheets, dir);
             GarbageCollection::logBootMemory("appearances: before reading the file");
-            appearances = parseAppearances(dir + catalog.appearancesFile, "Couldn't parse appearances lib.");
+            appearances =
+                parseProtobufFile<pb::Appearances>(dir + catalog.appearancesFile, "Couldn't parse appearances lib.");
             GarbageCollection::logBootMemory("appearances: after parsing (protobuf alive)");
             buildCategory(m_thingTypes[ThingCategoryItem], ThingCategoryItem, "object", appearances->object(),
                           m_nullThingType);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class Animator;
+class MWMLNode;
 class LightView;
 
 namespace marlwick::protobuf::appearances {
@@ -98,6 +99,11 @@ public:
                                const marlwick::protobuf::appearances::Appearance& appearance);
     // Adds the properties the flags carry; bits and values the type already has stay unless a flag names them.
     void applyAppearanceFlags(const marlwick::protobuf::appearances::AppearanceFlags& flags);
+
+    // Applies one thing node of a markup document: "opacity", "image" and "full-ground" children in order, a
+    // later one overwriting an earlier; other tags are ignored. A value that does not convert throws
+    // MWMLException with the node's place.
+    void unserializeMwml(const MWMLNode& node);
 
     // False for every attribute without a property bit.
     bool hasAttribute(ThingAttr attr) const { return (m_flags & thingAttrToThingFlagAttr(attr)) != 0; }

@@ -37,6 +37,7 @@ void ThingTypeManager::terminate()
     m_nullThingType.reset();
     m_proficiencyThings.clear();
     m_proficiencyThingsDirty = true;
+    m_proficienciesFile.clear();
     dropCatalogContent();
 }
 

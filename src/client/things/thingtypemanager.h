@@ -40,6 +40,17 @@ public:
     // file, which replace every type. With the older thing-type file in use (game feature 100) the prefix names
     // the appearances file instead, and only the item types it names gain properties. A failure logs one line.
     bool loadAppearances(const std::string& dir);
+    // Reads the races and houses of the directory's static data in place of the ones before; a failure logs one
+    // line, and may leave both lists emptied when it comes after the file was parsed.
+    bool loadStaticData(const std::string& dir);
+    // With proficiencies on (game feature 135), keeps the path of the catalogue's proficiencies file when it
+    // exists; the scripts read the file themselves.
+    bool resolveProficienciesFile(const std::string& dir);
+    // The kept path while proficiencies are on and the file is still there; else empty.
+    std::string getProficienciesFile() const;
+    // Applies a markup document's opacity, image and full-ground settings to loaded types, before their textures
+    // are built. A failure logs one line; what the document set before it stays.
+    bool loadMwml(const std::string& file);
     // The directory's parsed catalogue, read again only when its path changes; throws the JSON parser's error.
     const nlohmann::json& getCatalogContent(const std::string& dir);
     void dropCatalogContent();
@@ -88,6 +99,7 @@ private:
     ThingTypeList m_proficiencyThings;
     bool m_proficiencyThingsDirty{true};
     std::string m_assetsHash;
+    std::string m_proficienciesFile;
     std::string m_catalogPath;
     std::shared_ptr<const nlohmann::json> m_catalog;
 };

@@ -12,7 +12,11 @@ void registerThingTypeManagerLuaFunctions()
     g_lua.bindSingletonMember("g_things", "setHdRuntimeUpscale", &ThingTypeManager::setHdRuntimeUpscale, &g_things);
     g_lua.bindSingletonMember("g_things", "isHdRuntimeUpscale", &ThingTypeManager::isHdRuntimeUpscale, &g_things);
     g_lua.bindSingletonMember("g_things", "loadAppearances", &ThingTypeManager::loadAppearances, &g_things);
+    g_lua.bindSingletonMember("g_things", "loadStaticData", &ThingTypeManager::loadStaticData, &g_things);
+    g_lua.bindSingletonMember("g_things", "resolveProficienciesFile", &ThingTypeManager::resolveProficienciesFile,
+                              &g_things);
     g_lua.bindSingletonMember("g_things", "loadDat", &ThingTypeManager::loadDat, &g_things);
+    g_lua.bindSingletonMember("g_things", "loadMwml", &ThingTypeManager::loadMwml, &g_things);
     g_lua.bindSingletonMember("g_things", "isDatLoaded", &ThingTypeManager::isDatLoaded, &g_things);
     g_lua.bindSingletonMember("g_things", "getDatSignature", &ThingTypeManager::getDatSignature, &g_things);
     g_lua.bindSingletonMember("g_things", "getContentRevision", &ThingTypeManager::getContentRevision, &g_things);
@@ -25,4 +29,5 @@ void registerThingTypeManagerLuaFunctions()
     g_lua.bindSingletonMember("g_things", "getRaceData", &ThingTypeManager::getRaceData, &g_things);
     g_lua.bindSingletonMember("g_things", "getRacesByName", &ThingTypeManager::getRacesByName, &g_things);
     g_lua.bindSingletonMember("g_things", "getHouseList", &ThingTypeManager::getHouseList, &g_things);
+    g_lua.bindSingletonMember("g_things", "getProficienciesFile", &ThingTypeManager::getProficienciesFile, &g_things);
 }

@@ -8,6 +8,15 @@ public:
     void init() {}
     void poll() {}
     void terminate() {}
+
+    // Whether sound can be heard: the audio device is open, its context made and audio switched on. The stub
+    // opens no device, so it answers false.
+    bool isAudioEnabled() const { return m_deviceOpen && m_contextMade && m_audioEnabled; }
+
+private:
+    bool m_deviceOpen{false};
+    bool m_contextMade{false};
+    bool m_audioEnabled{true};
 };
 
 extern SoundManager g_sounds;

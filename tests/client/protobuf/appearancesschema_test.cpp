@@ -1,4 +1,5 @@
 #include "client/protobuf/appearances.pb.h"
+#include "support/protobufwire.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -9,44 +10,11 @@ namespace {
 
 namespace pb = marlwick::protobuf::appearances;
 
-// Wire bytes composed by hand, so that a field number or type wrong in the schema fails here instead of being
-// written and read back by the same mistake.
-std::string varint(int64_t value)
-{
-    auto bits = static_cast<uint64_t>(value);
-    std::string out;
-    do {
-        const auto low = static_cast<char>(bits & 0x7F);
-        bits >>= 7;
-        out += bits ? static_cast<char>(low | 0x80) : low;
-    } while (bits);
-    return out;
-}
-
-std::string number(int field, int64_t value)
-{
-    return varint(field << 3) + varint(value);
-}
-
-std::string nested(int field, const std::string& body)
-{
-    return varint((field << 3) | 2) + varint(static_cast<int64_t>(body.size())) + body;
-}
-
-std::string packed(int field, const std::vector<int64_t>& values)
-{
-    std::string body;
-    for (const int64_t value : values)
-        body += varint(value);
-    return nested(field, body);
-}
-
-template <typename Message> Message parsed(const std::string& bytes)
-{
-    Message message;
-    EXPECT_TRUE(message.ParseFromString(bytes));
-    return message;
-}
+using wire::nested;
+using wire::number;
+using wire::packed;
+using wire::parsed;
+using wire::varint;
 
 // Appearances.object(1) > Appearance.flags(3) > AppearanceFlags.market(36): the way a market message
 // arrives in a file.

@@ -6,6 +6,7 @@
 #include "client/things/thingtypemanager.h"
 #include "framework/graphics/image.h"
 #include "support/appearancesbuilder.h"
+#include "support/assetsscripttest.h"
 #include "support/datwriter.h"
 #include "support/gamestatescope.h"
 #include "support/scriptfixture.h"
@@ -24,25 +25,9 @@ using testing::HasSubstr;
 using testing::Not;
 
 // An asset directory written by the builder into the work directory as "assets/", loaded as a script would.
-class AppearancesLoadingTest : public ScriptTest
+class AppearancesLoadingTest : public AssetsScriptTest
 {
 protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        m_game.emplace();
-        g_things.init();
-        g_spriteAppearances.init();
-    }
-    void TearDown() override
-    {
-        g_spriteAppearances.terminate();
-        g_things.terminate();
-        // The game's version setters call into Lua: the scope ends while the state is open.
-        m_game.reset();
-        ScriptTest::TearDown();
-    }
-
     bool load(const AppearancesBuilder& builder)
     {
         builder.write(m_temp / "work" / "assets");
@@ -60,9 +45,6 @@ protected:
         return g_spriteAppearances.getSheetBySpriteId(spriteId, loading, false) != nullptr;
     }
     static ThingType& item(uint16_t id) { return *g_things.getThingType(id, ThingCategoryItem); }
-
-    std::optional<GameStateScope> m_game;
-    std::string m_log;
 };
 
 TEST_F(AppearancesLoadingTest, HashFileGivesTheAssetsHash)

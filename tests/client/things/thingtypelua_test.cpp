@@ -26,9 +26,9 @@ const std::string kThingTypeNames =
     "getSkillWheelGemVocationId getCyclopediaType getProficiencyId getWeaponType getMinimumLevel getImbueSlots "
     "getRestrictVocation";
 const std::string kThingTypeManagerNames =
-    "setHdRuntimeUpscale isHdRuntimeUpscale loadAppearances loadDat isDatLoaded getDatSignature getContentRevision "
-    "getThingType getThingTypes findThingTypeByAttr getProficiencyThings getCyclopediaItemName getCyclopediaItems "
-    "getRaceData getRacesByName getHouseList";
+    "setHdRuntimeUpscale isHdRuntimeUpscale loadAppearances loadStaticData resolveProficienciesFile loadDat "
+    "loadMwml isDatLoaded getDatSignature getContentRevision getThingType getThingTypes findThingTypeByAttr "
+    "getProficiencyThings getCyclopediaItemName getCyclopediaItems getRaceData getRacesByName getHouseList getProficienciesFile";
 
 using ThingScriptApi = LuaTest;
 
