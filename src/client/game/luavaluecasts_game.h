@@ -43,9 +43,9 @@ inline bool luavalue_cast(int index, Position& out)
 {
     if (!g_lua.isTable(index)) return false;
     g_lua.getField("x", index);
-    out.x = static_cast<uint16_t>(g_lua.popInteger());
+    out.x = static_cast<int32_t>(g_lua.popInteger());
     g_lua.getField("y", index);
-    out.y = static_cast<uint16_t>(g_lua.popInteger());
+    out.y = static_cast<int32_t>(g_lua.popInteger());
     g_lua.getField("z", index);
     out.z = static_cast<uint8_t>(g_lua.popInteger());
     return true;
