@@ -41,6 +41,38 @@ public:
         m_type.m_numPatternY = patternY;
         m_type.m_numPatternZ = patternZ;
         m_type.m_animationPhases = phases;
+        m_type.m_textures.resize(phases);
+        return *this;
+    }
+    ThingTypePeer& sprites(std::vector<uint32_t> sprites)
+    {
+        m_type.m_sprites = std::move(sprites);
+        return *this;
+    }
+    ThingTypePeer& opacity(float opacity)
+    {
+        m_type.m_opacity = opacity;
+        return *this;
+    }
+    ThingTypePeer& customImage(std::string file)
+    {
+        m_type.m_customImage = std::move(file);
+        return *this;
+    }
+    ThingTypePeer& light(Light light)
+    {
+        m_type.m_light = light;
+        return *this;
+    }
+    ThingTypePeer& displacement(Point displacement)
+    {
+        m_type.m_displacement = displacement;
+        return *this;
+    }
+    // A phase as a finished build leaves it, for the tests of what is drawn from it.
+    ThingTypePeer& atlas(int phase, PhaseAtlas atlas)
+    {
+        m_type.m_textures[phase].store(std::make_shared<const PhaseAtlas>(std::move(atlas)));
         return *this;
     }
     ThingTypePeer& flags(uint64_t flags)

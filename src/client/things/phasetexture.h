@@ -3,6 +3,7 @@
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -19,11 +20,62 @@ struct FrameRect
     Point offset;
 };
 
-// The atlas of one animation phase of a thing type: every frame of the phase, and where each lies.
-struct PhaseTexture
+// One built atlas of an animation phase: every frame of the phase, and where each lies. Never changed once
+// published, so a draw task may keep reading it while the builder or the collection replaces it.
+struct PhaseAtlas
 {
     std::shared_ptr<Texture> texture;
     // 2 when the texture is twice the size of the sprites.
     int32_t rasterScale{1};
     std::vector<FrameRect> frames;
+};
+
+// The slot of one animation phase. Readers on the draw threads take the whole record at once; the builder
+// and the garbage collection replace it, so no reader ever sees a texture freed or a frame list rewritten
+// under it.
+class PhaseTexture
+{
+public:
+    PhaseTexture() = default;
+    // The loaders size the slots before any reader exists.
+    PhaseTexture(PhaseTexture&& other) noexcept
+        : m_atlas(other.m_atlas.load()), m_failedAtSprites(other.m_failedAtSprites.load())
+    {}
+
+    std::shared_ptr<const PhaseAtlas> load() const { return m_atlas.load(std::memory_order_acquire); }
+    void store(std::shared_ptr<const PhaseAtlas> atlas) { m_atlas.store(std::move(atlas), std::memory_order_release); }
+    std::shared_ptr<Texture> texture() const
+    {
+        const std::shared_ptr<const PhaseAtlas> atlas = load();
+        return atlas ? atlas->texture : nullptr;
+    }
+    // 1 until a build published a scale.
+    int32_t rasterScale() const
+    {
+        const std::shared_ptr<const PhaseAtlas> atlas = load();
+        return atlas ? atlas->rasterScale : 1;
+    }
+    // Drops the texture; the frames and the scale stay for the rebuild. A build that replaced the record
+    // meanwhile is left alone.
+    void releaseTexture()
+    {
+        std::shared_ptr<const PhaseAtlas> atlas = load();
+        if (!atlas || !atlas->texture) return;
+        auto kept = std::make_shared<PhaseAtlas>(*atlas);
+        kept->texture.reset();
+        m_atlas.compare_exchange_strong(atlas, std::move(kept), std::memory_order_acq_rel);
+    }
+
+    // A build that cannot succeed with the sprites of that load generation is not tried again until sprites
+    // are loaded anew.
+    void markFailed(uint32_t spriteGeneration) { m_failedAtSprites.store(spriteGeneration, std::memory_order_relaxed); }
+    bool hasFailed(uint32_t spriteGeneration) const
+    {
+        return m_failedAtSprites.load(std::memory_order_relaxed) == spriteGeneration;
+    }
+
+private:
+    std::atomic<std::shared_ptr<const PhaseAtlas>> m_atlas;
+    // 0: no failure (load generations start at 1).
+    std::atomic<uint32_t> m_failedAtSprites{0};
 };
