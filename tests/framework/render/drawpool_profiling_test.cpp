@@ -1,4 +1,4 @@
-#include "drawpooltesting.h"
+#include "support/drawpooltesting.h"
 #include "framework/stats/profilertesting.h"
 
 namespace {
