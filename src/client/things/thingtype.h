@@ -223,6 +223,7 @@ private:
     // What getTexture asks for: the phase's record once it has a texture, else null.
     std::shared_ptr<const PhaseAtlas> requestAtlas(int phase);
     void buildTexture(int phase);
+    void composeTexture(int phase);
     // The build of every phase that the worker pool runs for getTexture.
     void buildAllTextures();
     // The image that stands for the first phase's atlas; null (with the error logged) when it cannot be read
