@@ -3,6 +3,7 @@
 #include "framework/graphics/image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 

@@ -56,6 +56,13 @@ public:
         }
         // The record replaced, if this was its last holder, dies outside the lock.
     }
+    // Runs `visit` with the record (null while there is none) held in place: it must be short and take no other
+    // slot's lock.
+    template <typename Visit> void read(Visit&& visit) const
+    {
+        const SlotLock lock(m_busy);
+        visit(m_atlas.get());
+    }
     std::shared_ptr<Texture> texture() const
     {
         const std::shared_ptr<const PhaseAtlas> atlas = load();

@@ -1,5 +1,7 @@
 #include "client/things/texturedimension.h"
 
+#include <cstdint>
+
 namespace {
 
 int nextPowerOfTwo(int value)

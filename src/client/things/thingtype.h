@@ -18,11 +18,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class Animator;
 class MWMLNode;
+class DrawPool;
 class LightView;
 
 namespace marlwick::protobuf::appearances {
@@ -224,9 +226,14 @@ private:
     void applyAppearanceMarket(const marlwick::protobuf::appearances::AppearanceFlagMarket& market);
     bool hasFrames() const { return m_animationPhases > 0; }
     bool hasPhase(int phase) const { return phase >= 0 && static_cast<size_t>(phase) < m_textures.size(); }
+    // Records the frame of the record and answers where it lies on screen; nothing for a frame the record
+    // does not have.
+    std::optional<Rect> recordFrame(DrawPool& pool, const PhaseAtlas& atlas, const Point& dest, uint32_t frameIndex,
+                                    const Color& color, bool drawThings) const;
     // What getTexture asks for: the phase's record once it has a texture, else null.
     std::shared_ptr<const PhaseAtlas> requestAtlas(int phase);
     void buildTexture(int phase);
+    void composeTexture(int phase);
     // The build of every phase that the worker pool runs for getTexture.
     void buildAllTextures();
     // The image that stands for the first phase's atlas; null (with the error logged) when it cannot be read

@@ -4,6 +4,7 @@
 #include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,22 +29,36 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
 {
     if (!g_drawPool.hasCurrentPool()) return;
     DrawPool& pool = g_drawPool.getCurrentPool();
+    std::optional<Rect> screen;
+    if (!m_null && m_animationPhases > 0) {
+        phase %= m_animationPhases;
+        const uint32_t frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
+        bool built = false;
+        if (hasPhase(phase)) {
+            m_lastUse.store(g_clock.millis(), std::memory_order_relaxed);
+            // Recorded while the record is held in place, which spares the draw a copy of its pointer.
+            m_textures[phase].read([&](const PhaseAtlas* atlas) {
+                if (!atlas || !atlas->texture) return;
+                built = true;
+                screen = recordFrame(pool, *atlas, dest, frameIndex, color, drawThings);
+            });
+        }
+        if (!built)
+            if (const std::shared_ptr<const PhaseAtlas> atlas = requestAtlas(phase))
+                screen = recordFrame(pool, *atlas, dest, frameIndex, color, drawThings);
+    }
     // One-shot values set for this draw end with it even when it draws nothing.
-    if (m_null || m_animationPhases == 0) {
-        pool.resetOnlyOnceParameters();
-        return;
-    }
-    phase %= m_animationPhases;
-    const std::shared_ptr<const PhaseAtlas> atlas = requestAtlas(phase);
-    const uint32_t frameIndex = getTextureIndex(layer, xPattern, yPattern, zPattern);
-    if (!atlas || frameIndex >= atlas->frames.size()) {
-        pool.resetOnlyOnceParameters();
-        return;
-    }
+    if (!screen || !drawThings) pool.resetOnlyOnceParameters();
+    if (screen && lightView && hasLight()) lightView->addLightSource(screen->center(), m_light, 1.0f);
+}
 
-    const FrameRect& frame = atlas->frames[frameIndex];
+std::optional<Rect> ThingType::recordFrame(DrawPool& pool, const PhaseAtlas& atlas, const Point& dest,
+                                           uint32_t frameIndex, const Color& color, bool drawThings) const
+{
+    if (frameIndex >= atlas.frames.size()) return std::nullopt;
+    const FrameRect& frame = atlas.frames[frameIndex];
     const Rect& visible = frame.textureRect;
-    const auto raster = static_cast<float>(atlas->rasterScale);
+    const auto raster = static_cast<float>(atlas.rasterScale);
     const Rect source(static_cast<int>(visible.x1 * raster), static_cast<int>(visible.y1 * raster),
                       static_cast<int>(visible.width() * raster), static_cast<int>(visible.height() * raster));
     const float scale = pool.getScaleFactor();
@@ -53,18 +68,13 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
         static_cast<int>((frame.offset.y - m_displacement.y - (m_size.height() - 1) * spriteSize) * scale));
     const Rect screen(dest + shift,
                       Size(static_cast<int>(visible.width() * scale), static_cast<int>(visible.height() * scale)));
-
-    if (drawThings) {
-        const Color drawColor =
-            m_opacity < 1.0f ? Color::fromChannels(color.r(), color.g(), color.b(), m_opacity) : color;
-        if (pool.shaderNeedFramebuffer())
-            drawThroughFrameBuffer(pool, screen, atlas->texture, source, drawColor, m_size.area(), scale);
-        else
-            pool.addTexturedRect(screen, atlas->texture, source, drawColor);
-    } else {
-        pool.resetOnlyOnceParameters();
-    }
-    if (lightView && hasLight()) lightView->addLightSource(screen.center(), m_light, 1.0f);
+    if (!drawThings) return screen;
+    const Color drawColor = m_opacity < 1.0f ? Color::fromChannels(color.r(), color.g(), color.b(), m_opacity) : color;
+    if (pool.shaderNeedFramebuffer())
+        drawThroughFrameBuffer(pool, screen, atlas.texture, source, drawColor, m_size.area(), scale);
+    else
+        pool.addTexturedRect(screen, atlas.texture, source, drawColor);
+    return screen;
 }
 
 int ThingType::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int phase)

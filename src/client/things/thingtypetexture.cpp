@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -124,6 +125,17 @@ void ThingType::buildAllTextures()
 }
 
 void ThingType::buildTexture(int phase)
+{
+    // A build runs inside a draw or on a worker: what fails is logged, and the next request may try again.
+    try {
+        composeTexture(phase);
+    } catch (const std::exception& e) {
+        g_logger.error("Failed to build the texture of thing {} ({}, {}), frame {}: {}", m_name, m_id,
+                       kindName(m_category), phase, e.what());
+    }
+}
+
+void ThingType::composeTexture(int phase)
 {
     PhaseTexture& slot = m_textures[phase];
     if (slot.texture()) return;
