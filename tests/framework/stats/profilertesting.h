@@ -22,7 +22,6 @@ public:
 private:
     static void restart()
     {
-        LogMark quiet;
         g_profiler.setEnabled(false);
         g_profiler.setReportInterval(Profiler::kDefaultReportInterval);
         g_profiler.reset();
