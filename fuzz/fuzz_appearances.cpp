@@ -4,29 +4,23 @@
 #include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
-#include "framework/core/logger.h"
-#include "fuzzworkdir.h"
+#include "fuzzassetdir.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path work = [] {
-        g_logger.setLevel(Fw::LogFatal);
-        const auto dir = startFuzzWorkDir("appearances");
-        std::filesystem::create_directories(dir / "assets");
-        std::ofstream(dir / "assets" / "catalog-content.json")
-            << R"([{"type": "appearances", "file": "appearances.dat"},)"
-            << R"( {"type": "sprite", "file": "s.bmp.lzma", "firstspriteid": 1, "lastspriteid": 400, "spritetype": 1}])";
-        g_things.init();
+    static const std::filesystem::path assets = [] {
+        const auto dir = startFuzzAssetDir(
+            "appearances",
+            R"([{"type": "appearances", "file": "appearances.dat"},)"
+            R"( {"type": "sprite", "file": "s.bmp.lzma", "firstspriteid": 1, "lastspriteid": 400, "spritetype": 1}])");
         g_spriteAppearances.init();
         return dir;
     }();
-    std::ofstream(work / "assets" / "appearances.dat", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    writeFuzzInput(assets / "appearances.dat", data, size);
     if (!g_things.loadAppearances("/assets/")) return 0;
     // Every sprite a drawing could ask for lies inside its type's list.
     for (int category = ThingCategoryItem; category < ThingLastCategory; ++category)

@@ -28,7 +28,8 @@ const std::string kThingTypeNames =
 const std::string kThingTypeManagerNames =
     "setHdRuntimeUpscale isHdRuntimeUpscale loadAppearances loadStaticData resolveProficienciesFile loadDat "
     "loadMwml isDatLoaded getDatSignature getContentRevision getThingType getThingTypes findThingTypeByAttr "
-    "getProficiencyThings getCyclopediaItemName getCyclopediaItems getRaceData getRacesByName getHouseList getProficienciesFile";
+    "getProficiencyThings getCyclopediaItemName getCyclopediaItems getRaceData getRacesByName getHouseList "
+    "getProficienciesFile";
 
 using ThingScriptApi = LuaTest;
 

@@ -1,7 +1,9 @@
 // Writes the seed corpora of the asset readers' fuzz targets (fuzz/corpus/<target>/) from our own generators:
-// small thing-type files of several versions and layouts, classic sprite runs, an alternative sprite file
-// and a sprite sheet.
+// small thing-type files of several versions and layouts, classic sprite runs, an alternative sprite file,
+// a sprite sheet, static data and a sound bank.
 //   asset_seed_corpus <fuzz corpus directory>
+#include "client/protobuf/sounds.pb.h"
+#include "support/appearancesbuilder.h"
 #include "support/cwmwriter.h"
 #include "support/datwriter.h"
 #include "support/sheetwriter.h"
@@ -41,6 +43,57 @@ std::string datSeed(uint8_t versionIndex, uint16_t version, DatWriter::Features 
     return std::string{char(versionIndex), char(switches)} + DatWriter(version, features).write(dat);
 }
 
+// Races with item and dressed looks, a boss, and houses with and without a position.
+std::string staticDataSeed()
+{
+    AppearancesBuilder builder;
+    auto& data = builder.staticData();
+    AppearancesBuilder::race(*data.add_monsters(), 1, "rat", 21);
+    auto& statue = AppearancesBuilder::race(*data.add_monsters(), 2, "statue", 130);
+    statue.mutable_outfit()->set_lookitem(3031);
+    auto& knight = AppearancesBuilder::race(*data.add_bosses(), 900, "knight", 131);
+    knight.mutable_outfit()->set_lookaddons(3);
+    knight.mutable_outfit()->mutable_colors()->set_head(19);
+    knight.mutable_outfit()->mutable_colors()->set_feet(132);
+    auto& house = *data.add_houses();
+    house.set_id(4);
+    house.set_name("Harbour Lane 2");
+    house.mutable_position()->set_x(32000);
+    house.mutable_position()->set_z(7);
+    data.add_houses()->set_isshop(true);
+    data.add_quests()->set_name("quest");
+    data.add_achievements()->set_grade(2);
+    return builder.staticDataSerialized();
+}
+
+// One record of every list, an effect with both kinds and its ranges.
+std::string soundBankSeed()
+{
+    marlwick::protobuf::sounds::Sounds sounds;
+    auto& sound = *sounds.add_sound();
+    sound.set_id(4);
+    sound.set_filename("a.ogg");
+    sound.set_is_stream(true);
+    auto& effect = *sounds.add_numeric_sound_effect();
+    effect.set_id(40);
+    effect.set_numeric_sound_type(marlwick::protobuf::sounds::NUMERIC_SOUND_TYPE_UI);
+    effect.mutable_random_pitch()->set_min_value(0.5f);
+    effect.mutable_random_pitch()->set_max_value(1.5f);
+    effect.mutable_simple_sound_effect()->set_sound_id(4);
+    effect.mutable_random_sound_effect()->add_random_sound_id(4);
+    effect.mutable_random_sound_effect()->add_random_sound_id(5);
+    auto& stream = *sounds.add_ambience_stream();
+    stream.set_looping_sound_id(4);
+    stream.add_delayed_effects()->set_delay_seconds(12);
+    auto& objects = *sounds.add_ambience_object_stream();
+    objects.add_counted_appearance_types(1500);
+    objects.add_sound_effects()->set_count(2);
+    auto& music = *sounds.add_music_template();
+    music.set_sound_id(4);
+    music.set_music_type(marlwick::protobuf::sounds::MUSIC_TYPE_MUSIC_TITLE);
+    return sounds.SerializeAsString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,5 +118,8 @@ int main(int argc, char** argv)
              {{"1", 64, CwmWriter::filled(64, 0xFF0000FF)}, {"2", 64, CwmWriter::filled(64, 0x80FF8000)}}));
 
     save(corpus / "spritesheet", "cells", SheetWriter{}.write(SheetWriter::bitmap(SheetWriter::cells(64, 64))));
+
+    save(corpus / "staticdata", "races-and-houses", staticDataSeed());
+    save(corpus / "sounds", "every-list", soundBankSeed());
     return 0;
 }
