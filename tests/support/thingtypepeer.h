@@ -71,6 +71,34 @@ public:
         m_type.m_textures[phase].store(std::make_shared<const PhaseAtlas>(std::move(atlas)));
         return *this;
     }
+    ThingTypePeer& elevation(uint8_t elevation)
+    {
+        m_type.m_elevation = elevation;
+        return *this;
+    }
+    ThingTypePeer& groundSpeed(uint16_t speed)
+    {
+        m_type.m_groundSpeed = speed;
+        return *this;
+    }
+    ThingTypePeer& minimapColor(uint8_t color)
+    {
+        m_type.m_minimapColor = color;
+        return *this;
+    }
+    // The moving group's animator from the catalogue's form, for a timing of the test's own.
+    ThingTypePeer& animator(const AppearanceAnimation& animation)
+    {
+        m_type.m_animator = std::make_unique<Animator>();
+        m_type.m_animator->unserializeAppearance(animation);
+        return *this;
+    }
+    // The recorder the type tells of each draw; null stops it.
+    ThingTypePeer& drawObserver(ThingTypeDrawObserver* observer)
+    {
+        m_type.m_drawObserver = observer;
+        return *this;
+    }
     ThingTypePeer& flags(uint64_t flags)
     {
         m_type.m_flags = flags;

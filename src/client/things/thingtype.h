@@ -26,6 +26,7 @@ class Animator;
 class MWMLNode;
 class DrawPool;
 class LightView;
+class ThingTypeDrawObserver;
 
 namespace marlwick::protobuf::appearances {
 class Appearance;
@@ -67,6 +68,9 @@ public:
     // The idle animation's phases; without an idle animator, what the moving one leaves of the total; 0
     // without either.
     int getIdleAnimationPhases() const;
+    // The moving and the idle frame group's animators; null for a group without one.
+    Animator* getAnimator() const { return m_animator.get(); }
+    Animator* getIdleAnimator() const { return m_idleAnimator.get(); }
     uint16_t getGroundSpeed() const { return m_groundSpeed; }
     uint16_t getMaxTextLength() const { return m_maxTextLength; }
     uint16_t getClassification() const { return m_classification; }
@@ -303,6 +307,8 @@ private:
     std::atomic<bool> m_loading{false};
     // When a texture was last asked for, in frame-clock milliseconds; draws on several threads ask at once.
     std::atomic<int64_t> m_lastUse{g_clock.millis()};
+    // Told of each draw; set by the tests' draw recorder only.
+    ThingTypeDrawObserver* m_drawObserver{nullptr};
     std::string m_name;
     std::string m_description;
     int32_t m_skillWheelGemQualityId{0};

@@ -1,6 +1,7 @@
 #include "client/game/gameconfig.h"
 #include "client/map/lightview.h"
 #include "client/things/thingtype.h"
+#include "client/things/thingtypedrawobserver.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
 {
     if (!g_drawPool.hasCurrentPool()) return;
     DrawPool& pool = g_drawPool.getCurrentPool();
+    if (m_drawObserver)
+        m_drawObserver->onDraw(*this, {dest, layer, xPattern, yPattern, zPattern, phase, color, drawThings});
     std::optional<Rect> screen;
     if (!m_null && m_animationPhases > 0) {
         phase %= m_animationPhases;

@@ -127,6 +127,17 @@ struct TRect
         }
     }
 
+    // Moves the rectangle, keeping its size, to lie inside other; when it is the larger one, its left and top
+    // edges meet other's. Nothing happens when either one is null.
+    constexpr void bind(const TRect& other)
+    {
+        if (isNull() || other.isNull()) return;
+        if (x2 > other.x2) translate(other.x2 - x2, 0);
+        if (y2 > other.y2) translate(0, other.y2 - y2);
+        if (x1 < other.x1) translate(other.x1 - x1, 0);
+        if (y1 < other.y1) translate(0, other.y1 - y1);
+    }
+
     constexpr void expand(T top, T right, T bottom, T left)
     {
         x1 = geometry_detail::difference(x1, left);

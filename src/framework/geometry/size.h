@@ -19,6 +19,8 @@ struct TSize
     constexpr void setHeight(T height) { h = height; }
     constexpr bool isValid() const { return w >= 0 && h >= 0; }
     constexpr T area() const { return w * h; }
+    // Width over height.
+    constexpr float ratio() const { return static_cast<float>(w) / static_cast<float>(h); }
 
     // Both components through float, truncated toward zero.
     constexpr TSize operator/(float divisor) const

@@ -30,6 +30,12 @@ inline void hashCombine(uint64_t& seed, uint64_t value)
     seed ^= value + 0x9e3779b9 + (seed << 6) + (seed >> 2);
 }
 
+// Mixes a value into a seed through its fnv1a hash.
+template <typename T> inline void hash_combine(uint64_t& seed, T value)
+{
+    hashCombine(seed, fnv1a(value));
+}
+
 // fnv1a of the last value given, computed again only when the value changes: for fields that mostly repeat
 // from one record to the next.
 template <typename T> class RepeatedHash

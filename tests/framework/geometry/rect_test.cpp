@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,40 @@ TEST(Rect, IntegerArithmeticSaturatesAtTheEndsOfTheRange)
     EXPECT_EQ(corners(kMin, kMin, kMax, kMax).width(), kMax);
     EXPECT_EQ(corners(kMax, 0, kMin, 9).width(), kMin);
     EXPECT_EQ(corners(kMax, 0, kMin, 9).height(), 10);
+}
+
+TEST(Rect, BindingMovesARectangleInsideAnotherKeepingItsSize)
+{
+    const Rect bounds(0, 0, 100, 50);
+    struct Case
+    {
+        const char* what;
+        Rect rect;
+        Rect expected;
+    };
+    const std::vector<Case> cases = {
+        {"inside stays", Rect(10, 10, 20, 20), Rect(10, 10, 20, 20)},
+        {"past the right and bottom", Rect(90, 40, 20, 20), Rect(80, 30, 20, 20)},
+        {"before the left and top", Rect(-5, -7, 20, 20), Rect(0, 0, 20, 20)},
+        // Larger than the bounds: the left and top edges win.
+        {"wider and taller", Rect(30, 10, 150, 80), Rect(0, 0, 150, 80)},
+        {"a null rectangle stays", Rect(200, 200, 0, 0), Rect(200, 200, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rect rect = c.rect;
+        rect.bind(bounds);
+        EXPECT_EQ(rect, c.expected);
+    }
+    Rect rect(120, 70, 10, 10);
+    rect.bind(Rect(5, 5, 0, 0));
+    EXPECT_EQ(rect, Rect(120, 70, 10, 10));
+}
+
+TEST(Size, RatioIsWidthOverHeight)
+{
+    EXPECT_FLOAT_EQ(Size(16, 9).ratio(), 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(Size(3, 6).ratio(), 0.5f);
 }
 
 } // namespace

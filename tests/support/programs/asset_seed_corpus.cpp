@@ -92,6 +92,24 @@ std::string soundBankSeed()
     music.set_sound_id(4);
     music.set_music_type(marlwick::protobuf::sounds::MUSIC_TYPE_MUSIC_TITLE);
     return sounds.SerializeAsString();
+// Every animated group with its own timing, so the target reads each animator field: a counted item from a
+// random phase, a creature back and forth with random durations, and an effect whose phases last no time.
+std::string animatorSeed(uint8_t versionIndex, uint16_t version)
+{
+    const auto animated = [](uint8_t phases, DatAnimation animation) {
+        DatFrameGroup group;
+        group.phases = phases;
+        group.animation = std::move(animation);
+        DatThing thing;
+        thing.groups = {group};
+        return thing;
+    };
+    DatFile dat;
+    dat.things[0] = {animated(3, {1, 2, -1, {{100, 100}, {50, 300}, {0x10064, 0x200c8}}})};
+    dat.things[1] = {animated(4, {1, -1, 0, {{80, 120}, {80, 120}, {80, 120}, {10, 10}}})};
+    dat.things[2] = {animated(2, {0, 0, 1, {{0, 0}, {0, 0}}})};
+    const uint8_t animatorsOnly = 2;
+    return std::string{char(versionIndex), char(animatorsOnly)} + DatWriter(version, {false, true, false}).write(dat);
 }
 
 } // namespace
@@ -106,6 +124,7 @@ int main(int argc, char** argv)
     save(corpus / "thingtypefile", "v750", datSeed(1, 750, {}));
     save(corpus / "thingtypefile", "v860", datSeed(5, 860, {true, false, false}));
     save(corpus / "thingtypefile", "v1098-groups", datSeed(7, 1098, {true, true, true}));
+    save(corpus / "thingtypefile", "v860-animators", animatorSeed(5, 860));
 
     const std::vector<SprRun> runs = {{3, {{1, 2, 3, 255}, {4, 5, 6, 128}}}, {10, {{7, 8, 9, 255}}}};
     save(corpus / "classicsprite", "rgb",
