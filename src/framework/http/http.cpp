@@ -10,6 +10,7 @@
 #include <asio/post.hpp>
 #include <exception>
 #include <fmt/format.h>
+#include <vector>
 
 Http g_http;
 
@@ -101,10 +102,18 @@ void Http::terminate()
 
 void Http::closeEverySession()
 {
+    // A session that fails as it closes reports at once, and its report erases its entry: the tables are not
+    // walked while they are closed.
+    std::vector<std::shared_ptr<WebsocketSession>> websockets;
     for (const auto& [id, session] : m_websockets)
-        session->close();
+        websockets.push_back(session);
+    std::vector<std::shared_ptr<HttpSession>> requests;
     for (const auto& [id, result] : m_operations)
-        if (const auto session = result->session.lock()) session->close();
+        if (auto session = result->session.lock()) requests.push_back(std::move(session));
+    for (const auto& session : websockets)
+        session->close();
+    for (const auto& session : requests)
+        session->close();
 }
 
 int32_t Http::get(const std::string& url, int32_t timeout)
