@@ -1,6 +1,7 @@
 #include "client/luafunctions.h"
 
 #include "client/game-objects/paperdolllua.h"
+#include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
 #include "client/map/tilelua.h"
@@ -26,5 +27,6 @@ void registerClientLuaFunctions()
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
     registerPaperdollLuaFunctions();
+    registerStaticTextLuaFunctions();
     registerTileLuaFunctions();
 }

@@ -1,7 +1,7 @@
 #include "framework/luafunctions.h"
 
 // Runs once, right after the Lua state exists and before any script. The owners that are not built yet
-// (g_profiler before g_app, g_html, g_http, g_stats) take their places in this sequence when they arrive.
+// (g_profiler before g_app, g_html, g_http) take their places in this sequence when they arrive.
 void registerFrameworkLuaFunctions()
 {
     registerGlobalLuaFunctions();
@@ -15,6 +15,7 @@ void registerFrameworkLuaFunctions()
     registerModuleManagerLuaFunctions();
     registerDispatcherLuaFunctions();
     registerResourcesLuaFunctions();
+    registerStatsLuaFunctions();
     registerProxyManagerLuaFunctions();
     registerConfigLuaFunctions();
     registerModuleLuaFunctions();

@@ -15,6 +15,7 @@ void registerLoginHttpLuaFunctions();            // http/loginhttplua.cpp
 void registerModuleManagerLuaFunctions();        // core/modulemanagerlua.cpp
 void registerDispatcherLuaFunctions();           // app/eventdispatcherlua.cpp
 void registerResourcesLuaFunctions();            // core/resourcemanagerlua.cpp
+void registerStatsLuaFunctions();                // stats/statslua.cpp
 void registerProxyManagerLuaFunctions();         // net/proxymanagerlua.cpp
 void registerConfigLuaFunctions();               // core/configlua.cpp
 void registerModuleLuaFunctions();               // core/modulelua.cpp

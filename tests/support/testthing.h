@@ -21,7 +21,7 @@ public:
         : m_type(std::move(type)), m_kind(kind)
     {}
 
-    const ThingType* getThingType() const override { return m_type.get(); }
+    ThingType* getThingType() const override { return m_type.get(); }
     bool isItem() override { return m_kind == Kind::Item; }
     bool isCreature() override { return m_kind == Kind::Creature; }
     void onPositionChange(const Position& newPos, const Position& oldPos) override

@@ -41,6 +41,34 @@ public:
         m_type.m_numPatternY = patternY;
         m_type.m_numPatternZ = patternZ;
         m_type.m_animationPhases = phases;
+        m_type.m_textures.resize(phases);
+        return *this;
+    }
+    ThingTypePeer& sprites(std::vector<uint32_t> sprites)
+    {
+        m_type.m_sprites = std::move(sprites);
+        return *this;
+    }
+    // What the texture build and the drawing read beside the layout.
+    struct Looks
+    {
+        float opacity = 1.0f;
+        std::string customImage;
+        Light light;
+        Point displacement;
+    };
+    ThingTypePeer& looks(Looks looks)
+    {
+        m_type.m_opacity = looks.opacity;
+        m_type.m_customImage = std::move(looks.customImage);
+        m_type.m_light = looks.light;
+        m_type.m_displacement = looks.displacement;
+        return *this;
+    }
+    // A phase as a finished build leaves it, for the tests of what is drawn from it.
+    ThingTypePeer& atlas(int phase, PhaseAtlas atlas)
+    {
+        m_type.m_textures[phase].store(std::make_shared<const PhaseAtlas>(std::move(atlas)));
         return *this;
     }
     ThingTypePeer& flags(uint64_t flags)
@@ -49,11 +77,6 @@ public:
         return *this;
     }
     uint64_t flags() const { return m_type.m_flags; }
-    ThingTypePeer& opacity(float opacity)
-    {
-        m_type.m_opacity = opacity;
-        return *this;
-    }
     ThingTypePeer& realSize(uint8_t realSize)
     {
         m_type.m_realSize = realSize;

@@ -52,10 +52,10 @@ void Thing::setPosition(const Position& position, uint8_t /*stackPos*/)
     onPositionChange(position, oldPosition);
 }
 
-int Thing::getExactSize(int /*layer*/, int /*xPattern*/, int /*yPattern*/, int /*zPattern*/, int /*animationPhase*/)
+int Thing::getExactSize(int layer, int xPattern, int yPattern, int zPattern, int animationPhase)
 {
-    // The sprite measurements come with the types' textures.
-    return 0;
+    ThingType* type = getThingType();
+    return type ? type->getExactSize(layer, xPattern, yPattern, zPattern, animationPhase) : 0;
 }
 
 const Light& Thing::getLight()

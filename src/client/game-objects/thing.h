@@ -53,6 +53,7 @@ public:
     virtual Point getDisplacement() { return typeValue(&ThingType::getDisplacement); }
     virtual int getDisplacementX() { return typeValue(&ThingType::getDisplacementX); }
     virtual int getDisplacementY() { return typeValue(&ThingType::getDisplacementY); }
+    // The visible extent of that frame; 0 while its texture is not built.
     virtual int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0,
                              int animationPhase = 0);
     virtual const Light& getLight();
@@ -62,7 +63,7 @@ public:
     virtual void onAppear() {}
     virtual void onDisappear() {}
     // Null when the thing has no type.
-    virtual const ThingType* getThingType() const = 0;
+    virtual ThingType* getThingType() const = 0;
 
     // Ground, border, bottom and top are never a creature's, whatever its outfit's type says.
     bool isGround() { return !isCreature() && typeHas(&ThingType::isGround); }

@@ -6,7 +6,9 @@
 #include <memory>
 #include <unordered_map>
 
+class StaticText;
 class Tile;
+using StaticTextPtr = std::shared_ptr<StaticText>;
 using TilePtr = std::shared_ptr<Tile>;
 
 // How the floors above a square and the squares between two places hide or let through what lies beyond.
@@ -21,7 +23,8 @@ public:
     virtual bool isCompletelyCovered(const Position& position, bool& loading, int firstFloor) = 0;
 };
 
-// The game map (`g_map`): the tiles of the floors around the player, found by position. It owns them.
+// The game map (`g_map`): the tiles of the floors around the player, found by position. It owns them;
+// it holds no speech bubbles yet.
 class Map
 {
 public:
@@ -29,6 +32,8 @@ public:
     const TilePtr& createTile(const Position& position);
     // Null where the map has no tile.
     TilePtr getTile(const Position& position) const;
+    // False when the map does not show the bubble.
+    bool removeStaticText(const StaticTextPtr& /*text*/) { return false; }
     // Drops every tile.
     void clean() { m_tiles.clear(); }
 

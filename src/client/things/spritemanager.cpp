@@ -45,12 +45,12 @@ struct HandleRelease
     ~HandleRelease() { handle.state.store(kHandleFree); }
 };
 
+} // namespace
+
 bool usesSpriteSheets()
 {
     return g_game.getProtocolVersion() > 1280 && !g_game.getFeature(Mwk::GameOlderAssetFilesWithAppearanceFlags);
 }
-
-} // namespace
 
 bool SpriteManager::loadSpr(std::string file)
 {
@@ -137,6 +137,7 @@ void SpriteManager::unload()
     m_loaded = false;
     m_cwmSprites.clear();
     m_files.store(nullptr);
+    m_loadGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SpriteManager::load()
@@ -153,6 +154,7 @@ void SpriteManager::load()
         set->front()->file->cache();
     }
     m_files.store(std::move(set));
+    m_loadGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SpriteManager::reload()

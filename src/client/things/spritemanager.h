@@ -50,6 +50,8 @@ public:
 
     // Null for no sprite; null with `loading` set while another reader holds this thread's handle.
     ImagePtr getSpriteImage(int id, bool& loading);
+    // Grows with every load and unload, so that a texture build that missed a sprite waits for new sprites.
+    uint32_t getLoadGeneration() const { return m_loadGeneration.load(std::memory_order_acquire); }
 
 private:
     using HandleSet = std::vector<std::unique_ptr<SpriteFileHandle>>;
@@ -68,7 +70,11 @@ private:
     uint32_t m_spritesCount{0};
     uint32_t m_dataOffset{0};
     std::atomic<std::shared_ptr<const HandleSet>> m_files;
+    std::atomic<uint32_t> m_loadGeneration{1};
     absl::flat_hash_map<int32_t, CwmSprite> m_cwmSprites;
 };
 
 extern SpriteManager g_sprites;
+
+// Whether the assets in use are the catalog's: sprite sheets and appearances.
+bool usesSpriteSheets();

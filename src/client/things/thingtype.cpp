@@ -40,11 +40,6 @@ uint32_t ThingType::getMeanPrice() const
     return static_cast<uint32_t>(total / m_npcSaleData.size());
 }
 
-int32_t ThingType::getRasterScale() const
-{
-    return m_textures.empty() ? 1 : m_textures.front().rasterScale;
-}
-
 void ThingType::setPathable(bool pathable)
 {
     if (pathable)
@@ -57,10 +52,4 @@ bool ThingType::isTall(bool useRealSize) const
 {
     if (useRealSize) return m_realSize > g_gameConfig.getSpriteSize();
     return m_size.height() > 1;
-}
-
-void ThingType::releaseTextures()
-{
-    for (PhaseTexture& phase : m_textures)
-        phase.texture.reset();
 }

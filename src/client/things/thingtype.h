@@ -6,10 +6,12 @@
 #include "client/things/phasetexture.h"
 #include "client/things/thingattr.h"
 #include "client/things/thingcategory.h"
+#include "framework/core/clock.h"
 #include "framework/core/resources/declarations.h"
-#include "framework/core/timer.h"
+#include "framework/geometry/color.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/size.h"
+#include "framework/graphics/declarations.h"
 #include "framework/luaengine/luaobject.h"
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <vector>
 
 class Animator;
+class LightView;
 
 namespace marlwick::protobuf::appearances {
 class Appearance;
@@ -77,8 +80,8 @@ public:
     const std::vector<uint32_t>& getSprites() const { return m_sprites; }
     std::string getName() const { return m_name; }
     std::string getDescription() const { return m_description; }
-    // The scale of the first phase's texture; 1 while the type has no textures.
-    int32_t getRasterScale() const;
+    // The scale of the first phase's texture, which is built for it; 1 while it cannot be.
+    int32_t getRasterScale();
     int32_t getSkillWheelGemQualityId() const { return m_skillWheelGemQualityId; }
     int32_t getSkillWheelGemVocationId() const { return m_skillWheelGemVocationId; }
     int32_t getProficiencyId() const { return m_proficiencyId; }
@@ -137,11 +140,25 @@ public:
     // one cell high.
     bool isTall(bool useRealSize = false) const;
 
-    // The textures' cache, for the garbage collection: how long the type has not been drawn, and dropping what
-    // it drew (made again when next drawn).
+    // The phase's atlas texture, built on this thread or queued on the worker pool when not there yet; null
+    // while it is not available. The pointer is the caller's, so dropping the cache never frees it under a draw.
+    TexturePtr getTexture(int phase);
+    // Draws one frame with its bottom-right cell at dest into the calling thread's draw pool; with drawThings
+    // false only the light is added.
+    void draw(const Point& dest, int layer, int xPattern, int yPattern, int zPattern, int phase, const Color& color,
+              bool drawThings = true, LightView* lightView = nullptr);
+    // The visible extent of the frame measured from its bottom-right corner; 0 while the phase has no texture.
+    int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0, int phase = 0);
+    // The visible height of the first frame, kept once known.
+    uint8_t getExactHeight();
+
+    // The textures' cache, for the garbage collection and the memory report: how long the type has not been
+    // drawn, and dropping what it drew (made again when next drawn).
     const std::vector<PhaseTexture>& getTextures() const { return m_textures; }
-    int64_t getIdleMillis() const { return m_lastUse.ticksElapsed(); }
+    int64_t getIdleMillis() const { return g_clock.millis() - m_lastUse.load(std::memory_order_relaxed); }
     void releaseTextures();
+    // Adds what each built phase texture takes on the GPU (to the total) and as a held pixel image (to both).
+    void accumulateTextureMemory(uint64_t& totalBytes, uint64_t& cpuBytes, uint64_t& count) const;
 
     bool isGround() const { return hasFlag(ThingFlagAttrGround); }
     bool isGroundBorder() const { return hasFlag(ThingFlagAttrGroundBorder); }
@@ -200,11 +217,46 @@ private:
     void setFlag(ThingFlagAttr bit) { m_flags |= thingFlagMask(bit); }
     void applyAppearanceMarket(const marlwick::protobuf::appearances::AppearanceFlagMarket& market);
     bool hasFrames() const { return m_animationPhases > 0; }
+    bool hasPhase(int phase) const { return phase >= 0 && static_cast<size_t>(phase) < m_textures.size(); }
+    // What getTexture asks for: the phase's record once it has a texture, else null.
+    std::shared_ptr<const PhaseAtlas> requestAtlas(int phase);
+    void buildTexture(int phase);
+    // The build of every phase that the worker pool runs for getTexture.
+    void buildAllTextures();
+    // The image that stands for the first phase's atlas; null (with the error logged) when it cannot be read
+    // or is smaller than the atlas, and the sprites are used instead.
+    ImagePtr loadCustomImage(const Size& atlasSize) const;
+
+    // One layer and pattern of a frame going into the atlas cell whose top-left is `cell`; a non-zero mask
+    // keeps only the pixels of that colour, in white.
+    struct SpriteCopy
+    {
+        Image& atlas;
+        Point cell;
+        uint32_t mask;
+        int layer;
+        int spriteLayer;
+        int x;
+        int y;
+        int z;
+        int phase;
+    };
+    enum class SpriteCopyResult
+    {
+        Copied,
+        Transparent,
+        Loading,
+        Missing,
+    };
+    // The newer assets: one sprite covers the frame, its bottom-right corner on the cell's.
+    SpriteCopyResult copyFrameSprite(const SpriteCopy& copy) const;
+    // One sprite per cell, cell (0, 0) the bottom-right one; a missing sprite leaves its cell empty.
+    SpriteCopyResult copyCellSprites(const SpriteCopy& copy) const;
 
     ThingCategory m_category{ThingInvalidCategory};
     bool m_null{true};
-    // 255 until known, then 0 (has transparent pixels) or 1.
-    uint8_t m_opaque{255};
+    // 255 until known, then 0 (has transparent pixels) or 1; the first texture build decides it.
+    std::atomic<uint8_t> m_opaque{255};
     Size m_size;
     Point m_displacement;
     std::unique_ptr<Animator> m_animator;
@@ -216,7 +268,8 @@ private:
     uint8_t m_numPatternY{0};
     uint8_t m_numPatternZ{0};
     uint8_t m_layers{0};
-    uint8_t m_exactHeight{0};
+    // 0 until the first draw thread measured it.
+    std::atomic<uint8_t> m_exactHeight{0};
     uint8_t m_minimapColor{0};
     uint8_t m_clothSlot{0};
     uint8_t m_lensHelp{0};
@@ -235,7 +288,8 @@ private:
     std::vector<uint32_t> m_sprites;
     std::vector<PhaseTexture> m_textures;
     std::atomic<bool> m_loading{false};
-    Timer m_lastUse;
+    // When a texture was last asked for, in frame-clock milliseconds; draws on several threads ask at once.
+    std::atomic<int64_t> m_lastUse{g_clock.millis()};
     std::string m_name;
     std::string m_description;
     int32_t m_skillWheelGemQualityId{0};

@@ -20,7 +20,7 @@ size_t ThingTypeCollectables::count(int category) const
 bool ThingTypeCollectables::hasTextures(int category, size_t index) const
 {
     const std::vector<PhaseTexture>& textures = collectableType(category, index).getTextures();
-    return !textures.empty() && textures.front().texture;
+    return !textures.empty() && textures.front().texture() != nullptr;
 }
 
 int64_t ThingTypeCollectables::idleMillis(int category, size_t index) const
@@ -37,5 +37,5 @@ void ThingTypeCollectables::forEachTexture(int category, size_t index,
                                            const std::function<void(const Texture&)>& visit) const
 {
     for (const PhaseTexture& phase : collectableType(category, index).getTextures())
-        if (phase.texture) visit(*phase.texture);
+        if (const TexturePtr texture = phase.texture()) visit(*texture);
 }

@@ -7,6 +7,7 @@
 #include "client/things/thingcategory.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -28,8 +29,9 @@ public:
     // and keeps what was read before it.
     bool loadDat(std::string file);
 
-    void setHdRuntimeUpscale(bool enabled) { m_hdRuntimeUpscale = enabled; }
-    bool isHdRuntimeUpscale() const { return m_hdRuntimeUpscale; }
+    // Whether texture builds double atlases that have no high-resolution image; read by builders on any thread.
+    void setHdRuntimeUpscale(bool enabled) { m_hdRuntimeUpscale.store(enabled, std::memory_order_relaxed); }
+    bool isHdRuntimeUpscale() const { return m_hdRuntimeUpscale.load(std::memory_order_relaxed); }
     bool isDatLoaded() const { return m_datLoaded; }
     uint32_t getDatSignature() const { return m_datSignature; }
     uint16_t getContentRevision() const { return m_contentRevision; }
@@ -79,7 +81,7 @@ private:
     std::vector<RaceType> m_races;
     std::vector<HouseType> m_houses;
     ThingTypePtr m_nullThingType;
-    bool m_hdRuntimeUpscale{false};
+    std::atomic<bool> m_hdRuntimeUpscale{false};
     bool m_datLoaded{false};
     uint32_t m_datSignature{0};
     uint16_t m_contentRevision{0};

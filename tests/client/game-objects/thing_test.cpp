@@ -1,6 +1,7 @@
 #include "client/game-objects/thing.h"
 #include "client/protobuf/appearances.pb.h"
 #include "client/things/thingtype.h"
+#include "framework/stats/stats.h"
 #include "support/gamestatescope.h"
 #include "support/logcapture.h"
 #include "support/manualclock.h"
@@ -8,6 +9,8 @@
 #include "support/testthing.h"
 #include "support/thingtypepeer.h"
 
+#include <cstdio>
+#include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -420,12 +423,39 @@ TEST(ThingDrawing, DrawsOnlyWhatWouldShow)
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto type = typeWithFlags(0);
-        ThingTypePeer(*type).opacity(c.opacity);
+        ThingTypePeer::Looks looks;
+        looks.opacity = c.opacity;
+        ThingTypePeer(*type).looks(looks);
         TestThing thing(c.hasType ? type : nullptr);
         thing.setClientId(c.id);
         thing.canDraw(c.canDraw);
         EXPECT_EQ(thing.canDraw(Color::fromChannels(1, 1, 1, c.alpha)), c.expected);
     }
+}
+
+// The things' line of the object counts: alive, destroyed, created.
+std::string thingCounts()
+{
+    const std::string report = g_stats.getWidgetsInfo(0, false);
+    size_t line = 0;
+    for (int skip = 0; skip < 3; ++skip)
+        line = report.find('\n', line) + 1;
+    return report.substr(line, report.find('\n', line) - line);
+}
+
+TEST(ThingCounts, EveryThingIsCountedWhenMadeAndWhenDestroyed)
+{
+    const auto countsAfter = [](int alive, int destroyed, int created) {
+        return fmt::format("{}|{}|{}", alive, destroyed, created);
+    };
+    const std::string before = thingCounts();
+    int alive = 0, destroyed = 0, created = 0;
+    ASSERT_EQ(std::sscanf(before.c_str(), "%d|%d|%d", &alive, &destroyed, &created), 3);
+    {
+        TestThing first, second(typeWithFlags(0), Kind::Creature);
+        EXPECT_EQ(thingCounts(), countsAfter(alive + 2, destroyed, created + 2));
+    }
+    EXPECT_EQ(thingCounts(), countsAfter(alive, destroyed + 2, created + 2));
 }
 
 } // namespace

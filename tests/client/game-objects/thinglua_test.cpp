@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,28 +29,36 @@ protected:
     }
 };
 
+// A script's steps: the chunk to run first (may be empty), then an expression and its value.
+struct ScriptStep
+{
+    const char* chunk;
+    const char* expression;
+    const char* expected;
+};
+
 TEST_F(ThingScriptApi, ThingAnswersThroughItsClassAndTheAttachableBase)
 {
     giveThing(thingFlagMask(ThingFlagAttrWearOut), TestThing::Kind::Item);
-    EXPECT_EQ(eval("getmetatable(Thing) ~= nil and AttachableObject ~= nil"), "true");
-    EXPECT_EQ(eval("thing:hasWearout()"), "true");
-    EXPECT_EQ(eval("thing:isAmmo()"), "false");
-    EXPECT_EQ(eval("thing:hasExpireStop()"), "false");
-    // The kind's own overrides answer through the virtual slots.
-    EXPECT_EQ(eval("thing:isItem()"), "true");
-    EXPECT_EQ(eval("thing:isCreature()"), "false");
-
-    run("thing:setPosition({x = 65535, y = 0x40 + 2, z = 5}, 0)");
-    EXPECT_EQ(eval("thing:getPosition().y"), "66");
-    EXPECT_EQ(eval("thing:getStackPos()"), "5");
-    EXPECT_EQ(eval("thing:getParentContainer() == nil and thing:getTile() == nil"), "true");
-
-    run("thing:setMarked('red')");
-    EXPECT_EQ(eval("thing:isMarked()"), "true");
-    run("thing:setScaleFactor(1, 0)");
-    EXPECT_EQ(eval("thing:getScaleFactor()"), "1");
-    EXPECT_EQ(eval("#thing:getRestrictVocation()"), "0");
-    EXPECT_EQ(eval("thing:getMarketData().name"), "");
+    const std::vector<ScriptStep> steps = {
+        {"", "getmetatable(Thing) ~= nil and AttachableObject ~= nil", "true"},
+        {"", "thing:hasWearout()", "true"},
+        {"", "thing:isAmmo() or thing:hasExpireStop()", "false"},
+        // The kind's own overrides answer through the virtual slots.
+        {"", "thing:isItem() and not thing:isCreature()", "true"},
+        {"thing:setPosition({x = 65535, y = 0x40 + 2, z = 5}, 0)", "thing:getPosition().y", "66"},
+        {"", "thing:getStackPos()", "5"},
+        {"", "thing:getParentContainer() == nil and thing:getTile() == nil", "true"},
+        {"thing:setMarked('red')", "thing:isMarked()", "true"},
+        {"thing:setScaleFactor(1, 0)", "thing:getScaleFactor()", "1"},
+        {"", "#thing:getRestrictVocation()", "0"},
+        {"", "thing:getMarketData().name", ""},
+    };
+    for (const ScriptStep& step : steps) {
+        SCOPED_TRACE(step.expression);
+        run(step.chunk);
+        EXPECT_EQ(eval(step.expression), step.expected);
+    }
 }
 
 TEST_F(ThingScriptApi, ThingWithoutTypeAnswersFalseToTheTypeTests)
@@ -56,6 +67,82 @@ TEST_F(ThingScriptApi, ThingWithoutTypeAnswersFalseToTheTypeTests)
     g_lua.setGlobal("thing");
     EXPECT_EQ(eval("thing:hasWearout() or thing:isAmmo() or thing:hasExpireStop() or thing:isGround()"), "false");
     EXPECT_EQ(eval("#thing:getNpcSaleData()"), "0");
+}
+
+TEST_F(ThingScriptApi, EveryThingAndStaticTextFunctionIsBound)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> classes = {
+        {"Thing",
+         {"setId",
+          "setShader",
+          "setPosition",
+          "setMarked",
+          "setAnimate",
+          "isMarked",
+          "getId",
+          "getTile",
+          "getPosition",
+          "getStackPos",
+          "getMarketData",
+          "getNpcSaleData",
+          "getMeanPrice",
+          "getStackPriority",
+          "getParentContainer",
+          "isItem",
+          "isMonster",
+          "isNpc",
+          "isCreature",
+          "isEffect",
+          "isMissile",
+          "isPlayer",
+          "isPodium",
+          "isLocalPlayer",
+          "isGround",
+          "isGroundBorder",
+          "isOnBottom",
+          "isOnTop",
+          "isContainer",
+          "isForceUse",
+          "isMultiUse",
+          "isRotateable",
+          "isNotMoveable",
+          "isPickupable",
+          "isIgnoreLook",
+          "isStackable",
+          "isHookSouth",
+          "isTranslucent",
+          "isFullGround",
+          "isMarketable",
+          "isUsable",
+          "isWrapable",
+          "isUnwrapable",
+          "isTopEffect",
+          "isLyingCorpse",
+          "getDefaultAction",
+          "getClassification",
+          "getCyclopediaType",
+          "getProficiencyId",
+          "getWeaponType",
+          "getMinimumLevel",
+          "getImbueSlots",
+          "getRestrictVocation",
+          "setHighlight",
+          "isHighlighted",
+          "getExactSize",
+          "getScaleFactor",
+          "setScaleFactor",
+          "canAnimate",
+          "isAmmo",
+          "hasExpireStop",
+          "hasWearout"}},
+        {"StaticText", {"create", "addMessage", "setText", "setFont", "setColor", "getColor"}},
+    };
+    EXPECT_EQ(classes[0].second.size(), 62u);
+    for (const auto& [table, names] : classes)
+        for (const char* name : names)
+            EXPECT_EQ(eval(std::string("type(") + table + "." + name + ")"), "function") << table << "." << name;
+    EXPECT_EQ(eval("Thing.__baseName"), "AttachableObject");
+    EXPECT_EQ(eval("AttachableObject.__baseName"), "LuaObject");
 }
 
 } // namespace

@@ -266,7 +266,6 @@ public:
         g_lua.registerClass<TestCreature, Creature>();
         g_lua.registerClass<TestPlayer, Player>();
         g_lua.registerClass<TestLocalPlayer, LocalPlayer>();
-        g_lua.registerClass<StaticText>();
     }
 
     template <class T = TestItem> std::shared_ptr<T> add(const std::string& name, ThingTypePtr type, int stackPos = -1)

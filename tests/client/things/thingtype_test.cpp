@@ -83,7 +83,7 @@ TEST(ThingTypeAnimation, PhasesOfTheMovingAndIdleGroups)
 
 TEST(ThingTypeDefaults, TheNullTypeAnswersItsInitialValues)
 {
-    const ThingType type;
+    ThingType type;
     EXPECT_TRUE(type.isNull());
     EXPECT_EQ(type.getCategory(), ThingInvalidCategory);
     EXPECT_EQ(type.getId(), 0);

@@ -83,6 +83,9 @@ TEST_F(ScriptApi, TheNamesOfTheRegistration)
         {"g_resources",
          {"fileExists", "readFileContents", "resolvePath", "guessFilePath", "getWorkDir", "listDirectoryFiles",
           "fileChecksum", "selfChecksum"}},
+        {"g_stats",
+         {"types", "get", "clear", "clearAll", "getSlow", "clearSlow", "getSleepTime", "resetSleepTime",
+          "getWidgetsInfo"}},
     };
     for (const auto& [table, names] : owners)
         for (const char* name : names)

@@ -10,6 +10,7 @@
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/render/renderregistry.h"
+#include "framework/stats/stats.h"
 #include "framework/stdext/thread.h"
 
 #include <GL/glew.h>
@@ -45,6 +46,8 @@ Texture::Texture() : m_uniqueId(g_nextUniqueId.fetch_add(1)), m_lastUse(g_clock.
 {
     updateHash();
     RenderRegistry::instance().registerTexture(this);
+    // Every other constructor starts here, so each texture counts once.
+    g_stats.addTexture();
 }
 
 Texture::Texture(const Size& size) : Texture()
@@ -70,6 +73,7 @@ Texture::~Texture()
     if (g_graphics.isInitialized() && (getId() != 0 || getAtlasRegion(0) || getAtlasRegion(1)))
         g_textures.queueDeletion({getId(), m_uniqueId});
     RenderRegistry::instance().removeTexture(m_uniqueId);
+    g_stats.removeTexture();
 }
 
 void Texture::updateHash()

@@ -1,0 +1,4 @@
+#pragma once
+
+// StaticText as a script class.
+void registerStaticTextLuaFunctions();
