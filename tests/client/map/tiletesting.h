@@ -106,7 +106,7 @@ public:
         this->m_id = 1;
     }
 
-    const ThingType* getThingType() const override { return m_type.get(); }
+    ThingType* getThingType() const override { return m_type.get(); }
     void draw(const Point& dest, uint32_t /*drawFlags*/, LightView* /*lightView*/) override { record("draw", dest); }
     void drawLight(const Point& dest, LightView* /*lightView*/) override { record("light", dest); }
     void onAppear() override { ++appeared; }
