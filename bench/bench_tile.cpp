@@ -27,7 +27,7 @@ public:
     {
         ThingTypePeer(*m_type).loaded(1, ThingCategoryItem).layout({1, 1}, 1, 1, 1, 1, 1).flags(flags);
     }
-    const ThingType* getThingType() const override { return m_type.get(); }
+    ThingType* getThingType() const override { return m_type.get(); }
     void draw(const Point& dest, uint32_t /*drawFlags*/, LightView* /*lightView*/) override
     {
         g_drawPool.addFilledRect(Rect(dest, Size(32, 32)), m_color);

@@ -126,6 +126,11 @@ TEST_F(TileQueriesTest, TheTopCreatureIsAnyoneButTheLocalPlayerFirst)
     const auto walker = std::make_shared<TestCreature>("walker", kinds::outfit());
     tile->addWalkingCreature(walker);
     EXPECT_EQ(tile->getTopCreature(), walker);
+    EXPECT_TRUE(tile->hasCreatures());
+    tile->removeWalkingCreature(walker);
+    tile->removeWalkingCreature(walker);
+    EXPECT_FALSE(tile->hasCreatures());
+    EXPECT_EQ(tile->getTopCreature(), nullptr);
 }
 
 TEST_F(TileQueriesTest, ACreatureSteppingOffShowsHereForThreeQuartersOfItsStep)

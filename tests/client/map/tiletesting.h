@@ -106,7 +106,7 @@ public:
         this->m_id = 1;
     }
 
-    const ThingType* getThingType() const override { return m_type.get(); }
+    ThingType* getThingType() const override { return m_type.get(); }
     void draw(const Point& dest, uint32_t /*drawFlags*/, LightView* /*lightView*/) override { record("draw", dest); }
     void drawLight(const Point& dest, LightView* /*lightView*/) override { record("light", dest); }
     void onAppear() override { ++appeared; }
@@ -266,7 +266,6 @@ public:
         g_lua.registerClass<TestCreature, Creature>();
         g_lua.registerClass<TestPlayer, Player>();
         g_lua.registerClass<TestLocalPlayer, LocalPlayer>();
-        g_lua.registerClass<StaticText>();
     }
 
     template <class T = TestItem> std::shared_ptr<T> add(const std::string& name, ThingTypePtr type, int stackPos = -1)
