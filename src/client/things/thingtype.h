@@ -137,9 +137,6 @@ public:
     bool isLoading() const { return m_loading.load(); }
     bool isOpaque() const { return m_opaque == 1; }
     float getOpacity() const { return m_opacity; }
-    // Null when the type has no such animation.
-    const Animator* getAnimator() const { return m_animator.get(); }
-    const Animator* getIdleAnimator() const { return m_idleAnimator.get(); }
 
     // Shape tests. A type without animation phases has no frame to measure (its size is (-1, -1), whose area
     // would be 1) and passes none of them.
