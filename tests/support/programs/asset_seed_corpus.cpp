@@ -92,6 +92,8 @@ std::string soundBankSeed()
     music.set_sound_id(4);
     music.set_music_type(marlwick::protobuf::sounds::MUSIC_TYPE_MUSIC_TITLE);
     return sounds.SerializeAsString();
+}
+
 // Every animated group with its own timing, so the target reads each animator field: a counted item from a
 // random phase, a creature back and forth with random durations, and an effect whose phases last no time.
 std::string animatorSeed(uint8_t versionIndex, uint16_t version)
