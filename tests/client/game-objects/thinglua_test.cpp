@@ -1,5 +1,6 @@
 #include "client/game/gamescripttest.h"
 #include "framework/luaengine/luabinder.h"
+#include "support/scriptsteps.h"
 #include "support/testthing.h"
 #include "support/thingtypepeer.h"
 
@@ -29,14 +30,6 @@ protected:
     }
 };
 
-// A script's steps: the chunk to run first (may be empty), then an expression and its value.
-struct ScriptStep
-{
-    const char* chunk;
-    const char* expression;
-    const char* expected;
-};
-
 TEST_F(ThingScriptApi, ThingAnswersThroughItsClassAndTheAttachableBase)
 {
     giveThing(thingFlagMask(ThingFlagAttrWearOut), TestThing::Kind::Item);
@@ -54,11 +47,7 @@ TEST_F(ThingScriptApi, ThingAnswersThroughItsClassAndTheAttachableBase)
         {"", "#thing:getRestrictVocation()", "0"},
         {"", "thing:getMarketData().name", ""},
     };
-    for (const ScriptStep& step : steps) {
-        SCOPED_TRACE(step.expression);
-        run(step.chunk);
-        EXPECT_EQ(eval(step.expression), step.expected);
-    }
+    runScriptSteps(steps, run, eval);
 }
 
 TEST_F(ThingScriptApi, ThingWithoutTypeAnswersFalseToTheTypeTests)

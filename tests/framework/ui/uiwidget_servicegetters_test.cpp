@@ -1,17 +1,10 @@
 #include "framework/ui/uitesting.h"
+#include "support/scriptsteps.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-// A script's step: the chunk to run first (may be empty), then an expression and its value.
-struct GetterCase
-{
-    const char* chunk;
-    const char* expression;
-    const char* expected;
-};
 
 class WidgetGetters : public UITest
 {
@@ -34,7 +27,7 @@ protected:
 // Each getter that the statistics and the scripts read, from its initial value through its setter.
 TEST_F(WidgetGetters, EachGetterAnswersAsScriptsExpect)
 {
-    const std::vector<GetterCase> cases = {
+    const std::vector<ScriptStep> cases = {
         {"", "lone:getLastChild()", "nil"},
         {"for _, id in ipairs({'a', 'b'}) do local w = UIWidget.create() w:setId(id) lone:addChild(w) end",
          "lone:getLastChild():getId()", "b"},
@@ -74,11 +67,7 @@ TEST_F(WidgetGetters, EachGetterAnswersAsScriptsExpect)
         {"column = UIVerticalLayout.create(lone)", "column:isAlignBottom()", "false"},
         {"column:setAlignBottom(true)", "column:isAlignBottom()", "true"},
     };
-    for (const GetterCase& c : cases) {
-        SCOPED_TRACE(c.expression);
-        run(c.chunk);
-        EXPECT_EQ(eval(c.expression), c.expected);
-    }
+    runScriptSteps(cases, run, eval);
     run("edit:destroy()");
 }
 
