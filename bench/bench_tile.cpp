@@ -71,8 +71,7 @@ void BM_TileDrawFiveThings(benchmark::State& state)
     static Pools pools;
     const auto tile = std::make_shared<Tile>(Position{100, 100, 7});
     const std::vector<ThingPtr> things = {square({ThingFlagAttrGround}), square({ThingFlagAttrGroundBorder}),
-                                          square({ThingFlagAttrOnBottom}), square({}),
-                                          square({ThingFlagAttrOnTop})};
+                                          square({ThingFlagAttrOnBottom}), square({}), square({ThingFlagAttrOnTop})};
     for (const ThingPtr& thing : things)
         tile->addThing(thing, -1);
 

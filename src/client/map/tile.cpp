@@ -243,7 +243,11 @@ void Tile::updateThingStackPos()
 
 void Tile::updateElevation(const ThingPtr& thing, uint8_t& drawElevation)
 {
-    if (!thing->hasElevation()) return;
-    const int raised = drawElevation + thing->getElevation();
+    if (thing->hasElevation()) raiseElevation(drawElevation, thing->getElevation());
+}
+
+void Tile::raiseElevation(uint8_t& drawElevation, uint8_t elevation)
+{
+    const int raised = drawElevation + elevation;
     drawElevation = static_cast<uint8_t>(std::min<int>(raised, g_gameConfig.getTileMaxElevation()));
 }

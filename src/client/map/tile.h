@@ -144,6 +144,8 @@ private:
     void recalculateCreatureRange();
     void updateThingStackPos();
     static void updateElevation(const ThingPtr& thing, uint8_t& drawElevation);
+    // Capped at the game setup's max-elevation.
+    static void raiseElevation(uint8_t& drawElevation, uint8_t elevation);
     void appendCreatures(std::vector<CreaturePtr>& creatures) const;
     void chooseHighlightedThing(TileSelectType selectType);
     void markHighlightedThing(const Color& color);

@@ -6,6 +6,7 @@
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "client/map/tileoptimization.h"
+#include "client/things/thingtype.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <algorithm>
@@ -75,17 +76,20 @@ void Tile::drawThing(const ThingPtr& thing, const Point& dest, uint32_t drawFlag
         return;
     }
 
+    // Asked once: every thing of every visible tile comes through here each frame.
+    const ThingType* type = thing->getThingType();
+    const bool layered = type && !thing->isCreature();
     DrawOrder order = DrawOrder::THIRD;
-    if (thing->isSingleGround())
+    if (layered && type->isSingleGround())
         order = DrawOrder::FIRST;
-    else if (thing->isSingleGroundBorder())
+    else if (layered && type->isSingleGroundBorder())
         order = DrawOrder::SECOND;
     else if (thing->isEffect() && effectsDrawnOnTop())
         order = DrawOrder::FOURTH;
     g_drawPool.setDrawOrder(order);
     thing->draw(point, drawFlags & DrawThings, lightView);
     g_drawPool.resetDrawOrder();
-    updateElevation(thing, drawElevation);
+    if (type && type->hasElevation()) raiseElevation(drawElevation, type->getElevation());
 }
 
 bool Tile::drawsWalkingCreatureEarly(const CreaturePtr& creature) const
