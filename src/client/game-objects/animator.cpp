@@ -47,9 +47,12 @@ void Animator::unserializeAppearance(const AppearanceAnimation& animation)
 
 int Animator::getPhase()
 {
+    const int64_t now = g_clock.millis();
+    // Most calls of a frame come after the first one has moved the phase to the frame's time.
+    if (m_lastPhaseTicks.load(std::memory_order_acquire) == now || m_isComplete.load(std::memory_order_acquire))
+        return m_phase.load(std::memory_order_relaxed);
     // The pool-recording threads ask while the logic thread does: the shared state moves under one lock.
     std::lock_guard lock(m_lock);
-    const int64_t now = g_clock.millis();
     if (now == m_lastPhaseTicks || m_isComplete) return m_phase;
 
     const auto elapsed = static_cast<int32_t>(now - m_lastPhaseTicks);
@@ -70,7 +73,7 @@ int Animator::getPhase()
             }
         }
     }
-    m_lastPhaseTicks = now;
+    m_lastPhaseTicks.store(now, std::memory_order_release);
     return m_phase;
 }
 
@@ -113,30 +116,32 @@ uint8_t Animator::firstPhase() const
 
 int Animator::getLoopPhase()
 {
-    if (m_phase + 1 < m_animationPhases) return m_phase + 1;
+    const int phase = m_phase;
+    if (phase + 1 < m_animationPhases) return phase + 1;
     if (m_loopCount == 0) return 0;
     if (m_currentLoop < m_loopCount - 1) {
         ++m_currentLoop;
         return 0;
     }
-    return m_phase;
+    return phase;
 }
 
 int Animator::getPingPongPhase()
 {
     // One phase has nowhere to turn to.
-    if (m_animationPhases < 2) return m_phase;
+    const int phase = m_phase;
+    if (m_animationPhases < 2) return phase;
     const int step = m_isGoingBack ? -1 : 1;
-    const int next = m_phase + step;
+    const int next = phase + step;
     if (next >= 0 && next < m_animationPhases) return next;
     m_isGoingBack = !m_isGoingBack;
-    return m_phase - step;
+    return phase - step;
 }
 
 void Animator::calculateSynchronous()
 {
+    // The caller stores the update's time once the phase is in place.
     const int64_t now = g_clock.millis();
-    m_lastPhaseTicks = now;
     int64_t total = 0;
     for (int i = 0; i < static_cast<int>(m_phaseDurations.size()); ++i)
         total += getPhaseDuration(i);

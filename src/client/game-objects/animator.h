@@ -3,6 +3,7 @@
 #include "framework/app/spinlock.h"
 #include "framework/core/resources/declarations.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
 
     // The phase to draw at the frame clock's time. A synchronous animator that falls behind by more than a
     // phase jumps to where the clock's time lies in its cycle, so every type shows the same place of it.
-    // Safe from the threads that record draw pools at once; its update runs under a lock of its own.
+    // Safe from the threads that record draw pools at once: its update runs under a lock of its own, and a
+    // second call at the same clock time answers without taking it.
     int getPhase();
     // The phase after the timer's elapsed time at that speed (2 runs twice as fast); once the last phase has
     // run through it restarts the timer and answers the last phase. A speed of 0 or less answers phase 0.
@@ -47,7 +49,7 @@ public:
     int32_t getAssetLoopCount() const { return m_assetLoopCount; }
     int8_t getStartPhase() const { return m_startPhase; }
     bool isAsync() const { return m_async; }
-    bool isComplete() const { return m_isComplete; }
+    bool isComplete() const { return m_isComplete.load(std::memory_order_acquire); }
     const std::vector<PhaseDuration>& getPhaseDurations() const { return m_phaseDurations; }
 
 private:
@@ -68,13 +70,14 @@ private:
     int8_t m_loopCount{0};
     int32_t m_assetLoopCount{1};
     uint8_t m_currentLoop{0};
-    uint8_t m_phase{0};
+    std::atomic<uint8_t> m_phase{0};
     uint16_t m_phaseDuration{0};
     uint16_t m_animationPhases{0};
-    bool m_isComplete{false};
+    std::atomic<bool> m_isComplete{false};
     bool m_async{false};
     std::vector<PhaseDuration> m_phaseDurations;
     bool m_isGoingBack{false};
-    int64_t m_lastPhaseTicks{0};
+    // Stored last of an update, so that a reader that sees this time also sees the phase of it.
+    std::atomic<int64_t> m_lastPhaseTicks{0};
     SpinLock m_lock;
 };
