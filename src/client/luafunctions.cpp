@@ -19,10 +19,12 @@ void registerClientLuaFunctions()
     registerSpriteManagerLuaFunctions();
     registerSpriteAppearancesLuaFunctions();
     registerGameLuaFunctions();
+    registerGameConfigLuaFunctions();
     registerProgressWidgetsLuaFunctions();
     registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
+    registerGameGlobalLuaFunctions();
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
     registerPaperdollLuaFunctions();

@@ -8,22 +8,26 @@
 #include <initializer_list>
 #include <limits>
 
-// Gives one test the protocol it needs (client and protocol versions, feature bits) and puts back the
-// versions, the features and the last supported version that were set before, so tests never see each
-// other's protocol. The version setters fire the game's Lua events: make the scope and let it go while a Lua
-// state is open.
+// Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
+// beat and online flag, set natively as a login would leave them, and puts back all of them and the last
+// supported version as they were before, so tests never see each other's game state. The version setters fire the
+// game's Lua events: make the scope and let it go while a Lua state is open.
 class GameStateScope
 {
 public:
     GameStateScope()
         : m_clientVersion(g_game.getClientVersion()), m_protocolVersion(g_game.getProtocolVersion()),
-          m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion())
+          m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion()), m_serverBeat(g_game.m_serverBeat),
+          m_online(g_game.m_online)
     {
         for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
             m_features[feature] = g_game.getFeature(static_cast<Mwk::GameFeature>(feature));
     }
     ~GameStateScope()
     {
+        g_game.m_serverBeat = m_serverBeat;
+        // Offline first: the versions cannot change while online.
+        g_game.m_online = m_online;
         g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
         // The client version first: changing it clears the features.
         g_game.setClientVersion(m_clientVersion);
@@ -56,6 +60,19 @@ public:
         return *this;
     }
 
+    // Milliseconds, as the login-success message sets it.
+    GameStateScope& serverBeat(uint16_t milliseconds)
+    {
+        g_game.m_serverBeat = milliseconds;
+        return *this;
+    }
+    // After the versions: they cannot change while online.
+    GameStateScope& online(bool online)
+    {
+        g_game.m_online = online;
+        return *this;
+    }
+
 private:
     static void allow(uint16_t version)
     {
@@ -65,5 +82,7 @@ private:
     uint16_t m_clientVersion;
     uint16_t m_protocolVersion;
     uint16_t m_lastSupportedVersion;
+    uint16_t m_serverBeat;
+    bool m_online;
     std::bitset<Mwk::LastGameFeature> m_features;
 };

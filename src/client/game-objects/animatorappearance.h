@@ -4,8 +4,12 @@
 #include <optional>
 #include <vector>
 
-// The animation of a frame group as the asset catalogue's appearances describe it. The appearances loader
-// fills it from the catalogue's SpriteAnimation message; the animator reads nothing else of the message.
+namespace marlwick::protobuf::appearances {
+class SpriteAnimation;
+}
+
+// The animation of a frame group as the asset catalogue's appearances describe it: what the animator reads of
+// the catalogue's SpriteAnimation message.
 struct AppearanceAnimation
 {
     enum LoopType : int8_t
@@ -20,6 +24,9 @@ struct AppearanceAnimation
         uint32_t durationMin{0};
         uint32_t durationMax{0};
     };
+
+    // The message's fields; a loop count only when the message has one.
+    static AppearanceAnimation fromMessage(const marlwick::protobuf::appearances::SpriteAnimation& message);
 
     uint32_t defaultStartPhase{0};
     bool synchronized{false};

@@ -15,6 +15,13 @@ class Outfit
 public:
     ThingCategory getCategory() const { return m_category; }
     void setCategory(ThingCategory category) { m_category = category; }
+    bool isCreature() const { return m_category == ThingCategoryCreature; }
+    bool isItem() const { return m_category == ThingCategoryItem; }
+    bool isEffect() const { return m_category == ThingCategoryEffect; }
+    bool isInvalid() const { return m_category == ThingInvalidCategory; }
+    // Set by a transforming attached effect for the time it lasts.
+    bool isTemp() const { return m_temp; }
+    void setTemp(bool temp) { m_temp = temp; }
     // The look type.
     uint16_t getId() const { return m_id; }
     void setId(uint16_t id) { m_id = id; }
@@ -22,6 +29,7 @@ public:
     uint16_t getAuxId() const { return m_auxId; }
     void setAuxId(uint16_t auxId) { m_auxId = auxId; }
     uint16_t getMount() const { return m_mount; }
+    bool hasMount() const { return m_mount != 0; }
     void setMount(uint16_t mount) { m_mount = mount; }
     uint16_t getFamiliar() const { return m_familiar; }
     void setFamiliar(uint16_t familiar) { m_familiar = familiar; }
@@ -50,8 +58,16 @@ public:
     const Color& getLegsColor() const { return m_legsColor; }
     const Color& getFeetColor() const { return m_feetColor; }
 
+    // The colour indexes back to 0 (white), no mount, familiar, wings, aura or effect, the default shader;
+    // the look itself and the addons stay.
+    void resetClothes();
+
+    // The same look: the temporary mark and the colours, which follow the indexes, are not compared.
+    bool operator==(const Outfit& other) const;
+
 private:
     ThingCategory m_category{ThingInvalidCategory};
+    bool m_temp{false};
     uint16_t m_id{0};
     uint16_t m_auxId{0};
     uint16_t m_mount{0};

@@ -54,3 +54,9 @@ bool Game::getFeature(Mwk::GameFeature feature) const
     checkFeatureNumber(feature);
     return m_features.test(feature);
 }
+
+std::shared_ptr<Container> Game::getContainer(uint8_t id) const
+{
+    const auto it = m_containers.find(id);
+    return it == m_containers.end() ? nullptr : it->second;
+}

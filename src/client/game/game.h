@@ -1,14 +1,43 @@
 #pragma once
 
+#include "client/game-objects/position.h"
 #include "client/game/gamefeature.h"
 
 #include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class Container;
+class Creature;
 class LocalPlayer;
+class ProtocolGame;
+
+// The kill counts behind the player's skull, as the server last reported them.
+struct UnjustifiedPoints
+{
+    uint8_t killsDay{0};
+    uint8_t killsDayRemaining{0};
+    uint8_t killsWeek{0};
+    uint8_t killsWeekRemaining{0};
+    uint8_t killsMonth{0};
+    uint8_t killsMonthRemaining{0};
+    uint8_t skullTime{0};
+    constexpr bool operator==(const UnjustifiedPoints&) const = default;
+};
+
+// A player of the VIP list.
+struct VipEntry
+{
+    std::string name;
+    uint32_t status{0};
+    std::string description;
+    uint32_t iconId{0};
+    bool notifyAtLogin{false};
+    std::vector<uint8_t> groups;
+};
 
 // The game facade (`g_game`): which protocol the client speaks (client and protocol versions, feature bits)
 // and the session state that the network, the assets and the map read. Until the session exists the game is
@@ -31,24 +60,93 @@ public:
     bool getFeature(Mwk::GameFeature feature) const;
 
     bool isOnline() const { return m_online; }
+    bool isDead() const { return m_dead; }
+    const std::string& getCharacterName() const { return m_characterName; }
     const std::string& getWorldName() const { return m_worldName; }
     // Milliseconds.
     uint16_t getServerBeat() const { return m_serverBeat; }
     // The tiles fire their Lua "onAddThing" and "onRemoveThing" only while this is on.
     void enableTileThingLuaCallback(bool enabled) { m_tileThingLuaCallback = enabled; }
     bool isTileThingLuaCallbackEnabled() const { return m_tileThingLuaCallback; }
+
     const std::shared_ptr<LocalPlayer>& getLocalPlayer() const { return m_localPlayer; }
-    std::shared_ptr<Container> getContainer(uint8_t /*id*/) const { return {}; }
+    const std::shared_ptr<Creature>& getAttackingCreature() const { return m_attackingCreature; }
+    const std::shared_ptr<Creature>& getFollowingCreature() const { return m_followingCreature; }
+    bool isAttacking() const { return m_attackingCreature != nullptr; }
+    bool isFollowing() const { return m_followingCreature != nullptr; }
+    const std::shared_ptr<ProtocolGame>& getProtocolGame() const { return m_protocolGame; }
+    // The open container of that id, empty when none is open under it.
+    std::shared_ptr<Container> getContainer(uint8_t id) const;
+    const std::unordered_map<uint8_t, std::shared_ptr<Container>>& getContainers() const { return m_containers; }
+    const std::unordered_map<uint32_t, VipEntry>& getVips() const { return m_vips; }
+
+    // Mwk::FightModes, Mwk::ChaseModes and Mwk::PVPModes values.
+    uint8_t getFightMode() const { return m_fightMode; }
+    uint8_t getChaseMode() const { return m_chaseMode; }
+    uint8_t getPVPMode() const { return m_pvpMode; }
+    bool isSafeFight() const { return m_safeFight; }
+    uint8_t getExpertPvpMode() const { return m_expertPvpMode; }
+    const UnjustifiedPoints& getUnjustifiedPoints() const { return m_unjustifiedPoints; }
+    uint8_t getOpenPvpSituations() const { return m_openPvpSituations; }
+    bool canReportBugs() const { return m_canReportBugs; }
+
+    // 0 when none is set.
+    uint16_t getCustomOs() const { return m_customOs; }
+    void setCustomOs(uint16_t os) { m_customOs = os; }
+    // How many steps the local player may walk ahead of the server's answers.
+    uint8_t getWalkMaxSteps() const { return m_walkMaxSteps; }
+    void setWalkMaxSteps(uint8_t steps) { m_walkMaxSteps = steps; }
+    bool isManualContainerSort() const { return m_manualContainerSort; }
+    void setManualContainerSort(bool manual) { m_manualContainerSort = manual; }
+    // Where the next spoken message aims; invalid when it aims nowhere.
+    const Position& getNextTalkAim() const { return m_nextTalkAim; }
+    void setNextTalkAim(const Position& position) { m_nextTalkAim = position; }
+    // Milliseconds between a ping's answer and the next ping.
+    uint16_t getPingDelay() const { return m_pingDelay; }
+    void setPingDelay(uint16_t delay) { m_pingDelay = delay; }
+    // The last measured round trip in milliseconds; -1 until one is measured.
+    int32_t getPing() const { return static_cast<int32_t>(m_ping); }
+    const std::vector<uint8_t>& getGMActions() const { return m_gmActions; }
+    bool isGM() const { return !m_gmActions.empty(); }
+    // The milliseconds from the last step to the map description that followed it; 0 after the local
+    // player's pre-walk adjusts for it.
+    uint16_t getMapDescriptionDuration() const { return m_mapDescriptionDuration; }
+    void setMapDescriptionDuration(uint16_t milliseconds) { m_mapDescriptionDuration = milliseconds; }
 
 private:
+    friend class GameStateScope;
+
     std::shared_ptr<LocalPlayer> m_localPlayer;
+    std::shared_ptr<Creature> m_attackingCreature;
+    std::shared_ptr<Creature> m_followingCreature;
+    std::shared_ptr<ProtocolGame> m_protocolGame;
+    uint8_t m_fightMode{2};
+    uint8_t m_chaseMode{0};
+    uint8_t m_pvpMode{0};
+    uint16_t m_customOs{0};
+    UnjustifiedPoints m_unjustifiedPoints;
     bool m_tileThingLuaCallback{false};
     bool m_online{false};
+    bool m_dead{false};
+    uint8_t m_expertPvpMode{0};
+    bool m_safeFight{true};
+    bool m_manualContainerSort{false};
+    bool m_canReportBugs{false};
+    uint8_t m_walkMaxSteps{1};
+    uint8_t m_openPvpSituations{0};
     uint16_t m_serverBeat{50};
+    uint16_t m_pingDelay{1000};
     uint16_t m_protocolVersion{0};
+    Position m_nextTalkAim;
     uint16_t m_clientVersion{0};
+    uint16_t m_mapDescriptionDuration{0};
+    std::string m_characterName;
     std::string m_worldName;
+    std::vector<uint8_t> m_gmActions;
     std::bitset<Mwk::LastGameFeature> m_features;
+    std::unordered_map<uint8_t, std::shared_ptr<Container>> m_containers;
+    std::unordered_map<uint32_t, VipEntry> m_vips;
+    int64_t m_ping{-1};
 };
 
 extern Game g_game;

@@ -1,19 +1,18 @@
 #include "client/game/gamelua.h"
 
+#include "client/game-objects/outfitcolor.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/luavaluecasts_game.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
 
 void registerGameLuaFunctions()
 {
-    g_lua.registerSingleton("g_gameConfig");
-    g_lua.bindSingletonMember("g_gameConfig", "getSpriteSize", &GameConfig::getSpriteSize, &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "setLastSupportedVersion", &GameConfig::setLastSupportedVersion,
-                              &g_gameConfig);
-
     g_lua.registerSingleton("g_game");
+    g_lua.bindSingletonMember("g_game", "isOnline", &Game::isOnline, &g_game);
+    g_lua.bindSingletonMember("g_game", "getServerBeat", &Game::getServerBeat, &g_game);
     g_lua.bindSingletonMember("g_game", "getProtocolVersion", &Game::getProtocolVersion, &g_game);
     g_lua.bindSingletonMember("g_game", "setProtocolVersion", &Game::setProtocolVersion, &g_game);
     g_lua.bindSingletonMember("g_game", "getClientVersion", &Game::getClientVersion, &g_game);
@@ -22,4 +21,44 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "setFeature", &Game::setFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "enableFeature", &Game::enableFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "disableFeature", &Game::disableFeature, &g_game);
+    g_lua.bindSingletonMember("g_game", "enableTileThingLuaCallback", &Game::enableTileThingLuaCallback, &g_game);
+    g_lua.bindSingletonMember("g_game", "isTileThingLuaCallbackEnabled", &Game::isTileThingLuaCallbackEnabled, &g_game);
+    g_lua.bindSingletonMember("g_game", "getWalkMaxSteps", &Game::getWalkMaxSteps, &g_game);
+    g_lua.bindSingletonMember("g_game", "setWalkMaxSteps", &Game::setWalkMaxSteps, &g_game);
+}
+
+void registerGameConfigLuaFunctions()
+{
+    g_lua.registerSingleton("g_gameConfig");
+    g_lua.bindSingletonMember("g_gameConfig", "loadFonts", &GameConfig::loadFonts, &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getSpriteSize", &GameConfig::getSpriteSize, &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "isDrawingInformationByWidget", &GameConfig::isDrawingInformationByWidget,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "isAdjustCreatureInformationBasedCropSize",
+                              &GameConfig::isAdjustCreatureInformationBasedCropSize, &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "isUseCropSizeForUIDraw", &GameConfig::isUseCropSizeForUIDraw,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "isExtendedViewUI", &GameConfig::isExtendedViewUI, &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getShieldBlinkTicks", &GameConfig::getShieldBlinkTicks, &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getCreatureNameFontName", &GameConfig::getCreatureNameFontName,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getAnimatedTextFontName", &GameConfig::getAnimatedTextFontName,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getStaticTextFontName", &GameConfig::getStaticTextFontName,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getWidgetTextFontName", &GameConfig::getWidgetTextFontName,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "setLastSupportedVersion", &GameConfig::setLastSupportedVersion,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "setStabilizeCameraOnWalk", &GameConfig::setStabilizeCameraOnWalk,
+                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "isStabilizeCameraOnWalk", &GameConfig::isStabilizeCameraOnWalk,
+                              &g_gameConfig);
+}
+
+void registerGameGlobalLuaFunctions()
+{
+    g_lua.bindGlobal("getOutfitColor", &getOutfitColor);
+    g_lua.bindGlobal("getAngleFromPos", &getAngleFromPos);
+    g_lua.bindGlobal("getDirectionFromPos", &getDirectionFromPos);
 }

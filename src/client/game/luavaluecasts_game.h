@@ -43,9 +43,9 @@ inline bool luavalue_cast(int index, Position& out)
 {
     if (!g_lua.isTable(index)) return false;
     g_lua.getField("x", index);
-    out.x = static_cast<uint16_t>(g_lua.popInteger());
+    out.x = static_cast<int32_t>(g_lua.popInteger());
     g_lua.getField("y", index);
-    out.y = static_cast<uint16_t>(g_lua.popInteger());
+    out.y = static_cast<int32_t>(g_lua.popInteger());
     g_lua.getField("z", index);
     out.z = static_cast<uint8_t>(g_lua.popInteger());
     return true;
@@ -98,32 +98,68 @@ inline int luavalue_push(const NPCData& npc)
     return 1;
 }
 
+namespace game_lua_detail {
+// The outfit keys that only some protocols carry.
+constexpr auto kOutfitMounts = static_cast<Mwk::GameFeature>(12);
+constexpr auto kOutfitAddons = static_cast<Mwk::GameFeature>(44);
+constexpr auto kOutfitWingsAndAuras = static_cast<Mwk::GameFeature>(118);
+constexpr auto kOutfitFamiliars = static_cast<Mwk::GameFeature>(123);
+
+// The integer under the key of the table at the index; nil reads as 0.
+inline int integerField(const char* key, int index)
+{
+    g_lua.getField(key, index);
+    return g_lua.popInteger();
+}
+} // namespace game_lua_detail
+
 // The keys of the features that the game speaks at the moment of the push; the category and the colours are
 // not part of the script's view.
 inline int luavalue_push(const Outfit& outfit)
 {
-    using game_lua_detail::setRecordField;
-    constexpr auto kMounts = static_cast<Mwk::GameFeature>(12);
-    constexpr auto kAddons = static_cast<Mwk::GameFeature>(44);
-    constexpr auto kWingsAndAuras = static_cast<Mwk::GameFeature>(118);
-    constexpr auto kFamiliars = static_cast<Mwk::GameFeature>(123);
+    using namespace game_lua_detail;
     g_lua.createTable(0, 13);
     setRecordField("type", outfit.getId());
     setRecordField("auxType", outfit.getAuxId());
-    if (g_game.getFeature(kAddons)) setRecordField("addons", outfit.getAddons());
+    if (g_game.getFeature(kOutfitAddons)) setRecordField("addons", outfit.getAddons());
     setRecordField("head", outfit.getHead());
     setRecordField("body", outfit.getBody());
     setRecordField("legs", outfit.getLegs());
     setRecordField("feet", outfit.getFeet());
-    if (g_game.getFeature(kMounts)) setRecordField("mount", outfit.getMount());
-    if (g_game.getFeature(kFamiliars)) setRecordField("familiar", outfit.getFamiliar());
-    if (g_game.getFeature(kWingsAndAuras)) {
+    if (g_game.getFeature(kOutfitMounts)) setRecordField("mount", outfit.getMount());
+    if (g_game.getFeature(kOutfitFamiliars)) setRecordField("familiar", outfit.getFamiliar());
+    if (g_game.getFeature(kOutfitWingsAndAuras)) {
         setRecordField("wings", outfit.getWings());
         setRecordField("effects", outfit.getEffect());
         setRecordField("auras", outfit.getAura());
         setRecordField("shaders", outfit.getShader());
     }
     return 1;
+}
+
+// Reads the keys that the push writes under the same features; the colours follow the indexes, and what the
+// features leave out keeps its value.
+inline bool luavalue_cast(int index, Outfit& out)
+{
+    using namespace game_lua_detail;
+    if (!g_lua.isTable(index)) return false;
+    out.setId(static_cast<uint16_t>(integerField("type", index)));
+    out.setAuxId(static_cast<uint16_t>(integerField("auxType", index)));
+    if (g_game.getFeature(kOutfitAddons)) out.setAddons(static_cast<uint8_t>(integerField("addons", index)));
+    out.setHead(static_cast<uint8_t>(integerField("head", index)));
+    out.setBody(static_cast<uint8_t>(integerField("body", index)));
+    out.setLegs(static_cast<uint8_t>(integerField("legs", index)));
+    out.setFeet(static_cast<uint8_t>(integerField("feet", index)));
+    if (g_game.getFeature(kOutfitMounts)) out.setMount(static_cast<uint16_t>(integerField("mount", index)));
+    if (g_game.getFeature(kOutfitFamiliars)) out.setFamiliar(static_cast<uint16_t>(integerField("familiar", index)));
+    if (g_game.getFeature(kOutfitWingsAndAuras)) {
+        out.setWings(static_cast<uint16_t>(integerField("wings", index)));
+        out.setEffect(static_cast<uint16_t>(integerField("effects", index)));
+        out.setAura(static_cast<uint16_t>(integerField("auras", index)));
+        g_lua.getField("shaders", index);
+        out.setShader(g_lua.isNil(-1) ? (g_lua.pop(), std::string()) : g_lua.popString());
+    }
+    return true;
 }
 
 inline int luavalue_push(const RaceType& race)

@@ -43,18 +43,6 @@ std::string_view listName(ThingCategory category)
     }
 }
 
-AppearanceAnimation animationOf(const pb::SpriteAnimation& animation)
-{
-    AppearanceAnimation result;
-    result.defaultStartPhase = animation.default_start_phase();
-    result.synchronized = animation.synchronized();
-    result.loopType = static_cast<AppearanceAnimation::LoopType>(animation.loop_type());
-    if (animation.has_loop_count()) result.loopCount = animation.loop_count();
-    for (const pb::SpritePhase& phase : animation.sprite_phase())
-        result.phases.push_back({phase.duration_min(), phase.duration_max()});
-    return result;
-}
-
 // Every group laid out as the largest one: a smaller group repeats its last pattern or layer.
 std::vector<uint32_t> normalisedSprites(const std::vector<uint32_t>& sprites,
                                         const std::vector<AppearanceGroup>& groups, const AppearanceGroup& largest)
@@ -113,7 +101,7 @@ void ThingType::unserializeAppearance(uint16_t clientId, ThingCategory category,
 
         if (info.animation().sprite_phase_size() > 1) {
             auto animator = std::make_unique<Animator>();
-            animator->unserializeAppearance(animationOf(info.animation()));
+            animator->unserializeAppearance(AppearanceAnimation::fromMessage(info.animation()));
             if (frameGroup.fixed_frame_group() == pb::FIXED_FRAME_GROUP_OUTFIT_MOVING)
                 m_animator = std::move(animator);
             else

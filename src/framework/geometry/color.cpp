@@ -33,6 +33,15 @@ Color::Color(std::string_view text)
     stream >> *this;
 }
 
+Color Color::from8bit(int index, float brightness)
+{
+    if (index < 1 || index > 215) return fromChannels(0.0f, 0.0f, 0.0f, 0.0f);
+    const auto level = [brightness](int steps) {
+        return static_cast<float>(static_cast<int>(static_cast<float>(steps % 6 * 51) * brightness)) / 255.0f;
+    };
+    return fromChannels(level(index / 36), level(index / 6), level(index), 1.0f);
+}
+
 std::ostream& operator<<(std::ostream& out, const Color& color)
 {
     const uint32_t rgba = color.rgba();

@@ -38,6 +38,10 @@ public:
         return color;
     }
 
+    // A colour of the 8-bit palette, 6 levels each of red (index / 36), green (index / 6) and blue (index),
+    // each level scaled by the brightness; indexes outside 1 to 215 give transparent black.
+    static Color from8bit(int index, float brightness = 1.0f);
+
     constexpr float r() const { return m_r; }
     constexpr float g() const { return m_g; }
     constexpr float b() const { return m_b; }

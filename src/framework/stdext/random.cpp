@@ -27,6 +27,11 @@ float randomFloat(float a, float b)
     return low + (high - low) * unit;
 }
 
+int random_range(int a, int b)
+{
+    return std::uniform_int_distribution<int>(std::min(a, b), std::max(a, b))(engine());
+}
+
 void seedRandom(uint32_t seed)
 {
     engine().seed(seed);

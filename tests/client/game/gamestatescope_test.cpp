@@ -1,3 +1,4 @@
+#include "framework/stdext/exception.h"
 #include "gamescripttest.h"
 
 #include <string>
@@ -38,6 +39,23 @@ TEST_F(GameStateScopes, PutBackTheVersionsTheFeaturesAndTheLimit)
         EXPECT_EQ(protocolState(), "1000 1100 limit 1200 features 7");
     }
     EXPECT_EQ(protocolState(), before);
+}
+
+TEST_F(GameStateScopes, SetTheServerBeatAndTheOnlineFlagAndPutThemBack)
+{
+    ASSERT_EQ(g_game.getServerBeat(), 50);
+    ASSERT_FALSE(g_game.isOnline());
+    {
+        GameStateScope inner;
+        inner.clientVersion(1100).serverBeat(200).online(true);
+        EXPECT_EQ(eval("g_game.getServerBeat()"), "200");
+        EXPECT_EQ(eval("tostring(g_game.isOnline())"), "true");
+        // The game refuses a version change while online, as it would in a session.
+        EXPECT_THROW(g_game.setClientVersion(1000), stdext::exception);
+    }
+    EXPECT_EQ(g_game.getServerBeat(), 50);
+    EXPECT_FALSE(g_game.isOnline());
+    EXPECT_EQ(g_game.getClientVersion(), 0);
 }
 
 } // namespace

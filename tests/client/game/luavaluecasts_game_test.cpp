@@ -16,6 +16,13 @@ TEST_F(GameRecordConversions, Positions)
 
     g_lua.evaluateExpression("{x = 1, y = 2, z = 3}");
     EXPECT_EQ(g_lua.popAs<Position>(), (Position{1, 2, 3}));
+    // A step left of the map's edge keeps its sign both ways, so map code can refuse it.
+    g_lua.evaluateExpression("{x = -1, y = 70000, z = 7}");
+    const Position offMap = g_lua.popAs<Position>();
+    EXPECT_EQ(offMap, (Position{-1, 70000, 7}));
+    luavalue_push(offMap);
+    g_lua.setGlobal("q");
+    EXPECT_EQ(eval("q.x .. ' ' .. q.y"), "-1 70000");
     // Only a table is a position: a missing one is an error, not a default.
     g_lua.pushNil();
     try {

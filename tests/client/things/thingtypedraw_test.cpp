@@ -1,8 +1,8 @@
 #include "client/map/lightview.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
-#include "framework/render/drawpooltesting.h"
 #include "poolblocker.h"
+#include "support/drawpooltesting.h"
 #include "support/thingtypepeer.h"
 #include "thingtexturefixture.h"
 

@@ -200,4 +200,35 @@ TEST(Color, NumbersThatAreNotNumbersReadAsZero)
     EXPECT_EQ(Color("rgb(inf%,0,0)"), Color(255, 0, 0, 255));
 }
 
+TEST(Color, EightBitPaletteLevelsScaledByBrightness)
+{
+    struct Case
+    {
+        int index;
+        float brightness;
+        Bytes expected;
+    };
+    const std::vector<Case> cases = {
+        {215, 1.0f, {255, 255, 255, 255}},
+        {180, 1.0f, {255, 0, 0, 255}},
+        {1, 1.0f, {0, 0, 51, 255}},
+        // 86 is two levels of each: 2 * 36 + 2 * 6 + 2.
+        {86, 1.0f, {102, 102, 102, 255}},
+        // Half of 255 truncates to 127; half of 102 is 51 exactly.
+        {215, 0.5f, {127, 127, 127, 255}},
+        {86, 0.5f, {51, 51, 51, 255}},
+        {0, 1.0f, {0, 0, 0, 0}},
+        {216, 1.0f, {0, 0, 0, 0}},
+        {-5, 1.0f, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " at " << c.brightness);
+        const Color color = Color::from8bit(c.index, c.brightness);
+        EXPECT_EQ(bytesOf(color), c.expected);
+        // The floats are the truncated byte levels, not the scaled levels themselves.
+        EXPECT_FLOAT_EQ(color.r(), static_cast<float>(c.expected.r) / 255.0f);
+        EXPECT_FLOAT_EQ(color.a(), static_cast<float>(c.expected.a) / 255.0f);
+    }
+}
+
 } // namespace

@@ -1,4 +1,4 @@
-#include "drawpooltesting.h"
+#include "support/drawpooltesting.h"
 #include "support/resourcefixture.h"
 
 #include <gtest/gtest.h>

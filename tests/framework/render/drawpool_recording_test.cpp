@@ -1,6 +1,6 @@
-#include "drawpooltesting.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/textureatlas.h"
+#include "support/drawpooltesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "drawpooltesting.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/painter.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/render/drawpool/framehash.h"
+#include "support/drawpooltesting.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "drawpooltesting.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/graphics.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/renderregistry.h"
+#include "support/drawpooltesting.h"
 #include "support/resourcefixture.h"
 
 #include <GL/glew.h>

@@ -3,8 +3,8 @@
 #include "framework/graphics/painter.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/textureatlas.h"
-#include "framework/render/drawpooltesting.h"
 #include "support/atlasplacement.h"
+#include "support/drawpooltesting.h"
 
 #include <gtest/gtest.h>
 
