@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/app/applicationdrawevents.h"
+#include "framework/ui/declarations.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,12 @@ public:
     // The sprite file's handles follow the setting.
     void onLoadingAsyncTextureChange(bool loadingAsync) override;
     void doMapScreenshot(const std::string& /*name*/) override {}
+
+    // The widget that shows the map, where widgets hung on map objects live; empty while no map is shown.
+    const UIWidgetPtr& getMapWidget() const { return m_mapWidget; }
+
+private:
+    UIWidgetPtr m_mapWidget;
 };
 
 extern Client g_client;
