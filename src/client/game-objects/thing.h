@@ -190,6 +190,7 @@ public:
     void setShader(const std::string& name);
     PainterShaderProgramPtr getShader() const;
     uint8_t getShaderId() const { return m_shaderId; }
+    bool hasShader() const { return m_shaderId != 0; }
 
 protected:
     Color m_markedColor;
