@@ -16,7 +16,30 @@
 
 namespace {
 const std::string kDestroyCallback = "attached-widget-destroy";
+
+// The first entry of that id, or null.
+template <typename Ptr, typename Id> Ptr firstWithId(const std::vector<Ptr>& entries, const Id& id)
+{
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&id](const Ptr& entry) { return entry->getId() == id; });
+    return it == entries.end() ? nullptr : *it;
 }
+
+// What an object that never carried anything answers.
+template <typename Ptr> const std::vector<Ptr>& noEntries()
+{
+    static const std::vector<Ptr> none;
+    return none;
+}
+
+// The whole list, leaving it empty, so that handlers run against an object that no longer lists them.
+template <typename Ptr> std::vector<Ptr> takeAll(std::vector<Ptr>& entries)
+{
+    std::vector<Ptr> taken = std::move(entries);
+    entries.clear();
+    return taken;
+}
+} // namespace
 
 AttachableObject::~AttachableObject()
 {
@@ -75,25 +98,18 @@ bool AttachableObject::detachEffectById(uint16_t id)
 
 AttachedEffectPtr AttachableObject::getAttachedEffectById(uint16_t id) const
 {
-    if (!m_data) return nullptr;
-    const auto& effects = m_data->attachedEffects;
-    const auto it = std::find_if(effects.begin(), effects.end(),
-                                 [id](const AttachedEffectPtr& effect) { return effect->getId() == id; });
-    return it == effects.end() ? nullptr : *it;
+    return m_data ? firstWithId(m_data->attachedEffects, id) : nullptr;
 }
 
 const std::vector<AttachedEffectPtr>& AttachableObject::getAttachedEffects() const
 {
-    static const std::vector<AttachedEffectPtr> kNone;
-    return m_data ? m_data->attachedEffects : kNone;
+    return m_data ? m_data->attachedEffects : noEntries<AttachedEffectPtr>();
 }
 
 void AttachableObject::clearAttachedEffects(bool ignoreLuaEvent)
 {
     if (!m_data) return;
-    const std::vector<AttachedEffectPtr> effects = std::move(m_data->attachedEffects);
-    m_data->attachedEffects.clear();
-    for (const AttachedEffectPtr& effect : effects)
+    for (const AttachedEffectPtr& effect : takeAll(m_data->attachedEffects))
         onDetachEffect(effect, !ignoreLuaEvent);
 }
 
@@ -222,25 +238,18 @@ bool AttachableObject::detachWidgetById(const std::string& id)
 
 UIWidgetPtr AttachableObject::getAttachedWidgetById(const std::string& id) const
 {
-    if (!m_data) return nullptr;
-    const auto& widgets = m_data->attachedWidgets;
-    const auto it = std::find_if(widgets.begin(), widgets.end(),
-                                 [&id](const UIWidgetPtr& widget) { return widget->getId() == id; });
-    return it == widgets.end() ? nullptr : *it;
+    return m_data ? firstWithId(m_data->attachedWidgets, id) : nullptr;
 }
 
 const std::vector<UIWidgetPtr>& AttachableObject::getAttachedWidgets() const
 {
-    static const std::vector<UIWidgetPtr> kNone;
-    return m_data ? m_data->attachedWidgets : kNone;
+    return m_data ? m_data->attachedWidgets : noEntries<UIWidgetPtr>();
 }
 
 void AttachableObject::clearAttachedWidgets(bool callEvent)
 {
     if (!m_data) return;
-    const std::vector<UIWidgetPtr> widgets = std::move(m_data->attachedWidgets);
-    m_data->attachedWidgets.clear();
-    for (const UIWidgetPtr& widget : widgets)
+    for (const UIWidgetPtr& widget : takeAll(m_data->attachedWidgets))
         releaseWidget(widget, false, callEvent);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class AttachedEffect;
 using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
@@ -26,6 +27,10 @@ public:
     void clear() { m_effects.clear(); }
 
 private:
+    // Logs the refusal of `caller` when the id is registered.
+    bool isTaken(uint16_t id, const std::string& name, std::string_view caller) const;
+    AttachedEffect& store(uint16_t id, const std::string& name);
+
     absl::flat_hash_map<uint16_t, AttachedEffectPtr> m_effects;
 };
 
