@@ -3,8 +3,11 @@
 #include "client/game-objects/position.h"
 #include "client/game/gameconfig.h"
 #include "client/things/thingtypemanager.h"
+#include "framework/graphics/textures/animatedtexture.h"
+#include "framework/graphics/texturetesting.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
+#include "support/glfixture.h"
 #include "support/logcapture.h"
 #include "support/manualclock.h"
 #include "support/pngbuilder.h"
@@ -122,6 +125,41 @@ TEST_F(AttachedEffectRegistry, ClonesShareTheTemplatesScriptFieldsButNotItsState
     // The template lets its table go without taking it from the clones.
     g_attachedEffects.clear();
     EXPECT_TRUE(first->hasLuaField("onDetach"));
+}
+
+// Image effects load their textures, which needs the graphics.
+class AttachedEffectImages : public AttachedEffectRegistry
+{
+protected:
+    void SetUp() override
+    {
+        AttachedEffectRegistry::SetUp();
+        startTestGraphics();
+    }
+    void TearDown() override
+    {
+        g_attachedEffects.clear();
+        g_textures.clearCache();
+        stopTestGraphics();
+        AttachedEffectRegistry::TearDown();
+    }
+};
+
+TEST_F(AttachedEffectImages, ClonesOfAnAnimationStepItsFramesEachOnItsOwnClock)
+{
+    ManualClock clock;
+    writeDirFile("fx/blink.png", apngOf({0xff0000ff, 0x00ff00ff, 0x0000ffff}, 100, 0));
+    ASSERT_TRUE(g_attachedEffects.registerByImage(6, "blink", "/fx/blink", true));
+    const AttachedEffectPtr first = g_attachedEffects.getById(6);
+    ASSERT_TRUE(first && first->getTexture() && first->getTexture()->isAnimatedTexture());
+    clock.advance(150);
+    const AttachedEffectPtr second = g_attachedEffects.getById(6);
+    EXPECT_EQ(first->getTexture(), second->getTexture());
+    EXPECT_EQ(first->getCurrentAnimationPhase(), 1);
+    EXPECT_EQ(second->getCurrentAnimationPhase(), 0);
+    clock.advance(100);
+    EXPECT_EQ(first->getCurrentAnimationPhase(), 2);
+    EXPECT_EQ(second->getCurrentAnimationPhase(), 1);
 }
 
 TEST(AttachedEffectSetters, FactorsAreStoredAsPerCentHeldToTheByte)
