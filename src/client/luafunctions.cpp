@@ -1,5 +1,6 @@
 #include "client/luafunctions.h"
 
+#include "client/game-objects/attachedeffectlua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
@@ -22,12 +23,15 @@ void registerClientLuaFunctions()
     registerGameLuaFunctions();
     registerGameConfigLuaFunctions();
     registerProgressWidgetsLuaFunctions();
+    registerAttachedEffectManagerLuaFunctions();
     registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
     registerGameGlobalLuaFunctions();
+    registerAttachableObjectLuaFunctions();
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
+    registerAttachedEffectLuaFunctions();
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();
     registerTileLuaFunctions();

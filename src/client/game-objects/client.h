@@ -32,7 +32,7 @@ public:
     void onLoadingAsyncTextureChange(bool loadingAsync) override;
     void doMapScreenshot(const std::string& /*name*/) override {}
 
-    // The game screen's map widget; null before the game screen exists.
+    // The game screen's map widget, where widgets hung on map objects live; null before the game screen exists.
     const std::shared_ptr<UIMap>& getMapWidget() const { return m_mapWidget; }
     void setMapWidget(std::shared_ptr<UIMap> mapWidget) { m_mapWidget = std::move(mapWidget); }
 

@@ -191,6 +191,7 @@ public:
     void setShader(const std::string& name);
     PainterShaderProgramPtr getShader() const;
     uint8_t getShaderId() const { return m_shaderId; }
+    bool hasShader() const { return m_shaderId != 0; }
 
 protected:
     // The tile keeps the stack place and clears the mark of the things it holds.

@@ -9,9 +9,6 @@
 
 void registerThingLuaFunctions()
 {
-    // The attachment functions come with the attached effects.
-    g_lua.registerClass<AttachableObject>();
-
     g_lua.registerClass<Thing, AttachableObject>();
     g_lua.bindMemberFunction<Thing>("setId", &Thing::setId);
     g_lua.bindMemberFunction<Thing>("setShader", &Thing::setShader);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "client/map/mapview.h"
+#include "framework/ui/uiwidget.h"
 
 #include <memory>
 
 // The widget of the game screen that shows the map through its map view.
-class UIMap
+class UIMap : public UIWidget
 {
 public:
     UIMap() : m_mapView(std::make_shared<MapView>()) {}
