@@ -2,20 +2,18 @@
 
 #include "framework/http/httprequest.h"
 #include "framework/http/httpresult.h"
+#include "framework/http/httptransport.h"
 #include "framework/http/urlparts.h"
 
 #include <array>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/ssl/context.hpp>
-#include <asio/ssl/stream.hpp>
 #include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 struct HttpSessionSettings
@@ -48,17 +46,7 @@ public:
     void close();
 
 private:
-    using Socket = asio::ip::tcp::socket;
-    using TlsStream = asio::ssl::stream<Socket>;
-
-    Socket& tcpSocket() { return m_tlsStream ? m_tlsStream->next_layer() : m_socket; }
-    template <typename Operation> void onStream(Operation&& operation)
-    {
-        if (m_tlsStream)
-            operation(*m_tlsStream);
-        else
-            operation(m_socket);
-    }
+    HttpTransport::Socket& tcpSocket() { return m_transport.tcpSocket(); }
 
     void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& results);
     void onConnect(const std::error_code& error);
@@ -91,9 +79,7 @@ private:
     asio::ip::tcp::resolver m_resolver;
     asio::steady_timer m_timer;
     uint64_t m_timerGeneration = 0;
-    Socket m_socket;
-    std::optional<asio::ssl::context> m_tlsContext;
-    std::optional<TlsStream> m_tlsStream;
+    HttpTransport m_transport;
     std::string m_request;
     std::string m_buffer; // the head until it is complete, then the body
     std::array<char, 64 * 1024> m_chunk{};
