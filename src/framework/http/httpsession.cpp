@@ -60,7 +60,7 @@ void HttpSession::start()
     }
     // A window that has ended before the request began fails it at once, before any byte could arrive.
     if (m_settings.timeout.count() < 0) {
-        failOnTimeout();
+        onTimeout();
         return;
     }
     armTimeout();
@@ -255,26 +255,15 @@ bool HttpSession::tooLarge()
 
 void HttpSession::armTimeout()
 {
-    const uint64_t generation = ++m_timerGeneration;
-    m_timer.expires_after(m_settings.timeout);
-    m_timer.async_wait(
-        [self = shared_from_this(), generation](const std::error_code& e) { self->onTimeout(e, generation); });
+    m_timer.arm(m_settings.timeout, [self = shared_from_this()] { self->onTimeout(); });
 }
 
 void HttpSession::cancelTimeout()
 {
-    // A wait that has already expired may still be queued: the new generation turns it into nothing.
-    ++m_timerGeneration;
     m_timer.cancel();
 }
 
-void HttpSession::onTimeout(const std::error_code& error, uint64_t generation)
-{
-    if (error == asio::error::operation_aborted || generation != m_timerGeneration || m_reported) return;
-    failOnTimeout();
-}
-
-void HttpSession::failOnTimeout()
+void HttpSession::onTimeout()
 {
     fail(fmt::format("HttpSession timeout after {:g} seconds", m_settings.timeout.count() / 1000.0));
 }

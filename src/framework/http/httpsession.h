@@ -2,13 +2,13 @@
 
 #include "framework/http/httprequest.h"
 #include "framework/http/httpresult.h"
+#include "framework/http/httptimer.h"
 #include "framework/http/httptransport.h"
 #include "framework/http/urlparts.h"
 
 #include <array>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -64,8 +64,7 @@ private:
 
     void armTimeout();
     void cancelTimeout();
-    void onTimeout(const std::error_code& error, uint64_t generation);
-    void failOnTimeout();
+    void onTimeout();
     // The one final report; what completes afterwards is dropped.
     void finish();
     void fail(const std::string& text);
@@ -77,8 +76,7 @@ private:
     Callback m_callback;
     UrlParts m_urlParts;
     asio::ip::tcp::resolver m_resolver;
-    asio::steady_timer m_timer;
-    uint64_t m_timerGeneration = 0;
+    HttpTimer m_timer;
     HttpTransport m_transport;
     std::string m_request;
     std::string m_buffer; // the head until it is complete, then the body

@@ -319,22 +319,16 @@ void WebsocketSession::onError(const std::string& text)
 
 void WebsocketSession::armTimeout()
 {
-    const uint64_t generation = ++m_timerGeneration;
-    m_timer.expires_after(m_settings.timeout);
-    m_timer.async_wait(
-        [self = shared_from_this(), generation](const std::error_code& e) { self->onTimeout(e, generation); });
+    m_timer.arm(m_settings.timeout, [self = shared_from_this()] { self->onTimeout(); });
 }
 
 void WebsocketSession::cancelTimeout()
 {
-    // A wait that has already expired may still be queued: the new generation turns it into nothing.
-    ++m_timerGeneration;
     m_timer.cancel();
 }
 
-void WebsocketSession::onTimeout(const std::error_code& error, uint64_t generation)
+void WebsocketSession::onTimeout()
 {
-    if (error == asio::error::operation_aborted || generation != m_timerGeneration) return;
     std::error_code ignored;
     if (m_closed) {
         // The closing took its whole window.

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "framework/http/httpresult.h"
+#include "framework/http/httptimer.h"
 #include "framework/http/httptransport.h"
 #include "framework/http/urlparts.h"
 
 #include <array>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +80,7 @@ private:
 
     void armTimeout();
     void cancelTimeout();
-    void onTimeout(const std::error_code& error, uint64_t generation);
+    void onTimeout();
     void onError(const std::string& text);
     void reportClose(const std::string& reason);
     void shutDown();
@@ -92,8 +92,7 @@ private:
     Callback m_callback;
     UrlParts m_urlParts;
     asio::ip::tcp::resolver m_resolver;
-    asio::steady_timer m_timer;
-    uint64_t m_timerGeneration = 0;
+    HttpTimer m_timer;
     HttpTransport m_transport;
     std::string m_key;
     std::string m_request;
