@@ -63,7 +63,8 @@ size_t receiveWithRawSocket()
     while (received < kMessages) {
         buffer.append(chunk.data(), socket.read_some(asio::buffer(chunk)));
         // The server's frames are short and unmasked: a 2-byte header and the payload.
-        while (buffer.size() - offset >= 2 && buffer.size() - offset >= 2 + (buffer[offset + 1] & 0x7F)) {
+        while (buffer.size() - offset >= 2 &&
+               buffer.size() - offset >= 2 + static_cast<size_t>(buffer[offset + 1] & 0x7F)) {
             const size_t length = static_cast<size_t>(buffer[offset + 1] & 0x7F);
             const std::string payload = buffer.substr(offset + 2, length);
             benchmark::DoNotOptimize(payload);
@@ -78,6 +79,7 @@ size_t receiveWithRawSocket()
 
 template <size_t (*Receive)()> void run(benchmark::State& state, double& fastest)
 {
+    server(); // its burst of frames is built once, outside the timing
     fastest = 1e300;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -46,12 +46,8 @@ HttpSession::HttpSession(asio::io_context& context, std::string url, HttpSession
                          Callback callback)
     : m_url(std::move(url)), m_settings(std::move(settings)), m_result(std::move(result)),
       m_callback(std::move(callback)), m_urlParts(parseUrl(m_url)), m_resolver(context), m_timer(context),
-      m_socket(context), m_nextReportAt(stdext::millis())
-{
-    if (!m_urlParts.secure()) return;
-    m_tlsContext.emplace(makeTlsClientContext());
-    m_tlsStream.emplace(context, *m_tlsContext);
-}
+      m_transport(context, m_urlParts.secure()), m_nextReportAt(stdext::millis())
+{}
 
 void HttpSession::start()
 {
@@ -64,7 +60,7 @@ void HttpSession::start()
     }
     // A window that has ended before the request began fails it at once, before any byte could arrive.
     if (m_settings.timeout.count() < 0) {
-        failOnTimeout();
+        onTimeout();
         return;
     }
     armTimeout();
@@ -96,7 +92,7 @@ void HttpSession::onConnect(const std::error_code& error)
         return;
     }
     g_logger.debug("TCP connection established to: {}:{}", m_urlParts.host, m_urlParts.port);
-    if (!m_tlsStream) {
+    if (!m_transport.tls()) {
         g_logger.debug("HTTP connection (non-SSL), proceeding with request");
         writeRequest();
         return;
@@ -107,22 +103,23 @@ void HttpSession::onConnect(const std::error_code& error)
 void HttpSession::startHandshake()
 {
     g_logger.debug("Starting SSL handshake...");
-    if (const auto reason = prepareTlsClient(*m_tlsStream, m_urlParts.host)) {
+    if (const auto reason = prepareTlsClient(*m_transport.tls(), m_urlParts.host)) {
         g_logger.error("Failed to set SNI hostname: {}", *reason);
         fail("HttpSession on SSL_set_tlsext_host_name unable to handshake " + m_url + ": " + *reason);
         return;
     }
     g_logger.debug("SNI hostname set to: {}", m_urlParts.host);
-    m_tlsStream->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](const std::error_code& e) {
-        if (self->m_reported) return;
-        if (e) {
-            g_logger.error("SSL handshake failed: {} (category: {})", e.message(), e.category().name());
-            self->fail("HttpSession unable to handshake " + self->m_url + ": " + e.message());
-            return;
-        }
-        g_logger.debug("SSL handshake completed successfully");
-        self->writeRequest();
-    });
+    m_transport.tls()->async_handshake(
+        asio::ssl::stream_base::client, [self = shared_from_this()](const std::error_code& e) {
+            if (self->m_reported) return;
+            if (e) {
+                g_logger.error("SSL handshake failed: {} (category: {})", e.message(), e.category().name());
+                self->fail("HttpSession unable to handshake " + self->m_url + ": " + e.message());
+                return;
+            }
+            g_logger.debug("SSL handshake completed successfully");
+            self->writeRequest();
+        });
     armTimeout();
 }
 
@@ -130,7 +127,7 @@ void HttpSession::writeRequest()
 {
     // The head may carry credentials in custom headers and the body is the script's: sizes only.
     g_logger.debug("Sending HTTP request to: {}:{} ({} bytes)", m_urlParts.host, m_urlParts.port, m_request.size());
-    onStream([this](auto& stream) {
+    m_transport.onStream([this](auto& stream) {
         asio::async_write(stream, asio::buffer(m_request),
                           [self = shared_from_this()](const std::error_code& e, size_t) { self->onRequestSent(e); });
     });
@@ -152,7 +149,7 @@ void HttpSession::onRequestSent(const std::error_code& error)
 
 void HttpSession::readSome(ReadHandler handler)
 {
-    onStream([this, handler](auto& stream) {
+    m_transport.onStream([this, handler](auto& stream) {
         stream.async_read_some(
             asio::buffer(m_chunk),
             [self = shared_from_this(), handler](const std::error_code& e, size_t n) { ((*self).*handler)(e, n); });
@@ -169,7 +166,7 @@ void HttpSession::onHeadRead(const std::error_code& error, size_t bytes)
         return;
     }
     if (error) {
-        if (m_tlsStream) g_logger.error("Failed to read HTTP headers: {}", error.message());
+        if (m_transport.tls()) g_logger.error("Failed to read HTTP headers: {}", error.message());
         fail("HttpSession error receiving header " + m_url + ": " + error.message());
         return;
     }
@@ -183,7 +180,7 @@ void HttpSession::onHead(size_t headSize)
     m_buffer.erase(0, headSize);
     m_result->status = statusOf(head);
     const std::optional<int32_t> length = contentLengthOf(head);
-    if (m_tlsStream) {
+    if (m_transport.tls()) {
         g_logger.debug("HTTP headers received ({} bytes)", headSize);
         if (length) {
             m_result->size = *length;
@@ -258,26 +255,15 @@ bool HttpSession::tooLarge()
 
 void HttpSession::armTimeout()
 {
-    const uint64_t generation = ++m_timerGeneration;
-    m_timer.expires_after(m_settings.timeout);
-    m_timer.async_wait(
-        [self = shared_from_this(), generation](const std::error_code& e) { self->onTimeout(e, generation); });
+    m_timer.arm(m_settings.timeout, [self = shared_from_this()] { self->onTimeout(); });
 }
 
 void HttpSession::cancelTimeout()
 {
-    // A wait that has already expired may still be queued: the new generation turns it into nothing.
-    ++m_timerGeneration;
     m_timer.cancel();
 }
 
-void HttpSession::onTimeout(const std::error_code& error, uint64_t generation)
-{
-    if (error == asio::error::operation_aborted || generation != m_timerGeneration || m_reported) return;
-    failOnTimeout();
-}
-
-void HttpSession::failOnTimeout()
+void HttpSession::onTimeout()
 {
     fail(fmt::format("HttpSession timeout after {:g} seconds", m_settings.timeout.count() / 1000.0));
 }
@@ -307,13 +293,13 @@ void HttpSession::close()
 {
     m_result->canceled = true;
     g_logger.error("HttpSession close");
-    if (!m_tlsStream) {
+    if (!m_transport.tls()) {
         std::error_code error;
-        m_socket.shutdown(Socket::shutdown_both, error);
+        tcpSocket().shutdown(HttpTransport::Socket::shutdown_both, error);
         if (error && error != asio::error::not_connected) fail("shutdown " + m_url + ": " + error.message());
         return;
     }
-    m_tlsStream->async_shutdown([self = shared_from_this()](const std::error_code& e) {
+    m_transport.tls()->async_shutdown([self = shared_from_this()](const std::error_code& e) {
         if (e && !isEndOfStream(e)) self->fail("shutdown " + self->m_url + ": " + e.message());
     });
 }

@@ -2,20 +2,18 @@
 
 #include "framework/http/httprequest.h"
 #include "framework/http/httpresult.h"
+#include "framework/http/httptimer.h"
+#include "framework/http/httptransport.h"
 #include "framework/http/urlparts.h"
 
 #include <array>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/ssl/context.hpp>
-#include <asio/ssl/stream.hpp>
-#include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 struct HttpSessionSettings
@@ -48,17 +46,7 @@ public:
     void close();
 
 private:
-    using Socket = asio::ip::tcp::socket;
-    using TlsStream = asio::ssl::stream<Socket>;
-
-    Socket& tcpSocket() { return m_tlsStream ? m_tlsStream->next_layer() : m_socket; }
-    template <typename Operation> void onStream(Operation&& operation)
-    {
-        if (m_tlsStream)
-            operation(*m_tlsStream);
-        else
-            operation(m_socket);
-    }
+    HttpTransport::Socket& tcpSocket() { return m_transport.tcpSocket(); }
 
     void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& results);
     void onConnect(const std::error_code& error);
@@ -76,8 +64,7 @@ private:
 
     void armTimeout();
     void cancelTimeout();
-    void onTimeout(const std::error_code& error, uint64_t generation);
-    void failOnTimeout();
+    void onTimeout();
     // The one final report; what completes afterwards is dropped.
     void finish();
     void fail(const std::string& text);
@@ -89,11 +76,8 @@ private:
     Callback m_callback;
     UrlParts m_urlParts;
     asio::ip::tcp::resolver m_resolver;
-    asio::steady_timer m_timer;
-    uint64_t m_timerGeneration = 0;
-    Socket m_socket;
-    std::optional<asio::ssl::context> m_tlsContext;
-    std::optional<TlsStream> m_tlsStream;
+    HttpTimer m_timer;
+    HttpTransport m_transport;
     std::string m_request;
     std::string m_buffer; // the head until it is complete, then the body
     std::array<char, 64 * 1024> m_chunk{};

@@ -1,5 +1,6 @@
 #include "framework/http/httptls.h"
 
+#include "framework/http/httptransport.h"
 #include "framework/http/tlstrust.h"
 #include "framework/stdext/exception.h"
 
@@ -24,4 +25,11 @@ std::optional<std::string> prepareTlsClient(asio::ssl::stream<asio::ip::tcp::soc
     if (SSL_set_tlsext_host_name(stream.native_handle(), host.c_str()) != 1)
         return std::string(ERR_error_string(ERR_get_error(), nullptr));
     return std::nullopt;
+}
+
+HttpTransport::HttpTransport(asio::io_context& context, bool secure) : m_socket(context)
+{
+    if (!secure) return;
+    m_tlsContext.emplace(makeTlsClientContext());
+    m_tlsStream.emplace(context, *m_tlsContext);
 }

@@ -36,12 +36,8 @@ WebsocketSession::WebsocketSession(asio::io_context& context, std::string url, W
                                    HttpResultPtr result, Callback callback)
     : m_url(std::move(url)), m_settings(std::move(settings)), m_result(std::move(result)),
       m_callback(std::move(callback)), m_urlParts(parseUrl(m_url)), m_resolver(context), m_timer(context),
-      m_socket(context)
-{
-    if (!m_urlParts.secure()) return;
-    m_tlsContext.emplace(makeTlsClientContext());
-    m_tlsStream.emplace(context, *m_tlsContext);
-}
+      m_transport(context, m_urlParts.secure())
+{}
 
 void WebsocketSession::start()
 {
@@ -74,16 +70,16 @@ void WebsocketSession::onConnect(const std::error_code& error)
         onError("WebsocketSession unable to resolve " + m_url + ": " + error.message());
         return;
     }
-    if (!m_tlsStream) {
+    if (!m_transport.tls()) {
         onHandshake({});
         return;
     }
-    if (const auto reason = prepareTlsClient(*m_tlsStream, m_urlParts.host)) {
+    if (const auto reason = prepareTlsClient(*m_transport.tls(), m_urlParts.host)) {
         onError("WebsocketSession unable to handshake " + m_url + ": " + *reason);
         return;
     }
-    m_tlsStream->async_handshake(asio::ssl::stream_base::client,
-                                 [self = shared_from_this()](const std::error_code& e) { self->onHandshake(e); });
+    m_transport.tls()->async_handshake(asio::ssl::stream_base::client,
+                                       [self = shared_from_this()](const std::error_code& e) { self->onHandshake(e); });
 }
 
 void WebsocketSession::onHandshake(const std::error_code& error)
@@ -93,7 +89,7 @@ void WebsocketSession::onHandshake(const std::error_code& error)
         onError("WebsocketSession unable to handshake " + m_url + ": " + error.message());
         return;
     }
-    onStream([this](auto& stream) {
+    m_transport.onStream([this](auto& stream) {
         asio::async_write(stream, asio::buffer(m_request),
                           [self = shared_from_this()](const std::error_code& e, size_t) { self->onRequestSent(e); });
     });
@@ -111,7 +107,7 @@ void WebsocketSession::onRequestSent(const std::error_code& error)
 
 void WebsocketSession::readSome(void (WebsocketSession::*handler)(const std::error_code&, size_t))
 {
-    onStream([this, handler](auto& stream) {
+    m_transport.onStream([this, handler](auto& stream) {
         stream.async_read_some(
             asio::buffer(m_chunk),
             [self = shared_from_this(), handler](const std::error_code& e, size_t n) { ((*self).*handler)(e, n); });
@@ -222,7 +218,7 @@ void WebsocketSession::queueFrame(std::string frame)
 
 void WebsocketSession::writeFront()
 {
-    onStream([this](auto& stream) {
+    m_transport.onStream([this](auto& stream) {
         asio::async_write(stream, asio::buffer(m_writeQueue.front()),
                           [self = shared_from_this()](const std::error_code& e, size_t) { self->onWrite(e); });
     });
@@ -279,14 +275,15 @@ void WebsocketSession::shutDown()
         cancelTimeout();
         return;
     }
-    if (m_tlsStream && m_opened) {
+    if (m_transport.tls() && m_opened) {
         // TLS says goodbye first, on the open socket, so that its closing message reaches the peer. The pending
         // read goes first: with it, the goodbye would wait for an answer that the read takes away.
         tcpSocket().cancel(error);
-        m_tlsStream->async_shutdown([self = shared_from_this()](const std::error_code& e) { self->onShutDown(e); });
+        m_transport.tls()->async_shutdown(
+            [self = shared_from_this()](const std::error_code& e) { self->onShutDown(e); });
         return;
     }
-    tcpSocket().shutdown(Socket::shutdown_both, error);
+    tcpSocket().shutdown(HttpTransport::Socket::shutdown_both, error);
     onShutDown(error);
 }
 
@@ -322,22 +319,16 @@ void WebsocketSession::onError(const std::string& text)
 
 void WebsocketSession::armTimeout()
 {
-    const uint64_t generation = ++m_timerGeneration;
-    m_timer.expires_after(m_settings.timeout);
-    m_timer.async_wait(
-        [self = shared_from_this(), generation](const std::error_code& e) { self->onTimeout(e, generation); });
+    m_timer.arm(m_settings.timeout, [self = shared_from_this()] { self->onTimeout(); });
 }
 
 void WebsocketSession::cancelTimeout()
 {
-    // A wait that has already expired may still be queued: the new generation turns it into nothing.
-    ++m_timerGeneration;
     m_timer.cancel();
 }
 
-void WebsocketSession::onTimeout(const std::error_code& error, uint64_t generation)
+void WebsocketSession::onTimeout()
 {
-    if (error == asio::error::operation_aborted || generation != m_timerGeneration) return;
     std::error_code ignored;
     if (m_closed) {
         // The closing took its whole window.

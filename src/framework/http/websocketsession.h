@@ -1,21 +1,19 @@
 #pragma once
 
 #include "framework/http/httpresult.h"
+#include "framework/http/httptimer.h"
+#include "framework/http/httptransport.h"
 #include "framework/http/urlparts.h"
 
 #include <array>
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
-#include <asio/ssl/context.hpp>
-#include <asio/ssl/stream.hpp>
-#include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 // What a WebSocket session reports to its owner; the values are the scripts'.
@@ -58,22 +56,13 @@ public:
     void close();
 
 private:
-    using Socket = asio::ip::tcp::socket;
-    using TlsStream = asio::ssl::stream<Socket>;
     struct PendingMessage
     {
         std::string text;
         uint8_t firstByte;
     };
 
-    Socket& tcpSocket() { return m_tlsStream ? m_tlsStream->next_layer() : m_socket; }
-    template <typename Operation> void onStream(Operation&& operation)
-    {
-        if (m_tlsStream)
-            operation(*m_tlsStream);
-        else
-            operation(m_socket);
-    }
+    HttpTransport::Socket& tcpSocket() { return m_transport.tcpSocket(); }
 
     void onResolve(const std::error_code& error, const asio::ip::tcp::resolver::results_type& endpoints);
     void onConnect(const std::error_code& error);
@@ -91,7 +80,7 @@ private:
 
     void armTimeout();
     void cancelTimeout();
-    void onTimeout(const std::error_code& error, uint64_t generation);
+    void onTimeout();
     void onError(const std::string& text);
     void reportClose(const std::string& reason);
     void shutDown();
@@ -103,11 +92,8 @@ private:
     Callback m_callback;
     UrlParts m_urlParts;
     asio::ip::tcp::resolver m_resolver;
-    asio::steady_timer m_timer;
-    uint64_t m_timerGeneration = 0;
-    Socket m_socket;
-    std::optional<asio::ssl::context> m_tlsContext;
-    std::optional<TlsStream> m_tlsStream;
+    HttpTimer m_timer;
+    HttpTransport m_transport;
     std::string m_key;
     std::string m_request;
     std::string m_buffer; // the upgrade answer until its head is complete, then the frames not yet taken
