@@ -1,5 +1,7 @@
 #include "support/scriptedhttpserver.h"
 
+#include "support/serveclients.h"
+
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/ssl/stream.hpp>
@@ -82,30 +84,9 @@ bool ScriptedHttpServer::wait(std::optional<std::chrono::milliseconds> time)
 
 void ScriptedHttpServer::serve()
 {
-    for (;;) {
-        asio::ip::tcp::socket socket(m_context);
-        std::error_code error;
-        m_acceptor.accept(socket, error);
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping) return;
-            if (error) continue;
-            m_connectionFd = socket.native_handle();
-        }
-        try {
-            if (m_tls) {
-                asio::ssl::stream<asio::ip::tcp::socket&> stream(socket, *m_tls);
-                stream.handshake(asio::ssl::stream_base::server);
-                converse(stream);
-            } else {
-                converse(socket);
-            }
-        } catch (const std::exception&) {
-            // A client that refused the certificate or went away: the next connection is served as usual.
-        }
-        std::lock_guard lock(m_mutex);
-        m_connectionFd = -1;
-    }
+    serveClients(
+        m_context, m_acceptor, m_tls, m_mutex, m_stopping, m_connectionFd, [this](auto& stream) { converse(stream); },
+        [] {});
 }
 
 template <typename Stream> void ScriptedHttpServer::converse(Stream& stream)

@@ -1,5 +1,7 @@
 #include "support/websocketserver.h"
 
+#include "support/serveclients.h"
+
 #include <asio/read.hpp>
 #include <asio/read_until.hpp>
 #include <asio/ssl/stream.hpp>
@@ -135,36 +137,15 @@ bool WebsocketServer::wait(std::chrono::milliseconds time)
 
 void WebsocketServer::serve()
 {
-    for (;;) {
-        asio::ip::tcp::socket socket(m_context);
-        std::error_code error;
-        m_acceptor.accept(socket, error);
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stopping) return;
-            if (error) continue;
-            m_connectionFd = socket.native_handle();
-        }
-        try {
-            if (m_tls) {
-                asio::ssl::stream<asio::ip::tcp::socket&> stream(socket, *m_tls);
-                stream.handshake(asio::ssl::stream_base::server);
-                converse(stream);
-            } else {
-                converse(socket);
+    serveClients(
+        m_context, m_acceptor, m_tls, m_mutex, m_stopping, m_connectionFd, [this](auto& stream) { converse(stream); },
+        [this] {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_connectionsEnded;
             }
-        } catch (const std::exception&) {
-            // A client that went away: the next connection is served as usual.
-        }
-        std::error_code ignored;
-        socket.close(ignored);
-        {
-            std::lock_guard lock(m_mutex);
-            m_connectionFd = -1;
-            ++m_connectionsEnded;
-        }
-        m_changed.notify_all();
-    }
+            m_changed.notify_all();
+        });
 }
 
 template <typename Stream> bool WebsocketServer::readFrame(Stream& stream, std::string& buffer, std::error_code& ending)

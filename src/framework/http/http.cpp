@@ -65,7 +65,15 @@ const char* websocketField(WebsocketCallbackType type)
 
 Http::Http() : m_ioContext(std::make_unique<asio::io_context>()), m_workGuard(asio::make_work_guard(*m_ioContext)) {}
 
-Http::~Http() = default;
+// An exit() that skips terminate (a script's os.exit) would destroy the running I/O thread, which ends the
+// process with std::terminate: the thread is stopped and joined instead. Its sessions are not closed, since
+// their reports would go to a dispatcher that may be gone already.
+Http::~Http()
+{
+    if (!m_working) return;
+    m_ioContext->stop();
+    m_ioThread.join();
+}
 
 void Http::init()
 {
