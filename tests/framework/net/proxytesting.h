@@ -23,14 +23,15 @@ bool eventually(Condition&& condition, std::chrono::seconds bound = std::chrono:
     return true;
 }
 
-// A clock the test moves by hand; the relay and session timers still tick, briefly, on the steady clock.
-struct ManualClock
+// The proxy manager's clock, which the test moves by hand; the relay and session timers still tick, briefly, on
+// the steady clock.
+struct ProxyClock
 {
     std::atomic<int64_t> nanos{1'000'000'000'000};
     void advance(std::chrono::milliseconds by) { nanos += std::chrono::nanoseconds(by).count(); }
 };
 
-inline ProxySettings quickSettings(ManualClock& clock)
+inline ProxySettings quickSettings(ProxyClock& clock)
 {
     ProxySettings settings;
     settings.proxyCheckInterval = std::chrono::milliseconds(5);
@@ -105,6 +106,6 @@ protected:
     SessionLog& newLog() { return logs.emplace_back(); }
 
     std::deque<SessionLog> logs;
-    ManualClock clock;
+    ProxyClock clock;
     ProxyManager manager;
 };
