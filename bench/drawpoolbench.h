@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/core/clock.h"
+#include "framework/graphics/graphics.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+
+#include <chrono>
+
+// The seconds one run of the work takes.
+template <typename Work> double secondsOf(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+// The draw pools on the graphics, with the frame clock still until the benchmark moves it; kept for the
+// executable's life as a function's static.
+struct DrawPoolBench
+{
+    DrawPoolBench()
+    {
+        g_clock.set(1'000'000);
+        g_graphics.init();
+        g_drawPool.init();
+    }
+    ~DrawPoolBench()
+    {
+        g_drawPool.terminate();
+        g_graphics.terminate();
+    }
+};
