@@ -13,7 +13,6 @@
 #include "support/testthing.h"
 #include "support/thingtypepeer.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -88,12 +87,7 @@ void BM_AttachedEffectsAgainstTypeDraws(benchmark::State& state)
     effectsFrame();
     const long allocations = g_allocations.load() - before;
 
-    double effectsFastest = 1e30;
-    double typesFastest = 1e30;
-    for (auto _ : state) {
-        effectsFastest = std::min(effectsFastest, secondsOf(effectsFrame));
-        typesFastest = std::min(typesFastest, secondsOf(typesFrame));
-    }
+    const auto [effectsFastest, typesFastest] = fastestRuns(state, effectsFrame, typesFrame);
     state.counters["vs_type_draw"] = effectsFastest / typesFastest;
     state.counters["ns_per_effect"] = effectsFastest * 1e9 / (kThings * kEffectsPerThing);
     state.counters["allocations_per_frame"] = static_cast<double>(allocations);

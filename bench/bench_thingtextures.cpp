@@ -57,12 +57,7 @@ void BM_DrawAgainstTexturedRect(benchmark::State& state)
         drawThings();
         drawRects();
     }
-    double thingsFastest = 1e30;
-    double rectsFastest = 1e30;
-    for (auto _ : state) {
-        thingsFastest = std::min(thingsFastest, secondsOf(drawThings));
-        rectsFastest = std::min(rectsFastest, secondsOf(drawRects));
-    }
+    const auto [thingsFastest, rectsFastest] = fastestRuns(state, drawThings, drawRects);
     state.counters["ns_per_draw"] = thingsFastest * 1e9 / kDraws;
     state.counters["rect_ns_per_draw"] = rectsFastest * 1e9 / kDraws;
     state.counters["vs_rect"] = thingsFastest / rectsFastest;
