@@ -6,8 +6,8 @@
 #include "client/game/gameconfig.h"
 #include "client/things/cellwisescale2x.h"
 #include "client/things/thingtype.h"
+#include "drawpoolbench.h"
 #include "framework/core/clock.h"
-#include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -23,37 +22,14 @@ namespace {
 
 constexpr int kDraws = 100'000;
 
-template <typename Work> double secondsOf(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
 Point destOf(int i)
 {
     return Point((i % 400) * 2, (i / 400) * 2);
 }
 
-struct Pools
-{
-    Pools()
-    {
-        g_clock.set(1'000'000);
-        g_graphics.init();
-        g_drawPool.init();
-    }
-    ~Pools()
-    {
-        g_drawPool.terminate();
-        g_graphics.terminate();
-    }
-};
-
 void BM_DrawAgainstTexturedRect(benchmark::State& state)
 {
-    static Pools pools;
+    static DrawPoolBench pools;
     // A 1 x 1 item whose frame shows (4, 6) to (23, 27) of its cell.
     auto type = loadedThingType(5, ThingCategoryItem);
     const TexturePtr texture = std::make_shared<Texture>(std::make_shared<Image>(Size(32, 32)));
@@ -81,12 +57,7 @@ void BM_DrawAgainstTexturedRect(benchmark::State& state)
         drawThings();
         drawRects();
     }
-    double thingsFastest = 1e30;
-    double rectsFastest = 1e30;
-    for (auto _ : state) {
-        thingsFastest = std::min(thingsFastest, secondsOf(drawThings));
-        rectsFastest = std::min(rectsFastest, secondsOf(drawRects));
-    }
+    const auto [thingsFastest, rectsFastest] = fastestRuns(state, drawThings, drawRects);
     state.counters["ns_per_draw"] = thingsFastest * 1e9 / kDraws;
     state.counters["rect_ns_per_draw"] = rectsFastest * 1e9 / kDraws;
     state.counters["vs_rect"] = thingsFastest / rectsFastest;

@@ -21,10 +21,12 @@ constexpr float kInvisible = 0.003f;
 constexpr uint16_t kLastVersionWithGroundSplashes = 800;
 
 // Rewrites the alpha so that it swings from 0.6 down to 0.1 and back once a second.
-void pulse(Color& color)
+// The map pool, the light pass and the logic thread may read one thing's mark in the same frame, so the pulse
+// is computed on a copy and the stored colour is never written.
+Color pulsed(const Color& color)
 {
     const auto phase = static_cast<float>(std::abs(g_clock.millis() % 1000 - 500));
-    color = Color::fromChannels(color.r(), color.g(), color.b(), phase / 1000.0f + 0.1f);
+    return Color::fromChannels(color.r(), color.g(), color.b(), phase / 1000.0f + 0.1f);
 }
 
 void storeColor(Color& stored, const std::string& text)
@@ -149,18 +151,14 @@ void Thing::setHighlight(const std::string& color)
     storeColor(m_highlightColor, color);
 }
 
-const Color& Thing::getMarkedColor()
+Color Thing::getMarkedColor() const
 {
-    if (!isMarked()) return Color::white;
-    pulse(m_markedColor);
-    return m_markedColor;
+    return isMarked() ? pulsed(m_markedColor) : Color::white;
 }
 
-const Color& Thing::getHighlightColor()
+Color Thing::getHighlightColor() const
 {
-    if (!isHighlighted()) return Color::white;
-    pulse(m_highlightColor);
-    return m_highlightColor;
+    return isHighlighted() ? pulsed(m_highlightColor) : Color::white;
 }
 
 bool Thing::canDraw(const Color& color) const

@@ -173,9 +173,9 @@ public:
     bool isMarked() const { return m_markedColor != Color::white; }
     bool isHighlighted() const { return m_highlightColor != Color::white; }
     // The colour with an alpha that pulses between 0.1 and 0.6 once a second on the frame clock; white when
-    // the thing is not marked (or not highlighted).
-    const Color& getMarkedColor();
-    const Color& getHighlightColor();
+    // the thing is not marked (or not highlighted). The stored colour keeps its own alpha.
+    Color getMarkedColor() const;
+    Color getHighlightColor() const;
 
     bool canAnimate() const { return m_canAnimate; }
     void setAnimate(bool animate) { m_canAnimate = animate; }

@@ -3,6 +3,7 @@
 #include "client/game-objects/position.h"
 #include "client/game/gameconfig.h"
 #include "client/things/thingtypemanager.h"
+#include "drawnbounds.h"
 #include "framework/graphics/textures/animatedtexture.h"
 #include "framework/graphics/texturetesting.h"
 #include "framework/luaengine/luacallfield.h"
@@ -160,6 +161,47 @@ TEST_F(AttachedEffectImages, ClonesOfAnAnimationStepItsFramesEachOnItsOwnClock)
     clock.advance(100);
     EXPECT_EQ(first->getCurrentAnimationPhase(), 2);
     EXPECT_EQ(second->getCurrentAnimationPhase(), 1);
+}
+
+// An image effect covers the image's own size, or the size it was given, grown by the pool's scale.
+TEST_F(AttachedEffectImages, TheImageRectangleIsItsSizeAtThePoolsScale)
+{
+    writeDirFile("fx/bar.png", PngBuilder()
+                                   .header(4, 2, 8, 6)
+                                   .imageData(rgbaRows({0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff, 0xff0000ff,
+                                                        0xff0000ff, 0xff0000ff, 0xff0000ff}),
+                                              16, 4)
+                                   .end()
+                                   .bytes());
+    ASSERT_TRUE(g_attachedEffects.registerByImage(7, "bar", "/fx/bar", false));
+    struct Case
+    {
+        Size size;
+        float scale;
+        Size drawn;
+    };
+    const std::vector<Case> cases = {{Size(-1, -1), 1.0f, Size(4, 2)},
+                                     {Size(-1, -1), 2.0f, Size(8, 4)},
+                                     {Size(10, 6), 1.0f, Size(10, 6)},
+                                     {Size(10, 6), 1.5f, Size(15, 9)}};
+    g_drawPool.init();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.scale);
+        const AttachedEffectPtr effect = g_attachedEffects.getById(7);
+        ASSERT_TRUE(effect);
+        effect->setSize(c.size);
+        g_drawPool.preDraw(DrawPoolType::MAP, [&] {
+            g_drawPool.setScaleFactor(c.scale);
+            effect->draw(Point(100, 50), false, nullptr, true);
+        });
+        DrawPool& pool = *g_drawPool.get(DrawPoolType::MAP);
+        pool.takeNewFrame();
+        std::vector<const DrawObject*> objects;
+        for (const DrawObject& object : pool.getDrawingObjects())
+            if (!object.action && object.coords) objects.push_back(&object);
+        EXPECT_EQ(boundsOf(objects), Rect(Point(100, 50), c.drawn));
+    }
+    g_drawPool.terminate();
 }
 
 TEST(AttachedEffectSetters, FactorsAreStoredAsPerCentHeldToTheByte)

@@ -4,17 +4,17 @@
 #include "client/luafunctions.h"
 #include "client/map/lightview.h"
 #include "client/things/thingtypemanager.h"
+#include "drawnbounds.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
 #include "support/dispatcherpump.h"
 #include "support/drawpooltesting.h"
+#include "support/drawrecorder.h"
 #include "support/testthing.h"
 #include "support/thingtypepeer.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -34,23 +34,6 @@ public:
     }
     std::vector<Point> centres;
 };
-
-// The smallest rectangle holding every vertex of the recorded objects.
-Rect boundsOf(const std::vector<const DrawObject*>& objects)
-{
-    float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
-    for (const DrawObject* object : objects) {
-        const VertexArray& vertices = object->coords->getVertexArray();
-        for (size_t i = 0; i + 1 < vertices.size(); i += 2) {
-            left = std::min(left, vertices.data()[i]);
-            right = std::max(right, vertices.data()[i]);
-            top = std::min(top, vertices.data()[i + 1]);
-            bottom = std::max(bottom, vertices.data()[i + 1]);
-        }
-    }
-    return Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                static_cast<int>(bottom - top));
-}
 
 // An item type of one still phase and an effect type of two, both one cell drawn whole.
 class AttachedEffectDraw : public DrawPoolTest
@@ -156,6 +139,50 @@ TEST_F(AttachedEffectDraw, PulseAndFadeLastOnlyForTheirOwnDraw)
     EXPECT_EQ(bounds, typeAt(kDest, 1.5f));
     EXPECT_FLOAT_EQ(scaleAfter, 1.0f);
     EXPECT_FLOAT_EQ(opacityAfter, 1.0f);
+}
+
+// The type is asked for the pattern of the effect's direction and the phase of the moment, with the pool
+// holding the swings' scale and opacity of that same moment.
+TEST_F(AttachedEffectDraw, TheTypeDrawsThePatternPhaseAndSwingsOfTheMoment)
+{
+    DrawRecorder recorder;
+    recorder.watch(g_things.getThingType(kTwoPhases, ThingCategoryEffect));
+    const AttachedEffectPtr effect = AttachedEffect::create(kTwoPhases, ThingCategoryEffect);
+    effect->setDirection(Mwk::South);
+    effect->setPulse(50, 10, 100);
+    effect->setFade(20, 10, 100);
+    ASSERT_EQ(g_gameConfig.getEffectTicksPerFrame(), 75);
+    struct Step
+    {
+        int64_t advance;
+        int phase;
+        float scale;
+        float opacity;
+    };
+    // The second phase shows once its ticks have passed, and the next draw begins the cycle again.
+    const std::vector<Step> steps = {
+        {0, 0, 1.5f, 0.2f}, {5, 0, 1.55f, 0.25f}, {70, 1, 1.55f, 0.25f}, {3, 0, 1.52f, 0.22f}};
+    for (const Step& step : steps) {
+        advanceClock(step.advance);
+        SCOPED_TRACE(testing::Message() << "after " << step.advance << " ms more");
+        drawn(*effect);
+        const std::vector<RecordedDraw> draws = recorder.takeDraws();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].call.dest, kDest);
+        EXPECT_EQ(draws[0].call.xPattern, static_cast<int>(Mwk::South));
+        EXPECT_EQ(draws[0].call.phase, step.phase);
+        EXPECT_FLOAT_EQ(draws[0].scale, step.scale);
+        EXPECT_FLOAT_EQ(draws[0].opacity, step.opacity);
+    }
+
+    // Without swings the draw keeps the pool's scale and takes the effect's own opacity.
+    const AttachedEffectPtr plain = AttachedEffect::create(kTwoPhases, ThingCategoryEffect);
+    plain->setOpacity(0.5f);
+    drawn(*plain, 2.0f);
+    const std::vector<RecordedDraw> draws = recorder.takeDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].scale, 2.0f);
+    EXPECT_FLOAT_EQ(draws[0].opacity, 0.5f);
 }
 
 TEST_F(AttachedEffectDraw, ABounceLiftsTheEffectUpAndLeft)

@@ -363,7 +363,7 @@ TEST(ThingMarks, MarkAndHighlightFollowTheirColourText)
 {
     TestThing thing;
     EXPECT_FALSE(thing.isMarked());
-    EXPECT_EQ(&thing.getMarkedColor(), &Color::white);
+    EXPECT_EQ(thing.getMarkedColor(), Color::white);
     thing.setMarked("red");
     EXPECT_TRUE(thing.isMarked());
     EXPECT_FALSE(thing.isHighlighted());
@@ -378,7 +378,7 @@ TEST(ThingMarks, MarkAndHighlightFollowTheirColourText)
     EXPECT_FALSE(thing.isMarked());
     thing.setHighlight("#ffffff");
     EXPECT_FALSE(thing.isHighlighted());
-    EXPECT_EQ(&thing.getHighlightColor(), &Color::white);
+    EXPECT_EQ(thing.getHighlightColor(), Color::white);
 }
 
 TEST(ThingMarks, TheMarkPulsesBetween60And10PercentOnceASecond)
@@ -397,6 +397,32 @@ TEST(ThingMarks, TheMarkPulsesBetween60And10PercentOnceASecond)
         EXPECT_EQ(marked.rgba() & 0xFFFFFF, Color::blue.rgba() & 0xFFFFFF);
         EXPECT_NEAR(thing.getHighlightColor().a(), alpha, 1e-5);
     }
+}
+
+// Reading the mark while the clock moves leaves the colour that was set, its own alpha included.
+TEST(ThingMarks, ReadingThePulseKeepsTheStoredColour)
+{
+    struct MarkPeek : TestThing
+    {
+        const Color& storedMark() const { return m_markedColor; }
+        const Color& storedHighlight() const { return m_highlightColor; }
+    };
+    ManualClock clock(2'000'000);
+    MarkPeek thing;
+    thing.setMarked("#0000ff80");
+    thing.setHighlight("#ffff0040");
+    const Color mark = thing.storedMark();
+    const Color highlight = thing.storedHighlight();
+    const std::vector<std::pair<int, float>> steps = {{0, 0.6f}, {250, 0.35f}, {250, 0.1f}, {125, 0.225f}};
+    for (const auto& [advance, alpha] : steps) {
+        clock.advance(advance);
+        SCOPED_TRACE(clock.millis());
+        EXPECT_NEAR(thing.getMarkedColor().a(), alpha, 1e-5);
+        EXPECT_NEAR(thing.getHighlightColor().a(), alpha, 1e-5);
+        EXPECT_EQ(thing.storedMark(), mark);
+        EXPECT_EQ(thing.storedHighlight(), highlight);
+    }
+    EXPECT_EQ(mark.rgba() >> 24, 0x80u);
 }
 
 struct DrawCase
