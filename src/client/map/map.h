@@ -4,6 +4,7 @@
 #include "client/game-objects/position.h"
 #include "client/map/mapfloor.h"
 #include "client/map/mapobserver.h"
+#include "framework/geometry/color.h"
 #include "framework/geometry/size.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -14,8 +15,10 @@
 
 class StaticText;
 class Creature;
+class Item;
 using StaticTextPtr = std::shared_ptr<StaticText>;
 using CreaturePtr = std::shared_ptr<Creature>;
+using ItemPtr = std::shared_ptr<Item>;
 
 // How the floors above a square and the squares between two places hide or let through what lies beyond.
 // The map's walk over its floors answers this; until it exists, a stand-in of the caller's may.
@@ -60,6 +63,14 @@ public:
 
     void addThing(const ThingPtr& thing, const Position& position, int16_t stackPos);
     bool removeThing(const ThingPtr& thing);
+    bool removeThingByPos(const Position& position, int16_t stackPos);
+    // Empty where there is no tile or no thing at that place of its stack.
+    ThingPtr getThing(const Position& position, int16_t stackPos) const;
+    // The first item of that id found on each position, until `max` items (at least one) have matched.
+    absl::flat_hash_map<Position, ItemPtr, std::hash<Position>> findItemsById(uint16_t itemId, uint32_t max) const;
+    // An item is tinted itself; a creature tints the item on top of its tile's stack; anything else is left alone.
+    void colorizeThing(const ThingPtr& thing, const Color& color);
+    void removeThingColor(const ThingPtr& thing);
     // Replaces a creature known under the same id.
     void addCreature(const CreaturePtr& creature);
     const CreaturePtr& getCreatureById(uint32_t id) const;
@@ -103,6 +114,8 @@ private:
     // Null only for a position off the map or a floor without a record.
     TileBlock* findOrCreateBlock(const Position& position);
     void scheduleStaticTextCleanup(const Position& position);
+    // The item that colouring the thing acts on, or none.
+    static ItemPtr colouredItemOf(const ThingPtr& thing);
     // Every floor's missiles and tiles.
     void dropTiles();
 

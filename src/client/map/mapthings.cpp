@@ -53,6 +53,57 @@ bool Map::removeThing(const ThingPtr& thing)
     return true;
 }
 
+bool Map::removeThingByPos(const Position& position, int16_t stackPos)
+{
+    const TilePtr& tile = getTile(position);
+    return tile && removeThing(tile->getThing(stackPos));
+}
+
+ThingPtr Map::getThing(const Position& position, int16_t stackPos) const
+{
+    const TilePtr& tile = getTile(position);
+    return tile ? tile->getThing(stackPos) : nullptr;
+}
+
+absl::flat_hash_map<Position, ItemPtr, std::hash<Position>> Map::findItemsById(uint16_t itemId, uint32_t max) const
+{
+    absl::flat_hash_map<Position, ItemPtr, std::hash<Position>> found;
+    const uint32_t limit = std::max<uint32_t>(max, 1);
+    uint32_t matches = 0;
+    for (const MapFloor& floor : m_floors)
+        for (const auto& [key, block] : floor.tileBlocks)
+            for (const TilePtr& tile : block->slots) {
+                if (!tile || tile->isEmpty()) continue;
+                for (const ItemPtr& item : tile->getItems()) {
+                    if (item->getId() != itemId) continue;
+                    found.try_emplace(tile->getPosition(), item);
+                    if (++matches == limit) return found;
+                }
+            }
+    return found;
+}
+
+ItemPtr Map::colouredItemOf(const ThingPtr& thing)
+{
+    if (!thing) return nullptr;
+    if (thing->isItem()) return std::static_pointer_cast<Item>(thing);
+    if (!thing->isCreature()) return nullptr;
+    const TilePtr tile = thing->getTile();
+    if (!tile) return nullptr;
+    const ThingPtr top = tile->getTopThing();
+    return top && top->isItem() ? std::static_pointer_cast<Item>(top) : nullptr;
+}
+
+void Map::colorizeThing(const ThingPtr& thing, const Color& color)
+{
+    if (const ItemPtr item = colouredItemOf(thing)) item->setColor(color);
+}
+
+void Map::removeThingColor(const ThingPtr& thing)
+{
+    if (const ItemPtr item = colouredItemOf(thing)) item->setColor(Color::alpha);
+}
+
 const std::vector<ThingPtr>& Map::getFloorMissiles(uint8_t z) const
 {
     return z < m_floors.size() ? m_floors[z].missiles : kNoMissiles;
