@@ -1,3 +1,4 @@
+#include "client/game-objects/attachedeffect.h"
 #include "client/map/map.h"
 #include "client/map/tiletesting.h"
 #include "framework/graphics/painter.h"
@@ -5,6 +6,7 @@
 #include "framework/ui/uiwidget.h"
 #include "support/glfixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -156,6 +158,41 @@ TEST_F(MapStorageTest, CleaningATileEmptiesItsSlotUnlessAnEffectStays)
     EXPECT_EQ(heard, (std::vector<std::string>{"first 100,100 none 2", "second 100,100 none 2"}));
     // Cleaning tells the minimap nothing while a tile is there.
     EXPECT_TRUE(minimap.empty());
+}
+
+TEST_F(MapStorageTest, ACleanedTileStaysWhileAnythingBesidesItsStackDoes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const TilePtr&)> leave;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](const TilePtr&) {}, false},
+        {"an effect",
+         [](const TilePtr& square) { square->addThing(std::make_shared<TestEffect>("spark", kinds::common()), -1); },
+         true},
+        {"a creature stepping across",
+         [](const TilePtr& square) {
+             square->addWalkingCreature(std::make_shared<TestCreature>("walker", kinds::outfit()));
+         },
+         true},
+        {"an attached effect",
+         [](const TilePtr& square) { square->attachEffect(std::make_shared<AttachedEffect>(1, "glow")); }, true},
+    };
+    for (const Case& leftCase : cases) {
+        SCOPED_TRACE(leftCase.name);
+        const TilePtr square = g_map.createTile(kTilePos);
+        square->addThing(item("cup"), -1);
+        EXPECT_FALSE(square->canErase());
+        leftCase.leave(square);
+        g_map.cleanTile(kTilePos);
+        EXPECT_TRUE(square->isEmpty());
+        EXPECT_EQ(square->canErase(), !leftCase.kept);
+        EXPECT_EQ(g_map.getTile(kTilePos) == square, leftCase.kept);
+        square->clearAttachedEffects();
+    }
 }
 
 TEST_F(MapStorageTest, CleaningWhereNoTileIsStillClearsTheStaticTexts)
