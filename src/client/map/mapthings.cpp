@@ -2,6 +2,7 @@
 #include "client/game-objects/item.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
+#include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
 
 #include <algorithm>
