@@ -5,6 +5,7 @@
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
+#include "client/map/maplua.h"
 #include "client/map/tilelua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
@@ -35,4 +36,5 @@ void registerClientLuaFunctions()
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();
     registerTileLuaFunctions();
+    registerMapLuaFunctions();
 }

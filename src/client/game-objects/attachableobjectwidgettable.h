@@ -13,6 +13,8 @@ public:
     bool isAttached(const UIWidgetPtr& widget) const { return m_widgets.contains(widget); }
     // Forgets the widget and destroys it unless it already is; false when it was not in the table.
     bool remove(const UIWidgetPtr& widget);
+    // Destroys every widget still hung; their owners forget them as they go.
+    void destroyAll();
 
 private:
     absl::flat_hash_set<UIWidgetPtr> m_widgets;

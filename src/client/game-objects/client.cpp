@@ -3,6 +3,7 @@
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
 #include "client/luafunctions.h"
+#include "client/map/map.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -20,6 +21,7 @@ void Client::init(std::vector<std::string>& /*args*/)
     // The message buffers and the framing follow the game's client version.
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     setProtocolWorldNameReader([] { return g_game.getWorldName(); });
+    g_map.init();
     g_shaders.init();
     g_things.init();
     g_sprites.init();
@@ -28,6 +30,7 @@ void Client::init(std::vector<std::string>& /*args*/)
 
 void Client::terminate()
 {
+    g_map.terminate();
     g_things.terminate();
     g_sprites.terminate();
     g_spriteAppearances.terminate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game-objects/thing.h"
+#include "framework/geometry/color.h"
 
 #include <memory>
 
@@ -10,6 +11,13 @@ class Item : public Thing
 {
 public:
     bool isItem() override { return true; }
+
+    // The tint the map puts on the item; transparent is none.
+    void setColor(const Color& color) { m_color = color; }
+    const Color& getColor() const { return m_color; }
+
+protected:
+    Color m_color{Color::alpha};
 };
 
 using ItemPtr = std::shared_ptr<Item>;

@@ -1,15 +1,24 @@
 #pragma once
 
+#include "client/game-objects/light.h"
 #include "client/game-objects/position.h"
+#include "client/map/mapfloor.h"
+#include "client/map/mapobserver.h"
+#include "framework/geometry/color.h"
+#include "framework/geometry/size.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 class StaticText;
-class Tile;
+class Creature;
+class Item;
 using StaticTextPtr = std::shared_ptr<StaticText>;
-using TilePtr = std::shared_ptr<Tile>;
+using CreaturePtr = std::shared_ptr<Creature>;
+using ItemPtr = std::shared_ptr<Item>;
 
 // How the floors above a square and the squares between two places hide or let through what lies beyond.
 // The map's walk over its floors answers this; until it exists, a stand-in of the caller's may.
@@ -23,19 +32,75 @@ public:
     virtual bool isCompletelyCovered(const Position& position, bool& loading, int firstFloor) = 0;
 };
 
-// The game map (`g_map`): the tiles of the floors around the player, found by position. It owns them;
-// it holds no speech bubbles yet.
+// The game map (`g_map`): the tiles of every floor the server has shown, in blocks of 32 x 32 made on demand,
+// the missiles in flight, the creatures the client knows and the views that draw it. Logic thread only.
+// Nothing is found or made until `init` has made the floors.
 class Map
 {
 public:
-    // The tile at the position, made when there is none.
+    // The minimap remembers what each item change leaves on a position.
+    using MinimapHook = std::function<void(const Position&, const TilePtr&)>;
+    // The static texts standing on a cleaned position are to go too.
+    using StaticTextCleanupHook = std::function<void(const Position&)>;
+
+    // Makes one floor record per floor up to the game setup's highest.
+    void init();
+    void terminate() { clean(); }
+
+    // The lookups answer a reference to the tile's slot, or to an empty pointer; never write through it.
+    const TilePtr& getTile(const Position& position) const;
+    // Always a new empty tile, replacing the one that was there.
     const TilePtr& createTile(const Position& position);
-    // Null where the map has no tile.
-    TilePtr getTile(const Position& position) const;
+    // The tile there, made only when there is none.
+    const TilePtr& getOrCreateTile(const Position& position);
+    // A negative floor gives every floor's tiles.
+    std::vector<TilePtr> getTiles(int8_t floor) const;
+    void cleanTile(const Position& position);
+    // Everything the map holds goes, tiles included.
+    void clean();
+    // The creatures, missiles, texts and attached widgets go, and every tile with them.
+    void cleanDynamicThings();
+
+    void addThing(const ThingPtr& thing, const Position& position, int16_t stackPos);
+    bool removeThing(const ThingPtr& thing);
+    bool removeThingByPos(const Position& position, int16_t stackPos);
+    // Empty where there is no tile or no thing at that place of its stack.
+    ThingPtr getThing(const Position& position, int16_t stackPos) const;
+    // The first item of that id found on each position, until `max` items (at least one) have matched.
+    absl::flat_hash_map<Position, ItemPtr, std::hash<Position>> findItemsById(uint16_t itemId, uint32_t max) const;
+    // An item is tinted itself; a creature tints the item on top of its tile's stack; anything else is left alone.
+    void colorizeThing(const ThingPtr& thing, const Color& color);
+    void removeThingColor(const ThingPtr& thing);
+    // Replaces a creature known under the same id.
+    void addCreature(const CreaturePtr& creature);
+    const CreaturePtr& getCreatureById(uint32_t id) const;
+    // The creature stays on whatever tile holds it.
+    void removeCreatureById(uint32_t id);
+    // The missiles flying over the floor, oldest first; none for a floor without a record.
+    const std::vector<ThingPtr>& getFloorMissiles(uint8_t z) const;
+
+    void addMapView(const MapObserverPtr& view) { m_mapViews.push_back(view); }
+    void removeMapView(const MapObserverPtr& view);
+    void notifyTileUpdate(const Position& position, const ThingPtr& thing, TileOperation operation);
+    void notifyCameraMove(const Point& offset);
+    void setLight(const Light& light);
+    const Light& getLight() const { return m_light; }
+    void setMinimapHook(MinimapHook hook) { m_minimapHook = std::move(hook); }
+    void setStaticTextCleanupHook(StaticTextCleanupHook hook) { m_staticTextCleanupHook = std::move(hook); }
+
+    // Kept for scripts only.
+    void setWidth(uint16_t width) { m_width = width; }
+    void setHeight(uint16_t height) { m_height = height; }
+    Size getSize() const { return {m_width, m_height}; }
+    // Without floating effects an effect needs a ground to stand on.
+    void setFloatingEffect(bool enable) { m_floatingEffect = enable; }
+    bool isDrawingFloatingEffects() const { return m_floatingEffect; }
+    // The painter draws everything at this opacity until the ghost mode ends.
+    void beginGhostMode(float opacity);
+    void endGhostMode();
+
     // False when the map does not show the bubble.
     bool removeStaticText(const StaticTextPtr& /*text*/) { return false; }
-    // Drops every tile.
-    void clean() { m_tiles.clear(); }
 
     // Without sight queries every line is clear and nothing is covered.
     void setSightQueries(std::shared_ptr<MapSightQueries> queries) { m_sightQueries = std::move(queries); }
@@ -44,15 +109,25 @@ public:
     bool isCompletelyCovered(const Position& position, bool& loading, int firstFloor) const;
 
 private:
-    struct PositionHash
-    {
-        size_t operator()(const Position& position) const
-        {
-            return (static_cast<size_t>(position.x) * 8192 + static_cast<size_t>(position.y)) * 16 + position.z;
-        }
-    };
+    // Null for a position off the map, a floor without a record or a block not made yet.
+    TileBlock* findBlock(const Position& position) const;
+    // Null only for a position off the map or a floor without a record.
+    TileBlock* findOrCreateBlock(const Position& position);
+    void scheduleStaticTextCleanup(const Position& position);
+    // The item that colouring the thing acts on, or none.
+    static ItemPtr colouredItemOf(const ThingPtr& thing);
+    // Every floor's missiles and tiles.
+    void dropTiles();
 
-    std::unordered_map<Position, TilePtr, PositionHash> m_tiles;
+    std::vector<MapFloor> m_floors;
+    std::vector<MapObserverPtr> m_mapViews;
+    absl::flat_hash_map<uint32_t, CreaturePtr> m_knownCreatures;
+    uint16_t m_width{0};
+    uint16_t m_height{0};
+    Light m_light;
+    bool m_floatingEffect{true};
+    MinimapHook m_minimapHook;
+    StaticTextCleanupHook m_staticTextCleanupHook;
     std::shared_ptr<MapSightQueries> m_sightQueries;
 };
 

@@ -82,6 +82,12 @@ public:
     bool isFullGround() const { return hasFlag(TileFullGround); }
     bool isLookPossible() const { return !hasFlag(TileBlocksProjectiles); }
     bool isEmpty() const { return m_things.empty(); }
+    // Nothing left that the map would keep the square for: no things, no stepping creatures, no effects.
+    bool canErase() const
+    {
+        return m_things.empty() && m_walkingCreatures.empty() && (!m_effects || m_effects->empty()) &&
+               !hasAttachedEffects();
+    }
     bool hasCreatures() const { return hasFlag(TileCreature); }
     bool hasElevation(int elevation = 1) const { return m_elevationCount >= elevation; }
     bool hasThingWithElevation() const { return hasElevation(1) && hasFlag(TileThingOnElevation); }

@@ -232,6 +232,7 @@ public:
         m_clock.emplace();
         g_app.optimize(false);
         g_app.forceEffectOptimization(false);
+        g_map.init();
         tile = g_map.createTile(kTilePos);
     }
     void TearDown() override

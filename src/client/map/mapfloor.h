@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/game-objects/position.h"
+
+#include <absl/container/flat_hash_map.h>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Thing;
+class Tile;
+using ThingPtr = std::shared_ptr<Thing>;
+using TilePtr = std::shared_ptr<Tile>;
+
+// The tiles of a square of 32 x 32 positions on one floor; an empty slot has no tile.
+struct TileBlock
+{
+    static constexpr int kSide = 32;
+
+    std::array<TilePtr, kSide * kSide> slots;
+
+    // Unique per block on a floor: x and y stay below 65535, so x / 32 stays below 2048.
+    static uint32_t keyOf(const Position& position)
+    {
+        return static_cast<uint32_t>(position.y / kSide) * 2048 + static_cast<uint32_t>(position.x / kSide);
+    }
+    static size_t slotOf(const Position& position)
+    {
+        return static_cast<size_t>(position.y % kSide) * kSide + static_cast<size_t>(position.x % kSide);
+    }
+};
+
+// One floor of the map: its blocks made on demand and the missiles flying over it. Blocks are held by pointer so
+// that a tile reference handed out stays where it is while the hash map grows.
+struct MapFloor
+{
+    std::vector<ThingPtr> missiles;
+    absl::flat_hash_map<uint32_t, std::unique_ptr<TileBlock>> tileBlocks;
+};
