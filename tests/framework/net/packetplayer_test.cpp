@@ -66,17 +66,17 @@ protected:
     // Starts the player with callbacks that note each message with the milliseconds since the start.
     void start(const std::shared_ptr<PacketPlayer>& player)
     {
-        const int64_t started = millis();
+        const int64_t started = clock->millis();
         player->start(
             [this, started](const std::shared_ptr<std::vector<uint8_t>>& bytes) {
-                events.push_back(std::to_string(millis() - started) + ":" + hexOf(*bytes));
+                events.push_back(std::to_string(clock->millis() - started) + ":" + hexOf(*bytes));
             },
             [this](const std::error_code& error) { events.push_back("error " + std::to_string(error.value())); });
     }
     // Moves the clock on and runs what fell due.
     void step(int64_t millis)
     {
-        advance(millis);
+        clock->advance(millis);
         pump.pump();
     }
 
@@ -150,7 +150,7 @@ TEST_F(PlayerTest, AReplayedProtocolGetsTheMessagesWithoutFramingAndEndsWithAnEr
                            "ignored"),
                    false);
     EXPECT_EQ(protocol->sends, 0) << "nothing is framed during a replay";
-    advance(60);
+    clock->advance(60);
     ASSERT_TRUE(pollNetworkUntil([&] {
         pump.pump();
         return !protocol->errors.empty();
@@ -164,7 +164,7 @@ TEST_F(PlayerTest, ASentLogoutEndsAReplayedProtocol)
     FramingScope scope(1100);
     writeRecord("game.rec", "< 0 0a\n< 500 0b\n");
     protocol->playRecord(std::make_shared<PacketPlayer>("game.rec"));
-    advance(50);
+    clock->advance(50);
     ASSERT_TRUE(pollNetworkUntil([&] {
         pump.pump();
         return protocol->received.size() == 1;
@@ -172,7 +172,7 @@ TEST_F(PlayerTest, ASentLogoutEndsAReplayedProtocol)
     protocol->send(message("\x14"), false);
     ASSERT_TRUE(pollNetworkUntil([&] { return !protocol->errors.empty(); }));
     EXPECT_EQ(protocol->errors, std::vector<int>{2});
-    advance(1000);
+    clock->advance(1000);
     pump.pump();
     drainNetwork();
     EXPECT_EQ(protocol->received.size(), 1u);

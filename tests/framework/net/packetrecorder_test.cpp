@@ -19,7 +19,7 @@ TEST_F(RecorderTest, AReceivedMessageIsWrittenWithTheMillisecondsSinceTheRecorde
     protocol->setRecorder(std::make_shared<PacketRecorder>("received.rec"));
     protocol->connect("127.0.0.1", peer.port());
     ASSERT_TRUE(pollNetworkUntil([&] { return protocol->connects == 1; }));
-    advance(1234);
+    clock->advance(1234);
     GameFraming framing{1100, true, false, false, {}};
     peer.send(framing.frame("\x0a\x0b"));
     ASSERT_TRUE(pollNetworkUntil([&] { return protocol->received.size() == 1; }));
@@ -37,7 +37,7 @@ TEST_F(RecorderTest, TheWorldNameLineAndTheLoginPacketAreNeverWritten)
     protocol->send(message("\x0a"
                            "account and password"),
                    false);
-    advance(10);
+    clock->advance(10);
     protocol->send(message("\x64\xff"), false);
     protocol->send(message("\x65"), false);
     EXPECT_EQ(record("login.rec"), "> 10 64ff\n> 10 65\n");

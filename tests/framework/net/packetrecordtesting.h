@@ -1,24 +1,25 @@
 #pragma once
 
-#include "framework/core/clock.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/net/outputmessage.h"
 #include "framingtesting.h"
+#include "support/manualclock.h"
 #include "support/pollnetwork.h"
 #include "support/scriptfixture.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-// Record files in the test's write directory, a frozen frame clock, and a protocol whose events are kept.
+// Record files in the test's write directory, a frame clock the test moves, and a protocol whose events are kept.
 class PacketRecordTest : public ScriptTest
 {
 protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        g_clock.set(1'000'000'000);
+        clock.emplace();
         g_lua.registerClass<RecordingProtocol, Protocol>();
         protocol = std::make_shared<RecordingProtocol>();
     }
@@ -41,10 +42,6 @@ protected:
         return output;
     }
 
-    // The frame clock, frozen and moved on by the test. (The proxy tests' clock of the same name would
-    // meet this one in a batched build of the folder.)
-    void advance(int64_t millis) { g_clock.set(g_clock.micros() + millis * 1000); }
-    static int64_t millis() { return g_clock.millis(); }
-
+    std::optional<ManualClock> clock;
     std::shared_ptr<RecordingProtocol> protocol;
 };
