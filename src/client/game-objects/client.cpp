@@ -2,6 +2,7 @@
 
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
+#include "client/game/gameconfig.h"
 #include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/things/spriteappearances.h"
@@ -18,6 +19,7 @@ Client g_client;
 void Client::init(std::vector<std::string>& /*args*/)
 {
     registerClientLuaFunctions();
+    g_gameConfig.init();
     // The message buffers and the framing follow the game's client version.
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     setProtocolWorldNameReader([] { return g_game.getWorldName(); });

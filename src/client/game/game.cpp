@@ -1,11 +1,10 @@
 #include "client/game/game.h"
 
 #include "client/game/gameconfig.h"
+#include "client/protocol/protocolgame.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/stdext/exception.h"
-
-#include <stdexcept>
 
 Game g_game;
 
@@ -17,9 +16,11 @@ bool isSupportedVersion(uint16_t version)
     return version == 0 || (version >= 740 && version <= g_gameConfig.getLastSupportedVersion());
 }
 
+// The framework's own exception, so that a script gets its error text and nothing foreign escapes into the
+// network's completion handlers.
 void checkFeatureNumber(Mwk::GameFeature feature)
 {
-    if (feature >= Mwk::LastGameFeature) throw std::out_of_range("invalid bitset position");
+    if (feature >= Mwk::LastGameFeature) throw stdext::exception("invalid bitset position");
 }
 
 } // namespace
@@ -40,6 +41,7 @@ void Game::setProtocolVersion(uint16_t version)
     if (isOnline()) throw stdext::exception("Unable to change protocol version while online");
     if (!isSupportedVersion(version)) throw stdext::exception("Protocol version {} not supported", version);
     m_protocolVersion = version;
+    ProtocolGame::buildMessageModesMap(version);
     g_lua.callGlobalField("g_game", "onProtocolVersionChange", version);
 }
 
@@ -53,6 +55,11 @@ bool Game::getFeature(Mwk::GameFeature feature) const
 {
     checkFeatureNumber(feature);
     return m_features.test(feature);
+}
+
+bool Game::isUsingProtobuf() const
+{
+    return m_protocolVersion >= 1281 && !m_features.test(Mwk::GameOlderAssetFilesWithAppearanceFlags);
 }
 
 std::shared_ptr<Container> Game::getContainer(uint8_t id) const

@@ -50,15 +50,17 @@ public:
     // Refused while online and outside 0 or 740 to the last supported version.
     void setClientVersion(uint16_t version);
     uint16_t getClientVersion() const { return m_clientVersion; }
-    // The same checks as the client version; the features are not touched.
+    // The same checks as the client version; the features are not touched, the message modes follow.
     void setProtocolVersion(uint16_t version);
     uint16_t getProtocolVersion() const { return m_protocolVersion; }
 
-    // A feature number of LastGameFeature or more throws std::out_of_range "invalid bitset position".
+    // A feature number of LastGameFeature or more throws "invalid bitset position".
     void enableFeature(Mwk::GameFeature feature) { setFeature(feature, true); }
     void disableFeature(Mwk::GameFeature feature) { setFeature(feature, false); }
     void setFeature(Mwk::GameFeature feature, bool enabled);
     bool getFeature(Mwk::GameFeature feature) const;
+    // From protocol version 1281 the assets are protocol buffers, unless the server speaks the older files.
+    bool isUsingProtobuf() const;
 
     bool isOnline() const { return m_online; }
     bool isDead() const { return m_dead; }

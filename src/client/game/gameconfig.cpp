@@ -53,6 +53,8 @@ void GameConfig::init()
     } catch (const std::exception& e) {
         g_logger.error("Failed to read config mwml '{}': {}'", kSetupFile, e.what());
     }
+    // The floors below the sea are the underground ones, whatever sea floor the setup moved.
+    if (!m_undergroundFloorGiven) m_mapUndergroundFloor = static_cast<uint8_t>(m_mapSeaFloor + 1);
     applyConfigFonts();
 }
 
@@ -80,10 +82,14 @@ void GameConfig::readMap(const MWMLNode& node)
         }
         m_mapMaxZ = static_cast<uint8_t>(maxZ);
     };
+    const auto readUndergroundFloor = [this](const MWMLNode& n) {
+        store(m_mapUndergroundFloor)(n);
+        m_undergroundFloorGiven = true;
+    };
     readKeys(node, {{"viewport", store(m_mapViewPort)},
                     {"max-z", readMaxZ},
                     {"sea-floor", store(m_mapSeaFloor)},
-                    {"underground-floor", store(m_mapUndergroundFloorRange)},
+                    {"underground-floor", readUndergroundFloor},
                     {"aware-underground-floor-range", store(m_mapAwareUndergroundFloorRange)},
                     {"extended-view-ui", store(m_extendedViewUI)}});
 }

@@ -40,7 +40,8 @@ public:
     // The highest floor, at most 15: the tiles' coverage caches keep two bits per floor in 32-bit masks.
     uint8_t getMapMaxZ() const { return m_mapMaxZ; }
     uint8_t getMapSeaFloor() const { return m_mapSeaFloor; }
-    uint8_t getMapUndergroundFloorRange() const { return m_mapUndergroundFloorRange; }
+    // The first floor below the sea floor, unless the setup names another.
+    uint8_t getMapUndergroundFloor() const { return m_mapUndergroundFloor; }
     uint8_t getMapAwareUndergroundFloorRange() const { return m_mapAwareUndergroundFloorRange; }
     bool isExtendedViewUI() const { return m_extendedViewUI; }
 
@@ -99,7 +100,9 @@ private:
     Size m_mapViewPort{8, 6};
     uint8_t m_mapMaxZ{15};
     uint8_t m_mapSeaFloor{7};
-    uint8_t m_mapUndergroundFloorRange{2};
+    uint8_t m_mapUndergroundFloor{8};
+    // Whether the setup named the underground floor, or it follows the sea floor.
+    bool m_undergroundFloorGiven{false};
     uint8_t m_mapAwareUndergroundFloorRange{2};
     bool m_extendedViewUI{false};
 

@@ -21,6 +21,7 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "setFeature", &Game::setFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "enableFeature", &Game::enableFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "disableFeature", &Game::disableFeature, &g_game);
+    g_lua.bindSingletonMember("g_game", "isUsingProtobuf", &Game::isUsingProtobuf, &g_game);
     g_lua.bindSingletonMember("g_game", "enableTileThingLuaCallback", &Game::enableTileThingLuaCallback, &g_game);
     g_lua.bindSingletonMember("g_game", "isTileThingLuaCallbackEnabled", &Game::isTileThingLuaCallbackEnabled, &g_game);
     g_lua.bindSingletonMember("g_game", "getWalkMaxSteps", &Game::getWalkMaxSteps, &g_game);

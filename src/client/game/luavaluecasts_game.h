@@ -7,6 +7,7 @@
 #include "client/game-objects/outfit.h"
 #include "client/game-objects/position.h"
 #include "client/game/game.h"
+#include "client/game/gamerecords.h"
 #include "client/things/housetype.h"
 #include "client/things/marketdata.h"
 #include "client/things/racetype.h"
@@ -18,6 +19,17 @@ template <typename T> void setRecordField(const char* key, const T& value)
 {
     luavalue_push(value);
     g_lua.setField(key, -2);
+}
+
+// The integer under the key of the table at the index, with the low bits the field keeps; a value that is no
+// number (nil, a table, ...) reads as 0.
+template <typename T> void readRecordField(const char* key, int index, T& field)
+{
+    g_lua.getField(key, index);
+    if constexpr (std::is_same_v<T, std::string>)
+        field = g_lua.popString();
+    else
+        field = static_cast<T>(g_lua.popInteger());
 }
 } // namespace game_lua_detail
 
@@ -85,6 +97,19 @@ inline int luavalue_push(const MarketData& market)
     return 1;
 }
 
+inline bool luavalue_cast(int index, MarketData& out)
+{
+    using game_lua_detail::readRecordField;
+    if (!g_lua.isTable(index)) return false;
+    readRecordField("category", index, out.category);
+    readRecordField("name", index, out.name);
+    readRecordField("requiredLevel", index, out.requiredLevel);
+    readRecordField("restrictVocation", index, out.restrictVocation);
+    readRecordField("showAs", index, out.showAs);
+    readRecordField("tradeAs", index, out.tradeAs);
+    return true;
+}
+
 inline int luavalue_push(const NPCData& npc)
 {
     using game_lua_detail::setRecordField;
@@ -95,6 +120,94 @@ inline int luavalue_push(const NPCData& npc)
     setRecordField("buyPrice", npc.buyPrice);
     setRecordField("currencyObjectTypeId", npc.currencyObjectTypeId);
     setRecordField("currencyQuestFlagDisplayName", npc.currencyQuestFlagDisplayName);
+    return 1;
+}
+
+// One entry of an NPC list; the list's reader skips entries that are not tables.
+inline bool luavalue_cast(int index, NPCData& out)
+{
+    using game_lua_detail::readRecordField;
+    if (!g_lua.isTable(index)) return false;
+    readRecordField("name", index, out.name);
+    readRecordField("location", index, out.location);
+    readRecordField("salePrice", index, out.salePrice);
+    readRecordField("buyPrice", index, out.buyPrice);
+    readRecordField("currencyObjectTypeId", index, out.currencyObjectTypeId);
+    readRecordField("currencyQuestFlagDisplayName", index, out.currencyQuestFlagDisplayName);
+    return true;
+}
+
+inline int luavalue_push(const UnjustifiedPoints& points)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 7);
+    setRecordField("killsDay", points.killsDay);
+    setRecordField("killsDayRemaining", points.killsDayRemaining);
+    setRecordField("killsWeek", points.killsWeek);
+    setRecordField("killsWeekRemaining", points.killsWeekRemaining);
+    setRecordField("killsMonth", points.killsMonth);
+    setRecordField("killsMonthRemaining", points.killsMonthRemaining);
+    setRecordField("skullTime", points.skullTime);
+    return 1;
+}
+
+inline bool luavalue_cast(int index, UnjustifiedPoints& out)
+{
+    using game_lua_detail::readRecordField;
+    if (!g_lua.isTable(index)) return false;
+    readRecordField("killsDay", index, out.killsDay);
+    readRecordField("killsDayRemaining", index, out.killsDayRemaining);
+    readRecordField("killsWeek", index, out.killsWeek);
+    readRecordField("killsWeekRemaining", index, out.killsWeekRemaining);
+    readRecordField("killsMonth", index, out.killsMonth);
+    readRecordField("killsMonthRemaining", index, out.killsMonthRemaining);
+    readRecordField("skullTime", index, out.skullTime);
+    return true;
+}
+
+inline int luavalue_push(const WheelGem& gem)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 7);
+    setRecordField("gemID", gem.gemID);
+    setRecordField("locked", gem.locked);
+    setRecordField("gemDomain", gem.gemDomain);
+    setRecordField("gemType", gem.gemType);
+    setRecordField("lesserBonus", gem.lesserBonus);
+    setRecordField("regularBonus", gem.regularBonus);
+    setRecordField("supremeBonus", gem.supremeBonus);
+    return 1;
+}
+
+inline bool luavalue_cast(int index, WheelGem& out)
+{
+    using game_lua_detail::readRecordField;
+    if (!g_lua.isTable(index)) return false;
+    readRecordField("gemID", index, out.gemID);
+    readRecordField("locked", index, out.locked);
+    readRecordField("gemDomain", index, out.gemDomain);
+    readRecordField("gemType", index, out.gemType);
+    readRecordField("lesserBonus", index, out.lesserBonus);
+    readRecordField("regularBonus", index, out.regularBonus);
+    readRecordField("supremeBonus", index, out.supremeBonus);
+    return true;
+}
+
+inline int luavalue_push(const NpcChatButton& button)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 2);
+    setRecordField("id", button.id);
+    setRecordField("text", button.text);
+    return 1;
+}
+
+inline int luavalue_push(const NpcChatWindowData& window)
+{
+    using game_lua_detail::setRecordField;
+    g_lua.createTable(0, 2);
+    setRecordField("npcIds", window.npcIds);
+    setRecordField("buttons", window.buttons);
     return 1;
 }
 

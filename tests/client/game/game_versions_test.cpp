@@ -1,4 +1,6 @@
 #include "client/game/game.h"
+#include "client/protocol/protocolgame.h"
+#include "framework/stdext/exception.h"
 #include "gamescripttest.h"
 #include "support/contains.h"
 
@@ -155,6 +157,44 @@ TEST_F(GameVersions, EachFeatureIsOneBitAndNumbersBeyondTheSetAreRefused)
         EXPECT_EQ(eval("enabledFeatures()"), c.enabled);
         EXPECT_EQ(enabledFeatures(), c.enabled) << "the bit the game's own code reads";
     }
+}
+
+TEST_F(GameVersions, AFeatureBeyondTheSetIsTheFrameworksOwnError)
+{
+    // A foreign exception would escape a network completion handler; the framework's reaches the script.
+    EXPECT_THROW(g_game.getFeature(static_cast<Mwk::GameFeature>(137)), stdext::exception);
+    EXPECT_THROW(g_game.setFeature(static_cast<Mwk::GameFeature>(255), true), stdext::exception);
+}
+
+TEST_F(GameVersions, ProtobufAssetsFromProtocolVersion1281UnlessFeature100)
+{
+    const struct
+    {
+        int protocolVersion;
+        bool feature100;
+        const char* usingProtobuf;
+    } cases[] = {{1280, false, "false"}, {1281, false, "true"}, {1281, true, "false"}, {1400, false, "true"},
+                 {0, false, "false"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("protocol version {}, feature 100 {}", c.protocolVersion, c.feature100));
+        run(fmt::format(R"(
+            g_gameConfig.setLastSupportedVersion(1400)
+            g_game.setProtocolVersion({})
+            g_game.setFeature(100, {})
+        )",
+                        c.protocolVersion, c.feature100));
+        EXPECT_EQ(eval("g_game.isUsingProtobuf()"), c.usingProtobuf);
+    }
+}
+
+TEST_F(GameVersions, ANewProtocolVersionBringsItsMessageModes)
+{
+    run("g_gameConfig.setLastSupportedVersion(1400) g_game.setProtocolVersion(1055)");
+    EXPECT_EQ(ProtocolGame::translateMessageModeToServer(19), 21);
+    run("g_game.setProtocolVersion(1000)");
+    EXPECT_EQ(ProtocolGame::translateMessageModeToServer(19), 19);
+    run("g_game.setProtocolVersion(0)");
+    EXPECT_EQ(ProtocolGame::translateMessageModeToServer(19), 255);
 }
 
 } // namespace

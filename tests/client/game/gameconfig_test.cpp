@@ -1,5 +1,6 @@
 #include "client/game/gameconfig.h"
 #include "framework/core/config/configmanager.h"
+#include "framework/graphics/fonts/fontfiletest.h"
 #include "support/resourcefixture.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ class GameSetupDocument : public WorkDirTest
 protected:
     void TearDown() override
     {
-        g_configs.readPublicConfig("[font]\nstatic-text =\n", "config.ini");
+        // An empty value keeps a key's earlier one: the built-in name goes back instead.
+        g_configs.readPublicConfig("[font]\nstatic-text = sans-11px-rounded\n", "config.ini");
         WorkDirTest::TearDown();
     }
     void setup(const std::string& text) const { m_temp.write("work/data/setup.mwml", text); }
@@ -116,6 +118,86 @@ TEST_F(GameSetupDocument, FailuresKeepWhatWasReadAndTheConfigFontsStillApply)
         EXPECT_EQ(config.getStaticTextFontName(), "mono-9px");
         EXPECT_EQ(config.getAnimatedTextFontName(), "sans-11px-rounded");
     }
+}
+
+TEST_F(GameSetupDocument, TheUndergroundFloorFollowsTheSeaFloorUnlessTheSetupNamesIt)
+{
+    const struct
+    {
+        const char* map;
+        int undergroundFloor;
+    } cases[] = {
+        {"", 8},
+        {"    sea-floor: 5\n", 6},
+        {"    underground-floor: 3\n    sea-floor: 5\n", 3},
+        // A later map node without the key keeps the one an earlier node gave.
+        {"    underground-floor: 3\n  map\n    sea-floor: 9\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        setup(std::string("game\n  map\n") + c.map);
+        GameConfig config;
+        EXPECT_EQ(logOf([&] { config.init(); }), "");
+        EXPECT_EQ(config.getMapUndergroundFloor(), c.undergroundFloor);
+    }
+    EXPECT_EQ(GameConfig().getMapUndergroundFloor(), 8) << "before the setup is read";
+}
+
+TEST_F(GameSetupDocument, OnlyTheExactTagsAreReadAndAValueThatDoesNotConvertStopsTheReading)
+{
+    setup(R"(Game
+  sprite-size: 64
+game
+  Sprite-Size: 48
+  map
+    sea-floor: 6
+    max-z: high
+    aware-underground-floor-range: 4
+  tile
+    max-things: 12
+)");
+    GameConfig config;
+    const std::string log = logOf([&] { config.init(); });
+    EXPECT_EQ(log.rfind("ERROR: Failed to read config mwml '/data/setup': ", 0), 0u) << log;
+    EXPECT_EQ(config.getSpriteSize(), 32) << "tags in another case are not the setup's";
+    EXPECT_EQ(config.getMapSeaFloor(), 6);
+    EXPECT_EQ(config.getMapAwareUndergroundFloorRange(), 2) << "read after the bad value";
+    EXPECT_EQ(config.getTileMaxThings(), 10);
+}
+
+class GameSetupFonts : public FontFileTest
+{
+protected:
+    void SetUp() override
+    {
+        FontFileTest::SetUp();
+        copySquareFont("squares.ttf", "fonts/squares.ttf");
+    }
+    void TearDown() override
+    {
+        g_fonts.clearFonts();
+        FontFileTest::TearDown();
+    }
+};
+
+TEST_F(GameSetupFonts, AFileAndSizeDescriptorIsImportedAndABadSizeKeepsTheName)
+{
+    work("data/setup.mwml", R"(font
+  widget: /fonts/squares.ttf|12
+  item-count: /fonts/squares.ttf|0
+  creature-text: /fonts/squares.ttf|10|2|#ff0000
+  animated-text: /fonts/squares.ttf|ten
+)");
+    GameConfig config;
+    config.init();
+    config.loadFonts();
+    EXPECT_EQ(config.getWidgetTextFontName(), "squares_12") << "stroke 0, black";
+    ASSERT_TRUE(config.getWidgetTextFont());
+    EXPECT_EQ(config.getWidgetTextFont()->getName(), "squares_12");
+    EXPECT_EQ(config.getCreatureNameFontName(), "squares_10_s2_ff0000ff");
+    EXPECT_EQ(config.getItemCountFontName(), "/fonts/squares.ttf|0");
+    EXPECT_EQ(config.getAnimatedTextFontName(), "/fonts/squares.ttf|ten");
+    config.terminate();
 }
 
 } // namespace
