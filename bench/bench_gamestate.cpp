@@ -3,6 +3,7 @@
 // outfit with every feature on pushed to Lua against the same keys set through the raw Lua calls.
 #include "client/game/game.h"
 #include "client/game/luavaluecasts_game.h"
+#include "client/game/messagemode.h"
 #include "client/protocol/protocolgame.h"
 
 #include <array>

@@ -16,13 +16,6 @@ bool isSupportedVersion(uint16_t version)
     return version == 0 || (version >= 740 && version <= g_gameConfig.getLastSupportedVersion());
 }
 
-// The framework's own exception, so that a script gets its error text and nothing foreign escapes into the
-// network's completion handlers.
-void checkFeatureNumber(Mwk::GameFeature feature)
-{
-    if (feature >= Mwk::LastGameFeature) throw stdext::exception("invalid bitset position");
-}
-
 } // namespace
 
 void Game::setClientVersion(uint16_t version)
@@ -45,16 +38,17 @@ void Game::setProtocolVersion(uint16_t version)
     g_lua.callGlobalField("g_game", "onProtocolVersionChange", version);
 }
 
-void Game::setFeature(Mwk::GameFeature feature, bool enabled)
+// The framework's own exception, so that a script gets its error text and nothing foreign escapes into the
+// network's completion handlers.
+void Game::throwInvalidFeature()
 {
-    checkFeatureNumber(feature);
-    m_features.set(feature, enabled);
+    throw stdext::exception("invalid bitset position");
 }
 
-bool Game::getFeature(Mwk::GameFeature feature) const
+void Game::setFeature(Mwk::GameFeature feature, bool enabled)
 {
-    checkFeatureNumber(feature);
-    return m_features.test(feature);
+    if (feature >= Mwk::LastGameFeature) throwInvalidFeature();
+    m_features[feature] = enabled;
 }
 
 bool Game::isUsingProtobuf() const

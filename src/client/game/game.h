@@ -58,7 +58,13 @@ public:
     void enableFeature(Mwk::GameFeature feature) { setFeature(feature, true); }
     void disableFeature(Mwk::GameFeature feature) { setFeature(feature, false); }
     void setFeature(Mwk::GameFeature feature, bool enabled);
-    bool getFeature(Mwk::GameFeature feature) const;
+    // Inline: the parsers ask for features in every message.
+    bool getFeature(Mwk::GameFeature feature) const
+    {
+        if (feature >= Mwk::LastGameFeature) [[unlikely]]
+            throwInvalidFeature();
+        return m_features[feature];
+    }
     // From protocol version 1281 the assets are protocol buffers, unless the server speaks the older files.
     bool isUsingProtobuf() const;
 
@@ -119,6 +125,8 @@ public:
 
 private:
     friend class GameStateScope;
+
+    [[noreturn, gnu::cold]] static void throwInvalidFeature();
 
     std::shared_ptr<LocalPlayer> m_localPlayer;
     std::shared_ptr<Creature> m_attackingCreature;
