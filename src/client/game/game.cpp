@@ -2,6 +2,7 @@
 
 #include "client/game/gameconfig.h"
 #include "client/protocol/protocolgame.h"
+#include "framework/app/buildinfo.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/stdext/exception.h"
@@ -54,6 +55,15 @@ void Game::setFeature(Mwk::GameFeature feature, bool enabled)
 bool Game::isUsingProtobuf() const
 {
     return m_protocolVersion >= 1281 && !m_features.test(Mwk::GameOlderAssetFilesWithAppearanceFlags);
+}
+
+uint16_t Game::getOs() const
+{
+    if (m_customOs != 0) return m_customOs;
+    const std::string os = buildinfo::operatingSystem();
+    if (os == "windows") return 11;
+    if (os == "mac") return 12;
+    return 10;
 }
 
 std::shared_ptr<Container> Game::getContainer(uint8_t id) const

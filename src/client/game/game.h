@@ -102,6 +102,9 @@ public:
 
     // 0 when none is set.
     uint16_t getCustomOs() const { return m_customOs; }
+    // The operating system code of the login packet: the custom one when set, else 11 for Windows, 12 for macOS
+    // and 10 for any other system.
+    uint16_t getOs() const;
     void setCustomOs(uint16_t os) { m_customOs = os; }
     // How many steps the local player may walk ahead of the server's answers.
     uint8_t getWalkMaxSteps() const { return m_walkMaxSteps; }

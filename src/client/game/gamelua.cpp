@@ -17,6 +17,8 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "setProtocolVersion", &Game::setProtocolVersion, &g_game);
     g_lua.bindSingletonMember("g_game", "getClientVersion", &Game::getClientVersion, &g_game);
     g_lua.bindSingletonMember("g_game", "setClientVersion", &Game::setClientVersion, &g_game);
+    g_lua.bindSingletonMember("g_game", "setCustomOs", &Game::setCustomOs, &g_game);
+    g_lua.bindSingletonMember("g_game", "getOs", &Game::getOs, &g_game);
     g_lua.bindSingletonMember("g_game", "getFeature", &Game::getFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "setFeature", &Game::setFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "enableFeature", &Game::enableFeature, &g_game);

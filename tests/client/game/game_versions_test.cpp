@@ -197,4 +197,13 @@ TEST_F(GameVersions, ANewProtocolVersionBringsItsMessageModes)
     EXPECT_EQ(ProtocolGame::translateMessageModeToServer(19), 255);
 }
 
+TEST_F(GameVersions, TheLoginNamesTheCustomSystemOrTheCodeOfThisOne)
+{
+    EXPECT_EQ(eval("g_game.getOs()"), "10") << "neither Windows nor macOS";
+    run("g_game.setCustomOs(2)");
+    EXPECT_EQ(eval("g_game.getOs()"), "2");
+    run("g_game.setCustomOs(0)");
+    EXPECT_EQ(eval("g_game.getOs()"), "10");
+}
+
 } // namespace
