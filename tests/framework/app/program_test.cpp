@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -155,17 +156,29 @@ TEST_F(Program, ABareWorkDirectoryKeepsShowingTheWidgetSecondsLater)
             widget:setBackgroundColor('#ff0000')
             widget:setRect({x = 50, y = 40, width = 200, height = 100})
             local seconds = 0
+            -- The window stays until the test has pictured it: on a busy machine that can take seconds.
+            local function exitOnceCaptured()
+                if g_resources.fileExists('/captured') then g_app.exit() return end
+                g_dispatcher.scheduleEvent(exitOnceCaptured, 100)
+            end
             g_app.onFps = function()
                 seconds = seconds + 1
                 g_app.doScreenshot('second' .. seconds .. '.png')
-                if seconds == 3 then g_dispatcher.scheduleEvent(function() g_app.exit() end, 500) end
+                if seconds == 3 then exitOnceCaptured() end
             end
         )");
         for (int second = 1; second <= kSeconds; ++second)
             std::filesystem::remove(m_temp / fmt::format("work/second{}.png", second));
+        std::filesystem::remove(m_temp / "work/captured");
         std::vector<ImagePtr> captures;
         const ChildResult run = runChild(
             MARLWICK_PROGRAM, {"--render-path=" + test.renderPath}, m_temp / "work", kTimeoutSeconds, [&](int pid) {
+                // Said however the pictures went, so that the program never waits for its time-out.
+                struct SayCaptured
+                {
+                    std::filesystem::path file;
+                    ~SayCaptured() { std::ofstream(file) << "done"; }
+                } const sayCaptured{m_temp / "work/captured"};
                 // A program that stopped early leaves the later pictures missing, which the checks below report.
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
                 for (int second = 1; second <= kSeconds; ++second) {
