@@ -3,6 +3,7 @@
 // a frame would every 100 operations; the atlas's layers are made before the measured time. "occupancy" is
 // the share of the layers' area the live textures cover at the end; "vs_shelf" on the atlas row is its
 // fastest run over the shelf packer's fastest.
+#include "framework/graphics/framebuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/texture.h"
@@ -108,9 +109,9 @@ private:
 
 double g_shelfBestSeconds = 0;
 
-double occupancy(int64_t liveArea, int layers)
+double occupancy(int64_t liveArea, int64_t layersArea)
 {
-    return double(liveArea) / (double(layers) * kAtlasSide * kAtlasSide);
+    return double(liveArea) / double(layersArea);
 }
 
 void BM_ShelfPacker(benchmark::State& state)
@@ -137,7 +138,7 @@ void BM_ShelfPacker(benchmark::State& state)
         }
         benchmark::DoNotOptimize(places.data());
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        lastOccupancy = occupancy(liveArea, packer.layers());
+        lastOccupancy = occupancy(liveArea, int64_t{packer.layers()} * kAtlasSide * kAtlasSide);
     }
     g_shelfBestSeconds = best;
     state.counters["occupancy"] = lastOccupancy;
@@ -170,6 +171,14 @@ int nearestLayers(const TextureAtlas& atlas)
     return std::stoi(stats.substr(stats.find("nearest:layers=") + 15));
 }
 
+// The atlas's layers grow from a smaller first one to the atlas size.
+int64_t layersArea(const TextureAtlas& atlas)
+{
+    int64_t area = 0;
+    atlas.forEachLayer([&](uint32_t, const FrameBuffer* layer) { area += layer->getSize().area(); });
+    return area;
+}
+
 void forgetRegions(const std::vector<TexturePtr>& textures)
 {
     for (const TexturePtr& texture : textures)
@@ -191,7 +200,7 @@ void BM_TextureAtlas(benchmark::State& state)
     // layers made on demand, as a layer's whole rectangle is only taken when no smaller one fits.
     int layers = 0;
     {
-        TextureAtlas atlas(1, kAtlasSide, false);
+        TextureAtlas atlas(1, kAtlasSide);
         runOperations(atlas, textures);
         layers = nearestLayers(atlas);
         forgetRegions(textures);
@@ -200,13 +209,14 @@ void BM_TextureAtlas(benchmark::State& state)
     double best = 1e9;
     double lastOccupancy = 0;
     for (auto _ : state) {
-        TextureAtlas atlas(1, kAtlasSide, false);
-        for (int layer = 1; layer < layers; ++layer)
+        TextureAtlas atlas(1, kAtlasSide);
+        // Sprites are far smaller than a first layer, so these have the sides that layers made on demand get.
+        for (int layer = 0; layer < layers; ++layer)
             atlas.createLayer(TextureAtlas::Nearest);
         const auto start = std::chrono::steady_clock::now();
         const int64_t liveArea = runOperations(atlas, textures);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        lastOccupancy = occupancy(liveArea, nearestLayers(atlas));
+        lastOccupancy = occupancy(liveArea, layersArea(atlas));
         state.PauseTiming();
         forgetRegions(textures);
         state.ResumeTiming();

@@ -109,6 +109,7 @@ private:
 
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
     Size m_presentedViewport; // main thread
+    bool m_firstFramePresented = false; // main thread
     FrameCounter m_processingCounter;
     FrameCounter m_graphicsCounter;
     bool m_onInputEvent{false};

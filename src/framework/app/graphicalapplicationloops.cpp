@@ -118,6 +118,11 @@ void GraphicalApplication::renderFrame()
         g_drawPool.draw();
         const ProfileScope scope(Profiler::FrameSwapBuffers);
         g_window.swapBuffers();
+        // How long a start takes until the user sees something: the figure start-up work is judged by.
+        if (!m_firstFramePresented) {
+            m_firstFramePresented = true;
+            g_logger.info("[render] first frame presented {} ms after start", stdext::millis());
+        }
     }
     if (g_profiler.isEnabled()) g_profiler.countFrame();
     g_profiler.poll();

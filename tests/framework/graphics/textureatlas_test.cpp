@@ -36,6 +36,7 @@ protected:
     // The layer texture's pixels, painter rows first (the painter's top row is the last in OpenGL).
     static std::vector<uint32_t> layerPixels(const AtlasRegion& region, int side)
     {
+        EXPECT_EQ(region.layerTexture->getSize(), Size(side, side));
         std::vector<uint32_t> pixels(static_cast<size_t>(side) * side);
         glBindTexture(GL_TEXTURE_2D, region.layerTexture->getId());
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -55,7 +56,7 @@ TEST_F(TextureAtlasTest, OnlyTexturesOfAFittingSizeMayEnter)
         bool smooth;
         bool admitted;
     };
-    const TextureAtlas atlas(1, 2048, true);
+    const TextureAtlas atlas(1, 2048);
     for (const Case& row :
          {Case{Size(7, 7), false, false}, Case{Size(8, 8), false, true}, Case{Size(3, 3), true, false},
           Case{Size(4, 4), true, true}, Case{Size(7, 64), false, false}, Case{Size(1211, 1211), false, true},
@@ -67,33 +68,78 @@ TEST_F(TextureAtlasTest, OnlyTexturesOfAFittingSizeMayEnter)
     }
 }
 
-TEST_F(TextureAtlasTest, TheSizeStopsAtTheConfiguredLimitAndAMapAtlasStartsWithoutLinearLayer)
+TEST_F(TextureAtlasTest, TheSizeStopsAtTheConfiguredLimitAndAnAtlasStartsWithoutLayers)
 {
-    const TextureAtlas map(0, 16384, false);
+    const TextureAtlas map(0, 16384);
     EXPECT_EQ(map.getSize(), Size(8192, 8192));
     EXPECT_EQ(map.getType(), 0);
-    EXPECT_EQ(map.getStats(), "size=8192x8192 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0 | "
+    EXPECT_EQ(map.getStats(), "size=8192x8192 cached=0 | nearest:layers=0 textures=0 free=0 inactive=0 | "
                               "linear:layers=0 textures=0 free=0 inactive=0");
+}
+
+// The first layer of a table is as large as its first texture needs, at least kFirstLayerSide; each later
+// one doubles, or takes the side of a larger texture that asks for it, and none passes the atlas size.
+TEST_F(TextureAtlasTest, LayersAreMadeAtTheSideTheirContentNeedsAndGrowUpToTheAtlasSize)
+{
+    struct Case
+    {
+        Size size;
+        bool smooth;
+        const char* place;
+        int layerSide;
+    };
+    const auto check = [](TextureAtlas& atlas, const Case& row) {
+        const TexturePtr texture = textureOf(row.size, row.smooth);
+        atlas.addTexture(texture);
+        EXPECT_EQ(placeOf(*texture), row.place);
+        ASSERT_NE(texture->getAtlasRegion(1), nullptr);
+        EXPECT_EQ(texture->getAtlasRegion(1)->layerTexture->getSize(), Size(row.layerSide, row.layerSide));
+    };
+
+    {
+        SCOPED_TRACE("one atlas filling up");
+        TextureAtlas atlas(1, 2048);
+        for (const Case& row :
+             {Case{Size(500, 500), false, "0:0,0 500x500", 512}, Case{Size(12, 12), false, "0:500,500 12x12", 512},
+              Case{Size(600, 600), false, "1:0,0 600x600", 1024},
+              Case{Size(1100, 1100), false, "2:0,0 1100x1100", 2048},
+              Case{Size(1200, 1200), false, "3:0,0 1200x1200", 2048}})
+            check(atlas, row);
+        EXPECT_NE(atlas.getStats().find("nearest:layers=4 textures=5"), std::string::npos) << atlas.getStats();
+        EXPECT_NE(atlas.getStats().find("linear:layers=0"), std::string::npos) << atlas.getStats();
+    }
+    // The padding of a smooth texture counts in what it needs.
+    for (const Case& row :
+         {Case{Size(8, 8), false, "0:0,0 8x8", 512}, Case{Size(600, 500), false, "0:0,0 600x500", 600},
+          Case{Size(1000, 1000), true, "0:2,2 1000x1000", 1004}}) {
+        SCOPED_TRACE(std::to_string(row.size.width()) + (row.smooth ? " smooth" : ""));
+        TextureAtlas atlas(1, 2048);
+        check(atlas, row);
+    }
+    {
+        SCOPED_TRACE("an atlas smaller than a first layer");
+        TextureAtlas atlas(1, 300);
+        check(atlas, Case{Size(8, 8), false, "0:0,0 8x8", 300});
+    }
 }
 
 TEST_F(TextureAtlasTest, EachTextureTakesTheSmallestFittingFreeRectangleTopmostThenLeftmost)
 {
-    TextureAtlas atlas(1, 2048, true);
+    TextureAtlas atlas(1, 2048);
     struct Case
     {
         Size size;
         const char* place;
         const char* stats;
     };
-    // After the first 32x32 the free rectangles are (32,0 2016x32), (0,32 32x2016) and (32,32 2016x2016);
-    // the second 32x32 fits both thin ones, whose areas are equal, and takes the upper. The later sizes
-    // match one remaining rectangle each exactly.
-    for (const Case& row :
-         {Case{Size(32, 32), "0:0,0 32x32", "cached=1 | nearest:layers=1 textures=1 free=3"},
-          Case{Size(32, 32), "0:32,0 32x32", "cached=2 | nearest:layers=1 textures=2 free=3"},
-          Case{Size(32, 2016), "0:0,32 32x2016", "cached=3 | nearest:layers=1 textures=3 free=2"},
-          Case{Size(1984, 32), "0:64,0 1984x32", "cached=4 | nearest:layers=1 textures=4 free=1"},
-          Case{Size(1000, 1000), "0:32,32 1000x1000", "cached=5 | nearest:layers=1 textures=5 free=3"}}) {
+    // In the first layer, of 512, after the first 32x32 the free rectangles are (32,0 480x32), (0,32 32x480)
+    // and (32,32 480x480); the second 32x32 fits both thin ones, whose areas are equal, and takes the upper.
+    // The later sizes match one remaining rectangle each exactly.
+    for (const Case& row : {Case{Size(32, 32), "0:0,0 32x32", "cached=1 | nearest:layers=1 textures=1 free=3"},
+                            Case{Size(32, 32), "0:32,0 32x32", "cached=2 | nearest:layers=1 textures=2 free=3"},
+                            Case{Size(32, 480), "0:0,32 32x480", "cached=3 | nearest:layers=1 textures=3 free=2"},
+                            Case{Size(448, 32), "0:64,0 448x32", "cached=4 | nearest:layers=1 textures=4 free=1"},
+                            Case{Size(400, 400), "0:32,32 400x400", "cached=5 | nearest:layers=1 textures=5 free=3"}}) {
         const TexturePtr texture = textureOf(row.size);
         atlas.addTexture(texture);
         EXPECT_EQ(placeOf(*texture), row.place);
@@ -104,18 +150,18 @@ TEST_F(TextureAtlasTest, EachTextureTakesTheSmallestFittingFreeRectangleTopmostT
 
 TEST_F(TextureAtlasTest, ASmoothTextureGetsATwoPixelBorderAndTheMapAtlasMakesItsFirstLinearLayer)
 {
-    TextureAtlas foreground(1, 2048, true);
+    TextureAtlas foreground(1, 2048);
     const TexturePtr smooth = textureOf(Size(16, 16), true);
     foreground.addTexture(smooth);
     EXPECT_EQ(placeOf(*smooth), "0:2,2 16x16");
     EXPECT_EQ(smooth->getAtlasRegion(1)->targetId, 352);
 
-    TextureAtlas map(0, 2048, false);
+    TextureAtlas map(0, 2048);
     const TexturePtr onMap = textureOf(Size(16, 16), true);
     map.addTexture(onMap);
     EXPECT_EQ(placeOf(*onMap, 0), "0:2,2 16x16");
     EXPECT_EQ(onMap->getAtlasRegion(0)->targetId, 288);
-    EXPECT_EQ(map.getStats(), "size=2048x2048 cached=1 | nearest:layers=1 textures=0 free=1 inactive=0 | "
+    EXPECT_EQ(map.getStats(), "size=2048x2048 cached=1 | nearest:layers=0 textures=0 free=0 inactive=0 | "
                               "linear:layers=1 textures=1 free=3 inactive=0");
     const TexturePtr nearest = textureOf(Size(16, 16));
     map.addTexture(nearest);
@@ -124,7 +170,7 @@ TEST_F(TextureAtlasTest, ASmoothTextureGetsATwoPixelBorderAndTheMapAtlasMakesIts
 
 TEST_F(TextureAtlasTest, ARemovedRegionGoesLastInFirstOutToATextureOfTheSameSizeAndFilter)
 {
-    TextureAtlas atlas(1, 2048, true);
+    TextureAtlas atlas(1, 2048);
     const TexturePtr first = textureOf(Size(32, 32));
     const TexturePtr second = textureOf(Size(32, 32));
     atlas.addTexture(first);
@@ -138,7 +184,7 @@ TEST_F(TextureAtlasTest, ARemovedRegionGoesLastInFirstOutToATextureOfTheSameSize
     atlas.removeTexture(second->getUniqueId());
     EXPECT_FALSE(firstRegion->isReady());
     EXPECT_EQ(atlas.getStats(), "size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=3 inactive=1 | "
-                                "linear:layers=1 textures=0 free=1 inactive=0");
+                                "linear:layers=0 textures=0 free=0 inactive=0");
 
     const TexturePtr otherSize = textureOf(Size(32, 16));
     const TexturePtr otherFilter = textureOf(Size(32, 32), true);
@@ -173,12 +219,12 @@ TEST_F(TextureAtlasTest, ARemovalFreesTheRegionInTheTableItCameFromWhateverTheTe
         bool addedSmooth;
         const char* stats;
     };
-    for (const Case& row : {Case{false, "nearest:layers=1 textures=0 free=3 inactive=1 | linear:layers=1 textures=0 "
-                                        "free=1 inactive=0"},
-                            Case{true, "nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=1 textures=0 "
+    for (const Case& row : {Case{false, "nearest:layers=1 textures=0 free=3 inactive=1 | linear:layers=0 textures=0 "
+                                        "free=0 inactive=0"},
+                            Case{true, "nearest:layers=0 textures=0 free=0 inactive=0 | linear:layers=1 textures=0 "
                                        "free=3 inactive=1"}}) {
         SCOPED_TRACE(row.addedSmooth ? "added smooth" : "added sharp");
-        TextureAtlas atlas(1, 2048, true);
+        TextureAtlas atlas(1, 2048);
         const TexturePtr changed = textureOf(Size(16, 16), row.addedSmooth);
         atlas.addTexture(changed);
         AtlasRegion* const region = changed->getAtlasRegion(1);
@@ -194,7 +240,7 @@ TEST_F(TextureAtlasTest, ARemovalFreesTheRegionInTheTableItCameFromWhateverTheTe
 
 TEST_F(TextureAtlasTest, ATextureRemovedWhileItsUploadIsPendingIsNotDrawn)
 {
-    TextureAtlas atlas(1, 64, true);
+    TextureAtlas atlas(1, 64);
     const TexturePtr removed = textureOf(Size(8, 8), false, 0xff0000ff);
     const TexturePtr kept = textureOf(Size(8, 8), false, 0xff00ff00);
     atlas.addTexture(removed);
@@ -213,7 +259,7 @@ TEST_F(TextureAtlasTest, ATextureRemovedWhileItsUploadIsPendingIsNotDrawn)
 TEST_F(TextureAtlasTest, AFullLayerStackLeavesTexturesStandaloneAndOnlyAnExplicitLayerIsReported)
 {
     // A 64 atlas holds four 32x32 textures per layer.
-    TextureAtlas atlas(1, 64, true);
+    TextureAtlas atlas(1, 64);
     std::vector<TexturePtr> textures;
     const std::string log = logOf([&] {
         for (int i = 0; i < TextureAtlas::kMaxLayers * 4 + 1; ++i) {
@@ -268,7 +314,7 @@ class TextureAtlasUploadTest : public TextureAtlasTest, public testing::WithPara
 
 TEST_P(TextureAtlasUploadTest, EachTextureLandsAtItsRegionAndALinearOneOverItsBorder)
 {
-    TextureAtlas atlas(1, 64, true);
+    TextureAtlas atlas(1, 64);
     // Left half red, right half blue, so that the border shows which edge texel it repeats.
     std::vector<uint32_t> halves;
     for (int y = 0; y < 4; ++y)

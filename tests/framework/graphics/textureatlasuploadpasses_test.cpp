@@ -60,7 +60,7 @@ std::vector<std::string> describe(const RenderPass& pass, const std::vector<Text
 
 TEST_F(TextureAtlasUploadPassesTest, EachLayerWithQueuedTexturesGetsOnePassThatReplacesTheirRectangles)
 {
-    TextureAtlas atlas(1, 64, true);
+    TextureAtlas atlas(1, 64);
     const std::vector<TexturePtr> sources{queuedTexture(Size(8, 8), false), queuedTexture(Size(4, 4), true),
                                           queuedTexture(Size(16, 8), false)};
     for (const TexturePtr& texture : sources)
@@ -105,7 +105,7 @@ TEST_F(TextureAtlasUploadPassesTest, EachLayerWithQueuedTexturesGetsOnePassThatR
 
 TEST_F(TextureAtlasUploadPassesTest, RegionsBecomeReadyOnlyWhenThePassesAreCleared)
 {
-    TextureAtlas atlas(1, 64, true);
+    TextureAtlas atlas(1, 64);
     const TexturePtr kept = queuedTexture(Size(8, 8), false);
     const TexturePtr removed = queuedTexture(Size(8, 8), false);
     atlas.addTexture(kept);
@@ -129,6 +129,23 @@ TEST_F(TextureAtlasUploadPassesTest, RegionsBecomeReadyOnlyWhenThePassesAreClear
     EXPECT_NE(atlas.getStats().find("nearest:layers=1 textures=0"), std::string::npos) << atlas.getStats();
     EXPECT_TRUE(atlas.getUploadPasses().empty());
     EXPECT_EQ(atlas.buildUploadPasses(), nullptr) << "nothing is queued";
+}
+
+// Layers are smaller than the atlas until their content needs more: each pass covers its own layer.
+TEST_F(TextureAtlasUploadPassesTest, EachPassCoversItsOwnLayer)
+{
+    TextureAtlas atlas(1, 2048);
+    const std::vector<TexturePtr> sources{queuedTexture(Size(8, 8), false), queuedTexture(Size(600, 600), false)};
+    for (const TexturePtr& texture : sources)
+        atlas.addTexture(texture);
+
+    ASSERT_NE(atlas.buildUploadPasses(), nullptr);
+    const std::vector<RenderPass>& passes = atlas.getUploadPasses();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].target, 320u);
+    EXPECT_EQ(passes[0].viewport, Rect(0, 0, 512, 512));
+    EXPECT_EQ(passes[1].target, 321u);
+    EXPECT_EQ(passes[1].viewport, Rect(0, 0, 1024, 1024));
 }
 
 } // namespace

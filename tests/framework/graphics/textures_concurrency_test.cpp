@@ -101,7 +101,7 @@ using TextureAtlasConcurrency = ContextlessTextureTest;
 TEST_F(TextureAtlasConcurrency, StatisticsAreReadAsOfOneMoment)
 {
     // 64 textures of 8x8 fill a layer of a 64 atlas.
-    TextureAtlas atlas(1, 64, true);
+    TextureAtlas atlas(1, 64);
     std::atomic<bool> filling{true};
     std::thread reader([&] {
         do {

@@ -159,7 +159,7 @@ TEST_F(DrawPoolRecordingTest, RejectedRequestsRecordNothingAndUndoTheOneShotValu
 
 TEST_F(DrawPoolRecordingTest, AReadyAtlasRegionDrawsFromItsLayerAndAPendingOneFromTheTexture)
 {
-    const auto atlas = std::make_shared<TextureAtlas>(1, 256, true);
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256);
     pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
     const TexturePtr layer = makeTexture(Size(256, 256));
     const TexturePtr first = makeTexture(Size(16, 16));

@@ -55,9 +55,9 @@ TEST_F(DrawPoolManagerTest, TheAtlasesTakeTheirConfiguredSizesWithinTheLimit)
     EXPECT_EQ(initWith(kDefaultGraphics), "[render] CPU atlases: map=8192x8192 foreground=2048x2048\n"
                                           "[render] render path: frame (backend 'gl')\n");
     EXPECT_EQ(g_drawPool.getAtlasStats(),
-              "map=size=8192x8192 cached=0 | nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=0 "
-              "textures=0 free=0 inactive=0 | fg=size=2048x2048 cached=0 | nearest:layers=1 textures=0 free=1 "
-              "inactive=0 | linear:layers=1 textures=0 free=1 inactive=0");
+              "map=size=8192x8192 cached=0 | nearest:layers=0 textures=0 free=0 inactive=0 | linear:layers=0 "
+              "textures=0 free=0 inactive=0 | fg=size=2048x2048 cached=0 | nearest:layers=0 textures=0 free=0 "
+              "inactive=0 | linear:layers=0 textures=0 free=0 inactive=0");
     EXPECT_EQ(g_drawPool.get(DrawPoolType::MAP)->getAtlas(), g_drawPool.getMapAtlas());
     EXPECT_EQ(g_drawPool.get(DrawPoolType::LIGHT)->getAtlas(), nullptr);
     for (const DrawPoolType type :
@@ -188,7 +188,7 @@ TEST_F(DrawPoolManagerTest, AFilterChangeOffTheMainThreadFreesTheRegionWhereItLi
     g_mainDispatcher.poll();
     EXPECT_EQ(changed->getAtlasRegion(1), nullptr);
     const std::string stats = g_drawPool.getAtlasStats();
-    EXPECT_NE(stats.find("nearest:layers=1 textures=0 free=1 inactive=0 | linear:layers=1 textures=0 free=3 "
+    EXPECT_NE(stats.find("nearest:layers=0 textures=0 free=0 inactive=0 | linear:layers=1 textures=0 free=3 "
                          "inactive=1"),
               std::string::npos)
         << stats;
@@ -197,6 +197,55 @@ TEST_F(DrawPoolManagerTest, AFilterChangeOffTheMainThreadFreesTheRegionWhereItLi
     draw(sharp);
     ASSERT_NE(sharp->getAtlasRegion(1), nullptr);
     EXPECT_EQ(sharp->getAtlasRegion(1)->targetId, kFirstNearestLayer);
+}
+
+// The interface's textures fill a first foreground layer of the side they need while the map atlas, which
+// waits for a map, makes none; drawn again, each texture comes from its place in that smaller layer.
+TEST_F(DrawPoolManagerTest, OnlyAnAtlasThatTexturesAreDrawnFromMakesALayerAndTheyDrawFromIt)
+{
+    for (const char* path : {"frame", "legacy"}) {
+        SCOPED_TRACE(path);
+        initWith(fmt::format("[graphics]\nrenderBackend = gl\nrenderPath = {}\nmapAtlasSize = 0\n"
+                             "foregroundAtlasSize = 2048\nmaxAtlasSize = 8192\n",
+                             path));
+        g_graphics.resize(g_window.getSize());
+        DrawPool& foreground = *g_drawPool.get(DrawPoolType::FOREGROUND);
+        foreground.resize(Size(32, 16));
+        const auto atlasTexture = [](uint32_t rgba) {
+            auto texture = std::make_shared<Texture>(filledImage(Size(16, 16), rgba));
+            texture->allowAtlasCache();
+            return texture;
+        };
+        // The green one lies beside the red one in the layer: read with the wrong layer size it shows red.
+        const TexturePtr red = atlasTexture(0xff0000ff);
+        const TexturePtr green = atlasTexture(0xff00ff00);
+        for (int frame = 0; frame < 2; ++frame) {
+            g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
+                g_drawPool.addTexturedRect(Rect(0, 0, 16, 16), red, Rect(0, 0, 16, 16));
+                g_drawPool.addTexturedRect(Rect(16, 0, 16, 16), green, Rect(0, 0, 16, 16));
+            });
+            g_drawPool.draw();
+        }
+
+        ASSERT_NE(green->getAtlasRegion(1), nullptr);
+        EXPECT_TRUE(green->getAtlasRegion(1)->isReady());
+        EXPECT_EQ(green->getAtlasRegion(1)->x, 16);
+        EXPECT_EQ(green->getAtlasRegion(1)->layerTexture->getSize(),
+                  Size(TextureAtlas::kFirstLayerSide, TextureAtlas::kFirstLayerSide));
+        const std::string stats = g_drawPool.getAtlasStats();
+        EXPECT_EQ(stats.substr(0, stats.find(" | fg=")),
+                  "map=size=8192x8192 cached=0 | nearest:layers=0 textures=0 free=0 inactive=0 | linear:layers=0 "
+                  "textures=0 free=0 inactive=0");
+        EXPECT_NE(stats.find("fg=size=2048x2048 cached=2 | nearest:layers=1 textures=0"), std::string::npos) << stats;
+        for (const auto& [x, expected] : {std::pair{4, "255,0,0,255"}, std::pair{20, "0,255,0,255"}}) {
+            uint32_t rgba = 0;
+            foreground.getFrameBuffer()->bindTarget();
+            glReadPixels(x, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &rgba);
+            foreground.getFrameBuffer()->releaseTarget();
+            EXPECT_EQ(rgbaText(rgba), expected) << "x " << x;
+        }
+        g_drawPool.terminate();
+    }
 }
 
 // A script drops its shader between the recording that uses it and the frame that draws that recording:

@@ -47,13 +47,11 @@ int TextureAtlas::boundedSide(int side, int maxTextureSize)
     return side;
 }
 
-TextureAtlas::TextureAtlas(int type, int size, bool createLinearLayer) : m_type(type)
+TextureAtlas::TextureAtlas(int type, int size) : m_type(type)
 {
     const int side = boundedSide(std::min(size, static_cast<int>(g_configs.getPublicConfig().maxAtlasSize)),
                                  g_graphics.getMaxTextureSize());
     m_size = Size(side, side);
-    createLayer(Nearest);
-    if (createLinearLayer) createLayer(Linear);
 }
 
 // Textures keep plain pointers to their regions, so the regions go with the atlas and not before.
@@ -82,9 +80,11 @@ void TextureAtlas::addTexture(const TexturePtr& texture)
     FilterTable& table = m_tables[filter];
     std::lock_guard lock(m_mutex);
     if (reuseInactiveRegion(table, texture)) return;
+    // canAdd holds the padded texture within the atlas size, so a new layer always takes it.
+    const int neededSide = std::max(texture->getWidth(), texture->getHeight()) + paddingOf(*texture);
     while (!placeInFreeRect(filter, texture)) {
         if (table.layers.size() >= kMaxLayers) return;
-        appendLayer(filter);
+        appendLayer(filter, neededSide);
     }
 }
 
@@ -164,10 +164,19 @@ void TextureAtlas::assignRegion(Layer& layer, AtlasRegion& region, const Texture
 void TextureAtlas::createLayer(Filter filter)
 {
     std::lock_guard lock(m_mutex);
-    appendLayer(filter);
+    appendLayer(filter, 0);
 }
 
-void TextureAtlas::appendLayer(Filter filter)
+int TextureAtlas::nextLayerSide(const FilterTable& table, int neededSide) const
+{
+    // Doubling keeps the layers of a filling table few, and so the draws that one layer texture merges many. A
+    // texture larger than that gets a layer of its own side, not of the next power of two: a 1280 wide
+    // background would otherwise take a 2048 layer, 16 MB that the driver zero-fills in the first frame.
+    const int side = table.layers.empty() ? kFirstLayerSide : table.layers.back().side * 2;
+    return std::min(std::max(side, neededSide), m_size.width());
+}
+
+void TextureAtlas::appendLayer(Filter filter, int neededSide)
 {
     FilterTable& table = m_tables[filter];
     if (table.layers.size() >= kMaxLayers) {
@@ -179,12 +188,13 @@ void TextureAtlas::appendLayer(Filter filter)
     frameBuffer->setSmooth(filter == Linear);
     frameBuffer->setResetPainterOnBind(true);
     frameBuffer->setClearOnBind(false);
-    frameBuffer->resize(m_size, 1.0f);
+    const int side = nextLayerSide(table, neededSide);
+    frameBuffer->resize(Size(side, side), 1.0f);
 
     const int index = static_cast<int>(table.layers.size());
     const auto targetId = static_cast<int>(RenderTarget::atlasLayerHandle(m_type, filter, index));
-    table.layers.push_back(Layer{std::move(frameBuffer), {}, targetId});
-    addFreeRect(table, {0, 0, m_size.width(), m_size.height(), index});
+    table.layers.push_back(Layer{std::move(frameBuffer), {}, targetId, side});
+    addFreeRect(table, {0, 0, side, side, index});
 }
 
 void TextureAtlas::removeTexture(uint32_t textureId)

@@ -24,6 +24,11 @@
 // buffer, and until then the texture draws by itself. Every change runs on the main thread; recording
 // threads read a texture's region only once its ready flag is set, and the statistics may be read on any
 // thread.
+//
+// A layer is made when a texture first needs room in its table, at the side its content needs: the first one
+// of a table at kFirstLayerSide, each later one twice the side of the one before, or as large as the texture
+// that asks for it when that is larger, never past the atlas size. An atlas nothing was placed in holds no
+// GPU memory, so the map atlas costs nothing until a map draws.
 class TextureAtlas
 {
 public:
@@ -36,10 +41,12 @@ public:
     static constexpr int kMaxLayers = 32;
     // A layer of RGBA pixels at this side takes 256 MB; one of the largest maxAtlasSize would take 16 GB.
     static constexpr int kLargestSide = 8192;
+    // 1 MB of RGBA pixels: room for the fonts and images of an interface before the table grows.
+    static constexpr int kFirstLayerSide = 512;
 
     // Both sides become the smaller of `size` and the configured maxAtlasSize, then no more than the largest
-    // texture of the graphics context and kLargestSide, each with a line in the log.
-    TextureAtlas(int type, int size, bool createLinearLayer);
+    // texture of the graphics context and kLargestSide, each with a line in the log. No layer is made yet.
+    TextureAtlas(int type, int size);
     // The side within the largest texture (when above 0) and kLargestSide.
     static int boundedSide(int side, int maxTextureSize);
     ~TextureAtlas();
@@ -52,7 +59,7 @@ public:
     // Reserves a region for the texture and queues its upload; a texture that may not enter or finds no
     // room stays standalone. For a texture that has no region in this atlas yet.
     void addTexture(const TexturePtr& texture);
-    // Appends a layer to the table of the filter, up to kMaxLayers.
+    // Appends a layer to the table of the filter at the side that follows its last layer, up to kMaxLayers.
     void createLayer(Filter filter);
     // Takes the region away from a texture id; the region is kept for a later texture of the same size and
     // filter.
@@ -111,6 +118,7 @@ private:
         FrameBufferPtr frameBuffer;
         std::vector<PendingUpload> pending;
         int targetId = 0;
+        int side = 0;
     };
     struct FilterTable
     {
@@ -142,7 +150,9 @@ private:
     bool reuseInactiveRegion(FilterTable& table, const TexturePtr& texture);
     bool placeInFreeRect(Filter filter, const TexturePtr& texture);
     void addFreeRect(FilterTable& table, const FreeRect& rect);
-    void appendLayer(Filter filter);
+    // A layer whose side is at least `neededSide`, as far as the atlas size allows.
+    void appendLayer(Filter filter, int neededSide);
+    int nextLayerSide(const FilterTable& table, int neededSide) const;
     void assignRegion(Layer& layer, AtlasRegion& region, const TexturePtr& texture);
     void drawPendingIntoLayer(Layer& layer, Filter filter);
     // The layer's pixels changed: samplers of its texture must see them, and its queue is done.

@@ -29,7 +29,7 @@ const CoordsBuffer* TextureAtlas::buildUploadPasses()
             pass.target = static_cast<uint32_t>(layer.targetId);
             // The layer holds every region uploaded before; only the queued rectangles are written.
             pass.loadOp = LoadOp::Keep;
-            pass.viewport = Rect(0, 0, m_size.width(), m_size.height());
+            pass.viewport = Rect(0, 0, layer.side, layer.side);
             pass.label = filter == Linear ? "atlas-linear" : "atlas-nearest";
             for (const auto& [region, queued] : layer.pending) {
                 // A named reference: the lambda below cannot capture a structured binding on every compiler we

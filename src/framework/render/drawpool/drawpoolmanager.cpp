@@ -31,11 +31,11 @@ std::string atlasStatsText(const TextureAtlas* atlas)
 }
 
 // A wanted size of 0 stands for the largest texture the card takes; none is made for a size below 1.
-std::shared_ptr<TextureAtlas> makeAtlas(int type, int wantedSize, bool createLinearLayer)
+std::shared_ptr<TextureAtlas> makeAtlas(int type, int wantedSize)
 {
     const int size = wantedSize == 0 ? g_graphics.getMaxTextureSize() : wantedSize;
     if (size <= 0) return nullptr;
-    return std::make_shared<TextureAtlas>(type, size, createLinearLayer);
+    return std::make_shared<TextureAtlas>(type, size);
 }
 
 } // namespace
@@ -65,8 +65,8 @@ void DrawPoolManager::createAtlasesAndPools(bool makeAtlases)
 {
     const PublicConfig& config = g_configs.getPublicConfig();
     if (makeAtlases) {
-        m_mapAtlas = makeAtlas(0, config.mapAtlasSize, false);
-        m_foregroundAtlas = makeAtlas(1, config.foregroundAtlasSize, true);
+        m_mapAtlas = makeAtlas(0, config.mapAtlasSize);
+        m_foregroundAtlas = makeAtlas(1, config.foregroundAtlasSize);
     }
     g_logger.info("[render] CPU atlases: map={} foreground={}", atlasSizeText(m_mapAtlas.get()),
                   atlasSizeText(m_foregroundAtlas.get()));

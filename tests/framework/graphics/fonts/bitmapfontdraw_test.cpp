@@ -64,7 +64,7 @@ TEST_F(BitmapFontDrawTest, DrawTextFromAPointStopsAtTheScreensEdge)
 
 TEST_F(BitmapFontDrawTest, ColouredBuffersTakeTheAtlasOffsetOnceTheRegionIsReady)
 {
-    const auto atlas = std::make_shared<TextureAtlas>(1, 256, true);
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256);
     pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
     const TexturePtr layer = makeTexture(Size(256, 256));
     AtlasRegion region;

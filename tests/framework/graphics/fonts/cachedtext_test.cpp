@@ -98,7 +98,7 @@ TEST_F(CachedTextTest, ChangesOfTextFontOrAlignmentRefillAtTheNextDraw)
 
 TEST_F(CachedTextTest, ANewAtlasRegionRefillsWithTheMovedSources)
 {
-    const auto atlas = std::make_shared<TextureAtlas>(1, 256, true);
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256);
     pool(DrawPoolType::FOREGROUND).setAtlas(atlas);
     const TexturePtr layer = makeTexture(Size(256, 256));
     AtlasRegion region;
