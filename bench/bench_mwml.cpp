@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -20,15 +18,6 @@
 #include "framework/core/markup/mwmldocument.h"
 
 namespace {
-
-// Memory that one run frees is kept for the next, as in a running client, so that the figures compare the
-// work of parsing rather than the first touch of fresh pages (which costs more than the parse itself on a
-// virtual machine). The warm-up runs make those pages.
-const int kKeepFreedMemory = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
-    return 0;
-}();
 
 // At least `bytes` of text in the shapes layouts and data documents have: nested widgets, key-value lines,
 // quoted texts, lists, comments and blocks.

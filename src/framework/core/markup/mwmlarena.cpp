@@ -1,6 +1,8 @@
 #include "framework/core/markup/mwmlarena.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -52,6 +54,31 @@ void MWMLArena::addChunk(size_t bytes)
     m_end = reinterpret_cast<std::byte*>(chunk) + chunkBytes;
     ASAN_POISON_MEMORY_REGION(m_next, static_cast<size_t>(m_end - m_next));
     m_nextChunkBytes = std::min(chunkBytes * 2, kLargestChunk);
+}
+
+size_t MWMLArena::arraySizeIndex(size_t bytes)
+{
+    // Only powers of two, as child arrays grow, and never below a link's size.
+    return (bytes & (bytes - 1)) == 0 && bytes >= sizeof(void*) ? static_cast<size_t>(std::countr_zero(bytes)) : 0;
+}
+
+void* MWMLArena::allocateArray(size_t bytes)
+{
+    const size_t index = arraySizeIndex(bytes);
+    void* spare = index != 0 ? m_spareArrays[index] : nullptr;
+    if (!spare) return allocate(bytes);
+    ASAN_UNPOISON_MEMORY_REGION(spare, bytes);
+    std::memcpy(&m_spareArrays[index], spare, sizeof(void*));
+    return spare;
+}
+
+void MWMLArena::recycleArray(void* memory, size_t bytes)
+{
+    if (const size_t index = arraySizeIndex(bytes); index != 0) {
+        std::memcpy(memory, &m_spareArrays[index], sizeof(void*));
+        m_spareArrays[index] = memory;
+    }
+    discard(memory, bytes);
 }
 
 void MWMLArena::releaseBlock(void* block, size_t bytes)

@@ -49,6 +49,11 @@ public:
     }
     // Memory no longer used: poisoned until the arena goes.
     static void discard(void* memory, size_t bytes) { ASAN_POISON_MEMORY_REGION(memory, aligned(bytes)); }
+    // Memory for a child array while open: the memory of an earlier array of the same size that grew out of
+    // it when there is one, so that a parse leaves no trail of outgrown arrays behind.
+    void* allocateArray(size_t bytes);
+    // An outgrown child array, kept for the next array of its size; poisoned until then. Only while open.
+    void recycleArray(void* memory, size_t bytes);
     // A node block, which holds the arena until it is released.
     void* allocateBlock(size_t bytes)
     {
@@ -72,6 +77,12 @@ private:
     ~MWMLArena();
     void addChunk(size_t bytes);
     void release();
+
+    // Outgrown child arrays by size (the exponent of a power of two), each list linked through the arrays'
+    // first bytes.
+    static constexpr size_t kArraySizes = 64;
+    static size_t arraySizeIndex(size_t bytes);
+    void* m_spareArrays[kArraySizes]{};
 
     MWMLSource m_source;
     Chunk* m_chunks{nullptr};

@@ -10,12 +10,16 @@ void MWMLChildList::grow(MWMLArena* arena)
     const size_t capacity = m_capacity == 0 ? 4 : size_t{m_capacity} * 2;
     const size_t bytes = capacity * sizeof(NodePtr);
     const bool inArena = arena && arena->isOpen();
-    auto* data = static_cast<NodePtr*>(inArena ? arena->allocate(bytes) : ::operator new(bytes));
+    auto* data = static_cast<NodePtr*>(inArena ? arena->allocateArray(bytes) : ::operator new(bytes));
     for (size_t i = 0; i < m_size; ++i) {
         new (data + i) NodePtr(std::move(m_data[i]));
         m_data[i].~NodePtr();
     }
-    freeArray();
+    // The next list of this size may take the outgrown array's place in the open arena.
+    if (m_data && m_inArena && inArena)
+        arena->recycleArray(m_data, size_t{m_capacity} * sizeof(NodePtr));
+    else
+        freeArray();
     m_data = data;
     m_capacity = static_cast<uint32_t>(capacity);
     m_inArena = inArena;

@@ -1,5 +1,8 @@
 #include "framework/core/markup/mwmlparser.h"
 
+#include <sstream>
+#include <typeinfo>
+
 #include <fmt/format.h>
 
 #include "framework/core/markup/mwmltext.h"
@@ -68,7 +71,7 @@ std::string MWMLParser::tooDeepText()
 MWMLDocumentPtr MWMLParser::parse()
 {
     const bool readable = m_in.good();
-    if (readable) m_text = readAll(m_in);
+    if (readable) m_text = takeText();
     m_arena = MWMLArena::open(m_text.size(), MWMLSource(m_source));
     m_doc = createDocument();
     if (!readable) throw MWMLException(m_doc.get(), "cannot read from input stream");
@@ -80,6 +83,24 @@ MWMLDocumentPtr MWMLParser::parse()
     // Sealed before the document can reach another thread.
     m_arena.reset();
     return std::move(m_doc);
+}
+
+std::string_view MWMLParser::takeText()
+{
+    // A whole file arrives as a string stream: its text is used where it is rather than copied a second time.
+    // Only the standard buffer itself: a derived one may give other characters than it holds.
+    if (std::streambuf* buffer = m_in.rdbuf(); buffer && typeid(*buffer) == typeid(std::stringbuf)) {
+        const std::string_view whole = static_cast<std::stringbuf*>(buffer)->view();
+        const auto start = m_in.tellg();
+        if (start != std::istream::pos_type(-1) && static_cast<size_t>(start) <= whole.size()) {
+            // Used up, as a read to the end would leave it.
+            m_in.seekg(0, std::ios::end);
+            m_in.setstate(std::ios::eofbit);
+            return whole.substr(static_cast<size_t>(start));
+        }
+    }
+    m_readText = readAll(m_in);
+    return m_readText;
 }
 
 MWMLDocumentPtr MWMLParser::createDocument()
@@ -97,7 +118,7 @@ std::string_view MWMLParser::getNextLine()
     m_lineStart = m_position;
     if (m_position > m_text.size()) return {};
     const size_t end = std::min(m_text.find('\n', m_position), m_text.size());
-    const std::string_view line = std::string_view(m_text).substr(m_position, end - m_position);
+    const std::string_view line = m_text.substr(m_position, end - m_position);
     m_position = end + 1;
     return line;
 }

@@ -34,6 +34,8 @@ private:
         bool quotedTag{false};
     };
 
+    // The text to parse, from where the stream stands; the stream is used up.
+    std::string_view takeText();
     // Empty, tagged "doc", in the arena and named as its source.
     MWMLDocumentPtr createDocument();
     // The next line, without its newline, counted; an empty line once the text is used up (as a stream's
@@ -63,8 +65,10 @@ private:
     // when a later sibling replaces it, and so never while it is a parent.
     std::vector<MWMLNode*> m_parents;
     MWMLNode* m_previousNode{nullptr};
-    // The whole text, read at once; lines are views into it.
-    std::string m_text;
+    // The whole text; lines are views into it. A stream that holds its text in memory is read in place,
+    // anything else is copied into `m_readText` first.
+    std::string_view m_text;
+    std::string m_readText;
     // Where the next line starts, past the end once the last line was read; and where the last one started.
     size_t m_position{0};
     size_t m_lineStart{0};

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/markup/mwmldocument.h"
@@ -131,6 +132,37 @@ TEST(MWMLParser, MalformedTextsFailWithTheLineAtFault)
     EXPECT_EQ(parseErrorOf(deeplyNested(MWMLParser::kMaxDepth + 1)), "") << "the deepest nesting allowed";
     EXPECT_EQ(parseErrorOf("a\n   b\n", ""), "MWML error: must indent every 2 spaces")
         << "without a source the location is left out";
+}
+
+// A stream's text is read from where the stream stands, whatever buffer it has, and the stream is used up.
+TEST(MWMLParser, StreamsAreReadFromWhereTheyStand)
+{
+    struct DerivedBuffer : std::stringbuf
+    {
+        using std::stringbuf::stringbuf;
+    };
+    const std::string text = "Window\n  id: main\n  text: a value too long to be held inside the node\n";
+    const std::string expected = "Window\n  id! = main\n  text! = a value too long to be held inside the node\n";
+
+    std::istringstream plain(text);
+    std::stringstream written;
+    written << "Win" << "dow\n" << text.substr(7);
+    std::istringstream partlyRead("skipped: 1\n" + text);
+    std::string firstLine;
+    std::getline(partlyRead, firstLine);
+    DerivedBuffer derivedBuffer(text);
+    std::istream derived(&derivedBuffer);
+
+    const std::vector<std::pair<std::string, std::istream*>> streams = {
+        {"a string stream", &plain},
+        {"a stream written before it is read", &written},
+        {"a stream whose first line was read", &partlyRead},
+        {"a stream of another buffer", &derived},
+    };
+    for (const auto& [name, stream] : streams) {
+        EXPECT_EQ(dumpTree(*MWMLDocument::parse(*stream, "/x.mwml")), expected) << name;
+        EXPECT_TRUE(stream->eof()) << name;
+    }
 }
 
 TEST(MWMLParser, AStreamWithNothingLeftToReadFails)
