@@ -1,7 +1,6 @@
 #include "client/game/gameconfig.h"
 #include "client/map/mapobserver.h"
 #include "creaturetesting.h"
-#include "support/logcapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -64,6 +63,7 @@ protected:
     void TearDown() override
     {
         Creature::setSpeedFormula(0, 0, 0);
+        g_gameConfig.setForceNewWalkingFormula(true);
         CreatureTest::TearDown();
     }
 
@@ -91,13 +91,6 @@ protected:
         for (int t = 0; t < 10 * kStepMs && creature->isWalking(); ++t)
             runFor(1);
         ASSERT_FALSE(creature->isWalking());
-    }
-    // The setup's "force-new-walking-formula".
-    void forceNewWalkingFormula(bool force)
-    {
-        file("data/setup.mwml", std::string("game\n  creature\n    force-new-walking-formula: ") +
-                                    (force ? "true" : "false") + "\n");
-        capturingLog([] { g_gameConfig.init(); });
     }
 };
 
@@ -131,7 +124,7 @@ TEST_F(CreatureWalk, TheStepDurationFollowsGroundSpeedBeatVersionAndDiagonalFact
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game().clientVersion(c.version).serverBeat(c.beat);
-        forceNewWalkingFormula(c.forceNewFormula);
+        g_gameConfig.setForceNewWalkingFormula(c.forceNewFormula);
         const auto creature = placed(kStart);
         if (c.groundSpeed >= 0) ground(kEast, static_cast<uint16_t>(c.groundSpeed));
         if (c.groundSpeed == kNoGround) g_map.getOrCreateTile(kEast);
@@ -143,7 +136,6 @@ TEST_F(CreatureWalk, TheStepDurationFollowsGroundSpeedBeatVersionAndDiagonalFact
         g_map.clean();
         pump();
     }
-    forceNewWalkingFormula(true);
 }
 
 TEST_F(CreatureWalk, TheSpeedFormulaGivesTheStepSpeedAlsoForASpeedSetWhileItWasOff)
