@@ -5,6 +5,7 @@
 #include "client/game-objects/statictext.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "client/game/luavaluecasts_game.h"
 #include "client/map/tile.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/eventdispatcher.h"

@@ -1,5 +1,6 @@
 #include "client/game-objects/creature.h"
 #include "client/game/game.h"
+#include "client/game/luavaluecasts_game.h"
 #include "client/map/map.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/luaengine/luacallfield.h"

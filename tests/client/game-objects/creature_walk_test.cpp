@@ -343,6 +343,10 @@ TEST_F(CreatureWalk, AJumpRisesToItsHeightAtHalfTimeAndLandsAtTheEnd)
     runFor(300);
     EXPECT_EQ(creature->getJumpOffset(), PointF(0, 0));
 
+    // A followed creature's jump updates move the camera: one that starts nothing moves nothing.
+    const auto observer = std::make_shared<WalkObserver>();
+    g_map.addMapView(observer);
+    creature->setCameraFollowing(true);
     struct Case
     {
         int height;
@@ -352,8 +356,11 @@ TEST_F(CreatureWalk, AJumpRisesToItsHeightAtHalfTimeAndLandsAtTheEnd)
         SCOPED_TRACE(std::to_string(c.height) + ", " + std::to_string(c.duration));
         creature->jump(c.height, c.duration);
         runFor(50);
-        EXPECT_EQ(creature->getJumpOffset(), PointF(0, 0)) << "nothing started";
+        EXPECT_EQ(creature->getJumpOffset(), PointF(0, 0));
+        EXPECT_TRUE(observer->cameraMoves.empty()) << "nothing started";
     }
+    creature->setCameraFollowing(false);
+    g_map.removeMapView(observer);
     creature->jump(30, 600);
     runFor(300);
     EXPECT_EQ(jumpPixels(*creature), kTop);
