@@ -8,7 +8,10 @@
 #include "client/map/tile.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
+#include "client/luafunctions.h"
+#include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
+#include "framework/luafunctions.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -38,7 +41,11 @@ struct World
 {
     World()
     {
+        // A creature's events look for their Lua fields on the object once, which needs its class.
         g_lua.init();
+        registerFrameworkLuaFunctions();
+        registerClientLuaFunctions();
+        g_lua.registerClass<CountingCreature, Creature>();
         g_dispatcher.init();
         g_map.init();
         for (int i = 0; i < kCreatures; ++i) {
@@ -76,7 +83,7 @@ template <typename Round> double secondsOf(Round round)
 }
 
 // One round of the creatures: the dispatcher's passes only are timed, not the restarting of finished steps.
-double creatureRound(World& world, int64_t& updates)
+[[gnu::noinline]] double creatureRound(World& world, int64_t& updates)
 {
     int64_t micros = 1'000'000'000;
     g_clock.set(micros);
@@ -96,7 +103,7 @@ double creatureRound(World& world, int64_t& updates)
 }
 
 // The same number of timers, each due one walk interval after the last, pushed and popped in due order.
-double anchorRound(int64_t updates)
+[[gnu::noinline]] double anchorRound(int64_t updates)
 {
     using Timer = std::pair<int64_t, std::function<void()>>;
     auto later = [](const Timer& a, const Timer& b) { return a.first > b.first; };

@@ -42,6 +42,14 @@ bool isCreatureOrMissile(const ThingType* type)
     return type && (type->getCategory() == ThingCategoryCreature || type->getCategory() == ThingCategoryMissile);
 }
 
+// Stores the value; false when it was the value already.
+template <typename T> bool change(T& field, T value)
+{
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
 } // namespace
 
 CreatureIcons::CreatureIcons()
@@ -66,6 +74,8 @@ Creature::~Creature()
 
 ThingType* Creature::getThingType() const
 {
+    // Before its first outfit a creature has no look, and asking the registry would log a fault at every query.
+    if (m_outfit.isInvalid()) return nullptr;
     const uint16_t id = m_outfit.isCreature() ? m_outfit.getId() : m_outfit.getAuxId();
     return g_things.getRawThingType(id, m_outfit.getCategory());
 }
@@ -95,37 +105,27 @@ void Creature::setHealthPercent(uint8_t percent)
 
 void Creature::setSkull(uint8_t skull)
 {
-    if (skull == m_skull) return;
-    m_skull = skull;
-    callLuaField("onSkullChange", skull);
+    if (change(m_skull, skull)) callLuaField("onSkullChange", skull);
 }
 
 void Creature::setShield(uint8_t shield)
 {
-    if (shield == m_shield) return;
-    m_shield = shield;
-    callLuaField("onShieldChange", shield);
+    if (change(m_shield, shield)) callLuaField("onShieldChange", shield);
 }
 
 void Creature::setEmblem(uint8_t emblem)
 {
-    if (emblem == m_emblem) return;
-    m_emblem = emblem;
-    callLuaField("onEmblemChange", emblem);
+    if (change(m_emblem, emblem)) callLuaField("onEmblemChange", emblem);
 }
 
 void Creature::setType(uint8_t type)
 {
-    if (type == m_type) return;
-    m_type = type;
-    callLuaField("onTypeChange", type);
+    if (change(m_type, type)) callLuaField("onTypeChange", type);
 }
 
 void Creature::setIcon(uint8_t icon)
 {
-    if (icon == m_icon) return;
-    m_icon = icon;
-    callLuaField("onIconChange", icon);
+    if (change(m_icon, icon)) callLuaField("onIconChange", icon);
 }
 
 CreatureIcons& Creature::icons()

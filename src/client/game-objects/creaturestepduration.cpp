@@ -3,6 +3,7 @@
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
+#include "framework/luaengine/luacallfield.h"
 
 #include <algorithm>
 #include <cmath>

@@ -80,36 +80,11 @@ void Creature::updateWalk()
 
 void Creature::updateWalkOffset(uint8_t pixels)
 {
-    const int spriteSize = g_gameConfig.getSpriteSize();
-    m_walkOffset = Point(0, 0);
-    switch (m_direction) {
-    case Mwk::North:
-    case Mwk::NorthEast:
-    case Mwk::NorthWest:
-        m_walkOffset.y = spriteSize - pixels;
-        break;
-    case Mwk::South:
-    case Mwk::SouthEast:
-    case Mwk::SouthWest:
-        m_walkOffset.y = pixels - spriteSize;
-        break;
-    default:
-        break;
-    }
-    switch (m_direction) {
-    case Mwk::East:
-    case Mwk::NorthEast:
-    case Mwk::SouthEast:
-        m_walkOffset.x = pixels - spriteSize;
-        break;
-    case Mwk::West:
-    case Mwk::SouthWest:
-    case Mwk::NorthWest:
-        m_walkOffset.x = spriteSize - pixels;
-        break;
-    default:
-        break;
-    }
+    // One square back along the step, towards its destination as the pixels grow.
+    static constexpr int kStepX[] = {0, 1, 0, -1, 1, 1, -1, -1};
+    static constexpr int kStepY[] = {-1, 0, 1, 0, -1, 1, 1, -1};
+    const int behind = pixels - g_gameConfig.getSpriteSize();
+    m_walkOffset = Point(kStepX[m_direction] * behind, kStepY[m_direction] * behind);
 }
 
 void Creature::updateWalkingTile()
@@ -128,9 +103,13 @@ void Creature::updateWalkingTile()
     TilePtr newTile;
     if (m_position.isMapPosition()) {
         for (int xi = -1; xi <= 1 && !newTile; ++xi)
-            for (int yi = -1; yi <= 1 && !newTile; ++yi)
-                if (inSquare(bottomRightX, xi) && inSquare(bottomRightY, yi))
-                    newTile = g_map.getOrCreateTile(m_position.translated(xi, yi));
+            for (int yi = -1; yi <= 1 && !newTile; ++yi) {
+                if (!inSquare(bottomRightX, xi) || !inSquare(bottomRightY, yi)) continue;
+                const Position square = m_position.translated(xi, yi);
+                // Most updates stay over the same square: no map lookup for it.
+                if (m_walkingTile && m_walkingTile->getPosition() == square) return;
+                newTile = g_map.getOrCreateTile(square);
+            }
     }
     if (newTile == m_walkingTile) return;
 
@@ -159,6 +138,7 @@ void Creature::terminateWalk()
     m_walking = false;
 
     // The legs stand still one server beat later, unless the next step comes first.
+    if (m_walkFinishAnimEvent) m_walkFinishAnimEvent->cancel();
     m_walkFinishAnimEvent = g_dispatcher.scheduleEvent(
         [self = asCreature()] {
             self->m_walkAnimationPhase = 0;
