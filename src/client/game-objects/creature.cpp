@@ -50,6 +50,13 @@ template <typename T> bool change(T& field, T value)
     return true;
 }
 
+// An image of the information overlay with the part of it that is drawn.
+void setImage(TexturePtr& texture, Rect& clipField, const std::string& path, const Rect& clip)
+{
+    texture = g_textures.getTexture(path);
+    clipField = clip;
+}
+
 } // namespace
 
 CreatureIcons::CreatureIcons()
@@ -245,34 +252,29 @@ void Creature::onDeath()
 
 void Creature::setSkullTexture(const std::string& path, const Rect& clip)
 {
-    m_skullTexture = g_textures.getTexture(path);
-    m_skullClip = clip;
+    setImage(m_skullTexture, m_skullClip, path, clip);
 }
 
 void Creature::setShieldTexture(const std::string& path, const Rect& clip)
 {
-    m_shieldTexture = g_textures.getTexture(path);
-    m_shieldClip = clip;
+    setImage(m_shieldTexture, m_shieldClip, path, clip);
     m_showShieldTexture = true;
     m_shieldBlink = false;
 }
 
 void Creature::setEmblemTexture(const std::string& path, const Rect& clip)
 {
-    m_emblemTexture = g_textures.getTexture(path);
-    m_emblemClip = clip;
+    setImage(m_emblemTexture, m_emblemClip, path, clip);
 }
 
 void Creature::setTypeTexture(const std::string& path, const Rect& clip)
 {
-    m_typeTexture = g_textures.getTexture(path);
-    m_typeClip = clip;
+    setImage(m_typeTexture, m_typeClip, path, clip);
 }
 
 void Creature::setIconTexture(const std::string& path, const Rect& clip)
 {
-    m_iconTexture = g_textures.getTexture(path);
-    m_iconClip = clip;
+    setImage(m_iconTexture, m_iconClip, path, clip);
 }
 
 void Creature::setIconsTexture(const std::string& path, const Rect& clip, uint16_t count)
