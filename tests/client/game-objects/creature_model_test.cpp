@@ -1,8 +1,10 @@
+#include "client/game-objects/attachableobjectwidgettable.h"
 #include "client/game-objects/attachedeffect.h"
 #include "client/game-objects/attachedeffectmanager.h"
 #include "client/game-objects/npc.h"
 #include "client/game/gameconfig.h"
 #include "creaturetesting.h"
+#include "framework/ui/uiwidget.h"
 #include "support/logcapture.h"
 #include "support/registrationwatch.h"
 
@@ -302,6 +304,34 @@ TEST_F(CreatureScriptApi, TheRegistrationBindsTheCreatureNamesInTheirOrder)
     EXPECT_EQ(eval("table.concat(names.Creature, ' ')"), kCreatureNames);
     EXPECT_EQ(eval("#names.Creature"), "63") << "create and 62 functions; the paperdolls' five come with them";
     EXPECT_EQ(eval("#names.Player + #names.Npc + #names.Monster"), "0");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CreatureModel, TheInformationWidgetHangsOnTheMapUntilAnotherReplacesIt)
+{
+    auto creature = std::make_shared<Creature>();
+    const auto first = std::make_shared<UIWidget>();
+    const auto second = std::make_shared<UIWidget>();
+    first->setDraggable(true);
+
+    creature->setWidgetInformation(first);
+    creature->setWidgetInformation(first);
+    EXPECT_EQ(creature->getWidgetInformation(), first);
+    EXPECT_FALSE(first->isDraggable());
+    EXPECT_TRUE(g_attachedWidgets.isAttached(first));
+    EXPECT_FALSE(first->isDestroyed()) << "the same widget again changes nothing";
+
+    creature->setWidgetInformation(second);
+    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_FALSE(g_attachedWidgets.isAttached(first));
+    EXPECT_TRUE(g_attachedWidgets.isAttached(second));
+
+    creature.reset();
+    EXPECT_TRUE(second->isDestroyed()) << "the creature's end releases it";
+    EXPECT_FALSE(g_attachedWidgets.isAttached(second));
 }
 
 } // namespace
