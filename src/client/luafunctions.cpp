@@ -1,6 +1,7 @@
 #include "client/luafunctions.h"
 
 #include "client/game-objects/attachedeffectlua.h"
+#include "client/game-objects/creaturelua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
@@ -31,10 +32,12 @@ void registerClientLuaFunctions()
     registerGameGlobalLuaFunctions();
     registerAttachableObjectLuaFunctions();
     registerThingLuaFunctions();
+    registerCreatureLuaFunctions();
     registerThingTypeLuaFunctions();
     registerAttachedEffectLuaFunctions();
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();
+    registerCreatureKindsLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
 }

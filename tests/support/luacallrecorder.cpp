@@ -76,6 +76,8 @@ void LuaCallRecorder::recordField(LuaObject& object, const std::string& field)
 {
     pushRecorder(field, true);
     object.luaSetField(field);
+    // As a script's assignment does: an event the object called before, when nothing listened, is heard now.
+    object.markLuaFieldPresent(field);
 }
 
 std::vector<std::string> LuaCallRecorder::takeCalls()

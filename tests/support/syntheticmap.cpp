@@ -3,6 +3,8 @@
 #include "client/game-objects/item.h"
 #include "client/map/map.h"
 #include "client/things/thingtype.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
 #include "support/thingtypepeer.h"
 
 #include <memory>
@@ -21,7 +23,12 @@ ThingTypePtr makeType(uint16_t id, ThingCategory category, uint64_t flags)
 template <class Kind> class Placeholder final : public Kind
 {
 public:
-    Placeholder(ThingTypePtr type, uint16_t id) : m_type(std::move(type)) { this->m_id = id; }
+    // The client id, and a creature's own id too.
+    Placeholder(ThingTypePtr type, uint16_t id) : m_type(std::move(type))
+    {
+        this->m_id = id;
+        this->setId(id);
+    }
     ThingType* getThingType() const override { return m_type.get(); }
 
 private:
@@ -48,6 +55,8 @@ const Types& types()
 
 SyntheticMap generateSyntheticMap(const SyntheticMapShape& shape)
 {
+    // A creature tells the scripts when it appears, which needs its class in the Lua state the test opened.
+    g_lua.registerClass<Placeholder<Creature>, Creature>();
     // The engine's output is fixed by the standard; the distributions are not, so none is used.
     std::mt19937 random(shape.seed);
     const auto chance = [&random](int perHundred) { return static_cast<int>(random() % 100) < perHundred; };

@@ -1,46 +1,324 @@
 #pragma once
 
+#include "client/game-objects/light.h"
 #include "client/game-objects/outfit.h"
 #include "client/game-objects/thing.h"
 #include "client/game/direction.h"
+#include "framework/app/scheduledevent.h"
 #include "framework/core/timer.h"
+#include "framework/geometry/color.h"
+#include "framework/geometry/point.h"
+#include "framework/geometry/rect.h"
+#include "framework/graphics/declarations.h"
+#include "framework/graphics/fonts/cachedtext.h"
+#include "framework/ui/declarations.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
-// A living thing on the map. What the tiles read of it: its outfit, whether others may pass it, and the step
-// it is walking from one square to the next.
+class Creature;
+class StaticText;
+using CreaturePtr = std::shared_ptr<Creature>;
+using StaticTextPtr = std::shared_ptr<StaticText>;
+
+// The step durations of the last (ground speed, speed) pair, in milliseconds; every walk update and every
+// draw asks for them.
+struct StepCache
+{
+    uint16_t speed{0};
+    uint16_t groundSpeed{0};
+    uint16_t duration{0};
+    uint16_t walkDuration{0};
+    uint16_t diagonalDuration{0};
+};
+
+// The creature bobbing up and down while it stands, drawn by the creature's drawing.
+struct CreatureBounce
+{
+    uint8_t minHeight{0};
+    uint8_t height{0};
+    uint16_t speed{0};
+    Timer timer;
+};
+
+struct CreatureIconTexture
+{
+    TexturePtr texture;
+    Rect clip;
+    uint16_t count{0};
+};
+
+// The icons the server lists under a creature, and the images scripts register for them.
+struct CreatureIcons
+{
+    // Icon, category, count.
+    using Entry = std::tuple<uint8_t, uint8_t, uint16_t>;
+
+    CreatureIcons();
+
+    std::vector<CreatureIconTexture> textures;
+    std::vector<Entry> icons;
+    CachedText countText;
+};
+
+// A living being on the map: the player's own character, other players, monsters and NPCs. The protocol
+// feeds its attributes through the setters, each of which tells the scripts; the map tells it when it
+// appears on and disappears from a tile, and it tells a step of one square from a real disappearance. It
+// walks from square to square pixel by pixel on the dispatcher's timers. Logic thread only; the map's
+// drawing reads it while the logic thread waits.
 class Creature : public Thing
 {
 public:
+    // The speed formula's coefficients, process-wide; the login message sets them with feature 36.
+    static void setSpeedFormula(double a, double b, double c);
+    // Feature 36 is on and every coefficient is set.
+    static bool hasSpeedFormula();
+
+    Creature();
+    ~Creature() override;
+
+    void onStartAttachEffect(const AttachedEffectPtr& effect) override;
+    void onDispatcherAttachEffect(const AttachedEffectPtr& effect) override;
+    void onStartDetachEffect(const AttachedEffectPtr& effect) override;
+    void setId(uint32_t id) override { m_creatureId = id; }
+    uint32_t getId() override { return m_creatureId; }
     bool isCreature() override { return true; }
+    void onPositionChange(const Position& newPos, const Position& oldPos) override;
+    // A removal followed by an addition in the same dispatcher pass is a move or a turn, not a disappearance.
+    void onAppear() override;
+    void onDisappear() override;
+    ThingType* getThingType() const override;
+    // Starts a step; the same position twice changes nothing.
+    virtual void walk(const Position& oldPos, const Position& newPos);
+    virtual void stopWalk();
+    virtual void terminateWalk();
+    // After every walk update.
+    virtual void onWalking() {}
 
+    // Attribute setters: each tells the scripts, most only when the value changes.
+    void setName(const std::string& name);
+    void setHealthPercent(uint8_t percent);
+    void setSkull(uint8_t skull);
+    void setShield(uint8_t shield);
+    void setEmblem(uint8_t emblem);
+    void setType(uint8_t type);
+    void setIcon(uint8_t icon);
+    // Replaces the icon list and drops the images registered for the last one.
+    void setIcons(const std::vector<CreatureIcons::Entry>& icons);
+    void setSpeed(uint16_t speed);
+    void setBaseSpeed(uint16_t baseSpeed);
+    // An outfit without a category is a creature look for aux id 0 and an item look otherwise; one for which
+    // no thing type exists is refused with an error and the old one kept.
+    void setOutfit(const Outfit& outfit, bool fireEvent = true);
+    // InvalidDirection is ignored.
+    void setDirection(Mwk::Direction direction);
+    // Tells the scripts on the next dispatcher pass.
+    void setCovered(bool covered);
+    void setManaPercent(uint8_t percent) { m_manaPercent = percent; }
+    void setLight(const Light& light) { m_light = light; }
+    void setMasterId(uint32_t id) { m_masterId = id; }
+    void setPassable(bool passable) { m_passable = passable; }
+    void setVocation(uint8_t vocation) { m_vocation = vocation; }
+    void setTyping(bool typing) { m_typing = typing; }
+    void setNameShader(const std::string& name) { m_nameShader = name; }
+    void setDrawOutfitColor(bool draw) { m_drawOutfitColor = draw; }
+    void setBounce(uint8_t minHeight, uint8_t height, uint16_t speed);
+    // An unknown or empty name clears the mount's shader.
+    void setMountShader(const std::string& name);
+    // The next appearance one square away is shown as a walk.
+    void allowAppearWalk() { m_allowAppearWalk = true; }
+    void onCreate();
+    void onDeath();
+
+    void setSkullTexture(const std::string& path, const Rect& clip);
+    void setShieldTexture(const std::string& path, const Rect& clip);
+    void setEmblemTexture(const std::string& path, const Rect& clip);
+    void setTypeTexture(const std::string& path, const Rect& clip);
+    void setIconTexture(const std::string& path, const Rect& clip);
+    void setIconsTexture(const std::string& path, const Rect& clip, uint16_t count);
+    void setTypingIconTexture(const std::string& path);
+
+    // Palette index 0 shows as 1; the square hides after the setup's volatile-square duration.
+    void addTimedSquare(uint8_t color);
+    void removeTimedSquare() { m_showTimedSquare = false; }
+    void showStaticSquare(const Color& color);
+    void hideStaticSquare() { m_showStaticSquare = false; }
+
+    void setText(const std::string& text, const Color& color);
+    std::string getText() const;
+    void clearText() { setText("", Color::white); }
+
+    // Hangs the widget over the creature on the map, releasing the one before.
+    void setWidgetInformation(const UIWidgetPtr& widget);
+    const UIWidgetPtr& getWidgetInformation() const { return m_widgetInformation; }
+
+    uint32_t getMasterId() const { return m_masterId; }
+    const std::string& getName() const { return m_nameText.getText(); }
+    uint8_t getHealthPercent() const { return m_healthPercent; }
+    uint8_t getManaPercent() const { return m_manaPercent; }
+    uint16_t getSpeed() const { return m_speed; }
+    uint16_t getBaseSpeed() const { return m_baseSpeed; }
+    uint8_t getSkull() const { return m_skull; }
+    uint8_t getShield() const { return m_shield; }
+    uint8_t getEmblem() const { return m_emblem; }
+    uint8_t getType() const { return m_type; }
+    uint8_t getIcon() const { return m_icon; }
+    std::vector<CreatureIcons::Entry> getIcons() const;
+    const CreatureIcons* getIconsRecord() const { return m_icons.get(); }
     const Outfit& getOutfit() const { return m_outfit; }
-    // True unless the server marked the creature as blocking.
-    bool isPassable() const { return m_passable; }
     Mwk::Direction getDirection() const { return m_direction; }
+    const Light& getCreatureLight() const { return m_light; }
+    const Color& getInformationColor() const { return m_informationColor; }
+    uint8_t getVocation() const { return m_vocation; }
+    bool getTyping() const { return m_typing != 0; }
+    const std::string& getNameShader() const { return m_nameShader; }
+    uint8_t getMountShaderId() const { return m_mountShaderId; }
+    bool isDrawingOutfitColor() const { return m_drawOutfitColor; }
+    const CreatureBounce& getBounce() const { return m_bounce; }
+    const TexturePtr& getSkullTexture() const { return m_skullTexture; }
+    const TexturePtr& getShieldTexture() const { return m_shieldTexture; }
+    // The setup's typing icon until a script sets another; it is looked up when asked for, so that making a
+    // creature reads no file.
+    TexturePtr getTypingIconTexture() const;
+    bool isShowingShieldTexture() const { return m_showShieldTexture; }
+    bool isPassable() const { return m_passable; }
+    bool isInvisible() const { return m_outfit.isEffect() && m_outfit.getAuxId() == 13; }
+    bool isDead() const { return m_healthPercent == 0; }
+    bool isFullHealth() const { return m_healthPercent == 100; }
+    bool isRemoved() const { return m_removed; }
+    bool isCovered() const { return m_covered; }
+    bool canBeSeen() { return !isInvisible() || isPlayer(); }
+    // False when the creature is on no tile.
+    bool canShoot(int distance);
+    bool isTimedSquareVisible() const { return m_showTimedSquare; }
+    const Color& getTimedSquareColor() const { return m_timedSquareColor; }
+    bool isStaticSquareVisible() const { return m_showStaticSquare; }
+    const Color& getStaticSquareColor() const { return m_staticSquareColor; }
+    void sendTyping();
 
+    // Walking: milliseconds of a step onto the square that way (InvalidDirection: the last step's target);
+    // 0 at speed 0.
+    uint16_t getStepDuration(bool ignoreDiagonal = false, Mwk::Direction direction = Mwk::InvalidDirection);
+    float getStepProgress() const;
+    float getStepTicksLeft() const;
+    int64_t getWalkTicksElapsed() const { return m_walkTimer.ticksElapsed(); }
     bool isWalking() const { return m_walking; }
     const Position& getLastStepFromPosition() const { return m_lastStepFromPosition; }
     const Position& getLastStepToPosition() const { return m_lastStepToPosition; }
-    // The part of the current step already walked: 0 at its start, 1 at its end.
-    float getStepProgress() const
-    {
-        if (m_stepDuration == 0) return 1.0f;
-        return static_cast<float>(m_walkTimer.ticksElapsed()) / static_cast<float>(m_stepDuration);
-    }
-    // How far the creature is lifted by the things under it while it walks, in pixels.
-    int getDrawElevation() const { return m_drawElevation; }
+    // During a step the turn waits for its end.
+    void turn(Mwk::Direction direction);
+    // Animates the legs of a standing creature; 0 stops it.
+    void setStaticWalking(uint16_t speed);
+    void setDisableWalkAnimation(bool disable);
+    bool isDisabledWalkAnimation() const { return m_disableWalkAnimation > 0; }
+    // Ignored while a jump runs, and when it could not rise.
+    void jump(int height, int duration);
+    void setCameraFollowing(bool following) { m_cameraFollowing = following; }
+    bool isCameraFollowing() const { return m_cameraFollowing; }
+    uint8_t getDrawElevation();
+    const Point& getWalkOffset() const { return m_walkOffset; }
+    const PointF& getJumpOffset() const { return m_jumpOffset; }
+    uint8_t getWalkAnimationPhase() const { return m_walkAnimationPhase; }
+    uint8_t getWalkedPixels() const { return m_walkedPixels; }
+    const TilePtr& getWalkingTile() const { return m_walkingTile; }
+    const StepCache& getStepCache() const { return m_stepCache; }
+
+    CreaturePtr asCreature() { return static_self_cast<Creature>(); }
 
 protected:
-    Outfit m_outfit;
-    Mwk::Direction m_direction{Mwk::South};
-    Position m_lastStepFromPosition;
-    Position m_lastStepToPosition;
-    Timer m_walkTimer;
-    uint16_t m_stepDuration{0};
-    int m_drawElevation{0};
-    bool m_passable{true};
-    bool m_walking{false};
-};
+    // The local player's pre-walk: the steps it walked ahead of the server, and the check that puts it back
+    // on the server's square. Neutral here.
+    virtual size_t getPreWalkQueueSize() const { return 0; }
+    virtual void registerAdjustInvalidPosEvent() {}
 
-using CreaturePtr = std::shared_ptr<Creature>;
+    void nextWalkUpdate();
+    void updateWalk();
+    void updateWalkOffset(uint8_t pixels);
+    void updateWalkingTile();
+    void updateWalkAnimation();
+    void updateJump();
+    void recalculateStepCache(uint16_t groundSpeed);
+    void cancelWalkUpdate();
+    // The duration of a step in the last step's direction.
+    uint16_t lastStepCachedDuration() const;
+
+    bool m_walking{false};
+    Point m_walkOffset;
+    Mwk::Direction m_direction{Mwk::South};
+    Timer m_walkTimer;
+    UIWidgetPtr m_widgetInformation;
+    TilePtr m_walkingTile;
+    std::unique_ptr<CreatureIcons> m_icons;
+    TexturePtr m_skullTexture;
+    TexturePtr m_shieldTexture;
+    TexturePtr m_emblemTexture;
+    TexturePtr m_typeTexture;
+    TexturePtr m_iconTexture;
+    TexturePtr m_typingIconTexture;
+    // A scheduled event, or the next dispatcher pass's while a camera follows the creature.
+    EventPtr m_walkUpdateEvent;
+    ScheduledEventPtr m_walkFinishAnimEvent;
+    EventPtr m_disappearEvent;
+    CachedText m_nameText;
+    std::string m_nameShader;
+    StepCache m_stepCache;
+    Position m_lastStepToPosition;
+    Position m_lastStepFromPosition;
+    Position m_oldPosition;
+    Timer m_footTimer;
+    Outfit m_outfit;
+    Light m_light;
+    Color m_timedSquareColor;
+    Color m_staticSquareColor;
+    Color m_informationColor;
+    CreatureBounce m_bounce;
+    Timer m_jumpTimer;
+    PointF m_jumpOffset;
+    float m_jumpHeight{0};
+    float m_jumpDuration{0};
+    uint32_t m_creatureId{0};
+    uint32_t m_masterId{0};
+    uint16_t m_calculatedStepSpeed{0};
+    uint16_t m_speed{0};
+    uint16_t m_baseSpeed{0};
+    uint16_t m_walkingAnimationSpeed{0};
+    uint8_t m_type{255};
+    uint8_t m_healthPercent{101};
+    uint8_t m_manaPercent{101};
+    uint8_t m_skull{0};
+    uint8_t m_icon{0};
+    uint8_t m_shield{0};
+    uint8_t m_emblem{0};
+    uint8_t m_walkAnimationPhase{0};
+    uint8_t m_walkedPixels{0};
+    uint8_t m_exactSize{0};
+    uint8_t m_disableWalkAnimation{0};
+    uint8_t m_mountShaderId{0};
+    Mwk::Direction m_walkTurnDirection{Mwk::InvalidDirection};
+    Mwk::Direction m_lastStepDirection{Mwk::InvalidDirection};
+    bool m_shieldBlink{false};
+    bool m_passable{false};
+    bool m_allowAppearWalk{false};
+    bool m_showTimedSquare{false};
+    bool m_showStaticSquare{false};
+    bool m_cameraFollowing{false};
+    bool m_removed{true};
+    bool m_drawOutfitColor{true};
+    bool m_showShieldTexture{true};
+    Rect m_skullClip;
+    Rect m_shieldClip;
+    Rect m_emblemClip;
+    Rect m_typeClip;
+    Rect m_iconClip;
+    uint8_t m_typing{0};
+    bool m_covered{false};
+    StaticTextPtr m_text;
+    uint8_t m_vocation{0};
+
+private:
+    // The icons record, made on first use.
+    CreatureIcons& icons();
+};

@@ -16,6 +16,8 @@ public:
     Position getLastPreWalkPosition() const { return m_preWalks.empty() ? m_position : m_preWalks.back(); }
 
 protected:
+    size_t getPreWalkQueueSize() const override { return m_preWalks.size(); }
+
     std::deque<Position> m_preWalks;
 };
 

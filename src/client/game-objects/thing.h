@@ -40,7 +40,8 @@ public:
     virtual void setId(uint32_t /*id*/) {}
     // The stack position is the tile's to keep; the base ignores it.
     virtual void setPosition(const Position& position, uint8_t stackPos = 0);
-    virtual uint16_t getId() { return m_id; }
+    // The client id of the type; a creature answers the server's creature id.
+    virtual uint32_t getId() { return m_id; }
     virtual Position getPosition() { return m_position; }
     virtual bool isItem() { return false; }
     virtual bool isEffect() { return false; }

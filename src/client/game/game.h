@@ -83,6 +83,13 @@ public:
     const std::shared_ptr<Creature>& getAttackingCreature() const { return m_attackingCreature; }
     const std::shared_ptr<Creature>& getFollowingCreature() const { return m_followingCreature; }
     bool isAttacking() const { return m_attackingCreature != nullptr; }
+    // The attacked (followed) creature, told to "onAttackingCreatureChange" ("onFollowingCreatureChange")
+    // with the new and the old one; the same creature again, or none, ends the attack (the follow). The
+    // server hears of it once the session exists.
+    void attack(std::shared_ptr<Creature> creature);
+    void follow(std::shared_ptr<Creature> creature);
+    // Whether the local player types; the server hears of it once the session exists.
+    void sendTyping(bool /*typing*/) {}
     bool isFollowing() const { return m_followingCreature != nullptr; }
     const std::shared_ptr<ProtocolGame>& getProtocolGame() const { return m_protocolGame; }
     // The open container of that id, empty when none is open under it.

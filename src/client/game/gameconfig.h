@@ -52,6 +52,7 @@ public:
 
     bool isDrawingInformationByWidget() const { return m_drawInformationByWidget; }
     bool isForcingNewWalkingFormula() const { return m_forceNewWalkingFormula; }
+    void setForceNewWalkingFormula(bool force) { m_forceNewWalkingFormula = force; }
     bool isAdjustCreatureInformationBasedCropSize() const { return m_adjustCreatureInformationBasedCropSize; }
     bool isUseCropSizeForUIDraw() const { return m_useCropSizeForUIDraw; }
     uint16_t getShieldBlinkTicks() const { return m_shieldBlinkTicks; }

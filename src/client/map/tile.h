@@ -116,6 +116,8 @@ public:
     void resetCoveredCache(uint8_t firstFloor);
 
     void select(TileSelectType selectType = TileSelectType::FULL);
+    // Picks again the thing a selection of that kind highlights, as a creature's new outfit may change it.
+    void chooseHighlightedThing(TileSelectType selectType);
     void unselect();
     bool isSelected() const { return m_selectType != TileSelectType::NO_SELECT; }
 
@@ -153,7 +155,6 @@ private:
     // Capped at the game setup's max-elevation.
     static void raiseElevation(uint8_t& drawElevation, uint8_t elevation);
     void appendCreatures(std::vector<CreaturePtr>& creatures) const;
-    void chooseHighlightedThing(TileSelectType selectType);
     void markHighlightedThing(const Color& color);
     void scheduleForegroundTask(bool add);
 

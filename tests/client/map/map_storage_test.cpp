@@ -278,7 +278,7 @@ TEST_F(MapStorageTest, HandlersThatChangeTheMapDuringCleanLeaveNothingBehind)
                     "handler");
     for (uint16_t id = 1; id <= 3; ++id) {
         const auto walker = std::make_shared<TestCreature>("walker", kinds::outfit());
-        walker->setClientId(id);
+        walker->setId(id);
         g_map.addCreature(walker);
         g_map.addThing(walker, kTilePos, -1);
     }

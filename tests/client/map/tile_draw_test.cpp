@@ -63,7 +63,8 @@ TEST_F(TileDrawingTest, TheFloorPassDrawsEachKindInItsPlace)
         {"c1", "draw", raised, DrawOrder::THIRD},
         {"c2", "draw", raised, DrawOrder::THIRD},
         {"creature", "draw", raised, DrawOrder::THIRD},
-        {"arrivingS", "draw", kDest, DrawOrder::THIRD},
+        // Stepping onto this tile, it is drawn at the elevation of the tile's items.
+        {"arrivingS", "draw", raised, DrawOrder::THIRD},
         {"effect", "draw", kDest, DrawOrder::THIRD},
         {"top", "draw", kDest, DrawOrder::THIRD},
     };

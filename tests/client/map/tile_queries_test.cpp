@@ -260,6 +260,7 @@ TEST_F(TileQueriesTest, OnlyAnotherCreatureThatDoesNotLetOthersPassBlocks)
     player->setPassable(false);
     EXPECT_FALSE(tile->hasBlockingCreature());
     const auto other = add<TestCreature>("other", kinds::outfit());
+    other->setPassable(true);
     EXPECT_FALSE(tile->hasBlockingCreature());
     other->setPassable(false);
     EXPECT_TRUE(tile->hasBlockingCreature());

@@ -3,6 +3,7 @@
 #include "framework/luaengine/luatesting.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/luafunctions.h"
+#include "support/registrationwatch.h"
 #include "tiletesting.h"
 
 namespace {
@@ -36,20 +37,12 @@ TEST_F(TileScripts, TheRegistrationBindsTheTileNamesInTheirOrder)
     g_lua.terminate();
     g_lua.init();
     registerFrameworkLuaFunctions();
-    run(R"(
-        names = {}
-        setmetatable(_G, {__newindex = function(globals, key, value)
-            if key ~= 'Tile' then return rawset(globals, key, value) end
-            rawset(globals, key, setmetatable({}, {__index = value, __newindex = function(_, name, f)
-                names[#names + 1] = name
-                value[name] = f
-            end}))
-        end})
-    )");
+    run("watched = {Tile = true}");
+    run(kRegistrationWatch);
     registerClientLuaFunctions();
-    run("setmetatable(_G, nil)");
-    EXPECT_EQ(eval("table.concat(names, ' ')"), kTileNames);
-    EXPECT_EQ(eval("#names"), "38");
+    run(kRegistrationUnwatch);
+    EXPECT_EQ(eval("table.concat(names.Tile, ' ')"), kTileNames);
+    EXPECT_EQ(eval("#names.Tile"), "38");
 }
 
 TEST_F(TileScripts, AScriptWorksATileMadeByTheTest)

@@ -134,7 +134,7 @@ public:
         this->m_direction = direction;
         this->m_position = to;
         this->m_walkTimer.restart(elapsed);
-        this->m_stepDuration = duration;
+        this->m_stepCache.duration = duration;
     }
     void placeAt(const Position& position) { this->m_position = position; }
     // The local player's kind only.
@@ -259,8 +259,6 @@ public:
     {
         g_lua.registerClass<Item, Thing>();
         g_lua.registerClass<Effect, Thing>();
-        g_lua.registerClass<Creature, Thing>();
-        g_lua.registerClass<Player, Creature>();
         g_lua.registerClass<LocalPlayer, Player>();
         g_lua.registerClass<TestItem, Item>();
         g_lua.registerClass<TestEffect, Effect>();

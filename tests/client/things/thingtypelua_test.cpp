@@ -5,6 +5,7 @@
 #include "client/things/thingtypemanager.h"
 #include "framework/luaengine/luatesting.h"
 #include "framework/luafunctions.h"
+#include "support/registrationwatch.h"
 #include "support/thingtypepeer.h"
 
 #include <string>
@@ -38,22 +39,12 @@ TEST_F(ThingScriptApi, TheRegistrationBindsTheNamesInTheirOrder)
 {
     registerFrameworkLuaFunctions();
     run(R"(
-        made, names = {}, {}
-        local watched = {g_things = true, g_sprites = true, g_spriteAppearances = true, g_game = true,
-                         g_paperdolls = true, ThingType = true, Paperdoll = true}
-        setmetatable(_G, {__newindex = function(globals, key, value)
-            if not watched[key] then return rawset(globals, key, value) end
-            made[#made + 1] = key
-            local stored = {}
-            names[key] = stored
-            rawset(globals, key, setmetatable({}, {__index = value, __newindex = function(_, name, f)
-                stored[#stored + 1] = name
-                value[name] = f
-            end}))
-        end})
+        watched = {g_things = true, g_sprites = true, g_spriteAppearances = true, g_game = true,
+                   g_paperdolls = true, ThingType = true, Paperdoll = true}
     )");
+    run(kRegistrationWatch);
     registerClientLuaFunctions();
-    run("setmetatable(_G, nil)");
+    run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"),
               "g_things g_sprites g_spriteAppearances g_game g_paperdolls ThingType Paperdoll");
     EXPECT_EQ(eval("table.concat(names.g_sprites, ' ')"), "loadSpr unload isLoaded getSprSignature getSpritesCount");
