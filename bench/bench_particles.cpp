@@ -187,7 +187,7 @@ struct Scene
     void runParticles(bool record)
     {
         g_clock.set(g_clock.micros() + kStepMicros);
-        effect->update();
+        g_particles.poll();
         if (record) g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { effect->render(); });
     }
     // The measured frames stay out of line, so that callgrind can count them alone:
