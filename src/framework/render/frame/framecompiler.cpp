@@ -179,6 +179,7 @@ private:
         packet.firstVertex = range.firstVertex;
         packet.vertexCount = range.vertexCount;
         packet.textured = range.textured && state.textureUniqueId != 0;
+        packet.vertexColored = range.colored;
         packet.texture = packet.textured ? state.textureUniqueId : 0;
         packet.textureMatrixId = state.textureMatrixId;
         packet.opacity = state.opacity;
