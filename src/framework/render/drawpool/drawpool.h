@@ -233,10 +233,12 @@ private:
     // A texture drawn from src into dest; both must be valid.
     void addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
                         const Color& color);
-    void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr,
-             bool colorPerVertex = false);
+    // A template on the colour's place, so that the draws with the colour in the state pay nothing for the
+    // others.
+    template <bool ColorPerVertex = false>
+    void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
-                    bool hasCoordsBuffer, bool colorPerVertex, bool hasDest, bool hasSource);
+                    bool hasCoordsBuffer, bool colorPerVertex, bool hasSource);
     // The coords buffer of the object that a draw of a new state goes into (grouping pools may find one).
     __attribute__((noinline)) CoordsBuffer* coordsForNewState(std::vector<DrawObject>& list, uint64_t stateHash,
                                                               const TexturePtr& texture, const AtlasRegion* region,

@@ -104,7 +104,7 @@ void DrawPool::addVertexColoredRect(const Rect& dest, const TexturePtr& texture,
     method.type = DrawMethodType::RECT;
     method.dest = dest;
     if (texture) method.src = src;
-    add(color, texture, method, nullptr, true);
+    add<true>(color, texture, method);
 }
 
 void DrawPool::addBoundingRect(const Rect& dest, const Color& color, uint16_t innerLineWidth)
@@ -162,7 +162,7 @@ CoordsBuffer* DrawPool::coordsForNewState(std::vector<DrawObject>& list, uint64_
 inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash,
                                                                 bool hasTexture, const Color& color,
                                                                 bool hasCoordsBuffer, bool colorPerVertex,
-                                                                bool hasDest, bool hasSource)
+                                                                bool hasSource)
 {
     uint64_t hash = stateHash();
     if (!colorPerVertex && color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
@@ -187,7 +187,7 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
         break;
     case DrawMethodType::RECT:
     case DrawMethodType::REPEATED_RECT:
-        if (hasDest) drawhash::mix(drawHash, method.dest);
+        if (method.dest.isValid()) drawhash::mix(drawHash, method.dest);
         if (hasSource) drawhash::mix(drawHash, method.src);
         break;
     }
@@ -196,11 +196,10 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
     return true;
 }
 
-void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords,
-                   bool colorPerVertex)
+template <bool ColorPerVertex>
+void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords)
 {
-    // Checked once: each check below would otherwise read the rectangles again after every call.
-    const bool hasDest = method.dest.isValid();
+    // Checked once: each check below would otherwise read the source again after every call.
     const bool hasSource = method.src.isValid();
     const AtlasRegion* region = nullptr;
     uint64_t textureHash = 0;
@@ -220,9 +219,9 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
         }
     }
 
-    if (colorPerVertex && getCurrentState().shaderProgram) colorPerVertex = false;
-    if (!updateHash(method, textureHash, texture != nullptr, color, coords != nullptr, colorPerVertex, hasDest,
-                    hasSource)) {
+    // A shader program may not read vertex colours.
+    const bool colorPerVertex = ColorPerVertex && !getCurrentState().shaderProgram;
+    if (!updateHash(method, textureHash, texture != nullptr, color, coords != nullptr, colorPerVertex, hasSource)) {
         resetOnlyOnceParameters();
         return;
     }
@@ -233,7 +232,6 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
         !list.empty() && list.back().canMerge(stateHash)
             ? list.back().coords.get()
             : coordsForNewState(list, stateHash, texture, region, colorPerVertex ? Color::white : color);
-    const size_t firstVertex = target->getVertexCount();
     if (coords)
         target->append(*coords);
     else if (method.type == DrawMethodType::RECT && hasSource)
@@ -242,12 +240,9 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
         target->addRect(method.dest);
     else
         addCoords(*target, method);
-    // An object whose vertices carry colours needs one for every vertex; a draw of another kind that joined it
-    // has the state's colour, white, as the object's state is.
-    if (colorPerVertex)
-        target->colorLastVertices(color, target->getVertexCount() - firstVertex);
-    else if (target->hasColors())
-        target->colorLastVertices(Color::white, target->getVertexCount() - firstVertex);
+    // The rect's six vertices. Draws without colours of their own that join such an object are white, as its
+    // state is; the release fills their colours in.
+    if (colorPerVertex) target->colorLastVertices(color, 6);
     resetOnlyOnceParameters();
 }
 
