@@ -73,8 +73,8 @@ void BM_AnchorCopyAndHashCoordinates(benchmark::State& state)
     const Recording recording;
     std::vector<float> positions;
     std::vector<float> texels;
-    g_anchorSeconds = meanSecondsOf(
-        state, [&] { benchmark::DoNotOptimize(copyAndHashCoordinates(recording, positions, texels)); });
+    g_anchorSeconds =
+        meanSecondsOf(state, [&] { benchmark::DoNotOptimize(copyAndHashCoordinates(recording, positions, texels)); });
 }
 BENCHMARK(BM_AnchorCopyAndHashCoordinates);
 

@@ -1,8 +1,8 @@
 // 100,000 textured quads drawn through the painter, 8 quads per draw with a change of texture and colour
 // between draws (as the draw pools hand over batches of one state) in one frame, against a raw loop of the
-// OpenGL calls the painter makes for them: glBindTexture, glUniform4f, glVertexAttribPointer and glDrawArrays with the painter's
-// own program. Before measuring, both draw the quads once onto a cleared screen and their pixels are compared:
-// a benchmark whose two sides draw different work is skipped with the number of pixels that differ.
+// OpenGL calls the painter makes for them: glBindTexture, glUniform4f, glVertexAttribPointer and glDrawArrays with the
+// painter's own program. Before measuring, both draw the quads once onto a cleared screen and their pixels are
+// compared: a benchmark whose two sides draw different work is skipped with the number of pixels that differ.
 // "gl_calls_per_draw" counts every OpenGL call of one run per draw; "vs_raw" on the painter's row is its
 // fastest run over the raw loop's fastest.
 #include "framework/core/clock.h"

@@ -139,6 +139,10 @@ TEST_F(DrawPoolRecordingTest, RejectedRequestsRecordNothingAndUndoTheOneShotValu
         {"invalid destination", [&] { g_drawPool.addTexturedRect(Rect(), texture, Rect(0, 0, 8, 8)); }},
         {"invalid source", [&] { g_drawPool.addTexturedRect(Rect(0, 0, 8, 8), texture, Rect()); }},
         {"invalid filled rect", [] { g_drawPool.addFilledRect(Rect(5, 5, 0, 0)); }},
+        {"invalid vertex-coloured rect",
+         [] { g_drawPool.addVertexColoredRect(Rect(5, 5, 0, 0), nullptr, Rect(), kRed); }},
+        {"vertex-coloured texture without a source",
+         [&] { g_drawPool.addVertexColoredRect(Rect(0, 0, 8, 8), texture, Rect(), kRed); }},
         {"outline of width 0", [] { g_drawPool.addBoundingRect(Rect(0, 0, 8, 8), kRed, 0); }},
         {"triangle with two equal corners",
          [] { g_drawPool.addFilledTriangle(Point(1, 1), Point(5, 5), Point(1, 1)); }},
@@ -214,8 +218,8 @@ std::vector<Color> vertexColorsOf(const DrawObject& object)
     std::vector<Color> colors;
     const VertexArray& floats = object.coords->getColorArray();
     for (size_t i = 0; i + 3 < floats.size(); i += 4)
-        colors.push_back(Color::fromChannels(floats.data()[i], floats.data()[i + 1], floats.data()[i + 2],
-                                             floats.data()[i + 3]));
+        colors.push_back(
+            Color::fromChannels(floats.data()[i], floats.data()[i + 1], floats.data()[i + 2], floats.data()[i + 3]));
     return colors;
 }
 
