@@ -1,9 +1,13 @@
 // Compiling a recording of 10,000 textured rects (60,000 vertices) into a frame program, beside the floor of
-// that work: copying the same coordinates and hashing the same bytes with FNV-1a.
+// that work: copying the same coordinates into one buffer and hashing what the compiler hashes of them, the
+// positions and the texture coordinates of each object, with FNV-1a over 64-bit words (one vertex each). The
+// "vs_anchor" counter is the compile's mean time over the anchor's.
 #include "framework/render/drawpool/drawpool.h"
 #include "framework/render/frame/framecompiler.h"
+#include "wordhash.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +35,49 @@ struct Recording
     }
 };
 
+double g_anchorSeconds = 0;
+
+// The mean seconds of one run of the work, over the benchmark's iterations.
+template <typename Work> double meanSecondsOf(benchmark::State& state, Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        work();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+// Out of line, so that callgrind can count one run alone: --toggle-collect='*copyAndHashCoordinates*'.
+__attribute__((noinline)) uint64_t copyAndHashCoordinates(const Recording& recording, std::vector<float>& positions,
+                                                          std::vector<float>& texels)
+{
+    positions.clear();
+    texels.clear();
+    uint64_t hash = 0;
+    for (const DrawObject& object : recording.objects) {
+        const VertexArray& vertices = object.coords->getVertexArray();
+        const VertexArray& coords = object.coords->getTextureCoordArray();
+        const size_t offset = positions.size();
+        positions.resize(offset + vertices.size());
+        std::memcpy(positions.data() + offset, vertices.data(), vertices.size() * sizeof(float));
+        texels.resize(offset + coords.size());
+        std::memcpy(texels.data() + offset, coords.data(), coords.size() * sizeof(float));
+        hash ^= fnvOfWords(vertices.data(), vertices.size()) + (hash << 6);
+        hash ^= fnvOfWords(coords.data(), coords.size()) + (hash << 6);
+    }
+    return hash;
+}
+
+void BM_AnchorCopyAndHashCoordinates(benchmark::State& state)
+{
+    const Recording recording;
+    std::vector<float> positions;
+    std::vector<float> texels;
+    g_anchorSeconds =
+        meanSecondsOf(state, [&] { benchmark::DoNotOptimize(copyAndHashCoordinates(recording, positions, texels)); });
+}
+BENCHMARK(BM_AnchorCopyAndHashCoordinates);
+
 void BM_CompileProgram(benchmark::State& state)
 {
     const Recording recording;
@@ -39,39 +86,12 @@ void BM_CompileProgram(benchmark::State& state)
     source.objects = &recording.objects;
     source.screenSize = Size(800, 600);
     PoolProgram program;
-    for (auto _ : state) {
+    const double seconds = meanSecondsOf(state, [&] {
         compileProgram(source, program);
         benchmark::DoNotOptimize(program.signature);
-    }
+    });
+    if (g_anchorSeconds > 0) state.counters["vs_anchor"] = seconds / g_anchorSeconds;
 }
 BENCHMARK(BM_CompileProgram);
-
-void BM_AnchorCopyAndHashCoordinates(benchmark::State& state)
-{
-    const Recording recording;
-    std::vector<float> positions;
-    std::vector<float> texels;
-    for (auto _ : state) {
-        positions.clear();
-        texels.clear();
-        uint64_t hash = 0xcbf29ce484222325ULL;
-        for (const DrawObject& object : recording.objects) {
-            const VertexArray& vertices = object.coords->getVertexArray();
-            const VertexArray& coords = object.coords->getTextureCoordArray();
-            const size_t offset = positions.size();
-            positions.resize(offset + vertices.size());
-            std::memcpy(positions.data() + offset, vertices.data(), vertices.size() * sizeof(float));
-            texels.resize(offset + coords.size());
-            std::memcpy(texels.data() + offset, coords.data(), coords.size() * sizeof(float));
-            const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
-            for (size_t byte = 0; byte < vertices.size() * sizeof(float); ++byte) {
-                hash ^= bytes[byte];
-                hash *= 0x100000001b3ULL;
-            }
-        }
-        benchmark::DoNotOptimize(hash);
-    }
-}
-BENCHMARK(BM_AnchorCopyAndHashCoordinates);
 
 } // namespace

@@ -11,13 +11,11 @@
 #include "framework/graphics/textures/texture.h"
 #include "framework/render/frame/renderframe.h"
 #include "framework/render/glbackend.h"
-#include "glcallrecorder.h"
+#include "glcallcount.h"
 #include "graphicsbench.h"
 
 #include <benchmark/benchmark.h>
-#include <cstring>
 #include <fmt/format.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -94,26 +92,10 @@ struct Scene
         }
     }
 
-    std::vector<uint8_t> screenAfter(void (Scene::*draw)())
-    {
-        g_painter->clear(Color::black);
-        (this->*draw)();
-        glFinish();
-        ReadbackResult result;
-        backend.readback({RenderTarget::kBackbuffer, Rect()}, result);
-        return result.pixels;
-    }
-
-    // How many pixels the two ways leave different; the backend first, so the raw loop finds its state.
+    // The backend first, so that the raw loop finds its state.
     size_t differingPixels()
     {
-        const std::vector<uint8_t> backendPixels = screenAfter(&Scene::drawThroughBackend);
-        const std::vector<uint8_t> rawPixels = screenAfter(&Scene::drawRaw);
-        if (backendPixels.empty() || backendPixels.size() != rawPixels.size()) return SIZE_MAX;
-        size_t differing = 0;
-        for (size_t i = 0; i < backendPixels.size(); i += 4)
-            differing += std::memcmp(&backendPixels[i], &rawPixels[i], 3) != 0;
-        return differing;
+        return ::differingPixels([this] { drawThroughBackend(); }, [this] { drawRaw(); });
     }
 
     GLBackend backend;
@@ -125,37 +107,7 @@ struct Scene
 
 Scene* sceneOrSkip(benchmark::State& state)
 {
-    if (!startBenchGraphics()) {
-        state.SkipWithError("no display");
-        return nullptr;
-    }
-    static Scene scene;
-    static const size_t differing = scene.differingPixels();
-    if (differing != 0) {
-        state.SkipWithError(fmt::format("the backend and the raw loop drew {} different pixels", differing).c_str());
-        return nullptr;
-    }
-    return &scene;
-}
-
-// Calls of one frame per packet, in total and by entry point.
-void countCalls(benchmark::State& state, Scene& scene, void (Scene::*draw)())
-{
-    std::map<std::string, size_t> byName;
-    size_t total = 0;
-    {
-        const GLCallRecorder recorder;
-        (scene.*draw)();
-        total = recorder.calls().size();
-        for (const std::string& call : recorder.calls())
-            ++byName[call];
-    }
-    glFinish();
-    state.counters["gl_calls_per_packet"] = static_cast<double>(total) / kPackets;
-    std::string label;
-    for (const auto& [name, calls] : byName)
-        label += fmt::format("{}{}={:.2f}", label.empty() ? "" : " ", name, static_cast<double>(calls) / kPackets);
-    state.SetLabel(label);
+    return comparedSceneOrSkip<Scene>(state, "the backend and the raw loop");
 }
 
 double g_rawFastest = 0;
@@ -166,7 +118,7 @@ void BM_RawGLDrawArrays(benchmark::State& state)
     if (!scene) return;
     scene->drawThroughBackend();
     g_rawFastest = fastestGLRun(state, kPackets, [&] { scene->drawRaw(); });
-    countCalls(state, *scene, &Scene::drawRaw);
+    countGLCalls(state, "packet", kPackets, [&] { scene->drawRaw(); });
     g_painter->refreshState();
 }
 
@@ -175,7 +127,7 @@ void BM_GLBackendFrame(benchmark::State& state)
     Scene* const scene = sceneOrSkip(state);
     if (!scene) return;
     const double fastest = fastestGLRun(state, kPackets, [&] { scene->drawThroughBackend(); });
-    countCalls(state, *scene, &Scene::drawThroughBackend);
+    countGLCalls(state, "packet", kPackets, [&] { scene->drawThroughBackend(); });
     if (g_rawFastest > 0) state.counters["vs_raw"] = fastest / g_rawFastest;
 }
 

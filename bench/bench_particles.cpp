@@ -2,15 +2,20 @@
 // red to blue and falling under a light gravity), stepped once and recorded into the interface pool per frame,
 // against a plain struct-of-arrays loop that does the same arithmetic on a population born and dying the same
 // way and appends the same quads and colours to flat arrays. The "vs_soa" counter is the particles' mean time
-// per frame over the anchor's. The step alone is measured beside it the same way.
+// per frame over the anchor's. Three rows each: the step alone; the step and its recording, with the pool's
+// frame compiler taken out; and the step, the recording and the compile of the frame program at the pool's
+// release, whose anchor also copies its quads and colours into one buffer and hashes the quads, as the compiler
+// copies and hashes what it draws.
 #include "framework/core/clock.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/graphics/particles/particleeffect.h"
 #include "framework/graphics/particles/particlemanager.h"
 #include "framework/graphics/particles/particletype.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+#include "framework/render/frame/framecompiler.h"
 #include "framework/stdext/random.h"
 #include "graphicsbench.h"
+#include "wordhash.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -24,6 +29,14 @@ constexpr int64_t kStepMicros = 16'600;
 constexpr float kStep = 0.0166f;
 // Three seconds: the oldest particles of the first bursts have died, so births and deaths balance.
 constexpr int kWarmUpSteps = 180;
+
+// What one measured frame does.
+enum FrameWork
+{
+    Step = 0,
+    Record = 1,
+    RecordAndCompile = 2,
+};
 
 constexpr const char* kDocument = R"(Particle
   name: p
@@ -60,8 +73,9 @@ public:
         m_pullY = std::sin(angle) * 5.0f * kStep;
     }
 
-    void frame(bool record)
+    void frame(FrameWork work)
     {
+        const bool record = work != Step;
         emit();
         m_quads.clear();
         m_colors.clear();
@@ -98,12 +112,23 @@ public:
             ++kept;
         }
         resize(kept);
+        if (work == RecordAndCompile) compile();
         benchmark::DoNotOptimize(m_quads.data());
     }
 
     size_t size() const { return m_x.size(); }
 
 private:
+    // The frame program's floor: the quads and colours copied into one buffer, the quads hashed a vertex (two
+    // floats) at a time with FNV-1a.
+    void compile()
+    {
+        m_programQuads.assign(m_quads.begin(), m_quads.end());
+        m_programColors.assign(m_colors.begin(), m_colors.end());
+        const uint64_t hash = fnvOfWords(m_programQuads.data(), m_programQuads.size());
+        benchmark::DoNotOptimize(hash);
+    }
+
     void emit()
     {
         m_emitterElapsed += kStep;
@@ -161,6 +186,8 @@ private:
     std::vector<int> m_startWidth, m_startHeight, m_widthRate, m_heightRate;
     std::vector<float> m_quads;
     std::vector<uint32_t> m_colors;
+    std::vector<float> m_programQuads;
+    std::vector<uint32_t> m_programColors;
 };
 
 struct Scene
@@ -175,9 +202,9 @@ struct Scene
         arrays = std::make_unique<ParticleArrays>(*g_particles.getParticleType("p"));
         // The last steps record too, so that the pool's lists and buffers have grown to their steady size.
         for (int i = 0; i < kWarmUpSteps; ++i) {
-            const bool record = i >= kWarmUpSteps - 10;
-            runParticles(record);
-            arrays->frame(record);
+            const FrameWork work = i >= kWarmUpSteps - 10 ? RecordAndCompile : Step;
+            runParticles(work != Step);
+            arrays->frame(work);
         }
     }
 
@@ -187,13 +214,13 @@ struct Scene
     void runParticles(bool record)
     {
         g_clock.set(g_clock.micros() + kStepMicros);
-        effect->update();
+        g_particles.poll();
         if (record) g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] { effect->render(); });
     }
     // The measured frames stay out of line, so that callgrind can count them alone:
     // --toggle-collect='(anonymous namespace)::Scene::particlesFrame(bool)'.
     __attribute__((noinline)) void particlesFrame(bool record) { runParticles(record); }
-    __attribute__((noinline)) void arraysFrame(bool record) { arrays->frame(record); }
+    __attribute__((noinline)) void arraysFrame(FrameWork work) { arrays->frame(work); }
 
     ParticleEffectPtr effect;
     std::unique_ptr<ParticleArrays> arrays;
@@ -213,7 +240,7 @@ Scene* scene()
     return instance;
 }
 
-double g_anchorSeconds[2] = {0, 0};
+double g_anchorSeconds[3] = {0, 0, 0};
 
 template <typename Frame> double meanSecondsOf(benchmark::State& state, size_t particles, Frame frame)
 {
@@ -230,21 +257,24 @@ void BM_StructOfArrays(benchmark::State& state)
 {
     Scene* s = scene();
     if (!s) return state.SkipWithError("no display");
-    const bool record = state.range(0) != 0;
-    g_anchorSeconds[record] = meanSecondsOf(state, s->arrays->size(), [&] { s->arraysFrame(record); });
+    const auto work = static_cast<FrameWork>(state.range(0));
+    g_anchorSeconds[work] = meanSecondsOf(state, s->arrays->size(), [&] { s->arraysFrame(work); });
 }
 
 void BM_Particles(benchmark::State& state)
 {
     Scene* s = scene();
     if (!s) return state.SkipWithError("no display");
-    const bool record = state.range(0) != 0;
-    const double seconds = meanSecondsOf(state, s->particleCount(), [&] { s->particlesFrame(record); });
-    if (g_anchorSeconds[record] > 0) state.counters["vs_soa"] = seconds / g_anchorSeconds[record];
+    const auto work = static_cast<FrameWork>(state.range(0));
+    // The pools compile at their release while a compiler is installed.
+    if (work == Record) removeFrameCompiler();
+    const double seconds = meanSecondsOf(state, s->particleCount(), [&] { s->particlesFrame(work != Step); });
+    if (work == Record) installFrameCompiler();
+    if (g_anchorSeconds[work] > 0) state.counters["vs_soa"] = seconds / g_anchorSeconds[work];
 }
 
 } // namespace
 
-// 0: the step alone; 1: the step and its recording.
-BENCHMARK(BM_StructOfArrays)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Particles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: the step alone; 1: the step and its recording; 2: the step, the recording and the compile.
+BENCHMARK(BM_StructOfArrays)->Arg(Step)->Arg(Record)->Arg(RecordAndCompile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Particles)->Arg(Step)->Arg(Record)->Arg(RecordAndCompile)->Unit(benchmark::kMicrosecond);

@@ -53,5 +53,34 @@ CoordsRange CoordsBuffer::append(const CoordsBuffer& other)
     const size_t copied = std::min(count, textured);
     m_textureCoords.append(other.m_textureCoords.data(), copied * 2);
     if (copied < count) m_textureCoords.allocate((count - copied) * 2);
-    return {first, static_cast<uint32_t>(count), textured > 0};
+
+    const bool colored = other.hasColors();
+    if (colored || hasColors()) {
+        padColors(first);
+        m_colors.append(other.m_colors.data(), other.m_colors.size());
+        padColors(first + count);
+    }
+    return {first, static_cast<uint32_t>(count), textured > 0, colored};
+}
+
+void CoordsBuffer::colorLastVertices(const Color& color, size_t vertices)
+{
+    const size_t count = m_vertices.vertexCount();
+    const size_t colored = std::min(vertices, count);
+    m_colors.truncate((count - colored) * 4);
+    padColors(count - colored);
+    float* out = m_colors.allocateUninitialized(colored * 4);
+    for (size_t vertex = 0; vertex < colored; ++vertex, out += 4) {
+        out[0] = color.r();
+        out[1] = color.g();
+        out[2] = color.b();
+        out[3] = color.a();
+    }
+}
+
+void CoordsBuffer::padColors(size_t vertexCount)
+{
+    const size_t have = m_colors.size() / 4;
+    if (have >= vertexCount) return;
+    std::fill_n(m_colors.allocateUninitialized((vertexCount - have) * 4), (vertexCount - have) * 4, 1.0f);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
 #include "framework/graphics/vertexarray.h"
 
@@ -11,12 +12,17 @@ struct CoordsRange
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     bool textured = false;
+    // The appended vertices carry colours of their own.
+    bool colored = false;
 
     bool operator==(const CoordsRange&) const = default;
 };
 
 // The vertex positions (pixels of the target) and texture coordinates (texels of the source) of one draw.
-// Rectangles become two triangles each, so any number of them draw with one triangle-list call.
+// Rectangles become two triangles each, so any number of them draw with one triangle-list call. Vertices may
+// also carry a colour each (four floats, multiplied with the draw's colour), so that draws that differ only in
+// colour still share one call: a buffer has none until such a draw, and every vertex before it counts as
+// white.
 class CoordsBuffer
 {
 public:
@@ -24,8 +30,16 @@ public:
     // The texture coordinates are added only for a valid source.
     void addRect(const Rect& destination, const Rect& source)
     {
+        if (source.isValid())
+            addSourcedRect(destination, source);
+        else
+            m_vertices.addRect(destination);
+    }
+    // addRect with a source known to be valid.
+    void addSourcedRect(const Rect& destination, const Rect& source)
+    {
         m_vertices.addRect(destination);
-        if (source.isValid()) m_textureCoords.addRect(source);
+        m_textureCoords.addRect(source);
     }
     void addUpsideDownRect(const Rect& destination, const Rect& source);
     void addHorizontallyFlippedRect(const Rect& destination, const Rect& source);
@@ -33,7 +47,10 @@ public:
     // fit and show the top-left part of the source.
     void addRepeatedRects(const Rect& destination, const Rect& source);
     // Keeps one texture coordinate per vertex: a buffer without them, or with too few, is padded with zeros.
+    // Colours are kept the same way once either buffer has some, padded with white.
     CoordsRange append(const CoordsBuffer& other);
+    // Gives the last `vertices` vertices the colour, and every earlier one without a colour white.
+    void colorLastVertices(const Color& color, size_t vertices);
 
     // Raw floats, two per vertex.
     void appendVertices(const float* floats, size_t count) { m_vertices.append(floats, count); }
@@ -60,13 +77,22 @@ public:
     {
         m_vertices.clear();
         m_textureCoords.clear();
+        m_colors.clear();
     }
 
     const VertexArray& getVertexArray() const { return m_vertices; }
     const VertexArray& getTextureCoordArray() const { return m_textureCoords; }
+    // Four floats (red, green, blue, alpha) per coloured vertex; empty while no vertex has a colour.
+    const VertexArray& getColorArray() const { return m_colors; }
+    bool hasColors() const { return m_colors.size() != 0; }
     size_t getVertexCount() const { return m_vertices.vertexCount(); }
 
 private:
+    // White for the vertices from the coloured ones up to `vertexCount`.
+    void padColors(size_t vertexCount);
+
     VertexArray m_vertices;
     VertexArray m_textureCoords;
+    // Most buffers never colour a vertex, so this one starts without storage.
+    VertexArray m_colors{0};
 };

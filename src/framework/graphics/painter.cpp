@@ -28,6 +28,7 @@ Painter::Painter() : m_blendEquation(GL_FUNC_ADD)
     ShaderProgram::release();
     refreshState();
     // Positions and texture coordinates stay enabled; only untextured draws switch the second off meanwhile.
+    // Vertex colours are switched on only for the draws that carry them.
     ShaderProgram::enableAttributeArray(PainterShaderProgram::VERTEX_ATTR);
     ShaderProgram::enableAttributeArray(PainterShaderProgram::TEXCOORD_ATTR);
 }
@@ -129,6 +130,14 @@ void Painter::refreshState()
     applyClipRect();
     if (m_texture != 0) glBindTexture(GL_TEXTURE_2D, m_texture);
     applyAlphaWriting();
+    resetVertexColor();
+}
+
+void Painter::resetVertexColor()
+{
+    if (!g_window.hasGLContext()) return;
+    ShaderProgram::disableAttributeArray(PainterShaderProgram::COLOR_ATTR);
+    glVertexAttrib4f(PainterShaderProgram::COLOR_ATTR, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void Painter::applyViewport() const
@@ -211,10 +220,11 @@ void Painter::drawCoords(const CoordsBuffer& coords, DrawMode mode)
     const VertexArray& vertices = coords.getVertexArray();
     const VertexArray& textureCoords = coords.getTextureCoordArray();
     drawArrays(vertices.data(), textureCoords.data(), static_cast<int>(vertices.vertexCount()),
-               textureCoords.vertexCount() > 0, mode);
+               textureCoords.vertexCount() > 0, mode, coords.hasColors() ? coords.getColorArray().data() : nullptr);
 }
 
-void Painter::drawArrays(const float* vertices, const float* textureCoords, int count, bool textured, DrawMode mode)
+void Painter::drawArrays(const float* vertices, const float* textureCoords, int count, bool textured, DrawMode mode,
+                         const float* colors)
 {
     if (count == 0 || !vertices) return;
     if (textured && m_texture == 0) return;
@@ -239,12 +249,18 @@ void Painter::drawArrays(const float* vertices, const float* textureCoords, int 
         ShaderProgram::disableAttributeArray(PainterShaderProgram::TEXCOORD_ATTR);
     }
     ShaderProgram::setAttributeArray(PainterShaderProgram::VERTEX_ATTR, vertices, 2);
+    if (colors) {
+        ShaderProgram::enableAttributeArray(PainterShaderProgram::COLOR_ATTR);
+        ShaderProgram::setAttributeArray(PainterShaderProgram::COLOR_ATTR, colors, 4);
+    }
 
     GLenum primitive = GL_TRIANGLES;
     if (mode == DrawMode::None || mode == DrawMode::TriangleStrip) primitive = static_cast<GLenum>(mode);
     glDrawArrays(primitive, 0, count);
 
     if (!textured) ShaderProgram::enableAttributeArray(PainterShaderProgram::TEXCOORD_ATTR);
+    // The attribute's current value may be left undefined by a draw from its array.
+    if (colors) resetVertexColor();
 }
 
 void Painter::drawLine(const float* vertices, int count, float width)

@@ -57,8 +57,9 @@ public:
     void clearRect(const Color& color, const Rect& rect);
 
     void drawCoords(const CoordsBuffer& coords, DrawMode mode = DrawMode::Triangles);
+    // `colors`, four floats per vertex, multiply the draw colour; none draws every vertex white.
     void drawArrays(const float* vertices, const float* textureCoords, int count, bool textured,
-                    DrawMode mode = DrawMode::Triangles);
+                    DrawMode mode = DrawMode::Triangles, const float* colors = nullptr);
     void drawLine(const float* vertices, int count, float width = 1.0f);
 
     // The time handed to effects, in seconds of the frame clock, wrapped every hour (shaderTimeOf).
@@ -84,6 +85,8 @@ public:
     PainterShaderProgram* getLineProgram() const { return m_drawLineProgram.get(); }
 
 private:
+    // Vertex colours off, every vertex white.
+    void resetVertexColor();
     void applyCompositionMode() const;
     void applyBlendEquation() const;
     void applyClipRect() const;

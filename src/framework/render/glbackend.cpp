@@ -168,9 +168,12 @@ void GLBackend::drawPacket(const RenderPass& pass, const RenderPacket& packet)
     painter.setTexture(textureId, matrixIndex);
 
     const size_t offset = static_cast<size_t>(packet.firstVertex) * 2;
+    const float* const colors = packet.vertexColored
+                                    ? pass.coords->getColorArray().data() + static_cast<size_t>(packet.firstVertex) * 4
+                                    : nullptr;
     painter.drawArrays(pass.coords->getVertexArray().data() + offset,
                        pass.coords->getTextureCoordArray().data() + offset, static_cast<int>(packet.vertexCount),
-                       packet.textured);
+                       packet.textured, DrawMode::Triangles, colors);
 }
 
 PainterShaderProgram* GLBackend::resolveProgram(uint16_t materialId) const

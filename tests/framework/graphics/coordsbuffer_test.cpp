@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,6 +214,47 @@ TEST(CoordsBuffer, RectSlotsHoldWhatWasWrittenAndNoMore)
     EXPECT_EQ(Floats(coords.getTextureCoordArray().data(), coords.getTextureCoordArray().data() + 24),
               Floats(expected.getTextureCoordArray().data(), expected.getTextureCoordArray().data() + 24));
     EXPECT_EQ(coords.getTextureCoordArray().size(), 24u);
+}
+
+// Four floats per vertex, for the colour arrays.
+Floats colorsOf(std::initializer_list<std::pair<Color, size_t>> runs)
+{
+    Floats floats;
+    for (const auto& [color, vertices] : runs)
+        for (size_t vertex = 0; vertex < vertices; ++vertex)
+            floats.insert(floats.end(), {color.r(), color.g(), color.b(), color.a()});
+    return floats;
+}
+
+// Vertices without a colour of their own count as white wherever a buffer gains colours: before the first
+// coloured vertex, in an appended buffer that has none, and after an append into a buffer that has some.
+TEST(CoordsBuffer, VertexColorsCoverEveryVertexOnceAnyIsColored)
+{
+    const Color red(255, 0, 0, 255);
+    const Color half(0, 0, 255, 128);
+    CoordsBuffer plain;
+    plain.addRect(Rect(0, 0, 2, 2));
+    EXPECT_FALSE(plain.hasColors());
+
+    CoordsBuffer colored;
+    colored.addRect(Rect(0, 0, 2, 2));
+    colored.addRect(Rect(4, 0, 2, 2));
+    colored.colorLastVertices(red, 6);
+    EXPECT_EQ(floatsOf(colored.getColorArray()), colorsOf({{Color::white, 6}, {red, 6}}));
+
+    CoordsBuffer target;
+    target.addRect(Rect(0, 4, 2, 2));
+    EXPECT_EQ(target.append(plain), (CoordsRange{6, 6, false, false})) << "no colours anywhere stay none";
+    EXPECT_FALSE(target.hasColors());
+    EXPECT_EQ(target.append(colored), (CoordsRange{12, 12, false, true}));
+    EXPECT_EQ(target.append(plain), (CoordsRange{24, 6, false, false}));
+    EXPECT_EQ(floatsOf(target.getColorArray()), colorsOf({{Color::white, 18}, {red, 6}, {Color::white, 6}}));
+
+    target.addRect(Rect(8, 8, 2, 2));
+    target.colorLastVertices(half, 100);
+    EXPECT_EQ(target.getColorArray().size(), 36u * 4) << "no more colours than vertices";
+    target.clear();
+    EXPECT_FALSE(target.hasColors());
 }
 
 } // namespace

@@ -249,6 +249,36 @@ TEST_F(BuiltInProgramTest, SolidColourFillsWithTheColour)
     expectPixel(111, 105, rgba(0, 0, 0, 255));
 }
 
+// Colours carried by the vertices multiply the draw colour in both programs, one rect per colour in a single
+// draw; the next draw without them is back to the draw colour alone.
+TEST_F(BuiltInProgramTest, VertexColoursMultiplyTheColourForTheirDrawOnly)
+{
+    CoordsBuffer coords = rectCoords(Rect(0, 0, 10, 10));
+    coords.colorLastVertices(Color(255, 0, 0, 255), 6);
+    coords.addRect(Rect(20, 0, 10, 10));
+    coords.colorLastVertices(Color(0, 255, 255, 255), 6);
+    g_painter->setColor(Color(255, 255, 0, 255));
+    g_painter->drawCoords(coords);
+    expectPixel(5, 5, rgba(255, 0, 0, 255));
+    expectPixel(25, 5, rgba(0, 255, 0, 255)); // yellow x cyan
+
+    const GLuint texture = makeRawTexture(Size(1, 1), {rgba(255, 255, 255, 255)});
+    g_painter->setTexture(texture, g_textures.getMatrixId(Size(1, 1), false));
+    CoordsBuffer textured = rectCoords(Rect(40, 0, 10, 10), Rect(0, 0, 1, 1));
+    textured.colorLastVertices(Color(0, 0, 255, 255), 6);
+    g_painter->setColor(Color::white);
+    g_painter->drawCoords(textured);
+    expectPixel(45, 5, rgba(0, 0, 255, 255));
+
+    drawTexture(texture, Size(1, 1), Rect(60, 0, 10, 10));
+    g_painter->setColor(Color(10, 200, 30, 255));
+    g_painter->drawCoords(rectCoords(Rect(80, 0, 10, 10)));
+    expectPixel(65, 5, rgba(255, 255, 255, 255));
+    expectPixel(85, 5, rgba(10, 200, 30, 255));
+    GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
 TEST_F(BuiltInProgramTest, TextureMaskDrawsTheColourWhereTheTextureIsOpaque)
 {
     const GLuint texture =

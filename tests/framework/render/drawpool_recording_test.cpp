@@ -1,3 +1,4 @@
+#include "framework/graphics/shaders/paintershaderprogram.h"
 #include "framework/graphics/textures/atlasregion.h"
 #include "framework/graphics/textures/textureatlas.h"
 #include "support/drawpooltesting.h"
@@ -138,6 +139,10 @@ TEST_F(DrawPoolRecordingTest, RejectedRequestsRecordNothingAndUndoTheOneShotValu
         {"invalid destination", [&] { g_drawPool.addTexturedRect(Rect(), texture, Rect(0, 0, 8, 8)); }},
         {"invalid source", [&] { g_drawPool.addTexturedRect(Rect(0, 0, 8, 8), texture, Rect()); }},
         {"invalid filled rect", [] { g_drawPool.addFilledRect(Rect(5, 5, 0, 0)); }},
+        {"invalid vertex-coloured rect",
+         [] { g_drawPool.addVertexColoredRect(Rect(5, 5, 0, 0), nullptr, Rect(), kRed); }},
+        {"vertex-coloured texture without a source",
+         [&] { g_drawPool.addVertexColoredRect(Rect(0, 0, 8, 8), texture, Rect(), kRed); }},
         {"outline of width 0", [] { g_drawPool.addBoundingRect(Rect(0, 0, 8, 8), kRed, 0); }},
         {"triangle with two equal corners",
          [] { g_drawPool.addFilledTriangle(Point(1, 1), Point(5, 5), Point(1, 1)); }},
@@ -205,6 +210,84 @@ TEST_F(DrawPoolRecordingTest, AReadyAtlasRegionDrawsFromItsLayerAndAPendingOneFr
     EXPECT_EQ(textureCoords[12], 48.0f);
     first->setAtlasRegion(1, nullptr);
     second->setAtlasRegion(1, nullptr);
+}
+
+// The colours of an object's vertices, one per vertex.
+std::vector<Color> vertexColorsOf(const DrawObject& object)
+{
+    std::vector<Color> colors;
+    const VertexArray& floats = object.coords->getColorArray();
+    for (size_t i = 0; i + 3 < floats.size(); i += 4)
+        colors.push_back(
+            Color::fromChannels(floats.data()[i], floats.data()[i + 1], floats.data()[i + 2], floats.data()[i + 3]));
+    return colors;
+}
+
+std::vector<Color> repeated(std::initializer_list<std::pair<Color, size_t>> runs)
+{
+    std::vector<Color> colors;
+    for (const auto& [color, count] : runs)
+        colors.insert(colors.end(), count, color);
+    return colors;
+}
+
+// Rects coloured per vertex share one object in a white state, however many colours they have; a plain white
+// draw that joins them is white, a plain draw of another colour is an object of its own, and a shader program,
+// which may not read vertex colours, keeps the colour in the state.
+TEST_F(DrawPoolRecordingTest, VertexColoredRectsShareOneObjectWithAColourPerVertex)
+{
+    const TexturePtr texture = makeTexture(Size(8, 8));
+    const auto objects = record(DrawPoolType::FOREGROUND, [&] {
+        g_drawPool.addVertexColoredRect(Rect(0, 0, 4, 4), nullptr, Rect(), kRed);
+        g_drawPool.addFilledRect(Rect(10, 0, 4, 4));
+        g_drawPool.addVertexColoredRect(Rect(20, 0, 4, 4), nullptr, Rect(), kBlue);
+        g_drawPool.addFilledRect(Rect(30, 0, 4, 4), kBlue);
+        g_drawPool.addVertexColoredRect(Rect(0, 10, 8, 8), texture, Rect(0, 0, 8, 8), kRed);
+        g_drawPool.addVertexColoredRect(Rect(10, 10, 8, 8), texture, Rect(0, 0, 8, 8), kBlue);
+    });
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]->state.color, Color::white);
+    EXPECT_EQ(vertexColorsOf(*objects[0]), repeated({{kRed, 6}, {Color::white, 6}, {kBlue, 6}}));
+    EXPECT_EQ(objects[1]->state.color, kBlue);
+    EXPECT_FALSE(objects[1]->coords->hasColors());
+    EXPECT_EQ(objects[2]->state.color, Color::white);
+    EXPECT_EQ(objects[2]->state.textureUniqueId, texture->getUniqueId());
+    EXPECT_EQ(objects[2]->coords->getTextureCoordArray().size(), 24u);
+    EXPECT_EQ(vertexColorsOf(*objects[2]), repeated({{kRed, 6}, {kBlue, 6}}));
+
+    const auto shaded = record(DrawPoolType::FOREGROUND, [] {
+        g_drawPool.setShaderProgram(std::make_shared<PainterShaderProgram>());
+        g_drawPool.addVertexColoredRect(Rect(0, 0, 4, 4), nullptr, Rect(), kRed);
+        g_drawPool.addVertexColoredRect(Rect(10, 0, 4, 4), nullptr, Rect(), kBlue);
+    });
+    ASSERT_EQ(shaded.size(), 2u);
+    EXPECT_EQ(shaded[0]->state.color, kRed);
+    EXPECT_EQ(shaded[1]->state.color, kBlue);
+    EXPECT_FALSE(shaded[0]->coords->hasColors());
+}
+
+// Outside the state, a vertex colour still tells a draw from the one before it and a frame from the last:
+// only an exact repeat, colour included, is dropped, and a frame that changes only a colour is a new frame.
+TEST_F(DrawPoolRecordingTest, AVertexColourCountsInTheDrawHash)
+{
+    const auto twice = [](const Color& second) {
+        return [second] {
+            g_drawPool.addVertexColoredRect(Rect(0, 0, 4, 4), nullptr, Rect(), kRed);
+            g_drawPool.addVertexColoredRect(Rect(0, 0, 4, 4), nullptr, Rect(), second);
+        };
+    };
+    EXPECT_EQ(vertexCounts(record(DrawPoolType::FOREGROUND, twice(kRed))), std::vector<size_t>{6});
+    EXPECT_EQ(vertexCounts(record(DrawPoolType::FOREGROUND, twice(kBlue))), std::vector<size_t>{12});
+
+    DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
+    const auto hashOf = [&](const Color& color) {
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND,
+                           [&] { g_drawPool.addVertexColoredRect(Rect(0, 0, 4, 4), nullptr, Rect(), color); });
+        foreground.takeNewFrame();
+        return foreground.getFrameHash().getRunningHash();
+    };
+    EXPECT_NE(hashOf(kRed), hashOf(kBlue));
+    EXPECT_EQ(hashOf(kRed), hashOf(kRed));
 }
 
 TEST_F(DrawPoolRecordingTest, ActionsGoToTheActionListWhateverTheDrawOrder)

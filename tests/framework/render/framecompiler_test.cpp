@@ -365,4 +365,31 @@ TEST_F(FrameCompilerTest, TheSignatureFollowsWhatIsDrawnAndNothingElse)
     EXPECT_EQ(compile(bigger).signature, otherGlyph);
 }
 
+// Vertex colours reach the program beside their positions, only the packets of coloured objects read them,
+// and a colour that changes changes the signature, so that a pool framebuffer showing it is drawn again.
+TEST_F(FrameCompilerTest, VertexColorsTravelWithTheirPacketsAndIntoTheSignature)
+{
+    rect(Rect(0, 0, 10, 10), Color(0, 255, 0, 255));
+    rect(Rect(20, 0, 10, 10)).coords->colorLastVertices(Color(255, 0, 0, 255), 6);
+    rect(Rect(40, 0, 10, 10));
+    CoordsBuffer& colored = *m_objects[1].coords;
+
+    const PoolProgram& program = compile(direct());
+    ASSERT_EQ(program.passes.size(), 1u);
+    const std::vector<RenderPacket>& packets = program.passes[0].packets;
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_FALSE(packets[0].vertexColored);
+    EXPECT_TRUE(packets[1].vertexColored);
+    EXPECT_FALSE(packets[2].vertexColored);
+    const float* red = program.coords.getColorArray().data() + packets[1].firstVertex * 4;
+    EXPECT_EQ(std::vector<float>(red, red + 4), (std::vector<float>{1, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(red + 20, red + 24), (std::vector<float>{1, 0, 0, 1}));
+    const uint64_t first = program.signature;
+
+    colored.colorLastVertices(Color(0, 0, 255, 255), 6);
+    EXPECT_NE(compile(direct()).signature, first);
+    colored.colorLastVertices(Color(255, 0, 0, 255), 6);
+    EXPECT_EQ(compile(direct()).signature, first);
+}
+
 } // namespace

@@ -18,6 +18,7 @@ bool PainterShaderProgram::link()
     if (getProgramId() == 0) return false;
     bindAttributeLocation(VERTEX_ATTR, "a_Vertex");
     bindAttributeLocation(TEXCOORD_ATTR, "a_TexCoord");
+    bindAttributeLocation(COLOR_ATTR, "a_VertexColor");
     if (!ShaderProgram::link()) return false;
     bind();
     setupUniforms();

@@ -48,6 +48,8 @@ public:
     {
         VERTEX_ATTR = 0,
         TEXCOORD_ATTR = 1,
+        // A colour per vertex; white while its array is off.
+        COLOR_ATTR = 2,
     };
 
     static constexpr size_t kMaxMultiTextures = 3;

@@ -12,20 +12,26 @@ highp vec4 calculatePosition() {
 )glsl";
 
 const std::string_view kPlainVertexMain = R"glsl(
+attribute lowp vec4 a_VertexColor;
+varying lowp vec4 v_VertexColor;
 highp vec4 calculatePosition();
 void main() {
     gl_Position = calculatePosition();
+    v_VertexColor = a_VertexColor;
 }
 )glsl";
 
 const std::string_view kTexturedVertexMain = R"glsl(
 attribute highp vec2 a_TexCoord;
+attribute lowp vec4 a_VertexColor;
 uniform highp mat3 u_TextureMatrix;
 varying highp vec2 v_TexCoord;
+varying lowp vec4 v_VertexColor;
 highp vec4 calculatePosition();
 void main() {
     gl_Position = calculatePosition();
     v_TexCoord = (u_TextureMatrix * vec3(a_TexCoord, 1.0)).xy;
+    v_VertexColor = a_VertexColor;
 }
 )glsl";
 
@@ -40,17 +46,19 @@ void main() {
 
 const std::string_view kTexturedPixel = R"glsl(
 varying mediump vec2 v_TexCoord;
+varying lowp vec4 v_VertexColor;
 uniform lowp vec4 u_Color;
 uniform sampler2D u_Tex0;
 lowp vec4 calculatePixel() {
-    return texture2D(u_Tex0, v_TexCoord) * u_Color;
+    return texture2D(u_Tex0, v_TexCoord) * u_Color * v_VertexColor;
 }
 )glsl";
 
 const std::string_view kSolidPixel = R"glsl(
+varying lowp vec4 v_VertexColor;
 uniform lowp vec4 u_Color;
 lowp vec4 calculatePixel() {
-    return u_Color;
+    return u_Color * v_VertexColor;
 }
 )glsl";
 

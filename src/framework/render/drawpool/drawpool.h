@@ -93,6 +93,10 @@ public:
     void addTexturedRepeatedRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
                                  const Color& color = Color::white);
     void addFilledRect(const Rect& dest, const Color& color = Color::white);
+    // As addTexturedRect, or addFilledRect without a texture, with the colour carried by the rect's vertices
+    // rather than by the state, so that draws of one state in many colours (particles) share one object. Under
+    // a shader program, which may not read vertex colours, the colour stays in the state.
+    void addVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     // An outline of the given width inside dest.
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
@@ -229,9 +233,12 @@ private:
     // A texture drawn from src into dest; both must be valid.
     void addSourcedRect(DrawMethodType type, const Rect& dest, const TexturePtr& texture, const Rect& src,
                         const Color& color);
+    // A template on the colour's place, so that the draws with the colour in the state pay nothing for the
+    // others.
+    template <bool ColorPerVertex = false>
     void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
-                    bool hasCoordsBuffer);
+                    bool hasCoordsBuffer, bool colorPerVertex, bool hasSource);
     // The coords buffer of the object that a draw of a new state goes into (grouping pools may find one).
     __attribute__((noinline)) CoordsBuffer* coordsForNewState(std::vector<DrawObject>& list, uint64_t stateHash,
                                                               const TexturePtr& texture, const AtlasRegion* region,

@@ -129,6 +129,10 @@ public:
     {
         getCurrentPool().addFilledRect(dest, color);
     }
+    void addVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+    {
+        getCurrentPool().addVertexColoredRect(dest, texture, src, color);
+    }
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1)
     {
         getCurrentPool().addBoundingRect(dest, color, innerLineWidth);

@@ -102,6 +102,10 @@ void DrawPool::release()
     // then only swaps vectors.
     for (auto& list : m_lists)
         appendList(m_objects, list);
+    // Every vertex of an object with coloured vertices gets a colour: white for those of the draws without one
+    // that joined it.
+    for (DrawObject& object : m_objects)
+        if (object.coords && object.coords->hasColors()) object.coords->colorLastVertices(Color::white, 0);
     compileFrame();
     {
         std::lock_guard lock(m_publishLock);

@@ -94,6 +94,19 @@ void DrawPool::addFilledRect(const Rect& dest, const Color& color)
     add(color, nullptr, method);
 }
 
+void DrawPool::addVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
+    if (!dest.isValid() || (texture && !src.isValid())) {
+        resetOnlyOnceParameters();
+        return;
+    }
+    DrawMethod method;
+    method.type = DrawMethodType::RECT;
+    method.dest = dest;
+    if (texture) method.src = src;
+    add<true>(color, texture, method);
+}
+
 void DrawPool::addBoundingRect(const Rect& dest, const Color& color, uint16_t innerLineWidth)
 {
     if (!dest.isValid() || innerLineWidth == 0) {
@@ -148,10 +161,11 @@ CoordsBuffer* DrawPool::coordsForNewState(std::vector<DrawObject>& list, uint64_
 // Inline: it runs for every draw.
 inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash,
                                                                 bool hasTexture, const Color& color,
-                                                                bool hasCoordsBuffer)
+                                                                bool hasCoordsBuffer, bool colorPerVertex,
+                                                                bool hasSource)
 {
     uint64_t hash = stateHash();
-    if (color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
+    if (!colorPerVertex && color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
     if (hasTexture) stdext::hashCombine(hash, textureHash);
     m_states[m_stateIndex].hash = hash;
 
@@ -159,6 +173,8 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
 
     // The draw hash tells a changed frame from an unchanged one, so it covers the whole geometry.
     uint64_t drawHash = hash;
+    // Outside the state, the colour must still tell this draw from one of another colour.
+    if (colorPerVertex) drawhash::mix(drawHash, uint64_t{color.rgba()});
     switch (method.type) {
     case DrawMethodType::TRIANGLE:
         drawhash::mix(drawHash, method.a);
@@ -172,7 +188,7 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
     case DrawMethodType::RECT:
     case DrawMethodType::REPEATED_RECT:
         if (method.dest.isValid()) drawhash::mix(drawHash, method.dest);
-        if (method.src.isValid()) drawhash::mix(drawHash, method.src);
+        if (hasSource) drawhash::mix(drawHash, method.src);
         break;
     }
     if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
@@ -180,12 +196,15 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
     return true;
 }
 
+template <bool ColorPerVertex>
 void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords)
 {
+    // Checked once: each check below would otherwise read the source again after every call.
+    const bool hasSource = method.src.isValid();
     const AtlasRegion* region = nullptr;
     uint64_t textureHash = 0;
     if (texture) {
-        if (!method.src.isValid() &&
+        if (!hasSource &&
             (!coords || (coords->getVertexCount() == 0 && coords->getTextureCoordArray().vertexCount() == 0))) {
             resetOnlyOnceParameters();
             return;
@@ -193,29 +212,37 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
         if (m_atlas) region = texture->getReadyAtlasRegion(m_atlas->getType());
         if (region) {
             // Draws from one atlas layer share its texture, so they merge into one object.
-            if (method.src.isValid()) method.src.translate(region->x, region->y);
+            if (hasSource) method.src.translate(region->x, region->y);
             textureHash = region->layerTexture->getHash();
         } else {
             textureHash = texture->getHash();
         }
     }
 
-    if (!updateHash(method, textureHash, texture != nullptr, color, coords != nullptr)) {
+    // A shader program may not read vertex colours.
+    const bool colorPerVertex = ColorPerVertex && !getCurrentState().shaderProgram;
+    if (!updateHash(method, textureHash, texture != nullptr, color, coords != nullptr, colorPerVertex, hasSource)) {
         resetOnlyOnceParameters();
         return;
     }
 
     const uint64_t stateHash = getCurrentState().hash;
     auto& list = m_lists[static_cast<size_t>(m_drawOrder)];
-    CoordsBuffer* const target = !list.empty() && list.back().canMerge(stateHash)
-                                     ? list.back().coords.get()
-                                     : coordsForNewState(list, stateHash, texture, region, color);
+    CoordsBuffer* const target =
+        !list.empty() && list.back().canMerge(stateHash)
+            ? list.back().coords.get()
+            : coordsForNewState(list, stateHash, texture, region, colorPerVertex ? Color::white : color);
     if (coords)
         target->append(*coords);
+    else if (method.type == DrawMethodType::RECT && hasSource)
+        target->addSourcedRect(method.dest, method.src);
     else if (method.type == DrawMethodType::RECT)
-        target->addRect(method.dest, method.src);
+        target->addRect(method.dest);
     else
         addCoords(*target, method);
+    // The rect's six vertices. Draws without colours of their own that join such an object are white, as its
+    // state is; the release fills their colours in.
+    if (colorPerVertex) target->colorLastVertices(color, 6);
     resetOnlyOnceParameters();
 }
 

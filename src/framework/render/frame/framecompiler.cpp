@@ -179,6 +179,7 @@ private:
         packet.firstVertex = range.firstVertex;
         packet.vertexCount = range.vertexCount;
         packet.textured = range.textured && state.textureUniqueId != 0;
+        packet.vertexColored = range.colored;
         packet.texture = packet.textured ? state.textureUniqueId : 0;
         packet.textureMatrixId = state.textureMatrixId;
         packet.opacity = state.opacity;
@@ -195,7 +196,8 @@ private:
     {
         WorkPass& top = m_stack.back();
         RenderPacket& packet = top.pass.packets.emplace_back();
-        packet.materialId = DrawPoolManager::getMaterialId(state.shaderProgram.get());
+        // Most states draw with the default program; the lookup is for the others.
+        packet.materialId = state.shaderProgram ? DrawPoolManager::getMaterialId(state.shaderProgram.get()) : 0;
         packet.materialTextures = materialTexturesOf(state.shaderProgram.get());
         packet.transform = state.transformMatrix;
         packet.color = state.color;
@@ -209,6 +211,8 @@ private:
 
     Scissor scissorOf(const DrawPoolState& state) const
     {
+        // Most states clip nothing.
+        if (!state.clipRect.isValid()) return {};
         const WorkPass& top = m_stack.back();
         return clipToScissor(state.clipRect, top.pass.targetRect(), top.scale);
     }

@@ -7,12 +7,12 @@
 
 namespace {
 
-// FNV-1a over 64-bit words of one vertex (two floats) each, folded to 32 bits of spread.
-uint64_t hashVertices(const float* floats, uint32_t firstVertex, uint32_t count)
+// FNV-1a over 64-bit words (two floats) each, folded to 32 bits of spread; `words` per vertex.
+uint64_t hashVertices(const float* floats, uint32_t firstVertex, uint32_t count, uint32_t words = 1)
 {
     uint64_t hash = 0xcbf29ce484222325ULL;
-    const float* vertex = floats + static_cast<size_t>(firstVertex) * 2;
-    for (uint32_t index = 0; index < count; ++index, vertex += 2) {
+    const float* vertex = floats + static_cast<size_t>(firstVertex) * 2 * words;
+    for (uint32_t index = 0; index < count * words; ++index, vertex += 2) {
         uint64_t word = 0;
         std::memcpy(&word, vertex, sizeof(word));
         hash ^= word;
@@ -56,6 +56,9 @@ public:
         if (packet.textured)
             hashCombine(seed,
                         hashVertices(m_coords.getTextureCoordArray().data(), packet.firstVertex, packet.vertexCount));
+        // Two words of a vertex's four colour floats; a packet without its own colours adds nothing.
+        if (packet.vertexColored)
+            hashCombine(seed, hashVertices(m_coords.getColorArray().data(), packet.firstVertex, packet.vertexCount, 2));
     }
 
 private:

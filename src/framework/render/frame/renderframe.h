@@ -64,6 +64,8 @@ struct RenderPacket
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     bool textured = false;
+    // The vertices carry colours of their own (the coords' colour array), multiplied with `color`.
+    bool vertexColored = false;
     // A texture unique id, or a render target's handle when at most kLastTargetHandle.
     uint32_t texture = 0;
     std::array<uint32_t, 3> materialTextures{};

@@ -83,12 +83,18 @@ TEST_F(ParticleRenderTest, TheRecordedPoolHoldsAQuadPerParticleInCreationOrder)
 
     advance(kStepMicros);
     const std::vector<const DrawObject*> objects = record(*effect);
-    ASSERT_EQ(objects.size(), 2u) << "the two red quads share one object";
-    EXPECT_EQ(verticesOf(*objects[0]), quadsOf({Rect(8, 8, 4, 4), Rect(28, 8, 4, 4)}));
-    EXPECT_EQ(objects[0]->state.color, Color(255, 0, 0, 255));
+    ASSERT_EQ(objects.size(), 1u) << "the quads of one state share one object, whatever their colours";
+    EXPECT_EQ(verticesOf(*objects[0]), quadsOf({Rect(8, 8, 4, 4), Rect(28, 8, 4, 4), Rect(48, 18, 4, 4)}));
+    EXPECT_EQ(objects[0]->state.color, Color::white);
     EXPECT_FALSE(objects[0]->state.texture);
-    EXPECT_EQ(verticesOf(*objects[1]), quadsOf({Rect(48, 18, 4, 4)}));
-    EXPECT_EQ(objects[1]->state.color, Color(0, 0, 255, 255));
+    const VertexArray& colors = objects[0]->coords->getColorArray();
+    ASSERT_EQ(colors.size(), 18u * 4);
+    const auto colorOfVertex = [&](size_t vertex) {
+        const float* channels = colors.data() + vertex * 4;
+        return Color::fromChannels(channels[0], channels[1], channels[2], channels[3]);
+    };
+    for (size_t vertex = 0; vertex < 18; ++vertex)
+        EXPECT_EQ(colorOfVertex(vertex), vertex < 12 ? Color(255, 0, 0, 255) : Color(0, 0, 255, 255)) << vertex;
 }
 
 TEST_F(ParticleRenderTest, TexturedParticlesDrawTheWholeTextureInTheirModeForTheirOwnDrawOnly)
