@@ -1,6 +1,9 @@
 #include "client/luafunctions.h"
 
+#include "client/game-objects/animatedtextlua.h"
 #include "client/game-objects/attachedeffectlua.h"
+#include "client/game-objects/effectlua.h"
+#include "client/game-objects/missilelua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
@@ -32,9 +35,12 @@ void registerClientLuaFunctions()
     registerAttachableObjectLuaFunctions();
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
+    registerEffectLuaFunctions();
+    registerMissileLuaFunctions();
     registerAttachedEffectLuaFunctions();
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();
+    registerAnimatedTextLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
 }

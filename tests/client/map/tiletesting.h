@@ -258,7 +258,6 @@ public:
     static void registerTestKinds()
     {
         g_lua.registerClass<Item, Thing>();
-        g_lua.registerClass<Effect, Thing>();
         g_lua.registerClass<Creature, Thing>();
         g_lua.registerClass<Player, Creature>();
         g_lua.registerClass<LocalPlayer, Player>();
