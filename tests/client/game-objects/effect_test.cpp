@@ -10,6 +10,7 @@
 #include "support/manualclock.h"
 #include "support/thingtypepeer.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -226,6 +227,59 @@ TEST_F(EffectTest, ScriptsMakeEffectsAndMissilesOfTheirOwn)
     EXPECT_EQ(eval("tostring(missile:isMissile()) .. tostring(missile:isEffect())"), "truefalse");
     EXPECT_EQ(eval("missile:getSource().x .. ' ' .. missile:getDestination().x"), "10 12");
     run("missile = nil; effect = nil");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectTest, AMissileFliesTheSquareRootOfItsLengthAndLeavesTheMapAtTheEnd)
+{
+    auto missile = std::make_shared<Missile>();
+    missile->setId(3);
+    missile->setPath({100, 100, 7}, {103, 104, 7});
+    g_map.addThing(missile, missile->getSource(), -1);
+    EXPECT_EQ(missile->getSource(), (Position{100, 100, 7}));
+    EXPECT_EQ(missile->getDestination(), (Position{103, 104, 7}));
+    EXPECT_EQ(missile->getDirection(), Mwk::SouthEast);
+    EXPECT_EQ(missile->getDistance(), 5);
+    const float duration = std::sqrt(5.0f) * 2 * g_gameConfig.getMissileTicksPerFrame();
+    EXPECT_FLOAT_EQ(missile->getDuration(), duration);
+
+    after(static_cast<int64_t>(duration) - 1);
+    ASSERT_EQ(g_map.getFloorMissiles(7).size(), 1u);
+    after(1);
+    EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
+}
+
+TEST_F(EffectTest, AMissileThatGoesNowhereLeavesAtOnce)
+{
+    auto missile = std::make_shared<Missile>();
+    missile->setId(3);
+    missile->setPath(kSquare, kSquare);
+    g_map.addThing(missile, kSquare, -1);
+    EXPECT_EQ(missile->getDirection(), Mwk::InvalidDirection);
+    after(0);
+    EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
+}
+
+TEST_F(EffectTest, AMissileDirectionPicksItsCellOfTheSpriteGrid)
+{
+    // What the grid gives shows only in the draw; the path sets what the direction of its squares says.
+    struct Case
+    {
+        Position to;
+        Mwk::Direction direction;
+    };
+    const std::vector<Case> cases = {{{100, 90, 7}, Mwk::North},     {{110, 100, 7}, Mwk::East},
+                                     {{100, 110, 7}, Mwk::South},    {{90, 100, 7}, Mwk::West},
+                                     {{110, 90, 7}, Mwk::NorthEast}, {{90, 110, 7}, Mwk::SouthWest},
+                                     {{90, 90, 7}, Mwk::NorthWest}};
+    for (const Case& c : cases) {
+        auto missile = std::make_shared<Missile>();
+        missile->setPath(kSquare, c.to);
+        EXPECT_EQ(missile->getDirection(), c.direction) << c.to.x << ", " << c.to.y;
+    }
 }
 
 } // namespace
