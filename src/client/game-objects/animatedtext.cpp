@@ -63,7 +63,7 @@ bool AnimatedText::merge(const AnimatedText& other)
     return true;
 }
 
-void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
+std::optional<AnimatedText::Placement> AnimatedText::placement(const Point& dest, const Rect& visibleRect) const
 {
     const float scale = g_app.getAnimatedTextScale();
     const auto elapsed = static_cast<float>(m_animationTimer.ticksElapsed());
@@ -73,13 +73,14 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
 
     const float p = 24 / scale - static_cast<float>(size.width()) * 0.5f + static_cast<float>(dest.x);
     float px = p;
+    // The text drifts left on a curve.
     if (g_game.getFeature(Mwk::GameAnimatedTextDrift))
         px = static_cast<float>(static_cast<int>(p)) - (8 * scale * life * life + 4 * scale * life);
     int x = m_offset.x + static_cast<int>(px);
     int y = m_offset.y + static_cast<int>(8 / scale - kRise * scale * life + static_cast<float>(dest.y));
 
     const Point last(x + size.width() - 1, y + size.height() - 1);
-    if (!visibleRect.contains(Point(x, y)) || !visibleRect.contains(last)) return;
+    if (!visibleRect.contains(Point(x, y)) || !visibleRect.contains(last)) return std::nullopt;
 
     if (scale != 1.0f) {
         const float shrink = 1 - 1 / scale;
@@ -93,5 +94,10 @@ void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
         const float fade = duration > fadeStart ? 1 - (elapsed - fadeStart) / (duration - fadeStart) : 0.0f;
         color = Color::fromChannels(color.r(), color.g(), color.b(), std::max(fade, 0.0f));
     }
-    m_cachedText.draw(Rect(x, y, size.width(), size.height()), color);
+    return Placement{Rect(x, y, size.width(), size.height()), color};
+}
+
+void AnimatedText::drawText(const Point& dest, const Rect& visibleRect)
+{
+    if (const std::optional<Placement> shown = placement(dest, visibleRect)) m_cachedText.draw(shown->rect, shown->color);
 }

@@ -9,6 +9,7 @@
 #include "framework/luaengine/luaobject.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class AnimatedText;
@@ -42,8 +43,14 @@ public:
     // Takes in `other` when both are numbers of one colour and font and this one is young enough; the caller
     // then drops `other`.
     bool merge(const AnimatedText& other);
-    // Where the text stands at this moment of its life, for the point the map view gives its square; nothing
-    // when any corner falls outside `visibleRect`.
+    // Where and in what colour the text shows at this moment of its life, for the point the map view gives its
+    // square; none when any corner falls outside `visibleRect`.
+    struct Placement
+    {
+        Rect rect;
+        Color color;
+    };
+    std::optional<Placement> placement(const Point& dest, const Rect& visibleRect) const;
     void drawText(const Point& dest, const Rect& visibleRect);
 
     // Throws std::bad_weak_ptr when no shared pointer holds the text.

@@ -26,7 +26,7 @@ constexpr uint16_t kLongEffect = 8;
 constexpr uint16_t kShortEffect = 9;
 constexpr uint16_t kAnimatedEffect = 20;
 constexpr uint16_t kPatternlessEffect = 21;
-const Position kSquare{100, 100, 7};
+const Position kEffectSquare{100, 100, 7};
 
 // The effect types of a loaded file on a map of the game's floors, the logic dispatcher pumped by the test, the
 // frame clock in the test's hands and the application not optimising unless a test says so.
@@ -69,12 +69,12 @@ protected:
     static EffectPtr played(uint16_t id)
     {
         const EffectPtr made = effect(id);
-        g_map.addThing(made, kSquare, -1);
+        g_map.addThing(made, kEffectSquare, -1);
         return made;
     }
     static bool onSquare(const EffectPtr& effect)
     {
-        const TilePtr& tile = g_map.getTile(kSquare);
+        const TilePtr& tile = g_map.getTile(kEffectSquare);
         return tile && tile->getEffect(effect->getId()) == effect;
     }
     // Moves the clock on and runs what fell due.
@@ -203,13 +203,13 @@ TEST_F(EffectTest, IdsOutsideTheLoadedTypesAreRefused)
 TEST_F(EffectTest, PlacingNeedsAnIdAndATypeWithPatterns)
 {
     const auto unnamed = std::make_shared<Effect>();
-    unnamed->setPosition(kSquare);
+    unnamed->setPosition(kEffectSquare);
     EXPECT_FALSE(unnamed->getPosition().isValid());
 
     const EffectPtr bare = effect(kPatternlessEffect);
-    const std::string log = capturingLog([&] { bare->setPosition(kSquare); });
+    const std::string log = capturingLog([&] { bare->setPosition(kEffectSquare); });
     EXPECT_NE(log.find("Failed to send magic effect 21. No sprites declared."), std::string::npos) << log;
-    EXPECT_EQ(bare->getPosition(), kSquare);
+    EXPECT_EQ(bare->getPosition(), kEffectSquare);
 }
 
 TEST_F(EffectTest, ScriptsMakeEffectsAndMissilesOfTheirOwn)
@@ -256,8 +256,8 @@ TEST_F(EffectTest, AMissileThatGoesNowhereLeavesAtOnce)
 {
     auto missile = std::make_shared<Missile>();
     missile->setId(3);
-    missile->setPath(kSquare, kSquare);
-    g_map.addThing(missile, kSquare, -1);
+    missile->setPath(kEffectSquare, kEffectSquare);
+    g_map.addThing(missile, kEffectSquare, -1);
     EXPECT_EQ(missile->getDirection(), Mwk::InvalidDirection);
     after(0);
     EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
@@ -277,7 +277,7 @@ TEST_F(EffectTest, AMissileDirectionPicksItsCellOfTheSpriteGrid)
                                      {{90, 90, 7}, Mwk::NorthWest}};
     for (const Case& c : cases) {
         auto missile = std::make_shared<Missile>();
-        missile->setPath(kSquare, c.to);
+        missile->setPath(kEffectSquare, c.to);
         EXPECT_EQ(missile->getDirection(), c.direction) << c.to.x << ", " << c.to.y;
     }
 }

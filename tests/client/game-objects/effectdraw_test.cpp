@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr uint16_t kSixPhases = 7;
-constexpr uint16_t kTwelvePhases = 8;
-constexpr uint16_t kThreeByThree = 11;
-constexpr uint16_t kTwoByOne = 12;
-constexpr uint16_t kArrow = 3;
-const Point kDest(200, 200);
-const Position kCentre{100, 100, 7};
+constexpr uint16_t kDrawnSixPhases = 7;
+constexpr uint16_t kDrawnTwelvePhases = 8;
+constexpr uint16_t kDrawnThreeByThree = 11;
+constexpr uint16_t kDrawnTwoByOne = 12;
+constexpr uint16_t kDrawnArrow = 3;
+const Point kEffectDest(200, 200);
+const Position kEffectCentre{100, 100, 7};
 
 // Effect and missile types of one cell each, drawn whole, on the draw pools of the test window; the map's
-// central square at kCentre.
+// central square at kEffectCentre.
 class EffectDraw : public DrawPoolTest
 {
 protected:
@@ -45,13 +45,13 @@ protected:
         g_app.optimize(false);
         g_app.forceEffectOptimization(false);
         g_things.init();
-        put(ThingCategoryEffect, kSixPhases, 1, 1, 6);
-        put(ThingCategoryEffect, kTwelvePhases, 1, 1, 12);
-        put(ThingCategoryEffect, kThreeByThree, 3, 3, 1);
-        put(ThingCategoryEffect, kTwoByOne, 2, 1, 1);
-        put(ThingCategoryMissile, kArrow, 3, 3, 1);
+        put(ThingCategoryEffect, kDrawnSixPhases, 1, 1, 6);
+        put(ThingCategoryEffect, kDrawnTwelvePhases, 1, 1, 12);
+        put(ThingCategoryEffect, kDrawnThreeByThree, 3, 3, 1);
+        put(ThingCategoryEffect, kDrawnTwoByOne, 2, 1, 1);
+        put(ThingCategoryMissile, kDrawnArrow, 3, 3, 1);
         g_map.init();
-        g_map.setCentralPosition(kCentre);
+        g_map.setCentralPosition(kEffectCentre);
     }
     void TearDown() override
     {
@@ -90,7 +90,7 @@ protected:
     // The draws of the thing's types in one recording of that pool.
     std::vector<RecordedDraw> drawn(Thing& thing, DrawPoolType pool = DrawPoolType::MAP, uint32_t drawFlags = 1)
     {
-        record(pool, [&] { thing.draw(kDest, drawFlags, nullptr); });
+        record(pool, [&] { thing.draw(kEffectDest, drawFlags, nullptr); });
         return recorder.takeDraws();
     }
 
@@ -105,9 +105,9 @@ private:
 
 TEST_F(EffectDraw, AnEffectShowsAFramePerTickFromTheEndOfItsStartDelay)
 {
-    const EffectPtr previous = effectAt(kTwelvePhases, kCentre);
+    const EffectPtr previous = effectAt(kDrawnTwelvePhases, kEffectCentre);
     advanceClock(200);
-    const EffectPtr effect = effectAt(kSixPhases, kCentre);
+    const EffectPtr effect = effectAt(kDrawnSixPhases, kEffectCentre);
     // A third of the previous 900 ms, less the 200 it has run.
     ASSERT_TRUE(effect->waitFor(previous));
     ASSERT_EQ(effect->getStartDelay(), 100u);
@@ -127,7 +127,7 @@ TEST_F(EffectDraw, AnEffectShowsAFramePerTickFromTheEndOfItsStartDelay)
         }
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].call.phase, *step.phase);
-        EXPECT_EQ(draws[0].call.dest, kDest);
+        EXPECT_EQ(draws[0].call.dest, kEffectDest);
         EXPECT_TRUE(draws[0].call.drawThings);
     }
 
@@ -151,16 +151,16 @@ TEST_F(EffectDraw, ThePatternFollowsTheSquareAroundTheCentralPosition)
     // Without the feature the x patterns run backwards from 1; with three or more the result is kept inside
     // the type's patterns (1 - 2 is 2 of three, not -1).
     const std::vector<Case> cases = {
-        {false, kTwoByOne, 0, 0, 1, 0},     {false, kTwoByOne, 1, 0, 0, 0},     {false, kTwoByOne, -1, 5, 0, 0},
-        {false, kThreeByThree, 0, 0, 1, 0}, {false, kThreeByThree, 1, 1, 0, 1}, {false, kThreeByThree, 2, 2, 2, 2},
-        {false, kThreeByThree, -1, -1, 1, 0}, {true, kThreeByThree, -1, -1, 2, 2}, {true, kThreeByThree, 4, -5, 1, 1},
-        {true, kTwoByOne, -3, 0, 1, 0},
+        {false, kDrawnTwoByOne, 0, 0, 1, 0},     {false, kDrawnTwoByOne, 1, 0, 0, 0},     {false, kDrawnTwoByOne, -1, 5, 0, 0},
+        {false, kDrawnThreeByThree, 0, 0, 1, 0}, {false, kDrawnThreeByThree, 1, 1, 0, 1}, {false, kDrawnThreeByThree, 2, 2, 2, 2},
+        {false, kDrawnThreeByThree, -1, -1, 1, 0}, {true, kDrawnThreeByThree, -1, -1, 2, 2}, {true, kDrawnThreeByThree, 4, -5, 1, 1},
+        {true, kDrawnTwoByOne, -3, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "feature " << c.centredPatterns << " type " << c.id << " at (" << c.dx
                                         << ", " << c.dy << ")");
         g_game.setFeature(Mwk::GameEffectPatternsFromCentre, c.centredPatterns);
-        const EffectPtr effect = effectAt(c.id, kCentre.translated(c.dx, c.dy));
+        const EffectPtr effect = effectAt(c.id, kEffectCentre.translated(c.dx, c.dy));
         const std::vector<RecordedDraw> draws = drawn(*effect);
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].call.xPattern, c.patternX);
@@ -171,7 +171,7 @@ TEST_F(EffectDraw, ThePatternFollowsTheSquareAroundTheCentralPosition)
 TEST_F(EffectDraw, TheSourcesOpacityAppliesOnceAndOnlyInTheMapPool)
 {
     g_client.setEffectAlpha(2, 0.5f);
-    const EffectPtr effect = effectAt(kSixPhases, kCentre);
+    const EffectPtr effect = effectAt(kDrawnSixPhases, kEffectCentre);
     effect->setSourceType(2);
     struct Case
     {
@@ -191,8 +191,8 @@ TEST_F(EffectDraw, TheSourcesOpacityAppliesOnceAndOnlyInTheMapPool)
         effect->setSourceType(c.sourceType);
         float opacityAfter = 0.0f;
         record(c.pool, [&] {
-            effect->draw(kDest, 1, nullptr);
-            g_things.getRawThingType(kSixPhases, ThingCategoryEffect)->draw(kDest, 0, 0, 0, 0, 0, Color::white);
+            effect->draw(kEffectDest, 1, nullptr);
+            g_things.getRawThingType(kDrawnSixPhases, ThingCategoryEffect)->draw(kEffectDest, 0, 0, 0, 0, 0, Color::white);
             opacityAfter = g_drawPool.getOpacity();
         });
         const std::vector<RecordedDraw> draws = recorder.takeDraws();
@@ -207,7 +207,7 @@ TEST_F(EffectDraw, AMissileMovesAlongItsFlightOnTheFourthDrawOrder)
 {
     g_client.setEffectAlpha(Client::kMissileAlphaIndex, 0.25f);
     auto missile = std::make_shared<Missile>();
-    missile->setId(kArrow);
+    missile->setId(kDrawnArrow);
     missile->setPath({100, 100, 7}, {103, 104, 7});
     // sqrt(5) x 2 x 75 ms = 335.4 ms over (96, 128) pixels.
     struct Step
@@ -221,12 +221,12 @@ TEST_F(EffectDraw, AMissileMovesAlongItsFlightOnTheFourthDrawOrder)
         SCOPED_TRACE(testing::Message() << "after " << step.advance << " ms more");
         DrawOrder orderAfter = DrawOrder::FIFTH;
         record(DrawPoolType::MAP, [&] {
-            missile->draw(kDest, 1, nullptr);
+            missile->draw(kEffectDest, 1, nullptr);
             orderAfter = g_drawPool.getDrawOrder();
         });
         const std::vector<RecordedDraw> draws = recorder.takeDraws();
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].call.dest, kDest + step.shift);
+        EXPECT_EQ(draws[0].call.dest, kEffectDest + step.shift);
         EXPECT_EQ(draws[0].call.xPattern, 2);
         EXPECT_EQ(draws[0].call.yPattern, 2);
         EXPECT_EQ(draws[0].call.phase, 0);
