@@ -263,23 +263,4 @@ TEST_F(EffectTest, AMissileThatGoesNowhereLeavesAtOnce)
     EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
 }
 
-TEST_F(EffectTest, AMissileDirectionPicksItsCellOfTheSpriteGrid)
-{
-    // What the grid gives shows only in the draw; the path sets what the direction of its squares says.
-    struct Case
-    {
-        Position to;
-        Mwk::Direction direction;
-    };
-    const std::vector<Case> cases = {{{100, 90, 7}, Mwk::North},     {{110, 100, 7}, Mwk::East},
-                                     {{100, 110, 7}, Mwk::South},    {{90, 100, 7}, Mwk::West},
-                                     {{110, 90, 7}, Mwk::NorthEast}, {{90, 110, 7}, Mwk::SouthWest},
-                                     {{90, 90, 7}, Mwk::NorthWest}};
-    for (const Case& c : cases) {
-        auto missile = std::make_shared<Missile>();
-        missile->setPath(kEffectSquare, c.to);
-        EXPECT_EQ(missile->getDirection(), c.direction) << c.to.x << ", " << c.to.y;
-    }
-}
-
 } // namespace

@@ -242,4 +242,28 @@ TEST_F(EffectDraw, AMissileMovesAlongItsFlightOnTheFourthDrawOrder)
     EXPECT_FLOAT_EQ(elsewhere[0].opacity, 1.0f);
 }
 
+TEST_F(EffectDraw, AMissileDrawsTheCellOfTheSpriteGridThatPointsItsWay)
+{
+    struct Case
+    {
+        Mwk::Direction direction;
+        int patternX;
+        int patternY;
+    };
+    const std::vector<Case> cases = {{Mwk::North, 1, 0},     {Mwk::East, 2, 1},      {Mwk::South, 1, 2},
+                                     {Mwk::West, 0, 1},      {Mwk::NorthEast, 2, 0}, {Mwk::SouthEast, 2, 2},
+                                     {Mwk::SouthWest, 0, 2}, {Mwk::NorthWest, 0, 0}, {Mwk::InvalidDirection, 1, 1}};
+    auto missile = std::make_shared<Missile>();
+    missile->setId(kDrawnArrow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        missile->setDirection(c.direction);
+        EXPECT_EQ(missile->getDirection(), c.direction);
+        const std::vector<RecordedDraw> draws = drawn(*missile);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].call.xPattern, c.patternX);
+        EXPECT_EQ(draws[0].call.yPattern, c.patternY);
+    }
+}
+
 } // namespace
