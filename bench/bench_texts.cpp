@@ -38,14 +38,56 @@ struct TextBench
     DrawPoolBench drawPools;
 };
 
+void startTextBench()
+{
+    static TextBench bench;
+}
+
 Point destOf(int i)
 {
     return Point((i % 25) * 48, 100 + (i / 25) * 40);
 }
 
+// Each side's work in a function of its own, so that callgrind can count the instructions of either.
+[[gnu::noinline]] void drawAnimatedTexts(const std::vector<std::shared_ptr<AnimatedText>>& texts)
+{
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i]->drawText(destOf(static_cast<int>(i)), kVisible);
+}
+
+[[gnu::noinline]] void drawCachedTexts(std::vector<CachedText>& texts)
+{
+    for (size_t i = 0; i < texts.size(); ++i)
+        texts[i].draw(Rect(destOf(static_cast<int>(i)), texts[i].getTextSize()), Color::from8bit(kRed));
+}
+
+[[gnu::noinline]] int64_t mergeTexts(const std::vector<AnimatedText>& others)
+{
+    int64_t merged = 0;
+    AnimatedText receiver("0", kRed);
+    for (const AnimatedText& other : others)
+        merged += receiver.merge(other) ? 1 : 0;
+    benchmark::DoNotOptimize(receiver.getText());
+    return merged;
+}
+
+[[gnu::noinline]] int64_t addFromChars(const std::vector<std::string>& numbers)
+{
+    int64_t sum = 0;
+    const std::string receiver = "0";
+    for (const std::string& number : numbers) {
+        int64_t a = 0;
+        int64_t b = 0;
+        std::from_chars(receiver.data(), receiver.data() + receiver.size(), a);
+        std::from_chars(number.data(), number.data() + number.size(), b);
+        sum += a + b;
+    }
+    return sum;
+}
+
 void BM_AnimatedTextsAgainstCachedTexts(benchmark::State& state)
 {
-    static TextBench bench;
+    startTextBench();
     std::vector<std::shared_ptr<AnimatedText>> texts;
     std::vector<CachedText> anchors(kTexts);
     for (int i = 0; i < kTexts; ++i) {
@@ -56,11 +98,8 @@ void BM_AnimatedTextsAgainstCachedTexts(benchmark::State& state)
     }
 
     DrawPool& pool = *g_drawPool.get(DrawPoolType::FOREGROUND_MAP);
-    const auto frame = [&](auto drawText) {
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND_MAP, [&] {
-            for (int i = 0; i < kTexts; ++i)
-                drawText(i);
-        });
+    const auto frame = [&](auto draw) {
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND_MAP, draw);
         pool.takeNewFrame();
     };
     // The texts rise a little every frame; the clock starts again before they would have faded.
@@ -68,14 +107,9 @@ void BM_AnimatedTextsAgainstCachedTexts(benchmark::State& state)
     const auto textsFrame = [&] {
         frameTime = (frameTime + 16) % 800;
         g_clock.set(1'000'000'000 + frameTime * 1000);
-        frame([&](int i) { texts[static_cast<size_t>(i)]->drawText(destOf(i), kVisible); });
+        frame([&] { drawAnimatedTexts(texts); });
     };
-    const auto anchorFrame = [&] {
-        frame([&](int i) {
-            CachedText& text = anchors[static_cast<size_t>(i)];
-            text.draw(Rect(destOf(i), text.getTextSize()), Color::from8bit(kRed));
-        });
-    };
+    const auto anchorFrame = [&] { frame([&] { drawCachedTexts(anchors); }); };
     g_clock.set(1'000'000'000);
     // Their removal, queued on the text dispatcher, which does not run here, never comes.
     for (const auto& text : texts)
@@ -91,7 +125,7 @@ void BM_AnimatedTextsAgainstCachedTexts(benchmark::State& state)
 
 void BM_MergingNumericTextsAgainstFromChars(benchmark::State& state)
 {
-    static TextBench bench;
+    startTextBench();
     std::vector<std::string> numbers;
     std::vector<AnimatedText> others;
     others.reserve(kMerges);
@@ -102,22 +136,10 @@ void BM_MergingNumericTextsAgainstFromChars(benchmark::State& state)
 
     g_clock.set(1'000'000'000);
     int64_t merged = 0;
-    const auto merging = [&] {
-        AnimatedText receiver("0", kRed);
-        for (const AnimatedText& other : others)
-            merged += receiver.merge(other) ? 1 : 0;
-        benchmark::DoNotOptimize(receiver.getText());
-    };
+    const auto merging = [&] { merged += mergeTexts(others); };
     int64_t anchorSum = 0;
     const auto anchor = [&] {
-        const std::string receiver = "0";
-        for (const std::string& number : numbers) {
-            int64_t a = 0;
-            int64_t b = 0;
-            std::from_chars(receiver.data(), receiver.data() + receiver.size(), a);
-            std::from_chars(number.data(), number.data() + number.size(), b);
-            anchorSum += a + b;
-        }
+        anchorSum += addFromChars(numbers);
         benchmark::DoNotOptimize(anchorSum);
     };
     const auto [mergingFastest, anchorFastest] = fastestRuns(state, merging, anchor);

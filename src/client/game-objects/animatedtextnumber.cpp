@@ -1,18 +1,21 @@
 #include "client/game-objects/animatedtextnumber.h"
 
+#include <array>
 #include <charconv>
-#include <fmt/format.h>
 #include <system_error>
 
 std::optional<int64_t> animatedTextNumber(std::string_view text)
 {
-    if (text.find_first_not_of("-0123456789") != std::string_view::npos) return std::nullopt;
-    const size_t minus = text.find('-');
-    if (minus != std::string_view::npos && minus != 0) return std::nullopt;
+    // Digits and '-' only, and a '-' past the front only when the text starts with one.
+    const bool leadingMinus = !text.empty() && text.front() == '-';
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c != '-' || (i > 0 && !leadingMinus)) return std::nullopt;
+    }
 
-    const char* end = text.data() + text.size();
     int64_t value = 0;
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     // Nothing that reads as a number, such as "" or "-", counts as 0.
     if (error == std::errc::invalid_argument) return 0;
     if (error != std::errc()) return std::nullopt;
@@ -26,5 +29,8 @@ std::optional<std::string> summedAnimatedText(std::string_view first, std::strin
     if (!a || !b) return std::nullopt;
     int64_t sum = 0;
     if (__builtin_add_overflow(*a, *b, &sum)) return std::nullopt;
-    return fmt::format("{}", sum);
+    // Room for every digit of a 64-bit number and its sign.
+    std::array<char, 20> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), sum);
+    return std::string(digits.data(), end);
 }

@@ -3,16 +3,10 @@
 #include "client/map/map.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/graphicalapplication.h"
-#include "framework/graphics/fonts/fontmanager.h"
 #include "framework/luaengine/luainterface.h"
-#include "support/glfixture.h"
 #include "support/manualclock.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,26 +39,9 @@ protected:
         g_app.optimize(true);
         g_app.setAnimatedTextScale(1.0f);
         g_textDispatcher.shutdown();
-        g_fonts.clearFonts();
-        if (m_graphicsStarted) stopTestGraphics();
         GameScriptTest::TearDown();
     }
 
-    // The demo's glyph sheet as the default font, so that texts have a size; its texture needs the graphics.
-    void loadDemoFont()
-    {
-        startTestGraphics();
-        m_graphicsStarted = true;
-        for (const std::string name : {"sans-11.mwfont", "sans-11.png"}) {
-            const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
-            std::ifstream in(std::filesystem::path(sourceDir ? sourceDir : ".") / "data" / "fonts" / name,
-                             std::ios::binary);
-            ASSERT_TRUE(in) << name;
-            file("fonts/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
-        ASSERT_TRUE(g_fonts.getDefaultFont());
-    }
     // A text shown on the square from now on, put there through the map.
     static AnimatedTextPtr shown(const std::string& text, int color = kTextRed)
     {
@@ -75,9 +52,6 @@ protected:
     }
 
     ManualClock clock;
-
-private:
-    bool m_graphicsStarted = false;
 };
 
 TEST_F(AnimatedTextTest, NumbersOfOneColourAddUpWhileTheReceiverIsYoung)
