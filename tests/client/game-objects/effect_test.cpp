@@ -252,6 +252,17 @@ TEST_F(EffectTest, AMissileFliesTheSquareRootOfItsLengthAndLeavesTheMapAtTheEnd)
     EXPECT_TRUE(g_map.getFloorMissiles(7).empty());
 }
 
+TEST_F(EffectTest, AMissileAcrossTheWholeMapKeepsItsLengthWhole)
+{
+    // The squares' differences squared pass 32 bits; the whole squares flown keep to the 8 bits they are held in.
+    auto missile = std::make_shared<Missile>();
+    missile->setPath({0, 0, 7}, {65'534, 65'534, 7});
+    EXPECT_EQ(missile->getDistance(), 255);
+    EXPECT_EQ(missile->getDirection(), Mwk::SouthEast);
+    const double length = std::sqrt(2.0) * 65'534;
+    EXPECT_NEAR(missile->getDuration(), std::sqrt(length) * 2 * g_gameConfig.getMissileTicksPerFrame(), 0.01);
+}
+
 TEST_F(EffectTest, AMissileThatGoesNowhereLeavesAtOnce)
 {
     auto missile = std::make_shared<Missile>();
