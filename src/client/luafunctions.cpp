@@ -1,7 +1,10 @@
 #include "client/luafunctions.h"
 
+#include "client/game-objects/animatedtextlua.h"
 #include "client/game-objects/attachedeffectlua.h"
 #include "client/game-objects/creaturelua.h"
+#include "client/game-objects/effectlua.h"
+#include "client/game-objects/missilelua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
@@ -34,9 +37,12 @@ void registerClientLuaFunctions()
     registerThingLuaFunctions();
     registerCreatureLuaFunctions();
     registerThingTypeLuaFunctions();
+    registerEffectLuaFunctions();
+    registerMissileLuaFunctions();
     registerAttachedEffectLuaFunctions();
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();
+    registerAnimatedTextLuaFunctions();
     registerCreatureKindsLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();

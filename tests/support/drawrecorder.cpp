@@ -27,7 +27,7 @@ std::vector<RecordedDraw> DrawRecorder::takeDraws()
 
 void DrawRecorder::onDraw(const ThingType& type, const Draw& draw)
 {
-    RecordedDraw record{type.getId(), type.getCategory(), draw, 1.0f, nullptr, 0, 1.0f};
+    RecordedDraw record{type.getId(), type.getCategory(), draw, 1.0f, nullptr, 0, 1.0f, DrawOrder::FIRST};
     if (g_drawPool.hasCurrentPool()) {
         const DrawPool& pool = g_drawPool.getCurrentPool();
         const DrawPoolState& state = pool.getCurrentState();
@@ -35,6 +35,7 @@ void DrawRecorder::onDraw(const ThingType& type, const Draw& draw)
         record.shader = state.shaderProgram;
         record.compositionMode = state.compositionMode;
         record.scale = pool.getScaleFactor();
+        record.order = pool.getDrawOrder();
     }
     const std::lock_guard lock(m_mutex);
     m_draws.push_back(std::move(record));

@@ -3,6 +3,7 @@
 #include "client/things/declarations.h"
 #include "client/things/thingcategory.h"
 #include "client/things/thingtypedrawobserver.h"
+#include "framework/render/drawpool/drawpooltype.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,11 +19,12 @@ struct RecordedDraw
     uint16_t typeId;
     ThingCategory category;
     ThingTypeDrawObserver::Draw call;
-    // Of the calling thread's current pool; 1, none, 0 and 1 when no pool is current.
+    // Of the calling thread's current pool; 1, none, 0, 1 and the first order when no pool is current.
     float opacity;
     std::shared_ptr<PainterShaderProgram> shader;
     uint32_t compositionMode;
     float scale;
+    DrawOrder order;
 };
 
 // Records each draw of the thing types it watches, from any thread that records a pool, in the order the

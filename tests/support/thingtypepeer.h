@@ -93,6 +93,13 @@ public:
         m_type.m_animator->unserializeAppearance(animation);
         return *this;
     }
+    // The idle group's animator from the catalogue's form.
+    ThingTypePeer& idleAnimator(const AppearanceAnimation& animation)
+    {
+        m_type.m_idleAnimator = std::make_unique<Animator>();
+        m_type.m_idleAnimator->unserializeAppearance(animation);
+        return *this;
+    }
     // The recorder the type tells of each draw; null stops it.
     ThingTypePeer& drawObserver(ThingTypeDrawObserver* observer)
     {

@@ -48,6 +48,8 @@ public:
     int8_t getLoopCount() const { return m_loopCount; }
     int32_t getAssetLoopCount() const { return m_assetLoopCount; }
     int8_t getStartPhase() const { return m_startPhase; }
+    // Milliseconds left in the phase now shown.
+    uint16_t getCurrentPhaseDuration() const { return m_phaseDuration; }
     bool isAsync() const { return m_async; }
     bool isComplete() const { return m_isComplete.load(std::memory_order_acquire); }
     const std::vector<PhaseDuration>& getPhaseDurations() const { return m_phaseDurations; }

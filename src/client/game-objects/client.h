@@ -2,6 +2,8 @@
 
 #include "framework/app/applicationdrawevents.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,8 +38,18 @@ public:
     const std::shared_ptr<UIMap>& getMapWidget() const { return m_mapWidget; }
     void setMapWidget(std::shared_ptr<UIMap> mapWidget) { m_mapWidget = std::move(mapWidget); }
 
+    // How opaque magic effects and missiles are drawn in the map, by their source: 0 to 4 the effects' sources,
+    // 5 missiles without one. An index past them answers fully opaque.
+    static constexpr size_t kMissileAlphaIndex = 5;
+    float getEffectAlpha(size_t index) const { return index < m_effectAlphas.size() ? m_effectAlphas[index] : 1.0f; }
+    void setEffectAlpha(size_t index, float alpha)
+    {
+        if (index < m_effectAlphas.size()) m_effectAlphas[index] = alpha;
+    }
+
 private:
     std::shared_ptr<UIMap> m_mapWidget;
+    std::array<float, kMissileAlphaIndex + 1> m_effectAlphas{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 extern Client g_client;

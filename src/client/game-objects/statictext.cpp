@@ -2,6 +2,7 @@
 
 #include "client/game/gameconfig.h"
 #include "client/map/map.h"
+#include "client/map/tileoptimization.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/graphicalapplication.h"
 #include "framework/app/scheduledevent.h"
@@ -44,13 +45,6 @@ const ModeLook* lookOf(uint8_t mode)
     const auto it =
         std::find_if(kModeLooks.begin(), kModeLooks.end(), [mode](const ModeLook& look) { return look.mode == mode; });
     return it == kModeLooks.end() ? nullptr : &*it;
-}
-
-// The frame rate the application could keep is low enough to save work where it will not show.
-bool applicationOptimizes()
-{
-    const uint16_t fps = g_app.getFps();
-    return g_app.isOptimized() && fps <= g_app.getMaxFps() && fps < 58;
 }
 
 BitmapFontPtr staticTextFont()

@@ -38,6 +38,8 @@ public:
     Color getColor() const { return m_color; }
     std::string getText() const { return m_cachedText.getText(); }
     const std::string& getName() const { return m_name; }
+    // The newest message; empty when the bubble holds none.
+    std::string getLastMessage() const { return m_messages.empty() ? std::string() : m_messages.back().text; }
     uint8_t getMessageMode() const { return m_mode; }
     bool isYell() const;
     const Position& getPosition() const { return m_position; }

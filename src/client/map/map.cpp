@@ -96,11 +96,6 @@ void Map::cleanTile(const Position& position)
     scheduleStaticTextCleanup(position);
 }
 
-void Map::scheduleStaticTextCleanup(const Position& position)
-{
-    if (m_staticTextCleanupHook) m_staticTextCleanupHook(position);
-}
-
 void Map::clean()
 {
     cleanDynamicThings();
@@ -134,6 +129,7 @@ void Map::cleanDynamicThings()
     g_attachedWidgets.destroyAll();
 
     dropTiles();
+    cleanTexts();
     g_lua.collectGarbage();
 }
 

@@ -11,12 +11,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
+class AnimatedText;
 class StaticText;
 class Creature;
 class Item;
+class Missile;
+using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
+using MissilePtr = std::shared_ptr<Missile>;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
 
@@ -33,15 +38,14 @@ public:
 };
 
 // The game map (`g_map`): the tiles of every floor the server has shown, in blocks of 32 x 32 made on demand,
-// the missiles in flight, the creatures the client knows and the views that draw it. Logic thread only.
-// Nothing is found or made until `init` has made the floors.
+// the missiles in flight, the creatures the client knows, the texts floating over the squares and the views that
+// draw it. Logic thread only, except the text lists, which change on the text dispatcher's thread. Nothing is
+// found or made until `init` has made the floors.
 class Map
 {
 public:
     // The minimap remembers what each item change leaves on a position.
     using MinimapHook = std::function<void(const Position&, const TilePtr&)>;
-    // The static texts standing on a cleaned position are to go too.
-    using StaticTextCleanupHook = std::function<void(const Position&)>;
 
     // Makes one floor record per floor up to the game setup's highest.
     void init();
@@ -77,7 +81,7 @@ public:
     // The creature stays on whatever tile holds it.
     void removeCreatureById(uint32_t id);
     // The missiles flying over the floor, oldest first; none for a floor without a record.
-    const std::vector<ThingPtr>& getFloorMissiles(uint8_t z) const;
+    const std::vector<MissilePtr>& getFloorMissiles(uint8_t z) const;
 
     void addMapView(const MapObserverPtr& view) { m_mapViews.push_back(view); }
     void removeMapView(const MapObserverPtr& view);
@@ -86,7 +90,6 @@ public:
     void setLight(const Light& light);
     const Light& getLight() const { return m_light; }
     void setMinimapHook(MinimapHook hook) { m_minimapHook = std::move(hook); }
-    void setStaticTextCleanupHook(StaticTextCleanupHook hook) { m_staticTextCleanupHook = std::move(hook); }
 
     // Kept for scripts only.
     void setWidth(uint16_t width) { m_width = width; }
@@ -99,8 +102,24 @@ public:
     void beginGhostMode(float opacity);
     void endGhostMode();
 
-    // False when the map does not show the bubble.
-    bool removeStaticText(const StaticTextPtr& /*text*/) { return false; }
+    // Queued on the text dispatcher while the application draws texts (and, for animated ones, animated texts):
+    // a text that merges into one standing on the square adds nothing.
+    void addAnimatedText(const AnimatedTextPtr& text, const Position& position);
+    void addStaticText(const StaticTextPtr& text, const Position& position);
+    // Text dispatcher only; false when the map does not hold the text.
+    bool removeAnimatedText(const AnimatedTextPtr& text);
+    bool removeStaticText(const StaticTextPtr& text);
+    void cleanTexts();
+    // The static texts that no creature speaks (message mode 0) standing on the square go at the text
+    // dispatcher's next pass; any thread.
+    void scheduleStaticTextCleanup(const Position& position);
+    // In the order they came; read by the thread that runs the text dispatcher.
+    const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
+    const std::vector<StaticTextPtr>& getStaticTexts() const { return m_staticTexts; }
+
+    // The square the view centres on. Stored only: the awareness that follows it is not kept yet.
+    const Position& getCentralPosition() const { return m_centralPosition; }
+    void setCentralPosition(const Position& position) { m_centralPosition = position; }
 
     // Without sight queries every line is clear and nothing is covered.
     void setSightQueries(std::shared_ptr<MapSightQueries> queries) { m_sightQueries = std::move(queries); }
@@ -113,7 +132,10 @@ private:
     TileBlock* findBlock(const Position& position) const;
     // Null only for a position off the map or a floor without a record.
     TileBlock* findOrCreateBlock(const Position& position);
-    void scheduleStaticTextCleanup(const Position& position);
+    // The text dispatcher's part of the static-text clean-up.
+    void cleanPendingStaticTexts();
+    void insertAnimatedText(const AnimatedTextPtr& text, const Position& position);
+    void insertStaticText(const StaticTextPtr& text, const Position& position);
     // The item that colouring the thing acts on, or none.
     static ItemPtr colouredItemOf(const ThingPtr& thing);
     // Every floor's missiles and tiles.
@@ -127,7 +149,13 @@ private:
     Light m_light;
     bool m_floatingEffect{true};
     MinimapHook m_minimapHook;
-    StaticTextCleanupHook m_staticTextCleanupHook;
+    std::vector<AnimatedTextPtr> m_animatedTexts;
+    std::vector<StaticTextPtr> m_staticTexts;
+    Position m_centralPosition;
+    // Guards exactly the two clean-up fields below, which the logic thread hands to the text dispatcher.
+    std::mutex m_mutex;
+    std::vector<Position> m_pendingStaticTextCleanup;
+    bool m_staticTextCleanupScheduled{false};
     std::shared_ptr<MapSightQueries> m_sightQueries;
 };
 

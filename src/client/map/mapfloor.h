@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+class Missile;
 class Thing;
 class Tile;
+using MissilePtr = std::shared_ptr<Missile>;
 using ThingPtr = std::shared_ptr<Thing>;
 using TilePtr = std::shared_ptr<Tile>;
 
@@ -35,6 +37,6 @@ struct TileBlock
 // that a tile reference handed out stays where it is while the hash map grows.
 struct MapFloor
 {
-    std::vector<ThingPtr> missiles;
+    std::vector<MissilePtr> missiles;
     absl::flat_hash_map<uint32_t, std::unique_ptr<TileBlock>> tileBlocks;
 };

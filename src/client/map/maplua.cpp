@@ -1,7 +1,9 @@
 #include "client/map/maplua.h"
 
+#include "client/game-objects/animatedtext.h"
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
+#include "client/game-objects/statictext.h"
 #include "client/game/luavaluecasts_game.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
@@ -19,6 +21,7 @@ void registerMapLuaFunctions()
     bind("getTiles", &Map::getTiles);
     bind("cleanTile", &Map::cleanTile);
     bind("clean", &Map::clean);
+    bind("cleanTexts", &Map::cleanTexts);
     bind("setWidth", &Map::setWidth);
     bind("setHeight", &Map::setHeight);
     bind("getSize", &Map::getSize);
@@ -27,6 +30,8 @@ void registerMapLuaFunctions()
     bind("beginGhostMode", &Map::beginGhostMode);
     bind("endGhostMode", &Map::endGhostMode);
     bind("addThing", &Map::addThing);
+    bind("addStaticText", &Map::addStaticText);
+    bind("addAnimatedText", &Map::addAnimatedText);
     bind("removeThing", &Map::removeThing);
     bind("removeThingByPos", &Map::removeThingByPos);
     bind("getThing", &Map::getThing);

@@ -1,5 +1,6 @@
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
+#include "client/game-objects/missile.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "framework/luaengine/luacallfield.h"
@@ -9,7 +10,7 @@
 
 namespace {
 const CreaturePtr kNoCreature;
-const std::vector<ThingPtr> kNoMissiles;
+const std::vector<MissilePtr> kNoMissiles;
 } // namespace
 
 void Map::addThing(const ThingPtr& thing, const Position& position, int16_t stackPos)
@@ -17,10 +18,11 @@ void Map::addThing(const ThingPtr& thing, const Position& position, int16_t stac
     if (!thing || (thing->isItem() && thing->getId() == 0)) return;
 
     if (thing->isMissile()) {
-        if (position.z >= m_floors.size()) return;
-        m_floors[position.z].missiles.push_back(thing);
-        thing->setPosition(position);
-        thing->onAppear();
+        const MissilePtr missile = std::dynamic_pointer_cast<Missile>(thing);
+        if (!missile || position.z >= m_floors.size()) return;
+        m_floors[position.z].missiles.push_back(missile);
+        missile->setPosition(position);
+        missile->onAppear();
         g_lua.callGlobalField("g_map", "onMissle", thing);
         return;
     }
@@ -105,7 +107,7 @@ void Map::removeThingColor(const ThingPtr& thing)
     if (const ItemPtr item = colouredItemOf(thing)) item->setColor(Color::alpha);
 }
 
-const std::vector<ThingPtr>& Map::getFloorMissiles(uint8_t z) const
+const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const
 {
     return z < m_floors.size() ? m_floors[z].missiles : kNoMissiles;
 }

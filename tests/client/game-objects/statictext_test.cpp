@@ -2,17 +2,11 @@
 #include "client/game/gamescripttest.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/graphicalapplication.h"
-#include "framework/graphics/fonts/fontmanager.h"
 #include "support/dispatcherpump.h"
-#include "support/glfixture.h"
 #include "support/logcapture.h"
 #include "support/manualclock.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +38,6 @@ protected:
         g_app.setStaticTextScale(1.0f);
         g_textDispatcher.shutdown();
         m_pump.reset();
-        g_fonts.clearFonts();
-        if (m_graphicsStarted) stopTestGraphics();
         GameScriptTest::TearDown();
     }
 
@@ -67,27 +59,12 @@ protected:
     static long pendingHolders(const std::shared_ptr<StaticText>& bubble) { return bubble.use_count() - 1; }
 
     void pump() { m_pump->pump(); }
-    // The demo's glyph sheet, for tests that measure the text; its texture needs the graphics.
-    void loadDemoFont()
-    {
-        startTestGraphics();
-        m_graphicsStarted = true;
-        for (const std::string name : {"sans-11.mwfont", "sans-11.png"}) {
-            const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
-            std::ifstream in(std::filesystem::path(sourceDir ? sourceDir : ".") / "data" / "fonts" / name,
-                             std::ios::binary);
-            ASSERT_TRUE(in) << name;
-            file("fonts/" + name, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        ASSERT_TRUE(g_fonts.importFont("/fonts/sans-11.mwfont"));
-    }
 
     ManualClock clock;
     std::shared_ptr<StaticText> text;
 
 private:
     std::optional<DispatcherPump> m_pump;
-    bool m_graphicsStarted = false;
 };
 
 struct DurationCase

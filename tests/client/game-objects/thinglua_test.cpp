@@ -124,13 +124,18 @@ TEST_F(ThingScriptApi, EveryThingAndStaticTextFunctionIsBound)
           "isAmmo",
           "hasExpireStop",
           "hasWearout"}},
+        {"Effect", {"create", "setId", "setPermanent", "isPermanent"}},
+        {"Missile", {"create", "setId", "setPath", "getSource", "getDestination"}},
         {"StaticText", {"create", "addMessage", "setText", "setFont", "setColor", "getColor"}},
+        {"AnimatedText", {"getText", "getOffset", "getColor"}},
     };
     EXPECT_EQ(classes[0].second.size(), 62u);
     for (const auto& [table, names] : classes)
         for (const char* name : names)
             EXPECT_EQ(eval(std::string("type(") + table + "." + name + ")"), "function") << table << "." << name;
     EXPECT_EQ(eval("Thing.__baseName"), "AttachableObject");
+    EXPECT_EQ(eval("Effect.__baseName .. ' ' .. Missile.__baseName"), "Thing Thing");
+    EXPECT_EQ(eval("AnimatedText.__baseName"), "LuaObject");
     EXPECT_EQ(eval("AttachableObject.__baseName"), "LuaObject");
 }
 

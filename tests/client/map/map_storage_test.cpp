@@ -1,6 +1,7 @@
 #include "client/game-objects/attachedeffect.h"
 #include "client/map/map.h"
 #include "client/map/tiletesting.h"
+#include "framework/app/eventdispatcher.h"
 #include "framework/graphics/painter.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/ui/uiwidget.h"
@@ -49,7 +50,6 @@ public:
     void TearDown() override
     {
         g_map.setMinimapHook(nullptr);
-        g_map.setStaticTextCleanupHook(nullptr);
         for (const MapObserverPtr& view : views)
             g_map.removeMapView(view);
         TileTest::TearDown();
@@ -201,14 +201,24 @@ TEST_F(MapStorageTest, CleaningWhereNoTileIsStillClearsTheStaticTexts)
     g_map.setMinimapHook([&](const Position& position, const TilePtr& seen) {
         calls.push_back("minimap " + std::to_string(position.x) + (seen ? " tile" : " none"));
     });
-    g_map.setStaticTextCleanupHook(
-        [&](const Position& position) { calls.push_back("texts " + std::to_string(position.x)); });
+    // An empty slot of an existing block, a block never made, and a place off the map.
+    const std::vector<Position> places = {kTilePos.translated(1, 0), {5000, 5000, 7}, {-1, 0, 7}};
+    g_textDispatcher.init();
+    for (const Position& place : places) {
+        auto sign = std::make_shared<StaticText>();
+        sign->setText("sign");
+        g_map.addStaticText(sign, place);
+    }
+    g_textDispatcher.poll();
+    ASSERT_EQ(g_map.getStaticTexts().size(), 3u);
 
-    // An empty slot of an existing block, then a block never made.
-    g_map.cleanTile(kTilePos.translated(1, 0));
-    g_map.cleanTile({5000, 5000, 7});
-    g_map.cleanTile({-1, 0, 7});
-    EXPECT_EQ(calls, (std::vector<std::string>{"minimap 101 none", "texts 101", "texts 5000"}));
+    for (const Position& place : places)
+        g_map.cleanTile(place);
+    g_textDispatcher.poll();
+    EXPECT_EQ(calls, (std::vector<std::string>{"minimap 101 none"}));
+    ASSERT_EQ(g_map.getStaticTexts().size(), 1u);
+    EXPECT_EQ(g_map.getStaticTexts()[0]->getPosition(), places[2]);
+    g_textDispatcher.shutdown();
 }
 
 TEST_F(MapStorageTest, ViewsHearEveryChangeInTheOrderTheyWereAdded)

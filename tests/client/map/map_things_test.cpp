@@ -1,3 +1,4 @@
+#include "client/game-objects/missile.h"
 #include "client/map/map.h"
 #include "client/map/tiletesting.h"
 #include "support/luacallrecorder.h"
@@ -9,11 +10,10 @@
 #include <vector>
 
 // Outside the anonymous namespace: scripts see the class by this name.
-class TestMissile final : public Recorded<Thing>
+class TestMissile final : public Recorded<Missile>
 {
 public:
     using Recorded::Recorded;
-    bool isMissile() override { return true; }
 };
 
 namespace {
@@ -24,7 +24,7 @@ public:
     void SetUp() override
     {
         TileTest::SetUp();
-        g_lua.registerClass<TestMissile, Thing>();
+        g_lua.registerClass<TestMissile, Missile>();
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ const ThingsCase kThingsCases[] = {
          recorder.recordGlobalField("g_map", "onMissle");
          const auto missile = std::make_shared<TestMissile>("arrow", kinds::common());
          g_map.addThing(missile, kElsewhere, -1);
-         EXPECT_EQ(g_map.getFloorMissiles(7), std::vector<ThingPtr>{missile});
+         EXPECT_EQ(g_map.getFloorMissiles(7), std::vector<MissilePtr>{missile});
          EXPECT_TRUE(g_map.getFloorMissiles(6).empty());
          EXPECT_EQ(g_map.getTile(kElsewhere), nullptr);
          EXPECT_EQ(missile->placedAt(), kElsewhere);
@@ -92,7 +92,7 @@ const ThingsCase kThingsCases[] = {
          for (const ThingPtr& missile : std::vector<ThingPtr>{twice, once, twice})
              g_map.addThing(missile, kElsewhere, -1);
          EXPECT_TRUE(g_map.removeThing(twice));
-         EXPECT_EQ(g_map.getFloorMissiles(7), (std::vector<ThingPtr>{once, twice}));
+         EXPECT_EQ(g_map.getFloorMissiles(7), (std::vector<MissilePtr>{once, twice}));
          const auto flown = std::make_shared<TestMissile>("flown", kinds::common());
          flown->placeAt(kElsewhere);
          EXPECT_FALSE(g_map.removeThing(flown));

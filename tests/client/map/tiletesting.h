@@ -258,7 +258,6 @@ public:
     static void registerTestKinds()
     {
         g_lua.registerClass<Item, Thing>();
-        g_lua.registerClass<Effect, Thing>();
         g_lua.registerClass<LocalPlayer, Player>();
         g_lua.registerClass<TestItem, Item>();
         g_lua.registerClass<TestEffect, Effect>();

@@ -1,0 +1,4 @@
+#pragma once
+
+// AnimatedText as a script class.
+void registerAnimatedTextLuaFunctions();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Effect as a script class.
+void registerEffectLuaFunctions();

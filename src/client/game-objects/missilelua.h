@@ -1,0 +1,4 @@
+#pragma once
+
+// Missile as a script class.
+void registerMissileLuaFunctions();
