@@ -8,7 +8,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const Position kStart{100, 100, 7};
 
 // The names of the calls, without their arguments (positions are tables).
 Calls namesOf(const Calls& calls)

@@ -10,7 +10,6 @@
 
 namespace {
 
-const Position kStart{100, 100, 7};
 const Position kEast = kStart.translated(1, 0);
 
 // A speed of 220 on a ground speed of 150 with a beat of 50: 700 ms a step, 21.875 ms a pixel.

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+// Where the tests' creatures stand first.
+inline const Position kStart{100, 100, 7};
+
 // Creature looks of the registry the creature tests load.
 namespace looks {
 // Three animation phases, no pattern on Z.
