@@ -1,6 +1,7 @@
 #include "client/luafunctions.h"
 
 #include "client/game-objects/attachedeffectlua.h"
+#include "client/game-objects/itemlua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
 #include "client/game-objects/thinglua.h"
@@ -32,6 +33,7 @@ void registerClientLuaFunctions()
     registerAttachableObjectLuaFunctions();
     registerThingLuaFunctions();
     registerThingTypeLuaFunctions();
+    registerItemLuaFunctions();
     registerAttachedEffectLuaFunctions();
     registerPaperdollLuaFunctions();
     registerStaticTextLuaFunctions();

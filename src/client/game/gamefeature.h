@@ -14,6 +14,7 @@ enum GameFeature : uint8_t
     GamePingChain = 24,
     GamePingAsExtendedOpcode = 25,
     GameStartOnEnterGameMessage = 35,
+    GameNewFluids = 47,
     GamePvpModeSetting = 50,
     GameSpritePixelsRgba = 56,
     GameThingAnimators = 59,

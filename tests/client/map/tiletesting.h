@@ -257,7 +257,6 @@ public:
 
     static void registerTestKinds()
     {
-        g_lua.registerClass<Item, Thing>();
         g_lua.registerClass<Effect, Thing>();
         g_lua.registerClass<Creature, Thing>();
         g_lua.registerClass<Player, Creature>();
