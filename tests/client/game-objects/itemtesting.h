@@ -32,14 +32,6 @@ constexpr uint16_t kNamed = 22;        // "brass mug", wears out
 // The number of item types: the first id that names none.
 constexpr uint16_t kCount = 23;
 
-inline uint64_t flagsOf(std::initializer_list<ThingFlagAttr> attributes)
-{
-    uint64_t flags = 0;
-    for (const ThingFlagAttr attribute : attributes)
-        flags |= flagBit(attribute);
-    return flags;
-}
-
 struct TypeRow
 {
     uint16_t id;
@@ -47,19 +39,19 @@ struct TypeRow
     uint64_t flags;
 };
 inline const TypeRow kRows[] = {
-    {kStack, 4, 2, 1, 1, flagsOf({ThingFlagAttrStackable})},
-    {kStackSquare, 2, 2, 1, 1, flagsOf({ThingFlagAttrStackable})},
-    {kFluid, 4, 2, 1, 1, flagsOf({ThingFlagAttrFluidContainer})},
-    {kFlatSplash, 0, 0, 0, 1, flagsOf({ThingFlagAttrSplash})},
-    {kHanger, 3, 1, 1, 1, flagsOf({ThingFlagAttrHangable})},
-    {kTwoHanger, 2, 1, 1, 1, flagsOf({ThingFlagAttrHangable})},
-    {kNarrowHanger, 1, 1, 1, 1, flagsOf({ThingFlagAttrHangable})},
-    {kSouthWall, 1, 1, 1, 1, flagsOf({ThingFlagAttrOnBottom, ThingFlagAttrHookSouth})},
-    {kEastWall, 1, 1, 1, 1, flagsOf({ThingFlagAttrOnBottom, ThingFlagAttrHookEast})},
+    {kStack, 4, 2, 1, 1, bits({ThingFlagAttrStackable})},
+    {kStackSquare, 2, 2, 1, 1, bits({ThingFlagAttrStackable})},
+    {kFluid, 4, 2, 1, 1, bits({ThingFlagAttrFluidContainer})},
+    {kFlatSplash, 0, 0, 0, 1, bits({ThingFlagAttrSplash})},
+    {kHanger, 3, 1, 1, 1, bits({ThingFlagAttrHangable})},
+    {kTwoHanger, 2, 1, 1, 1, bits({ThingFlagAttrHangable})},
+    {kNarrowHanger, 1, 1, 1, 1, bits({ThingFlagAttrHangable})},
+    {kSouthWall, 1, 1, 1, 1, bits({ThingFlagAttrOnBottom, ThingFlagAttrHookSouth})},
+    {kEastWall, 1, 1, 1, 1, bits({ThingFlagAttrOnBottom, ThingFlagAttrHookEast})},
     {kPlain, 2, 3, 2, 1, 0},
     {kAnimated, 1, 1, 1, 4, 0},
     {kIdle, 1, 1, 1, 3, 0},
-    {kNamed, 1, 1, 1, 1, flagsOf({ThingFlagAttrWearOut})},
+    {kNamed, 1, 1, 1, 1, bits({ThingFlagAttrWearOut})},
 };
 
 inline void shape(ThingTypePeer& peer, uint16_t id)
