@@ -5,12 +5,12 @@
 #include "client/game-objects/item.h"
 #include "client/game/gameconfig.h"
 #include "client/things/thingtypemanager.h"
+#include "fastestruns.h"
 #include "framework/core/clock.h"
 #include "support/thingtypepeer.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -39,32 +39,20 @@ struct Items
     std::vector<int> phases;
 };
 
-template <typename Round> double secondsOf(Round round)
-{
-    const auto start = std::chrono::steady_clock::now();
-    round();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count();
-}
-
 void BM_ItemAnimationPhase(benchmark::State& state)
 {
     static Items items;
-    double itemFastest = 1e9;
-    double anchorFastest = 1e9;
-    for (auto _ : state) {
-        itemFastest = std::min(itemFastest, secondsOf([&] {
-                                   for (const ItemPtr& item : items.items)
-                                       benchmark::DoNotOptimize(item->calculateAnimationPhase());
-                               }));
-        anchorFastest = std::min(anchorFastest, secondsOf([&] {
-                                     const int64_t ticks = g_gameConfig.getItemTicksPerFrame();
-                                     for (const int phases : items.phases) {
-                                         benchmark::DoNotOptimize(
-                                             static_cast<int>(g_clock.millis() % (phases * ticks) / ticks));
-                                     }
-                                 }));
-    }
+    const auto [itemFastest, anchorFastest] = fastestRuns(
+        state,
+        [&] {
+            for (const ItemPtr& item : items.items)
+                benchmark::DoNotOptimize(item->calculateAnimationPhase());
+        },
+        [&] {
+            const int64_t ticks = g_gameConfig.getItemTicksPerFrame();
+            for (const int phases : items.phases)
+                benchmark::DoNotOptimize(static_cast<int>(g_clock.millis() % (phases * ticks) / ticks));
+        });
     state.counters["vs_anchor"] = itemFastest / anchorFastest;
     state.counters["ns_per_item"] = itemFastest / kItems * 1e9;
 }
