@@ -39,20 +39,25 @@ struct Items
     std::vector<int> phases;
 };
 
+// Each round a function of its own, so that an instruction count (callgrind) tells the two apart.
+[[gnu::noinline]] void itemRound(const Items& items)
+{
+    for (const ItemPtr& item : items.items)
+        benchmark::DoNotOptimize(item->calculateAnimationPhase());
+}
+
+[[gnu::noinline]] void anchorRound(const Items& items)
+{
+    const int64_t ticks = g_gameConfig.getItemTicksPerFrame();
+    for (const int phases : items.phases)
+        benchmark::DoNotOptimize(static_cast<int>(g_clock.millis() % (phases * ticks) / ticks));
+}
+
 void BM_ItemAnimationPhase(benchmark::State& state)
 {
     static Items items;
-    const auto [itemFastest, anchorFastest] = fastestRuns(
-        state,
-        [&] {
-            for (const ItemPtr& item : items.items)
-                benchmark::DoNotOptimize(item->calculateAnimationPhase());
-        },
-        [&] {
-            const int64_t ticks = g_gameConfig.getItemTicksPerFrame();
-            for (const int phases : items.phases)
-                benchmark::DoNotOptimize(static_cast<int>(g_clock.millis() % (phases * ticks) / ticks));
-        });
+    const auto [itemFastest, anchorFastest] =
+        fastestRuns(state, [&] { itemRound(items); }, [&] { anchorRound(items); });
     state.counters["vs_anchor"] = itemFastest / anchorFastest;
     state.counters["ns_per_item"] = itemFastest / kItems * 1e9;
 }
