@@ -64,8 +64,8 @@ void Item::setCount(uint16_t count)
 
 void Item::setSubType(uint16_t subType)
 {
-    m_countOrSubType = subType;
-    updatePatterns();
+    // One field holds both: a fluid is stored and drawn as a count is.
+    setCount(subType);
 }
 
 uint32_t Item::getDurationTime() const

@@ -1,5 +1,6 @@
-#include "client/game-objects/animator.h"
 #include "client/game-objects/item.h"
+
+#include "client/game-objects/animator.h"
 #include "client/game/gameconfig.h"
 #include "client/map/tileflags.h"
 #include "framework/core/clock.h"

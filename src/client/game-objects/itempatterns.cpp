@@ -1,4 +1,5 @@
 #include "client/game-objects/item.h"
+
 #include "client/game/game.h"
 #include "client/map/tile.h"
 
