@@ -4,6 +4,7 @@
 #include "client/map/map.h"
 #include "client/map/tileflags.h"
 #include "framework/graphics/painter.h"
+#include "framework/graphics/shaders/shadermanager.h"
 #include "itemtesting.h"
 #include "support/dispatcherpump.h"
 #include "support/drawpooltesting.h"
@@ -101,6 +102,21 @@ TEST_F(ItemDrawTest, TheItemIsDrawnBetweenItsEffectsAtItsPatternsAndInItsColour)
         EXPECT_EQ(call.drawThings, drawFlags != 0);
         EXPECT_EQ(draws[1].shader, nullptr);
     }
+}
+
+TEST_F(ItemDrawTest, TheItemsShaderIsForItsOwnSpriteOnly)
+{
+    g_shaders.createShader("gold", false);
+    const PainterShaderProgramPtr gold = g_shaders.getShader("gold");
+    ASSERT_NE(gold, nullptr);
+    const ItemPtr item = decoratedItem();
+    item->setShader("gold");
+    const auto draws = drawn([&] { item->draw(kItemDest, DrawThings, nullptr); });
+    g_shaders.clear();
+    ASSERT_EQ(idsOf(draws), (std::vector<uint16_t>{kBehind, kPlain, kInFront}));
+    EXPECT_EQ(draws[0].shader, nullptr);
+    EXPECT_EQ(draws[1].shader, gold);
+    EXPECT_EQ(draws[2].shader, nullptr);
 }
 
 TEST_F(ItemDrawTest, TheAnimationPhaseFollowsTheClock)
