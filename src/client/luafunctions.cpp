@@ -4,6 +4,7 @@
 #include "client/game-objects/attachedeffectlua.h"
 #include "client/game-objects/creaturelua.h"
 #include "client/game-objects/effectlua.h"
+#include "client/game-objects/itemlua.h"
 #include "client/game-objects/missilelua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
@@ -37,6 +38,7 @@ void registerClientLuaFunctions()
     registerThingLuaFunctions();
     registerCreatureLuaFunctions();
     registerThingTypeLuaFunctions();
+    registerItemLuaFunctions();
     registerEffectLuaFunctions();
     registerMissileLuaFunctions();
     registerAttachedEffectLuaFunctions();

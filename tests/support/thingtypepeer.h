@@ -6,6 +6,7 @@
 #include "client/things/thingtypemanager.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,15 @@
 constexpr uint64_t flagBit(int position)
 {
     return uint64_t{1} << position;
+}
+
+// The mask of those property bits.
+inline uint64_t bits(std::initializer_list<ThingFlagAttr> attributes)
+{
+    uint64_t mask = 0;
+    for (const ThingFlagAttr attribute : attributes)
+        mask |= flagBit(attribute);
+    return mask;
 }
 
 // Fills a thing type as the asset loaders do, so that the tests of what is read from the types need no asset

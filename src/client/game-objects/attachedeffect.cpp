@@ -11,7 +11,6 @@
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/textures/animatedtexture.h"
 #include "framework/graphics/textures/texturemanager.h"
-#include "framework/luaengine/luainterface.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <algorithm>
@@ -61,11 +60,7 @@ AttachedEffectPtr AttachedEffect::clone() const
 {
     auto copy = std::make_shared<AttachedEffect>(*this);
     // Fields a script set on the template (its event handlers above all) act on every clone.
-    if (m_fieldsTableRef != kNoRef && m_fieldsTableGeneration == g_lua.getStateGeneration()) {
-        g_lua.getRef(m_fieldsTableRef);
-        copy->m_fieldsTableRef = g_lua.ref();
-        copy->m_fieldsTableGeneration = m_fieldsTableGeneration;
-    }
+    shareLuaFieldsTable(*copy);
     copy->m_frameIndex = 0;
     copy->m_animationTimer.restart();
     copy->m_bounce.timer.restart();

@@ -41,6 +41,16 @@ Thing::Thing()
     g_stats.addThing();
 }
 
+Thing::Thing(const Thing& other)
+    : AttachableObject(other), m_markedColor(other.m_markedColor), m_highlightColor(other.m_highlightColor),
+      m_scaleTimer(other.m_scaleTimer), m_scaleDuration(other.m_scaleDuration), m_scalePercent(other.m_scalePercent),
+      m_position(other.m_position), m_id(other.m_id), m_stackPos(other.m_stackPos), m_patternX(other.m_patternX),
+      m_patternY(other.m_patternY), m_patternZ(other.m_patternZ), m_shaderId(other.m_shaderId),
+      m_canDraw(other.m_canDraw), m_canAnimate(other.m_canAnimate)
+{
+    g_stats.addThing();
+}
+
 Thing::~Thing()
 {
     g_stats.removeThing();

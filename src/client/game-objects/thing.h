@@ -30,6 +30,9 @@ class Thing : public AttachableObject
 {
 public:
     Thing();
+    // A copy counts as a new thing in the statistics, like one that is made.
+    Thing(const Thing& other);
+    Thing& operator=(const Thing&) = delete;
     ~Thing() override;
 
     LuaObjectPtr attachedObjectToLuaObject() override { return shared_from_this(); }

@@ -16,6 +16,7 @@ enum GameFeature : uint8_t
     GameAnimatedTextDrift = 34,
     GameStartOnEnterGameMessage = 35,
     GameCreatureSpeedFormula = 36,
+    GameNewFluids = 47,
     GamePvpModeSetting = 50,
     GameSpritePixelsRgba = 56,
     GameThingAnimators = 59,

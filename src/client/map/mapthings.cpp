@@ -104,7 +104,8 @@ void Map::colorizeThing(const ThingPtr& thing, const Color& color)
 
 void Map::removeThingColor(const ThingPtr& thing)
 {
-    if (const ItemPtr item = colouredItemOf(thing)) item->setColor(Color::alpha);
+    // White, not transparent: an item of a transparent colour is not drawn at all.
+    if (const ItemPtr item = colouredItemOf(thing)) item->setColor(Color::white);
 }
 
 const std::vector<MissilePtr>& Map::getFloorMissiles(uint8_t z) const

@@ -98,6 +98,9 @@ public:
     bool hasBottomItem() const { return hasFlag(TileBottomItem); }
     bool hasCommonItem() const { return hasFlag(TileCommonItem); }
     bool hasTopItem() const { return hasFlag(TileTopItem); }
+    // A wall on the bottom layer that things hang on from the south, or from the east.
+    bool hasSouthHook() const { return hasFlag(TileSouthHook); }
+    bool hasEastHook() const { return hasFlag(TileEastHook); }
     bool hasDisplacement() const { return hasFlag(TileDisplacement); }
     bool hasLight() const { return hasFlag(TileLight); }
     bool hasTallThings() const { return hasFlag(TileTallThing); }

@@ -82,6 +82,8 @@ public:
     PainterShaderProgram* getTexturedProgram() const { return m_drawTexturedProgram.get(); }
     PainterShaderProgram* getSolidColorProgram() const { return m_drawSolidColorProgram.get(); }
     PainterShaderProgram* getTextureMaskProgram() const { return m_drawTextureMaskProgram.get(); }
+    // The same program as the pools hold it: the silhouette of a marked or highlighted thing.
+    const PainterShaderProgramPtr& getReplaceColorProgram() const { return m_drawTextureMaskProgram; }
     PainterShaderProgram* getLineProgram() const { return m_drawLineProgram.get(); }
 
 private:

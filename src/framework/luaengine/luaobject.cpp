@@ -108,6 +108,14 @@ void LuaObject::releaseLuaFieldsTable()
     m_fieldsTableRef = kNoRef;
 }
 
+void LuaObject::shareLuaFieldsTable(LuaObject& copy) const
+{
+    if (m_fieldsTableRef == kNoRef || m_fieldsTableGeneration != g_lua.getStateGeneration()) return;
+    g_lua.getRef(m_fieldsTableRef);
+    copy.m_fieldsTableRef = g_lua.ref();
+    copy.m_fieldsTableGeneration = m_fieldsTableGeneration;
+}
+
 void LuaObject::luaGetMetatable() const
 {
     auto& cache = metatableCache();

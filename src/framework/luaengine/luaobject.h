@@ -49,6 +49,9 @@ public:
     // Any thread: off the Lua thread the table's release is posted to it.
     void releaseLuaFieldsTable();
     int getFieldsTableRef() const { return m_fieldsTableRef; }
+    // A clone that should act on the same script fields (its event handlers above all) takes this object's
+    // table; the copy must have none of its own yet.
+    void shareLuaFieldsTable(LuaObject& copy) const;
 
     // Pushes the metatable of the dynamic class (nil when its "_mt" global did not exist at the first push).
     void luaGetMetatable() const;

@@ -480,8 +480,11 @@ TEST(ThingCounts, EveryThingIsCountedWhenMadeAndWhenDestroyed)
     {
         TestThing first, second(typeWithFlags(0), Kind::Creature);
         EXPECT_EQ(thingCounts(), countsAfter(alive + 2, destroyed, created + 2));
+        // A copy (an item's clone) is made too: its destruction must not count one more than were made.
+        const TestThing copy(second);
+        EXPECT_EQ(thingCounts(), countsAfter(alive + 3, destroyed, created + 3));
     }
-    EXPECT_EQ(thingCounts(), countsAfter(alive, destroyed + 2, created + 2));
+    EXPECT_EQ(thingCounts(), countsAfter(alive, destroyed + 3, created + 3));
 }
 
 } // namespace

@@ -154,9 +154,9 @@ const ThingsCase kThingsCases[] = {
              g_map.addThing(thing, kTilePos, -1);
          g_map.colorizeThing(walker, Color::red);
          EXPECT_EQ(cup->getColor(), Color::red);
-         EXPECT_EQ(ground->getColor(), Color::alpha);
+         EXPECT_EQ(ground->getColor(), Color::white);
          g_map.removeThingColor(walker);
-         EXPECT_EQ(cup->getColor(), Color::alpha);
+         EXPECT_EQ(cup->getColor(), Color::white);
          g_map.colorizeThing(ground, Color::blue);
          EXPECT_EQ(ground->getColor(), Color::blue);
          // Nothing for a creature on no tile, nor for what is no item.
@@ -164,7 +164,7 @@ const ThingsCase kThingsCases[] = {
          lost->placeAt(kElsewhere);
          g_map.colorizeThing(lost, Color::red);
          g_map.colorizeThing(nullptr, Color::red);
-         EXPECT_EQ(cup->getColor(), Color::alpha);
+         EXPECT_EQ(cup->getColor(), Color::white);
      }},
 };
 

@@ -59,14 +59,6 @@ inline std::vector<std::string> namesOf(const DrawLog& log)
     return names;
 }
 
-inline uint64_t bits(std::initializer_list<ThingFlagAttr> attributes)
-{
-    uint64_t mask = 0;
-    for (const ThingFlagAttr attribute : attributes)
-        mask |= flagBit(attribute);
-    return mask;
-}
-
 // What a test type carries besides its property bits.
 struct TypeShape
 {
@@ -257,7 +249,6 @@ public:
 
     static void registerTestKinds()
     {
-        g_lua.registerClass<Item, Thing>();
         g_lua.registerClass<LocalPlayer, Player>();
         g_lua.registerClass<TestItem, Item>();
         g_lua.registerClass<TestEffect, Effect>();

@@ -26,6 +26,12 @@ const std::string kThingTypeNames =
     "getName getRasterScale getDescription isAmmo isDualWield hasSkillWheelGem getSkillWheelGemQualityId "
     "getSkillWheelGemVocationId getCyclopediaType getProficiencyId getWeaponType getMinimumLevel getImbueSlots "
     "getRestrictVocation";
+const std::string kItemNames =
+    "create clone setCount setSubType setTooltip setTier setQuiverAmmoCount getCount getSubType getCountOrSubType "
+    "getId getTooltip getDurationTime setDurationTime setDecaying isDecaying getTier getCharges getQuiverAmmoCount "
+    "isStackable isMarketable isFluidContainer getMarketData getNpcSaleData getMeanPrice getClothSlot hasWearOut "
+    "hasClockExpire hasExpire hasExpireStop getCyclopediaType getProficiencyId getWeaponType getMinimumLevel "
+    "getImbueSlots getRestrictVocation isDualWield getName";
 const std::string kThingTypeManagerNames =
     "setHdRuntimeUpscale isHdRuntimeUpscale loadAppearances loadStaticData resolveProficienciesFile loadDat "
     "loadMwml isDatLoaded getDatSignature getContentRevision getThingType getThingTypes findThingTypeByAttr "
@@ -40,18 +46,20 @@ TEST_F(ThingScriptApi, TheRegistrationBindsTheNamesInTheirOrder)
     registerFrameworkLuaFunctions();
     run(R"(
         watched = {g_things = true, g_sprites = true, g_spriteAppearances = true, g_game = true,
-                   g_paperdolls = true, ThingType = true, Paperdoll = true}
+                   g_paperdolls = true, ThingType = true, Item = true, Paperdoll = true}
     )");
     run(kRegistrationWatch);
     registerClientLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"),
-              "g_things g_sprites g_spriteAppearances g_game g_paperdolls ThingType Paperdoll");
+              "g_things g_sprites g_spriteAppearances g_game g_paperdolls ThingType Item Paperdoll");
     EXPECT_EQ(eval("table.concat(names.g_sprites, ' ')"), "loadSpr unload isLoaded getSprSignature getSpritesCount");
     EXPECT_EQ(eval("table.concat(names.g_spriteAppearances, ' ')"), "saveSpriteToFile saveSheetToFileBySprite");
     EXPECT_EQ(eval("table.concat(names.ThingType, ' ')"), kThingTypeNames);
     EXPECT_EQ(eval("#names.ThingType"), "89");
     EXPECT_EQ(eval("table.concat(names.g_things, ' ')"), kThingTypeManagerNames);
+    EXPECT_EQ(eval("table.concat(names.Item, ' ')"), kItemNames);
+    EXPECT_EQ(eval("#names.Item"), "38");
     EXPECT_EQ(eval("table.concat(names.g_paperdolls, ' ')"), "getById register remove clear");
     EXPECT_EQ(eval("#names.Paperdoll"), "0");
     EXPECT_EQ(eval("Paperdoll_mt ~= nil and ThingType_mt ~= nil"), "true");

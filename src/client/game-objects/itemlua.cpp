@@ -1,0 +1,49 @@
+#include "client/game-objects/itemlua.h"
+
+#include "client/game-objects/item.h"
+#include "client/game/luavaluecasts_game.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+
+void registerItemLuaFunctions()
+{
+    g_lua.registerClass<Item, Thing>();
+    g_lua.bindStaticFunction<Item>("create", &Item::create);
+    g_lua.bindMemberFunction<Item>("clone", &Item::clone);
+    g_lua.bindMemberFunction<Item>("setCount", &Item::setCount);
+    g_lua.bindMemberFunction<Item>("setSubType", &Item::setSubType);
+    g_lua.bindMemberFunction<Item>("setTooltip", &Item::setTooltip);
+    g_lua.bindMemberFunction<Item>("setTier", &Item::setTier);
+    g_lua.bindMemberFunction<Item>("setQuiverAmmoCount", &Item::setQuiverAmmoCount);
+    g_lua.bindMemberFunction<Item>("getCount", &Item::getCount);
+    g_lua.bindMemberFunction<Item>("getSubType", &Item::getSubType);
+    g_lua.bindMemberFunction<Item>("getCountOrSubType", &Item::getCountOrSubType);
+    g_lua.bindMemberFunction<Item>("getId", &Item::getId);
+    g_lua.bindMemberFunction<Item>("getTooltip", &Item::getTooltip);
+    g_lua.bindMemberFunction<Item>("getDurationTime", &Item::getDurationTime);
+    g_lua.bindMemberFunction<Item>("setDurationTime", &Item::setDurationTime);
+    g_lua.bindMemberFunction<Item>("setDecaying", &Item::setDecaying);
+    g_lua.bindMemberFunction<Item>("isDecaying", &Item::isDecaying);
+    g_lua.bindMemberFunction<Item>("getTier", &Item::getTier);
+    g_lua.bindMemberFunction<Item>("getCharges", &Item::getCharges);
+    g_lua.bindMemberFunction<Item>("getQuiverAmmoCount", &Item::getQuiverAmmoCount);
+    g_lua.bindMemberFunction<Item>("isStackable", &Item::isStackable);
+    g_lua.bindMemberFunction<Item>("isMarketable", &Item::isMarketable);
+    g_lua.bindMemberFunction<Item>("isFluidContainer", &Item::isFluidContainer);
+    g_lua.bindMemberFunction<Item>("getMarketData", &Item::getMarketData);
+    g_lua.bindMemberFunction<Item>("getNpcSaleData", &Item::getNpcSaleData);
+    g_lua.bindMemberFunction<Item>("getMeanPrice", &Item::getMeanPrice);
+    g_lua.bindMemberFunction<Item>("getClothSlot", &Item::getClothSlot);
+    g_lua.bindMemberFunction<Item>("hasWearOut", &Item::hasWearOut);
+    g_lua.bindMemberFunction<Item>("hasClockExpire", &Item::hasClockExpire);
+    g_lua.bindMemberFunction<Item>("hasExpire", &Item::hasExpire);
+    g_lua.bindMemberFunction<Item>("hasExpireStop", &Item::hasExpireStop);
+    g_lua.bindMemberFunction<Item>("getCyclopediaType", &Item::getCyclopediaType);
+    g_lua.bindMemberFunction<Item>("getProficiencyId", &Item::getProficiencyId);
+    g_lua.bindMemberFunction<Item>("getWeaponType", &Item::getWeaponType);
+    g_lua.bindMemberFunction<Item>("getMinimumLevel", &Item::getMinimumLevel);
+    g_lua.bindMemberFunction<Item>("getImbueSlots", &Item::getImbueSlots);
+    g_lua.bindMemberFunction<Item>("getRestrictVocation", &Item::getRestrictVocation);
+    g_lua.bindMemberFunction<Item>("isDualWield", &Item::isDualWield);
+    g_lua.bindMemberFunction<Item>("getName", &Item::getName);
+}

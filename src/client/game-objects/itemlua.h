@@ -1,0 +1,4 @@
+#pragma once
+
+// Item as a script class, with its `create`.
+void registerItemLuaFunctions();
