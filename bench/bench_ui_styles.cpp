@@ -64,18 +64,31 @@ struct StyleWorld : WidgetWorld
     StyleWorld() { g_ui.importStylesFromDocument(styleDocument()); }
 };
 
+// The measured work of one iteration of each side, out of line, so that a callgrind run can count its
+// instructions alone (--toggle-collect on the function).
+[[gnu::noinline]] void cloneAndMergeStyles(const MWMLNodePtr& style, const MWMLNodePtr& widgetNode)
+{
+    for (int i = 0; i < kWidgets; ++i) {
+        const MWMLNodePtr copy = style->clone();
+        copy->merge(*widgetNode);
+        benchmark::DoNotOptimize(copy.get());
+    }
+}
+
+[[gnu::noinline]] void createStyledWidgets(const std::vector<UIWidgetPtr>& parents)
+{
+    for (const auto& parent : parents)
+        benchmark::DoNotOptimize(g_ui.createWidget("Styled", parent).get());
+    g_dispatcher.poll();
+}
+
 void BM_CloneAndMergeStyle(benchmark::State& state)
 {
     const StyleWorld world;
     const MWMLNodePtr style = g_ui.getStyle("Styled");
     const MWMLNodePtr widgetNode = MWMLNode::create("Styled");
-    for (auto _ : state) {
-        for (int i = 0; i < kWidgets; ++i) {
-            const MWMLNodePtr copy = style->clone();
-            copy->merge(*widgetNode);
-            benchmark::DoNotOptimize(copy.get());
-        }
-    }
+    for (auto _ : state)
+        cloneAndMergeStyles(style, widgetNode);
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 
@@ -92,9 +105,7 @@ void BM_CreateWidgetFromStyle(benchmark::State& state)
     }
     g_dispatcher.poll();
     for (auto _ : state) {
-        for (const auto& parent : parents)
-            benchmark::DoNotOptimize(g_ui.createWidget("Styled", parent).get());
-        g_dispatcher.poll();
+        createStyledWidgets(parents);
         state.PauseTiming();
         for (const auto& parent : parents)
             parent->destroyChildren();

@@ -3,12 +3,13 @@
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
-#include "framework/stdext/string.h"
 #include "framework/ui/style/styletranslations.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <string_view>
 
 namespace {
 // Far more than any style needs to settle its states.
@@ -149,7 +150,12 @@ MWMLNodePtr UIWidget::computeStateStyle() const
 
 bool UIWidget::matchesStateConditions(std::string_view conditions) const
 {
-    for (const std::string& condition : stdext::split(conditions, " ")) {
+    // The blank-separated conditions, read in place: a state style is matched at every state change.
+    for (size_t start = 0; start < conditions.size();) {
+        const size_t end = std::min(conditions.find(' ', start), conditions.size());
+        const std::string_view condition = conditions.substr(start, end - start);
+        start = end + 1;
+        if (condition.empty()) continue;
         const bool negated = condition.front() == '!';
         const bool holds = hasState(Fw::translateState(negated ? condition.substr(1) : condition));
         if (holds == negated) return false;

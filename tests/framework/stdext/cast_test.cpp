@@ -3,6 +3,10 @@
 #include "framework/stdext/cast.h"
 
 #include <climits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +103,134 @@ TEST(Cast, StreamReadTypesMustUseTheWholeText)
     PointF point;
     EXPECT_TRUE(stdext::cast(" 1.5 2", point));
     EXPECT_EQ(point, PointF(1.5f, 2.0f));
+}
+
+// The stream-read casts take what the stream extraction takes: white space before each number, a sign, the
+// float forms, a number running straight into the next; and refuse what it refuses.
+TEST(Cast, StreamReadTypesReadEachNumberAsTheStreamExtraction)
+{
+    struct Case
+    {
+        std::string text;
+        bool ok;
+        std::vector<double> values;
+    };
+    const auto check = [](const auto& outcome, const Case& c, const std::string& type) {
+        EXPECT_EQ(outcome.first, c.ok) << type << " '" << c.text << "'";
+        if (c.ok) {
+            EXPECT_EQ(outcome.second, c.values) << type << " '" << c.text << "'";
+        }
+    };
+    const auto castUnsigned = [](const std::string& text) {
+        unsigned out = 7;
+        const bool ok = stdext::cast(text, out);
+        if (!ok) {
+            EXPECT_EQ(out, 7u) << text;
+        }
+        return std::pair{ok, std::vector<double>{double(out)}};
+    };
+    for (const Case& c : std::vector<Case>{{"42", true, {42}},
+                                           {" \t42", true, {42}},
+                                           {"+7", true, {7}},
+                                           {"-1", true, {4294967295.0}},
+                                           {"-4294967295", true, {1}},
+                                           {"4294967295", true, {4294967295.0}},
+                                           {"4294967296", false, {}},
+                                           {"-4294967296", false, {}},
+                                           {"0x10", false, {}},
+                                           {"1.5", false, {}},
+                                           {"-", false, {}},
+                                           {"+-1", false, {}},
+                                           {"   ", false, {}}})
+        check(castUnsigned(c.text), c, "unsigned");
+
+    const auto castPoint = [](const std::string& text) {
+        Point out(5, 5);
+        const bool ok = stdext::cast(text, out);
+        if (!ok) {
+            EXPECT_EQ(out, Point(5, 5)) << text;
+        }
+        return std::pair{ok, std::vector<double>{double(out.x), double(out.y)}};
+    };
+    for (const Case& c : std::vector<Case>{{"3 -4", true, {3, -4}},
+                                           {"3-4", true, {3, -4}},
+                                           {"+1\n+2", true, {1, 2}},
+                                           {"007 08", true, {7, 8}},
+                                           {"2147483647 -2147483648", true, {2147483647.0, -2147483648.0}},
+                                           {"2147483648 0", false, {}},
+                                           {"0 -2147483649", false, {}},
+                                           {"1", false, {}},
+                                           {"1 2 3", false, {}},
+                                           {"1 2.5", false, {}},
+                                           {"1 +", false, {}}})
+        check(castPoint(c.text), c, "Point");
+
+    const auto castPointF = [](const std::string& text) {
+        PointF out(5, 5);
+        const bool ok = stdext::cast(text, out);
+        return std::pair{ok, std::vector<double>{double(out.x), double(out.y)}};
+    };
+    for (const Case& c : std::vector<Case>{{"1.5 2", true, {1.5, 2}},
+                                           {"1.5.5", true, {1.5, 0.5}},
+                                           {"1e3 -2.5E-1", true, {1000, -0.25}},
+                                           {".5 5.", true, {0.5, 5}},
+                                           {"+.25 -0", true, {0.25, 0}},
+                                           {"1e-50 0", true, {0, 0}},
+                                           {"1e39 0", false, {}},
+                                           {"1e 2", false, {}},
+                                           {"1e+ 2", false, {}},
+                                           {". 1", false, {}},
+                                           {"inf 1", false, {}},
+                                           {"nan 1", false, {}},
+                                           {"0x1p3 1", false, {}}})
+        check(castPointF(c.text), c, "PointF");
+
+    const auto castRect = [](const std::string& text) {
+        Rect out;
+        const bool ok = stdext::cast(text, out);
+        return std::pair{ok, std::vector<double>{double(out.x1), double(out.y1), double(out.x2), double(out.y2)}};
+    };
+    for (const Case& c : std::vector<Case>{{"10 20 5 6", true, {10, 20, 14, 25}},
+                                           {"-1 -1 1 1", true, {-1, -1, -1, -1}},
+                                           {"10 20 5", false, {}},
+                                           {"10 20 5 6 ", false, {}}})
+        check(castRect(c.text), c, "Rect");
+
+    SizeF size;
+    EXPECT_TRUE(stdext::cast("2.5 1e1", size));
+    EXPECT_EQ(size, SizeF(2.5f, 10.0f));
+}
+
+// Short texts of the characters numbers are made of, read by the casts and by the stream extraction itself:
+// both must accept the same texts and give the same values.
+TEST(Cast, StreamReadTypesAgreeWithTheStreamExtractionOnGeneratedTexts)
+{
+    std::mt19937 random(87);
+    const std::string alphabet = " 0123456789+-.eE\tx";
+    const auto text = [&] {
+        std::string result;
+        for (size_t length = random() % 9; length > 0; --length)
+            result += alphabet[random() % alphabet.size()];
+        return result;
+    };
+    const auto agree = [](const std::string& t, auto value) {
+        auto streamed = value;
+        const bool byStream = stdext::cast_by_stream(t, streamed);
+        const bool byCast = stdext::cast(t, value);
+        EXPECT_EQ(byCast, byStream) << "'" << t << "'";
+        if (byCast && byStream) {
+            EXPECT_EQ(value, streamed) << "'" << t << "'";
+        }
+        return byCast;
+    };
+    int accepted = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string t = text();
+        accepted += agree(t, 0u) + agree(t, Point()) + agree(t, PointF()) + agree(t, Size()) + agree(t, SizeF()) +
+                    agree(t, Rect()) + agree(t, RectF());
+    }
+    // The texts reach both outcomes often.
+    EXPECT_GT(accepted, 1000);
 }
 
 TEST(Cast, NumbersAndPointsToText)

@@ -3,7 +3,10 @@
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/ui/declarations.h"
 
+#include <absl/container/flat_hash_map.h>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,17 @@ struct StyleKey
     std::string_view key;
     void (*read)(UIWidget& widget, const MWMLNodePtr& node);
 };
+
+// The readers of one pass by their keys; a key listed twice keeps its first reader.
+using StyleKeyTable = absl::flat_hash_map<std::string_view, decltype(StyleKey::read)>;
+inline StyleKeyTable makeStyleKeyTable(std::initializer_list<std::span<const StyleKey>> lists)
+{
+    StyleKeyTable table;
+    for (const auto& keys : lists)
+        for (const StyleKey& key : keys)
+            table.try_emplace(key.key, key.read);
+    return table;
+}
 
 // The attribute's value as written.
 inline std::string styleText(const MWMLNodePtr& node) { return node->value<std::string>(); }

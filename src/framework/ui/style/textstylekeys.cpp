@@ -88,7 +88,7 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
 
     using W = UIWidget;
     using N = const MWMLNodePtr&;
-    static constexpr StyleKey keys[] = {
+    static constexpr StyleKey textKeys[] = {
         {"text", [](W& w, N n) { w.setText(styleText(n)); }},
         {"text-align", [](W& w, N n) { w.setTextAlign(Fw::translateAlignment(styleText(n))); }},
         {"text-offset", [](W& w, N n) { w.setTextOffset(n->value<Point>()); }},
@@ -115,6 +115,7 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
         {"text-overflow-length", [](W& w, N n) { w.setTextOverflowLength(overflowLengthOf(n)); }},
         {"text-overflow-character", [](W& w, N n) { w.setTextOverflowCharacter(styleText(n)); }},
     };
+    static const StyleKeyTable keys = makeStyleKeyTable({textKeys});
     for (const MWMLNodePtr& attribute : styleNode->children()) {
         if (isDestroyed()) return;
         const std::string tag = attribute->tag();
@@ -122,7 +123,6 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
             if (!trueType.named) setFont(styleText(attribute));
             continue;
         }
-        for (const StyleKey& key : keys)
-            if (key.key == tag) key.read(*this, attribute);
+        if (const auto key = keys.find(tag); key != keys.end()) key->second(*this, attribute);
     }
 }
