@@ -1,7 +1,8 @@
 // Widgets made from a style of 30 attributes against the markup work alone, in the same run: g_ui.createWidget
 // of the style for 1,000 widgets (the style copied and merged with the widget's node, the widget created by its
 // script class, attached, the attributes applied, the state style computed, the queued geometry events run)
-// against copying and merging the same nodes 1,000 times. Tearing the widgets down is not measured.
+// against copying and merging the same nodes 1,000 times, the copies kept as the widgets keep theirs. Tearing
+// the widgets and the copies down is not measured.
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/ui/uimanager.h"
@@ -66,12 +67,13 @@ struct StyleWorld : WidgetWorld
 
 // The measured work of one iteration of each side, out of line, so that a callgrind run can count its
 // instructions alone (--toggle-collect on the function).
-[[gnu::noinline]] void cloneAndMergeStyles(const MWMLNodePtr& style, const MWMLNodePtr& widgetNode)
+[[gnu::noinline]] void cloneAndMergeStyles(const MWMLNodePtr& style, const MWMLNodePtr& widgetNode,
+                                          std::vector<MWMLNodePtr>& copies)
 {
     for (int i = 0; i < kWidgets; ++i) {
         const MWMLNodePtr copy = style->clone();
         copy->merge(*widgetNode);
-        benchmark::DoNotOptimize(copy.get());
+        copies.push_back(copy);
     }
 }
 
@@ -87,8 +89,14 @@ void BM_CloneAndMergeStyle(benchmark::State& state)
     const StyleWorld world;
     const MWMLNodePtr style = g_ui.getStyle("Styled");
     const MWMLNodePtr widgetNode = MWMLNode::create("Styled");
-    for (auto _ : state)
-        cloneAndMergeStyles(style, widgetNode);
+    std::vector<MWMLNodePtr> copies;
+    copies.reserve(kWidgets);
+    for (auto _ : state) {
+        cloneAndMergeStyles(style, widgetNode, copies);
+        state.PauseTiming();
+        copies.clear();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
 

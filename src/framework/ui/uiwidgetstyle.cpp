@@ -3,11 +3,11 @@
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
+#include "framework/ui/style/stylekey.h"
 #include "framework/ui/style/styletranslations.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 #include <string_view>
 
@@ -150,17 +150,14 @@ MWMLNodePtr UIWidget::computeStateStyle() const
 
 bool UIWidget::matchesStateConditions(std::string_view conditions) const
 {
-    // The blank-separated conditions, read in place: a state style is matched at every state change.
-    for (size_t start = 0; start < conditions.size();) {
-        const size_t end = std::min(conditions.find(' ', start), conditions.size());
-        const std::string_view condition = conditions.substr(start, end - start);
-        start = end + 1;
-        if (condition.empty()) continue;
+    // Read in place: a state style is matched at every state change.
+    bool matches = true;
+    forEachStyleWord(conditions, " ", [&](std::string_view condition) {
         const bool negated = condition.front() == '!';
-        const bool holds = hasState(Fw::translateState(negated ? condition.substr(1) : condition));
-        if (holds == negated) return false;
-    }
-    return true;
+        if (matches && hasState(Fw::translateState(negated ? condition.substr(1) : condition)) == negated)
+            matches = false;
+    });
+    return matches;
 }
 
 void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)

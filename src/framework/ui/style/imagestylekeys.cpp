@@ -3,6 +3,8 @@
 #include "framework/ui/style/stylekey.h"
 #include "framework/ui/uiwidget.h"
 
+#include <vector>
+
 // The image attributes, read after the base attributes and before the text.
 
 namespace {
@@ -51,9 +53,10 @@ void UIWidget::parseImageStyle(const MWMLNodePtr& styleNode)
     };
     static const StyleKeyTable keys = makeStyleKeyTable({imageKeys});
     // The filtering first, so that a source in the same style loads with it.
-    for (const MWMLNodePtr& attribute : styleNode->children())
+    const std::vector<MWMLNodePtr> attributes = styleNode->children();
+    for (const MWMLNodePtr& attribute : attributes)
         if (attribute->tag() == "image-smooth") setImageSmooth(attribute->value<bool>());
-    for (const MWMLNodePtr& attribute : styleNode->children()) {
+    for (const MWMLNodePtr& attribute : attributes) {
         if (isDestroyed()) return;
         if (const auto key = keys.find(attribute->tag()); key != keys.end()) key->second(*this, attribute);
     }

@@ -4,6 +4,7 @@
 #include "framework/ui/declarations.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -27,6 +28,17 @@ inline StyleKeyTable makeStyleKeyTable(std::initializer_list<std::span<const Sty
         for (const StyleKey& key : keys)
             table.try_emplace(key.key, key.read);
     return table;
+}
+
+// The non-empty pieces of a value between any of the separators, in order, read in place.
+template<typename Visit>
+void forEachStyleWord(std::string_view text, std::string_view separators, Visit&& visit)
+{
+    for (size_t start = text.find_first_not_of(separators); start != std::string_view::npos;) {
+        const size_t end = std::min(text.find_first_of(separators, start), text.size());
+        visit(text.substr(start, end - start));
+        start = text.find_first_not_of(separators, end);
+    }
 }
 
 // The attribute's value as written.
