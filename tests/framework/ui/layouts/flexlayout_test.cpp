@@ -517,6 +517,31 @@ TEST_F(FlexLayout, APassLeftByAnExceptionLeavesNothingRunning)
     EXPECT_EQ(inner->getChildren().front()->getRect(), Rect(0, 0, 30, 50));
 }
 
+// The lists of a pass stay with its level of nesting for the next pass, emptied: a widget a pass laid out
+// goes with its tree, also when it was nested.
+TEST_F(FlexLayout, FinishedPassesHoldNoWidget)
+{
+    const auto outer = container(200, 50);
+    const auto inner = box(outer, DisplayFlex);
+    inner->setFlex("1 1 0px");
+    std::weak_ptr<UIWidget> laidOut;
+    {
+        const auto child = std::make_shared<UIWidget>();
+        child->setHtmlNode(std::make_shared<HtmlNode>());
+        child->setDisplay(DisplayBlock);
+        child->setFlex("0 0 30px");
+        inner->addChild(child);
+        laidOut = child;
+    }
+    layoutFlex(outer);
+    ASSERT_FALSE(laidOut.expired());
+    EXPECT_EQ(laidOut.lock()->getRect(), Rect(0, 0, 30, 50));
+
+    laidOut.lock()->destroy();
+    poll();
+    EXPECT_TRUE(laidOut.expired());
+}
+
 // Each pass lays out its nested containers more than once; a container nested 33 levels deep is skipped with
 // one warning per outermost pass, and the pass still ends in reasonable time.
 TEST_F(FlexLayout, NestingDeeperThan32LevelsIsSkippedWithOneWarning)
