@@ -73,8 +73,7 @@ size_t floatTextLength(std::string_view text)
     return i;
 }
 
-template<typename F>
-bool readFloat(std::string_view& text, F& out)
+template <typename F> bool readFloat(std::string_view& text, F& out)
 {
     skipSpace(text);
     const std::string_view number = text.substr(0, floatTextLength(text));
@@ -107,8 +106,8 @@ bool readStreamNumber(std::string_view& text, int& out)
     bool negative = false;
     unsigned long long magnitude = 0;
     if (!readMagnitude(text, negative, magnitude)) return false;
-    const unsigned long long limit =
-        negative ? 0ull - static_cast<unsigned long long>(std::numeric_limits<int>::min()) : std::numeric_limits<int>::max();
+    const unsigned long long limit = negative ? 0ull - static_cast<unsigned long long>(std::numeric_limits<int>::min())
+                                              : std::numeric_limits<int>::max();
     if (magnitude > limit) return false;
     out = negative ? static_cast<int>(0ll - static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
     return true;

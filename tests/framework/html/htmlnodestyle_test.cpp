@@ -22,13 +22,13 @@ TEST(HtmlNodeStyle, LengthRecordsFollowTheWidthAndHeightStyles)
     EXPECT_FALSE(node->setsLength(true));
     EXPECT_FALSE(node->setsLength(false));
     for (const auto& [property, value, setsWidth, setsHeight] : std::vector<Step>{{"width", "10px", true, false},
-                                                                                 {"height", "auto", true, false},
-                                                                                 {"height", "50%", true, true},
-                                                                                 {"min-width", "", true, true},
-                                                                                 {"width", "auto", false, true},
-                                                                                 {"width", "0", true, true},
-                                                                                 {"height", "", true, false},
-                                                                                 {"Width", "auto", true, false}}) {
+                                                                                  {"height", "auto", true, false},
+                                                                                  {"height", "50%", true, true},
+                                                                                  {"min-width", "", true, true},
+                                                                                  {"width", "auto", false, true},
+                                                                                  {"width", "0", true, true},
+                                                                                  {"height", "", true, false},
+                                                                                  {"Width", "auto", true, false}}) {
         node->setStyle(property, value);
         EXPECT_EQ(node->setsLength(true), setsWidth) << property << ": '" << value << "'";
         EXPECT_EQ(node->setsLength(false), setsHeight) << property << ": '" << value << "'";

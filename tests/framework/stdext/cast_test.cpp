@@ -107,7 +107,10 @@ TEST(Cast, StreamReadTypesMustUseTheWholeText)
 
 // The numbers a cast read, for comparing with a case's numbers.
 std::vector<double> numbersOf(unsigned value) { return {double(value)}; }
-template<typename T> std::vector<double> numbersOf(const TPoint<T>& point) { return {double(point.x), double(point.y)}; }
+template<typename T> std::vector<double> numbersOf(const TPoint<T>& point)
+{
+    return {double(point.x), double(point.y)};
+}
 template<typename T> std::vector<double> numbersOf(const TSize<T>& size) { return {double(size.w), double(size.h)}; }
 template<typename T> std::vector<double> numbersOf(const TRect<T>& rect)
 {
