@@ -539,6 +539,8 @@ TEST_F(FlexLayout, FinishedPassesHoldNoWidget)
 
     laidOut.lock()->destroy();
     poll();
+    // The widget's script object lets go of it when Lua collects it.
+    g_lua.collectGarbage();
     EXPECT_TRUE(laidOut.expired());
 }
 
