@@ -517,31 +517,23 @@ TEST_F(FlexLayout, APassLeftByAnExceptionLeavesNothingRunning)
     EXPECT_EQ(inner->getChildren().front()->getRect(), Rect(0, 0, 30, 50));
 }
 
-// The lists of a pass stay with its level of nesting for the next pass, emptied: a widget a pass laid out
-// goes with its tree, also when it was nested.
+// The lists of a pass stay with its level of nesting for the next pass, emptied: once a pass has ended, no
+// more owners hold a nested item than before it. The boxes stand away from the pointer, so that no hovering
+// holds an item either.
 TEST_F(FlexLayout, FinishedPassesHoldNoWidget)
 {
     const auto outer = container(200, 50);
+    outer->setRect({5000, 5000, 1, 1});
     const auto inner = box(outer, DisplayFlex);
     inner->setFlex("1 1 0px");
-    std::weak_ptr<UIWidget> laidOut;
-    {
-        const auto child = std::make_shared<UIWidget>();
-        child->setHtmlNode(std::make_shared<HtmlNode>());
-        child->setDisplay(DisplayBlock);
-        child->setFlex("0 0 30px");
-        inner->addChild(child);
-        laidOut = child;
-    }
-    layoutFlex(outer);
-    ASSERT_FALSE(laidOut.expired());
-    EXPECT_EQ(laidOut.lock()->getRect(), Rect(0, 0, 30, 50));
-
-    laidOut.lock()->destroy();
+    const auto nested = item(inner, {"0 0 30px"});
     poll();
-    // The widget's script object lets go of it when Lua collects it.
-    g_lua.collectGarbage();
-    EXPECT_TRUE(laidOut.expired());
+    const long owners = nested.use_count();
+
+    layoutFlex(outer);
+    poll();
+    EXPECT_EQ(nested->getWidth(), 30);
+    EXPECT_EQ(nested.use_count(), owners);
 }
 
 // Each pass lays out its nested containers more than once; a container nested 33 levels deep is skipped with
