@@ -1,7 +1,8 @@
 // Widgets made from a style of 30 attributes against the markup work alone, in the same run: g_ui.createWidget
 // of the style for 1,000 widgets (the style copied and merged with the widget's node, the widget created by its
 // script class, attached, the attributes applied, the state style computed, the queued geometry events run)
-// against copying and merging the same nodes 1,000 times. Tearing the widgets down is not measured.
+// against copying and merging the same nodes 1,000 times, the copies kept as the widgets keep theirs. Tearing
+// the widgets and the copies down is not measured.
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/markup/mwmldocument.h"
 #include "framework/ui/uimanager.h"
@@ -64,17 +65,37 @@ struct StyleWorld : WidgetWorld
     StyleWorld() { g_ui.importStylesFromDocument(styleDocument()); }
 };
 
+// The measured work of one iteration of each side, out of line, so that a callgrind run can count its
+// instructions alone (--toggle-collect on the function).
+[[gnu::noinline]] void cloneAndMergeStyles(const MWMLNodePtr& style, const MWMLNodePtr& widgetNode,
+                                          std::vector<MWMLNodePtr>& copies)
+{
+    for (int i = 0; i < kWidgets; ++i) {
+        const MWMLNodePtr copy = style->clone();
+        copy->merge(*widgetNode);
+        copies.push_back(copy);
+    }
+}
+
+[[gnu::noinline]] void createStyledWidgets(const std::vector<UIWidgetPtr>& parents)
+{
+    for (const auto& parent : parents)
+        benchmark::DoNotOptimize(g_ui.createWidget("Styled", parent).get());
+    g_dispatcher.poll();
+}
+
 void BM_CloneAndMergeStyle(benchmark::State& state)
 {
     const StyleWorld world;
     const MWMLNodePtr style = g_ui.getStyle("Styled");
     const MWMLNodePtr widgetNode = MWMLNode::create("Styled");
+    std::vector<MWMLNodePtr> copies;
+    copies.reserve(kWidgets);
     for (auto _ : state) {
-        for (int i = 0; i < kWidgets; ++i) {
-            const MWMLNodePtr copy = style->clone();
-            copy->merge(*widgetNode);
-            benchmark::DoNotOptimize(copy.get());
-        }
+        cloneAndMergeStyles(style, widgetNode, copies);
+        state.PauseTiming();
+        copies.clear();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kWidgets);
 }
@@ -92,9 +113,7 @@ void BM_CreateWidgetFromStyle(benchmark::State& state)
     }
     g_dispatcher.poll();
     for (auto _ : state) {
-        for (const auto& parent : parents)
-            benchmark::DoNotOptimize(g_ui.createWidget("Styled", parent).get());
-        g_dispatcher.poll();
+        createStyledWidgets(parents);
         state.PauseTiming();
         for (const auto& parent : parents)
             parent->destroyChildren();

@@ -91,13 +91,26 @@ std::vector<Point> queryPoints()
     return points;
 }
 
+// The measured work of one iteration of each tree side, out of line, so that a callgrind run can count its
+// instructions alone (--toggle-collect on the function).
+[[gnu::noinline]] void buildAndDropBareTree()
+{
+    auto root = buildBareTree(false);
+    benchmark::DoNotOptimize(root.get());
+}
+
+[[gnu::noinline]] void buildAndDestroyWidgetTree()
+{
+    const auto root = buildWidgetTree(Placement::Unplaced);
+    root->destroy();
+    g_dispatcher.poll();
+}
+
 void BM_BareNodeTree(benchmark::State& state)
 {
     const long before = g_allocations.load();
-    for (auto _ : state) {
-        auto root = buildBareTree(false);
-        benchmark::DoNotOptimize(root.get());
-    }
+    for (auto _ : state)
+        buildAndDropBareTree();
     state.counters["allocs/tree"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
@@ -106,11 +119,8 @@ void BM_WidgetTree(benchmark::State& state)
 {
     const WidgetWorld world;
     const long before = g_allocations.load();
-    for (auto _ : state) {
-        const auto root = buildWidgetTree(Placement::Unplaced);
-        root->destroy();
-        g_dispatcher.poll();
-    }
+    for (auto _ : state)
+        buildAndDestroyWidgetTree();
     state.counters["allocs/tree"] =
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }

@@ -119,3 +119,6 @@ std::ostream& operator<<(std::ostream& out, const Color& color);
 // "hsla(" or a CSS colour name. Text in no known notation leaves the colour unchanged and puts the stream
 // back where the word began, without a failure mark.
 std::istream& operator>>(std::istream& in, Color& color);
+// The whole text as one colour, as that extraction reads it when it has to reach the end of the text; false,
+// the colour unchanged, for anything else, a malformed number included.
+bool readWholeColor(std::string_view text, Color& color);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,25 +67,39 @@ void rewind(std::istream& in, std::istream::pos_type position)
     in.seekg(position);
 }
 
+constexpr std::string_view kStreamSpaces = " \t\n\v\f\r";
+
+// The word after a "#": 3 or 4 digits stand for their doubles; a word of any length other than 6 or 8 (once
+// doubled) is no colour.
+std::optional<Color> hexColor(std::string_view word)
+{
+    std::array<char, 8> digits{};
+    size_t count = word.size();
+    if (count == 3 || count == 4) {
+        for (size_t i = 0; i < count; ++i)
+            digits[2 * i] = digits[2 * i + 1] = word[i];
+        count *= 2;
+    } else if (count == 6 || count == 8) {
+        std::copy(word.begin(), word.end(), digits.begin());
+    } else {
+        return std::nullopt;
+    }
+    const std::string_view pairs(digits.data(), count);
+    const int alpha = count == 8 ? readHexPair(pairs.substr(6, 2)) : 0xFF;
+    return Color(readHexPair(pairs.substr(0, 2)), readHexPair(pairs.substr(2, 2)), readHexPair(pairs.substr(4, 2)),
+                 alpha);
+}
+
 void readHexColor(std::istream& in, Color& color)
 {
     const auto start = in.tellg();
     in.get();
     std::string word;
     in >> word;
-    if (word.size() == 3 || word.size() == 4) {
-        std::string expanded;
-        for (const char c : word)
-            expanded.append(2, c);
-        word = expanded;
-    }
-    if (word.size() != 6 && word.size() != 8) {
+    if (const auto read = hexColor(word))
+        color = *read;
+    else
         rewind(in, start);
-        return;
-    }
-    const int alpha = word.size() == 8 ? readHexPair(std::string_view(word).substr(6, 2)) : 0xFF;
-    color = Color(readHexPair(std::string_view(word).substr(0, 2)), readHexPair(std::string_view(word).substr(2, 2)),
-                  readHexPair(std::string_view(word).substr(4, 2)), alpha);
 }
 
 bool startsWithFunctionalPrefix(std::string_view word)
@@ -204,7 +219,47 @@ std::string asciiLowerCase(std::string text)
     return text;
 }
 
+// A word that is not a "#" form: a fixed name, a functional form (white space inside it left out) or a CSS name.
+std::optional<Color> wordColor(std::string_view word)
+{
+    for (const auto& fixed : kFixedNames)
+        if (word == fixed.name) return fixed.color;
+
+    if (word.find_first_of(kStreamSpaces) == std::string_view::npos) {
+        if (const auto functional = readFunctionalColor(word)) return functional;
+    } else {
+        std::string compact(word);
+        std::erase_if(compact, [](char c) { return kStreamSpaces.find(c) != std::string_view::npos; });
+        if (const auto functional = readFunctionalColor(compact)) return functional;
+    }
+
+    const std::string lowerCase = asciiLowerCase(std::string(word));
+    if (lowerCase == "transparent") return Color(0, 0, 0, 0);
+    return findCssColor(lowerCase);
+}
+
 } // namespace
+
+bool readWholeColor(std::string_view text, Color& color)
+{
+    // A stream reads a "#" form only when the "#" comes first, and reaches the end of the text only when the
+    // colour is one word with nothing after it.
+    const bool hex = text.starts_with('#');
+    if (hex) text.remove_prefix(1);
+    const size_t start = text.find_first_not_of(kStreamSpaces);
+    if (start == std::string_view::npos) return false;
+    const std::string_view word = text.substr(start);
+    if (word.find_first_of(kStreamSpaces) != std::string_view::npos) return false;
+    try {
+        const std::optional<Color> read = hex ? hexColor(word) : wordColor(word);
+        if (!read) return false;
+        color = *read;
+        return true;
+    } catch (const std::exception&) {
+        // The readers' errors for malformed numbers.
+        return false;
+    }
+}
 
 std::istream& operator>>(std::istream& in, Color& color)
 {
@@ -218,30 +273,9 @@ std::istream& operator>>(std::istream& in, Color& color)
     std::string word;
     if (!(in >> word)) return in;
     if (startsWithFunctionalPrefix(word) && word.find(')') == std::string::npos) readRestOfFunctionalForm(in, word);
-
-    for (const auto& fixed : kFixedNames) {
-        if (word == fixed.name) {
-            color = fixed.color;
-            return in;
-        }
-    }
-
-    std::string compact = word;
-    std::erase_if(compact, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-    if (const auto functional = readFunctionalColor(compact)) {
-        color = *functional;
-        return in;
-    }
-
-    const std::string lowerCase = asciiLowerCase(word);
-    if (lowerCase == "transparent") {
-        color = Color(0, 0, 0, 0);
-        return in;
-    }
-    if (const auto css = findCssColor(lowerCase)) {
-        color = *css;
-        return in;
-    }
-    rewind(in, start);
+    if (const auto read = wordColor(word))
+        color = *read;
+    else
+        rewind(in, start);
     return in;
 }

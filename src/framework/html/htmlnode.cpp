@@ -58,6 +58,14 @@ std::string HtmlNode::getStyle(std::string_view property) const
     return value ? *value : std::string();
 }
 
+void HtmlNode::setStyle(const std::string& property, std::string value)
+{
+    const bool setsLength = !value.empty() && value != "auto";
+    if (property == "width") m_setsWidth = setsLength;
+    if (property == "height") m_setsHeight = setsLength;
+    m_styles[property] = std::move(value);
+}
+
 const std::string* HtmlNode::findStyle(std::string_view property) const
 {
     // abseil's own string view: the map looks it up without making a key string.

@@ -40,11 +40,16 @@ public:
     std::string getStyle(std::string_view property) const;
     // The same without a copy; null when it sets none.
     const std::string* findStyle(std::string_view property) const;
-    void setStyle(const std::string& property, std::string value) { m_styles[property] = std::move(value); }
+    void setStyle(const std::string& property, std::string value);
+    // Whether the style gives "width" (true) or "height" (false) a length of its own, not empty and not
+    // "auto"; kept as the styles change, since the layouts ask for every child in every pass.
+    bool setsLength(bool width) const { return width ? m_setsWidth : m_setsHeight; }
 
 private:
     std::weak_ptr<HtmlNode> m_parent;
     std::vector<HtmlNodePtr> m_children;
     UIWidgetPtr m_widget;
     absl::flat_hash_map<std::string, std::string> m_styles;
+    bool m_setsWidth{false};
+    bool m_setsHeight{false};
 };

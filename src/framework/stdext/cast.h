@@ -4,6 +4,7 @@
 #include "framework/geometry/rect.h"
 #include "framework/geometry/size.h"
 #include "framework/stdext/exception.h"
+#include "framework/stdext/streamnumber.h"
 #include "framework/stdext/string.h"
 
 #include <concepts>
@@ -46,9 +47,9 @@ bool cast(const TPoint<T>& point, std::string& out)
     return true;
 }
 
-// Stream extraction that must use up the whole text (trailing white space included); the unsigned
-// integers and the geometric types read this way. A reader that raises its own error (the colour reader
-// does for a malformed number) fails the conversion like any other text that does not read.
+// Stream extraction that must use up the whole text (trailing white space included), for the types that have
+// no reader of their own. A reader that raises its own error fails the conversion like any other text that does
+// not read.
 template<typename R>
 bool cast_by_stream(std::string_view text, R& out)
 {
@@ -63,21 +64,38 @@ bool cast_by_stream(std::string_view text, R& out)
     return true;
 }
 
-inline bool cast(std::string_view text, unsigned& out) { return cast_by_stream(text, out); }
+// The unsigned integers and the geometric types read as the stream extraction would read them, the whole text
+// used up, without building a stream.
+inline bool cast(std::string_view text, unsigned& out)
+{
+    unsigned value = 0;
+    if (!readWholeStreamNumbers(text, value)) return false;
+    out = value;
+    return true;
+}
 template<typename T>
 bool cast(std::string_view text, TPoint<T>& out)
 {
-    return cast_by_stream(text, out);
+    T x{}, y{};
+    if (!readWholeStreamNumbers(text, x, y)) return false;
+    out = TPoint<T>(x, y);
+    return true;
 }
 template<typename T>
 bool cast(std::string_view text, TSize<T>& out)
 {
-    return cast_by_stream(text, out);
+    T width{}, height{};
+    if (!readWholeStreamNumbers(text, width, height)) return false;
+    out = TSize<T>(width, height);
+    return true;
 }
 template<typename T>
 bool cast(std::string_view text, TRect<T>& out)
 {
-    return cast_by_stream(text, out);
+    T x{}, y{}, width{}, height{};
+    if (!readWholeStreamNumbers(text, x, y, width, height)) return false;
+    out = TRect<T>(x, y, width, height);
+    return true;
 }
 
 template<typename R, typename T>

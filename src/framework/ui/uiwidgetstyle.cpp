@@ -3,12 +3,13 @@
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
-#include "framework/stdext/string.h"
+#include "framework/ui/style/stylekey.h"
 #include "framework/ui/style/styletranslations.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
 #include <fmt/format.h>
+#include <string_view>
 
 namespace {
 // Far more than any style needs to settle its states.
@@ -149,12 +150,14 @@ MWMLNodePtr UIWidget::computeStateStyle() const
 
 bool UIWidget::matchesStateConditions(std::string_view conditions) const
 {
-    for (const std::string& condition : stdext::split(conditions, " ")) {
+    // Read in place: a state style is matched at every state change.
+    bool matches = true;
+    forEachStyleWord(conditions, " ", [&](std::string_view condition) {
         const bool negated = condition.front() == '!';
-        const bool holds = hasState(Fw::translateState(negated ? condition.substr(1) : condition));
-        if (holds == negated) return false;
-    }
-    return true;
+        if (matches && hasState(Fw::translateState(negated ? condition.substr(1) : condition)) == negated)
+            matches = false;
+    });
+    return matches;
 }
 
 void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)

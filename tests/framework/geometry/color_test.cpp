@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iomanip>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "framework/geometry/color.h"
+#include "framework/stdext/cast.h"
 #include "framework/stdext/exception.h"
 
 namespace {
@@ -190,6 +193,78 @@ TEST(Color, MalformedNumbersRaiseTheirErrors)
     std::istringstream huge("rgb(99999999999,0,0)");
     EXPECT_THROW(huge >> color, std::out_of_range);
     EXPECT_EQ(color, Color::darkBlue);
+}
+
+// What a read of the whole text gives: the colour's bytes, or "refused" with the colour left as it was.
+std::string wholeTextOutcome(const std::function<bool(Color&)>& read)
+{
+    Color color = Color::darkBlue;
+    if (!read(color)) return color == Color::darkBlue ? "refused" : "refused but changed";
+    std::ostringstream out;
+    out << bytesOf(color);
+    return out.str();
+}
+
+// The stream extraction that has to reach the end of the text, its errors taken as refusals.
+std::string wholeTextByStream(const std::string& text)
+{
+    return wholeTextOutcome([&](Color& color) { return stdext::cast_by_stream(text, color); });
+}
+
+std::string wholeTextDirect(const std::string& text)
+{
+    return wholeTextOutcome([&](Color& color) { return readWholeColor(text, color); });
+}
+
+// A colour that must be the whole text is read as the stream reads it up to the text's end: white space only
+// where the stream skips it, nothing after the colour.
+TEST(Color, WholeTextReadsAsTheStreamReadingToTheEnd)
+{
+    struct Case
+    {
+        std::string text;
+        std::string outcome;
+    };
+    for (const auto& [text, outcome] : std::vector<Case>{{"#ff0000", "255,0,0,255"},
+                                                         {"#12345678", "18,52,86,120"},
+                                                         {"# fff", "255,255,255,255"},
+                                                         {"#f08 ", "refused"},
+                                                         {" #f08", "refused"},
+                                                         {"#fffff", "refused"},
+                                                         {"#", "refused"},
+                                                         {"#ggg", "refused"},
+                                                         {"#00ff00zz", "refused"},
+                                                         {"white", "255,255,255,255"},
+                                                         {" \tred", "255,0,0,255"},
+                                                         {"red ", "refused"},
+                                                         {"re d", "refused"},
+                                                         {"Green", "0,128,0,255"},
+                                                         {"TransParent", "0,0,0,0"},
+                                                         {"rgba(255,0,0,0.5)", "255,0,0,128"},
+                                                         {"hsl(120,100%,50%)", "0,255,0,255"},
+                                                         {"rgb(1, 2, 3)", "refused"},
+                                                         {"rgb(1,2", "refused"},
+                                                         {"rgb(a,0,0)", "refused"},
+                                                         {"rgb(99999999999,0,0)", "refused"},
+                                                         {"nosuchcolour", "refused"},
+                                                         {"", "refused"},
+                                                         {"  ", "refused"}}) {
+        EXPECT_EQ(wholeTextDirect(text), outcome) << "'" << text << "'";
+        EXPECT_EQ(wholeTextByStream(text), outcome) << "'" << text << "'";
+    }
+}
+
+TEST(Color, WholeTextAgreesWithTheStreamOnGeneratedTexts)
+{
+    std::mt19937 random(87);
+    const std::vector<std::string> pieces = {"#", "f", "0", "8", "a", "g", " ", "rgb(", "rgba(", "hsl(", ",",
+                                             ")", "%", ".", "-", "1", "red", "Teal", "transparent", "\t"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (size_t count = random() % 6; count > 0; --count)
+            text += pieces[random() % pieces.size()];
+        EXPECT_EQ(wholeTextDirect(text), wholeTextByStream(text)) << "'" << text << "'";
+    }
 }
 
 TEST(Color, NumbersThatAreNotNumbersReadAsZero)

@@ -1,8 +1,12 @@
 #include "framework/geometry/color.h"
 #include "framework/geometry/rect.h"
 #include "framework/stdext/cast.h"
+#include "framework/stdext/demangle.h"
 
 #include <climits>
+#include <random>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +103,116 @@ TEST(Cast, StreamReadTypesMustUseTheWholeText)
     PointF point;
     EXPECT_TRUE(stdext::cast(" 1.5 2", point));
     EXPECT_EQ(point, PointF(1.5f, 2.0f));
+}
+
+// The numbers a cast read, for comparing with a case's numbers.
+std::vector<double> numbersOf(unsigned value) { return {double(value)}; }
+template<typename T> std::vector<double> numbersOf(const TPoint<T>& point)
+{
+    return {double(point.x), double(point.y)};
+}
+template<typename T> std::vector<double> numbersOf(const TSize<T>& size) { return {double(size.w), double(size.h)}; }
+template<typename T> std::vector<double> numbersOf(const TRect<T>& rect)
+{
+    return {double(rect.x1), double(rect.y1), double(rect.x2), double(rect.y2)};
+}
+
+struct StreamCastCase
+{
+    std::string text;
+    bool ok;
+    std::vector<double> numbers;
+};
+
+// Each text through the cast to T, from `initial`: accepted with those numbers, or refused with the output
+// left as it was.
+template<typename T> void expectStreamCasts(const T& initial, const std::vector<StreamCastCase>& cases)
+{
+    for (const auto& [text, ok, numbers] : cases) {
+        T out = initial;
+        EXPECT_EQ(stdext::cast(text, out), ok) << stdext::undecorated_type_name<T>() << " '" << text << "'";
+        EXPECT_EQ(numbersOf(out), ok ? numbers : numbersOf(initial)) << "'" << text << "'";
+    }
+}
+
+// The stream-read casts take what the stream extraction takes: white space before each number, a sign, the
+// float forms, a number running straight into the next; and refuse what it refuses.
+TEST(Cast, StreamReadTypesReadEachNumberAsTheStreamExtraction)
+{
+    expectStreamCasts(7u, {{"42", true, {42}},
+                           {" \t42", true, {42}},
+                           {"+7", true, {7}},
+                           {"-1", true, {4294967295.0}},
+                           {"-4294967295", true, {1}},
+                           {"4294967295", true, {4294967295.0}},
+                           {"4294967296", false, {}},
+                           {"-4294967296", false, {}},
+                           {"0x10", false, {}},
+                           {"1.5", false, {}},
+                           {"-", false, {}},
+                           {"+-1", false, {}},
+                           {"   ", false, {}}});
+    expectStreamCasts(Point(5, 5), {{"3 -4", true, {3, -4}},
+                                    {"3-4", true, {3, -4}},
+                                    {"+1\n+2", true, {1, 2}},
+                                    {"007 08", true, {7, 8}},
+                                    {"2147483647 -2147483648", true, {2147483647.0, -2147483648.0}},
+                                    {"2147483648 0", false, {}},
+                                    {"0 -2147483649", false, {}},
+                                    {"1", false, {}},
+                                    {"1 2 3", false, {}},
+                                    {"1 2.5", false, {}},
+                                    {"1 +", false, {}}});
+    expectStreamCasts(PointF(5, 5), {{"1.5 2", true, {1.5, 2}},
+                                     {"1.5.5", true, {1.5, 0.5}},
+                                     {"1e3 -2.5E-1", true, {1000, -0.25}},
+                                     {".5 5.", true, {0.5, 5}},
+                                     {"+.25 -0", true, {0.25, 0}},
+                                     {"1e-50 0", true, {0, 0}},
+                                     {"1e39 0", false, {}},
+                                     {"1e 2", false, {}},
+                                     {"1e+ 2", false, {}},
+                                     {". 1", false, {}},
+                                     {"inf 1", false, {}},
+                                     {"nan 1", false, {}},
+                                     {"0x1p3 1", false, {}}});
+    expectStreamCasts(SizeF(5, 5), {{"2.5 1e1", true, {2.5, 10}}, {"2.5", false, {}}});
+    expectStreamCasts(Rect(), {{"10 20 5 6", true, {10, 20, 14, 25}},
+                               {"-1 -1 1 1", true, {-1, -1, -1, -1}},
+                               {"10 20 5", false, {}},
+                               {"10 20 5 6 ", false, {}}});
+}
+
+// Short texts of the characters numbers are made of, read by the casts and by the stream extraction itself:
+// both must accept the same texts and give the same values.
+TEST(Cast, StreamReadTypesAgreeWithTheStreamExtractionOnGeneratedTexts)
+{
+    std::mt19937 random(87);
+    const std::string alphabet = " 0123456789+-.eE\tx";
+    const auto text = [&] {
+        std::string result;
+        for (size_t length = random() % 9; length > 0; --length)
+            result += alphabet[random() % alphabet.size()];
+        return result;
+    };
+    const auto agree = [](const std::string& t, auto value) {
+        auto streamed = value;
+        const bool byStream = stdext::cast_by_stream(t, streamed);
+        const bool byCast = stdext::cast(t, value);
+        EXPECT_EQ(byCast, byStream) << "'" << t << "'";
+        if (byCast && byStream) {
+            EXPECT_EQ(value, streamed) << "'" << t << "'";
+        }
+        return byCast;
+    };
+    int accepted = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string t = text();
+        accepted += agree(t, 0u) + agree(t, Point()) + agree(t, PointF()) + agree(t, Size()) + agree(t, SizeF()) +
+                    agree(t, Rect()) + agree(t, RectF());
+    }
+    // The texts reach both outcomes often.
+    EXPECT_GT(accepted, 1000);
 }
 
 TEST(Cast, NumbersAndPointsToText)

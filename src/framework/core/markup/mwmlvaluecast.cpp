@@ -54,7 +54,7 @@ std::string quote(std::string_view text)
 
 bool castValue(std::string_view raw, Color& out)
 {
-    return stdext::cast_by_stream(raw, out);
+    return readWholeColor(raw, out);
 }
 
 } // namespace mwml

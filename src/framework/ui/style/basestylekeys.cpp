@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The attributes that every widget understands. Each key acts on its node's value; the readers run in the
@@ -95,10 +96,13 @@ void readBorder(UIWidget& widget, const MWMLNodePtr& node)
 
 void readPadding(UIWidget& widget, const MWMLNodePtr& node)
 {
-    std::vector<int32_t> sides;
-    for (const std::string& piece : stdext::split(styleText(node), " "))
-        sides.push_back(stdext::to_int(piece));
-    switch (sides.size()) {
+    std::array<int32_t, 4> sides{};
+    size_t count = 0;
+    forEachStyleWord(styleText(node), " ", [&](std::string_view piece) {
+        if (count < sides.size()) sides[count] = stdext::to_int(piece);
+        ++count;
+    });
+    switch (count) {
     case 1:
         sides = {sides[0], sides[0], sides[0], sides[0]};
         break;
@@ -121,12 +125,12 @@ void readPadding(UIWidget& widget, const MWMLNodePtr& node)
 
 void readEvents(UIWidget& widget, const MWMLNodePtr& node)
 {
-    for (const std::string& name : stdext::split(styleText(node), " ")) {
+    forEachStyleWord(styleText(node), " ", [&](std::string_view name) {
         if (name == "text-click")
             widget.setEventListener(EVENT_TEXT_CLICK);
         else if (name == "text-hover")
             widget.setEventListener(EVENT_TEXT_HOVER);
-    }
+    });
 }
 
 } // namespace

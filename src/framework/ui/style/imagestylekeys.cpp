@@ -3,6 +3,8 @@
 #include "framework/ui/style/stylekey.h"
 #include "framework/ui/uiwidget.h"
 
+#include <vector>
+
 // The image attributes, read after the base attributes and before the text.
 
 namespace {
@@ -28,7 +30,7 @@ void UIWidget::parseImageStyle(const MWMLNodePtr& styleNode)
 {
     using W = UIWidget;
     using N = const MWMLNodePtr&;
-    static constexpr StyleKey keys[] = {
+    static constexpr StyleKey imageKeys[] = {
         {"image-source", applyImageSource},
         {"image-offset-x", [](W& w, N n) { w.setImageOffsetX(n->value<int>()); }},
         {"image-offset-y", [](W& w, N n) { w.setImageOffsetY(n->value<int>()); }},
@@ -49,13 +51,13 @@ void UIWidget::parseImageStyle(const MWMLNodePtr& styleNode)
         {"image-auto-resize", [](W& w, N n) { w.setImageAutoResize(n->value<bool>()); }},
         {"image-individual-animation", [](W& w, N n) { w.setImageIndividualAnimation(n->value<bool>()); }},
     };
+    static const StyleKeyTable keys = makeStyleKeyTable({imageKeys});
     // The filtering first, so that a source in the same style loads with it.
-    for (const MWMLNodePtr& attribute : styleNode->children())
+    const std::vector<MWMLNodePtr> attributes = styleNode->children();
+    for (const MWMLNodePtr& attribute : attributes)
         if (attribute->tag() == "image-smooth") setImageSmooth(attribute->value<bool>());
-    for (const MWMLNodePtr& attribute : styleNode->children()) {
+    for (const MWMLNodePtr& attribute : attributes) {
         if (isDestroyed()) return;
-        const std::string tag = attribute->tag();
-        for (const StyleKey& key : keys)
-            if (key.key == tag) key.read(*this, attribute);
+        if (const auto key = keys.find(attribute->tag()); key != keys.end()) key->second(*this, attribute);
     }
 }

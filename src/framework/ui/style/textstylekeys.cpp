@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 // The text attributes, read in a pass of their own after the base attributes, so that the text is laid out
 // in the widget's styled rect. The TrueType settings are gathered first: a face is loaded once, with its
@@ -37,6 +38,7 @@ struct TrueTypeStyle
     void read(const MWMLNodePtr& attribute)
     {
         const std::string tag = attribute->tag();
+        if (!tag.starts_with("ttf-") && tag != "stroke") return;
         if (tag == "ttf-font-size")
             size = attribute->value<int32_t>();
         else if (tag == "ttf-font") {
@@ -76,7 +78,8 @@ uint16_t overflowLengthOf(const MWMLNodePtr& node)
 void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
 {
     TrueTypeStyle trueType;
-    for (const MWMLNodePtr& attribute : styleNode->children())
+    const std::vector<MWMLNodePtr> attributes = styleNode->children();
+    for (const MWMLNodePtr& attribute : attributes)
         trueType.read(attribute);
     if (!trueType.file.empty()) {
         const Color& stroke = trueType.strokeColor;
@@ -88,7 +91,7 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
 
     using W = UIWidget;
     using N = const MWMLNodePtr&;
-    static constexpr StyleKey keys[] = {
+    static constexpr StyleKey textKeys[] = {
         {"text", [](W& w, N n) { w.setText(styleText(n)); }},
         {"text-align", [](W& w, N n) { w.setTextAlign(Fw::translateAlignment(styleText(n))); }},
         {"text-offset", [](W& w, N n) { w.setTextOffset(n->value<Point>()); }},
@@ -115,14 +118,14 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
         {"text-overflow-length", [](W& w, N n) { w.setTextOverflowLength(overflowLengthOf(n)); }},
         {"text-overflow-character", [](W& w, N n) { w.setTextOverflowCharacter(styleText(n)); }},
     };
-    for (const MWMLNodePtr& attribute : styleNode->children()) {
+    static const StyleKeyTable keys = makeStyleKeyTable({textKeys});
+    for (const MWMLNodePtr& attribute : attributes) {
         if (isDestroyed()) return;
         const std::string tag = attribute->tag();
         if (tag == "font") {
             if (!trueType.named) setFont(styleText(attribute));
             continue;
         }
-        for (const StyleKey& key : keys)
-            if (key.key == tag) key.read(*this, attribute);
+        if (const auto key = keys.find(tag); key != keys.end()) key->second(*this, attribute);
     }
 }

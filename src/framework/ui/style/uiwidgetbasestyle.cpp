@@ -4,22 +4,9 @@
 #include "framework/ui/style/stylekey.h"
 #include "framework/ui/uiwidget.h"
 
-#include <absl/container/flat_hash_map.h>
 #include <fmt/format.h>
 
 namespace {
-
-using StyleKeyReader = decltype(StyleKey::read);
-using StyleKeyTable = absl::flat_hash_map<std::string_view, StyleKeyReader>;
-
-StyleKeyTable makeKeyTable(std::initializer_list<std::span<const StyleKey>> lists)
-{
-    StyleKeyTable table;
-    for (const auto& keys : lists)
-        for (const StyleKey& key : keys)
-            table.try_emplace(key.key, key.read);
-    return table;
-}
 
 constexpr std::string_view kAnchorPrefix = "anchors.";
 
@@ -60,7 +47,7 @@ void UIWidget::applyLuaFieldAttributes(const std::vector<MWMLNodePtr>& attribute
 
 void UIWidget::applyAttributes(const std::vector<MWMLNodePtr>& attributes)
 {
-    static const StyleKeyTable keys = makeKeyTable({baseStyleKeys(), boxStyleKeys()});
+    static const StyleKeyTable keys = makeStyleKeyTable({baseStyleKeys(), boxStyleKeys()});
     for (const MWMLNodePtr& attribute : attributes) {
         // A handler of an earlier attribute may have destroyed the widget.
         if (isDestroyed()) return;

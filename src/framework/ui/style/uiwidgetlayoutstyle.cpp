@@ -1,11 +1,15 @@
 #include "framework/core/markup/mwmlnode.h"
-#include "framework/stdext/string.h"
 #include "framework/ui/layouts/uianchorlayout.h"
 #include "framework/ui/layouts/uigridlayout.h"
 #include "framework/ui/layouts/uihorizontallayout.h"
 #include "framework/ui/layouts/uiverticallayout.h"
+#include "framework/ui/style/stylekey.h"
 #include "framework/ui/style/styletranslations.h"
 #include "framework/ui/uiwidget.h"
+
+#include <array>
+#include <string>
+#include <string_view>
 
 // The structure keys: which layout places the widget's children, and how the widget's parent places it.
 
@@ -60,10 +64,16 @@ void UIWidget::applyStyleAnchor(std::string_view what, const MWMLNodePtr& node)
         removeAnchor(anchoredEdge);
         return;
     }
-    const std::vector<std::string> target = stdext::split(value, ".");
-    if (target.size() != 2) throw MWMLException(*node, "invalid anchor description");
+    // "widget.edge": exactly two pieces between the points.
+    std::array<std::string_view, 2> target;
+    size_t pieces = 0;
+    forEachStyleWord(value, ".", [&](std::string_view piece) {
+        if (pieces < target.size()) target[pieces] = piece;
+        ++pieces;
+    });
+    if (pieces != target.size()) throw MWMLException(*node, "invalid anchor description");
     const Fw::AnchorEdge hookedEdge = Fw::translateAnchorEdge(target[1]);
     if (anchoredEdge == Fw::AnchorNone) throw MWMLException(*node, "invalid anchor edge");
     if (hookedEdge == Fw::AnchorNone) throw MWMLException(*node, "invalid anchor target edge");
-    addAnchor(anchoredEdge, target[0], hookedEdge);
+    addAnchor(anchoredEdge, std::string(target[0]), hookedEdge);
 }

@@ -1,6 +1,7 @@
 #include "framework/ui/layouts/flex/flexdistribution.h"
 
 #include <gtest/gtest.h>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,9 @@ Line lineOf(const std::vector<ItemSizes>& sizes)
         item.minMain = s.min;
         item.maxMain = s.max;
         item.marginMainStartAuto = s.autoStart;
-        made.line.items.push_back(made.items.size());
         made.items.push_back(item);
     }
+    made.line.items = std::views::iota(size_t{0}, made.items.size());
     return made;
 }
 

@@ -517,6 +517,25 @@ TEST_F(FlexLayout, APassLeftByAnExceptionLeavesNothingRunning)
     EXPECT_EQ(inner->getChildren().front()->getRect(), Rect(0, 0, 30, 50));
 }
 
+// The lists of a pass stay with its level of nesting for the next pass, emptied: once a pass has ended, no
+// more owners hold a nested item than before it. The boxes stand away from the pointer, so that no hovering
+// holds an item either.
+TEST_F(FlexLayout, FinishedPassesHoldNoWidget)
+{
+    const auto outer = container(200, 50);
+    outer->setRect({5000, 5000, 1, 1});
+    const auto inner = box(outer, DisplayFlex);
+    inner->setFlex("1 1 0px");
+    const auto nested = item(inner, {"0 0 30px"});
+    poll();
+    const long owners = nested.use_count();
+
+    layoutFlex(outer);
+    poll();
+    EXPECT_EQ(nested->getWidth(), 30);
+    EXPECT_EQ(nested.use_count(), owners);
+}
+
 // Each pass lays out its nested containers more than once; a container nested 33 levels deep is skipped with
 // one warning per outermost pass, and the pass still ends in reasonable time.
 TEST_F(FlexLayout, NestingDeeperThan32LevelsIsSkippedWithOneWarning)

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <string_view>
 
 // A widget's lengths along one axis of a flex pass: horizontal reads widths, left and right edges; vertical
 // reads heights, top and bottom edges.
@@ -70,11 +69,10 @@ inline bool isContentSized(SizeUnit unit)
 {
     return unit == SizeUnit::Auto || unit == SizeUnit::FitContent;
 }
-// A document style that gives the dimension ("width" or "height") a length of its own, not "auto".
-inline bool setsCssLength(const UIWidget& w, std::string_view property)
+// A document style that gives the width (or the height) a length of its own, not "auto".
+inline bool setsCssLength(const UIWidget& w, bool horizontal)
 {
-    const std::string* value = w.getHtmlNode() ? w.getHtmlNode()->findStyle(property) : nullptr;
-    return value && !value->empty() && *value != "auto";
+    return w.getHtmlNode() && w.getHtmlNode()->setsLength(horizontal);
 }
 inline bool isFlexBox(const UIWidget& w)
 {

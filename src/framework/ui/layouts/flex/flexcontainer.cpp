@@ -12,7 +12,19 @@ bool isHorizontalFlow(FlexDirection direction)
 }
 } // namespace
 
-FlexPass::FlexPass(const UIWidgetPtr& container) : m_containerPtr(container), m_container(*container) {}
+FlexPass::FlexPass(const UIWidgetPtr& container, FlexPassLists& lists)
+    : m_containerPtr(container), m_container(*container), m_lists(lists), m_children(lists.children),
+      m_items(lists.items), m_lines(lists.lines)
+{
+}
+
+FlexPass::~FlexPass()
+{
+    m_items.clear();
+    m_lines.clear();
+    m_lists.moved.clear();
+    m_children.clear();
+}
 
 void FlexPass::setUpContainer()
 {
@@ -42,7 +54,7 @@ void FlexPass::setUpContainer()
     if (m_isItem && !isUnbounded(c, m_horizontal))
         m_mainAuto = m_mainAuto && isHorizontalFlow(parent->getFlexDirection()) != m_horizontal;
 
-    if (m_horizontal && c.getDisplay() == DisplayFlex && !m_isItem && !setsCssLength(c, "width")) {
+    if (m_horizontal && c.getDisplay() == DisplayFlex && !m_isItem && !setsCssLength(c, true)) {
         if (const double available = availableFillWidth(); available > 0.0) m_innerMain = available;
         m_mainAuto = false;
     }

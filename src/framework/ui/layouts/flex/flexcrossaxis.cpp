@@ -35,28 +35,26 @@ void FlexPass::measureRowCrosses()
 {
     if (!m_horizontal) return;
     // Every width first, so that each item's text wraps once, at its final width.
-    std::vector<bool> resized(m_items.size(), false);
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const FlexItem& item = m_items[i];
+    for (FlexItem& item : m_items) {
+        item.widthChanged = false;
         if (!item.crossAuto) continue;
-        UIWidget& child = *item.widget;
+        UIWidget& child = *item.widget();
         const int32_t width = std::max(roundLength(item.mainSize) - borders(child, true), 0);
         if (child.getWidth() == width) continue;
         child.setRect(withExtent(child.getRect(), true, width));
-        queueFlexLayout(item.widget);
-        resized[i] = true;
+        queueFlexLayout(item.widget());
+        item.widthChanged = true;
     }
     flushFlexLayoutQueue();
 
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const FlexItem& item = m_items[i];
-        if (!item.crossAuto || (!resized[i] && !isUnbounded(*item.widget, false))) continue;
-        UIWidget& child = *item.widget;
+    for (const FlexItem& item : m_items) {
+        if (!item.crossAuto || (!item.widthChanged && !isUnbounded(*item.widget(), false))) continue;
+        UIWidget& child = *item.widget();
         if (isFlexBox(child)) {
             HtmlSize width = child.getCssWidth();
             width.needsResolve = false;
             child.setCssSizeRecord(true, width);
-            layoutFlex(item.widget);
+            layoutFlex(item.widget());
         } else {
             child.updateText();
             const UIWidgetList grandchildren = child.getChildren();
@@ -67,7 +65,7 @@ void FlexPass::measureRowCrosses()
 
     for (FlexItem& item : m_items) {
         if (!item.crossAuto) continue;
-        item.contentCross = double(item.widget->getHeight()) + borders(*item.widget, false);
+        item.contentCross = double(item.widget()->getHeight()) + borders(*item.widget(), false);
         item.usedCross = clampedLength(item.contentCross, item.minCross, item.maxCross);
     }
     sizeLineCrosses();
@@ -105,7 +103,7 @@ void FlexPass::alignCrossAxis()
         offset += line.crossSize + spacing.step;
         for (const size_t i : line.items) {
             FlexItem& item = m_items[i];
-            const AlignSelf alignment = alignmentOf(*item.widget);
+            const AlignSelf alignment = alignmentOf(*item.widget());
             const double available = std::max(line.crossSize - item.crossMargins(), 0.0);
             if (alignment == AlignSelf::Stretch && item.crossAuto)
                 item.usedCross = clampedLength(available, item.minCross, item.maxCross);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <ranges>
 #include <vector>
 
 // The records of one flex pass. Lengths are doubles and outer border sizes (the rect's extent plus the two
@@ -14,7 +15,8 @@ inline constexpr double kNoFlexLimit = std::numeric_limits<double>::max();
 
 struct FlexItem
 {
-    UIWidgetPtr widget;
+    // The child's entry in the pass's own list of children, which holds it for the pass.
+    const UIWidgetPtr* owner{nullptr};
     int32_t order{0};
     double grow{0.0};
     double shrink{1.0};
@@ -38,14 +40,29 @@ struct FlexItem
     bool crossAuto{false};
     bool changed{false};
     bool frozen{false}; // reached a limit while the line flexed
+    bool widthChanged{false}; // a row item's width changed before its height was measured
 
+    const UIWidgetPtr& widget() const { return *owner; }
     double outerMain() const { return marginMainStart + mainSize + marginMainEnd; }
     double crossMargins() const { return marginCrossStart + marginCrossEnd; }
 };
 
 struct FlexLine
 {
-    std::vector<size_t> items; // indexes into the pass's items, in placement order
+    // Indexes into the pass's items, in placement order: a line holds items that follow each other.
+    std::ranges::iota_view<size_t, size_t> items;
     double crossSize{0.0};
     double usedMain{0.0};
+};
+
+// What a pass fills, kept by its level of nesting from one pass to the next so that the storage is reused;
+// a pass empties the lists when it ends, so that they hold no widget.
+struct FlexPassLists
+{
+    // The children as the pass found them: scripts that run during the pass may change the container's list.
+    UIWidgetList children;
+    std::vector<FlexItem> items;
+    std::vector<FlexLine> lines;
+    // Indexes of the items whose content is laid out again at their new rects.
+    std::vector<size_t> moved;
 };

@@ -43,7 +43,6 @@ bool FlexPass::takesPart(const UIWidget& child)
 bool FlexPass::collectItems()
 {
     m_children = m_container.getChildren();
-    m_items.reserve(m_children.size());
     for (const auto& child : m_children) {
         if (!takesPart(*child)) continue;
         child->updateHtmlLayout();
@@ -66,7 +65,7 @@ FlexItem FlexPass::measureItem(const UIWidgetPtr& child)
     const bool h = m_horizontal;
     if (!h) measureColumnItemWidth(child);
     FlexItem item;
-    item.widget = child;
+    item.owner = &child;
     item.order = child->getOrder();
     item.grow = std::max(double(child->getFlexGrow()), 0.0);
     item.shrink = std::max(double(child->getFlexShrink()), 0.0);
@@ -87,7 +86,7 @@ FlexItem FlexPass::measureItem(const UIWidgetPtr& child)
     item.maxMain = maximumLength(*child, h);
     item.mainSize = clampedLength(item.flexBase, item.minMain, item.maxMain);
 
-    item.crossAuto = isContentSized(cssSize(*child, !h).unit) || !setsCssLength(*child, h ? "height" : "width");
+    item.crossAuto = isContentSized(cssSize(*child, !h).unit) || !setsCssLength(*child, !h);
     item.minCross = minimumLength(*child, !h);
     item.maxCross = maximumLength(*child, !h);
     item.usedCross = clampedLength(item.contentCross, item.minCross, item.maxCross);
@@ -149,23 +148,22 @@ void FlexPass::measureAtFitContent(const UIWidgetPtr& child, bool horizontal)
 void FlexPass::breakLines()
 {
     m_lines.clear();
-    FlexLine line;
+    size_t first = 0;
     double sum = 0.0;
     for (size_t k = 0; k < m_items.size(); ++k) {
         const double outer = m_items[k].outerMain();
-        if (m_wrap && !line.items.empty() && m_innerMain > 0.0) {
+        if (m_wrap && k > first && m_innerMain > 0.0) {
             sum += m_mainGap;
             // Half a pixel of slack, so that rounding never pushes an item that fits onto the next line.
             if (sum + outer - 0.5 > m_innerMain) {
-                m_lines.push_back(std::move(line));
-                line = {};
+                m_lines.push_back({std::views::iota(first, k)});
+                first = k;
                 sum = 0.0;
             }
         }
-        line.items.push_back(k);
         sum += outer;
     }
-    m_lines.push_back(std::move(line));
+    m_lines.push_back({std::views::iota(first, m_items.size())});
 }
 
 void FlexPass::sizeLineCrosses()

@@ -17,7 +17,7 @@ void layoutFlex(const UIWidgetPtr& container)
         return;
     }
     const FlexNestingLevel level(*container);
-    FlexPass pass(container);
+    FlexPass pass(container, currentFlexPassLists());
     if (laidOut && laidOut->size() == rect.size())
         pass.moveContent(rect.topLeft() - laidOut->topLeft());
     else

@@ -14,7 +14,11 @@ class UIWidget;
 class FlexPass
 {
 public:
-    explicit FlexPass(const UIWidgetPtr& container);
+    // `lists` are the ones of the pass's level of nesting.
+    FlexPass(const UIWidgetPtr& container, FlexPassLists& lists);
+    ~FlexPass();
+    FlexPass(const FlexPass&) = delete;
+    FlexPass& operator=(const FlexPass&) = delete;
     void run();
     // The items where a pass of the moved container would put them: where they are, moved by the offset; then
     // their own content, as after a pass.
@@ -73,8 +77,8 @@ private:
     double m_maxMainInner{kNoFlexLimit};
     double m_linesTotal{0.0};
     std::optional<double> m_ancestorContentWidth;
-    // The children as the pass found them: scripts that run during the pass may change the container's list.
-    UIWidgetList m_children;
-    std::vector<FlexItem> m_items;
-    std::vector<FlexLine> m_lines;
+    FlexPassLists& m_lists;
+    UIWidgetList& m_children;
+    std::vector<FlexItem>& m_items;
+    std::vector<FlexLine>& m_lines;
 };

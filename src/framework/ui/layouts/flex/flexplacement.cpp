@@ -37,7 +37,7 @@ void FlexPass::placeItems()
     const int32_t left = origin.x1 + m_container.getPaddingLeft();
     const int32_t top = origin.y1 + m_container.getPaddingTop();
     for (FlexItem& item : m_items) {
-        UIWidget& child = *item.widget;
+        UIWidget& child = *item.widget();
         const double x = m_horizontal ? item.mainPos : item.crossPos;
         const double y = m_horizontal ? item.crossPos : item.mainPos;
         const double outerWidth = m_horizontal ? item.mainSize : item.usedCross;
@@ -70,15 +70,18 @@ void FlexPass::fitContainer()
 
 void FlexPass::layOutNestedContent()
 {
-    UIWidgetList moved;
-    for (const FlexItem& item : m_items) {
-        if (!item.changed || !item.widget->hasChildren()) continue;
-        queueFlexLayout(item.widget);
-        moved.push_back(item.widget);
+    std::vector<size_t>& moved = m_lists.moved;
+    moved.clear();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const FlexItem& item = m_items[i];
+        if (!item.changed || !item.widget()->hasChildren()) continue;
+        queueFlexLayout(item.widget());
+        moved.push_back(i);
     }
     flushFlexLayoutQueue();
 
-    for (const auto& widget : moved) {
+    for (const size_t i : moved) {
+        const UIWidgetPtr& widget = m_items[i].widget();
         if (isFlexBox(*widget)) {
             // Pinned to the size this pass gave it, so that it does not measure itself again.
             const HtmlSize width = widget->getCssWidth();
@@ -106,7 +109,7 @@ void FlexPass::moveContent(const Point& offset)
     for (const auto& child : m_children) {
         if (!takesPart(*child)) continue;
         FlexItem item;
-        item.widget = child;
+        item.owner = &child;
         item.changed = child->setRect(saturatedTranslation(child->getRect(), offset));
         m_items.push_back(std::move(item));
     }

@@ -20,6 +20,7 @@ struct FlexThreadState
 {
     int32_t depth{0};
     std::array<FlexLevelQueue, kMaxFlexNesting> levels;
+    std::array<FlexPassLists, kMaxFlexNesting> passLists;
     // The container is held so that no new widget takes its address while the pass runs.
     absl::flat_hash_map<const UIWidget*, std::pair<UIWidgetPtr, Rect>> laidOut;
     bool depthWarned{false};
@@ -120,6 +121,11 @@ std::optional<Rect> rememberedFlexLayout(const UIWidget& container)
 void rememberFlexLayout(const UIWidgetPtr& container)
 {
     if (t_flex.depth > 0) t_flex.laidOut[container.get()] = {container, container->getRect()};
+}
+
+FlexPassLists& currentFlexPassLists()
+{
+    return t_flex.passLists.at(static_cast<size_t>(t_flex.depth - 1));
 }
 
 bool takeFlexDepthWarning()

@@ -2,6 +2,7 @@
 
 #include "framework/geometry/rect.h"
 #include "framework/ui/declarations.h"
+#include "framework/ui/layouts/flex/flexitem.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,9 @@ private:
 // of its own.
 std::optional<Rect> rememberedFlexLayout(const UIWidget& container);
 void rememberFlexLayout(const UIWidgetPtr& container);
+
+// The lists of the pass at the current level (1 to kMaxFlexNesting).
+FlexPassLists& currentFlexPassLists();
 
 // The depth warning is logged once per outermost pass; true the first time it is asked for in a pass.
 bool takeFlexDepthWarning();
