@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <random>
+#include <type_traits>
 
 namespace {
 
@@ -27,7 +28,8 @@ public:
     Placeholder(ThingTypePtr type, uint16_t id) : m_type(std::move(type))
     {
         this->m_id = id;
-        this->setId(id);
+        // An item's own setter checks the id against the loaded item types, which a synthetic map has none of.
+        if constexpr (std::is_base_of_v<Creature, Kind>) this->setId(id);
     }
     ThingType* getThingType() const override { return m_type.get(); }
 
