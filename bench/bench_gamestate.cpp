@@ -5,6 +5,7 @@
 #include "client/game/luavaluecasts_game.h"
 #include "client/game/messagemode.h"
 #include "client/protocol/protocolgame.h"
+#include "luastate.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -87,19 +88,6 @@ void BM_ModeFromServerGame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kOperations);
 }
 
-lua_State* g_state = nullptr;
-
-// The conversions work on g_lua's state; the anchor reaches the same state through a native call.
-lua_State* currentState()
-{
-    g_lua.pushCFunction([](lua_State* state) {
-        g_state = state;
-        return 0;
-    });
-    g_lua.call(0, 0);
-    return g_state;
-}
-
 Outfit everyPart()
 {
     Outfit outfit;
@@ -128,7 +116,7 @@ void BM_OutfitRawTable(benchmark::State& state)
 {
     g_lua.init();
     enableOutfitFeatures();
-    lua_State* L = currentState();
+    lua_State* L = currentLuaState();
     const Outfit outfit = everyPart();
     const auto set = [L](const char* key, lua_Integer value) {
         lua_pushinteger(L, value);

@@ -1,29 +1,17 @@
 // Pushing values to Lua: a Rect through its conversion against the raw calls that build the same table,
 // in the same run.
 #include "framework/luaengine/luavaluecasts.h"
+#include "luastate.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 constexpr int kPushes = 1000;
 
-lua_State* g_state = nullptr;
-
-// The conversions work on g_lua's state; the anchor reaches the same state through a native call.
-lua_State* currentState()
-{
-    g_lua.pushCFunction([](lua_State* state) {
-        g_state = state;
-        return 0;
-    });
-    g_lua.call(0, 0);
-    return g_state;
-}
-
 void BM_RawTable(benchmark::State& state)
 {
     g_lua.init();
-    lua_State* L = currentState();
+    lua_State* L = currentLuaState();
     const Rect rect(10, 20, 30, 40);
     for (auto _ : state) {
         for (int i = 0; i < kPushes; ++i) {

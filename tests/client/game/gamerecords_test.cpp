@@ -15,19 +15,6 @@ protected:
         g_lua.evaluateExpression(expression);
         return g_lua.popAs<T>();
     }
-    template <typename T> void setGlobal(const char* name, const T& value)
-    {
-        luavalue_push(value);
-        g_lua.setGlobal(name);
-    }
-    // The table's keys and values, sorted by key, as "key=value" joined by spaces.
-    std::string contents(const char* global)
-    {
-        return eval(fmt::format("(function(t) local keys = {{}} for k in pairs(t) do keys[#keys + 1] = k end "
-                                "table.sort(keys) for i, k in ipairs(keys) do keys[i] = k .. '=' .. "
-                                "tostring(t[k]) end return table.concat(keys, ' ') end)({})",
-                                global));
-    }
 };
 
 TEST_F(GameRecords, AKeyThatIsMissingOrOfAnotherKindReadsAsZeroAndWideValuesKeepTheirLowBits)
@@ -61,9 +48,9 @@ TEST_F(GameRecords, OnlyTheInvalidPositionIsNil)
     setGlobal("invalid", Position{65535, 65535, 255});
     EXPECT_EQ(eval("tostring(invalid)"), "nil");
     setGlobal("slot", Position{65535, 3, 0});
-    EXPECT_EQ(contents("slot"), "x=65535 y=3 z=0");
+    EXPECT_EQ(tableContents("slot"), "x=65535 y=3 z=0");
     setGlobal("container", Position{65535, 0x41, 2});
-    EXPECT_EQ(contents("container"), "x=65535 y=65 z=2");
+    EXPECT_EQ(tableContents("container"), "x=65535 y=65 z=2");
 }
 
 TEST_F(GameRecords, AnNpcListTakesTheTablesAmongItsEntriesAndAppends)
@@ -104,13 +91,13 @@ TEST_F(GameRecords, MarketDataUnjustifiedPointsAndGemsGoBackAndForth)
 
     const UnjustifiedPoints points{1, 2, 3, 4, 5, 6, 7};
     setGlobal("points", points);
-    EXPECT_EQ(contents("points"), "killsDay=1 killsDayRemaining=2 killsMonth=5 killsMonthRemaining=6 killsWeek=3 "
+    EXPECT_EQ(tableContents("points"), "killsDay=1 killsDayRemaining=2 killsMonth=5 killsMonthRemaining=6 killsWeek=3 "
                                   "killsWeekRemaining=4 skullTime=7");
     EXPECT_EQ(read<UnjustifiedPoints>("points"), points);
     EXPECT_EQ(read<UnjustifiedPoints>("{killsDay = 257}"), (UnjustifiedPoints{1, 0, 0, 0, 0, 0, 0}));
 
     setGlobal("gem", WheelGem{65535, 1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(contents("gem"),
+    EXPECT_EQ(tableContents("gem"),
               "gemDomain=2 gemID=65535 gemType=3 lesserBonus=4 locked=1 regularBonus=5 supremeBonus=6");
     const WheelGem gem = read<WheelGem>("gem");
     EXPECT_EQ(gem.gemID, 65535);

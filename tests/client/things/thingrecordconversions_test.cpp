@@ -15,21 +15,6 @@ constexpr auto kFamiliars = static_cast<Mwk::GameFeature>(123);
 class ThingRecordConversions : public LuaTest
 {
 protected:
-    template <typename T> void setGlobal(const char* name, const T& value)
-    {
-        luavalue_push(value);
-        g_lua.setGlobal(name);
-    }
-
-    // The table's keys and values, sorted by key, as "key=value" joined by spaces.
-    std::string contents(const char* global)
-    {
-        return eval(fmt::format("(function(t) local keys = {{}} for k in pairs(t) do keys[#keys + 1] = k end "
-                                "table.sort(keys) for i, k in ipairs(keys) do keys[i] = k .. '=' .. "
-                                "tostring(t[k]) end return table.concat(keys, ' ') end)({})",
-                                global));
-    }
-
     static Outfit lookOfADragon()
     {
         Outfit outfit;
@@ -54,13 +39,13 @@ protected:
 TEST_F(ThingRecordConversions, MarketDataAndNpcSales)
 {
     setGlobal("market", MarketData{"sword", 17, 20, 0x12, 3264, 3265});
-    EXPECT_EQ(contents("market"),
+    EXPECT_EQ(tableContents("market"),
               "category=17 name=sword requiredLevel=20 restrictVocation=18 showAs=3264 tradeAs=3265");
 
     setGlobal("sales", std::vector<NPCData>{{"Nira", "Harbour", 50, 4000000000u, 3031, ""},
                                             {"Oskar", "Mill", 0, 12, 0, "gold token"}});
     EXPECT_EQ(eval("#sales"), "2");
-    EXPECT_EQ(contents("sales[1]"), "buyPrice=4000000000 currencyObjectTypeId=3031 currencyQuestFlagDisplayName= "
+    EXPECT_EQ(tableContents("sales[1]"), "buyPrice=4000000000 currencyObjectTypeId=3031 currencyQuestFlagDisplayName= "
                                     "location=Harbour name=Nira salePrice=50");
     EXPECT_EQ(eval("sales[2].currencyQuestFlagDisplayName .. '/' .. sales[2].buyPrice"), "gold token/12");
 }
@@ -87,7 +72,7 @@ TEST_F(ThingRecordConversions, OutfitKeysFollowTheFeatures)
         for (Mwk::GameFeature feature : c.features)
             g_game.enableFeature(feature);
         setGlobal("outfit", lookOfADragon());
-        EXPECT_EQ(contents("outfit"), c.expected);
+        EXPECT_EQ(tableContents("outfit"), c.expected);
     }
 }
 
@@ -97,7 +82,7 @@ TEST_F(ThingRecordConversions, RacesCarryTheirOutfitAsATable)
     protocol.features({kAddons});
     setGlobal("race", RaceType{4000000001u, "Dragon Lord", lookOfADragon(), true});
     EXPECT_EQ(eval("race.raceId .. ' ' .. race.name .. ' ' .. tostring(race.boss)"), "4000000001 Dragon Lord true");
-    EXPECT_EQ(contents("race.outfit"), "addons=3 auxType=2 body=2 feet=4 head=1 legs=3 type=34");
+    EXPECT_EQ(tableContents("race.outfit"), "addons=3 auxType=2 body=2 feet=4 head=1 legs=3 type=34");
     setGlobal("plain", RaceType{});
     EXPECT_EQ(eval("plain.raceId .. plain.name .. tostring(plain.boss) .. plain.outfit.type"), "0false0");
 }
@@ -105,7 +90,7 @@ TEST_F(ThingRecordConversions, RacesCarryTheirOutfitAsATable)
 TEST_F(ThingRecordConversions, HousesHaveAPositionOnlyWhenItIsValid)
 {
     setGlobal("house", HouseType{12, "Harbour Lane 1", "by the sea", 500, 2, 36, true, false, "Port", {100, 200, 7}});
-    EXPECT_EQ(contents("house"), "beds=2 city=Port description=by the sea gh=true id=12 name=Harbour Lane 1 "
+    EXPECT_EQ(tableContents("house"), "beds=2 city=Port description=by the sea gh=true id=12 name=Harbour Lane 1 "
                                  "position=" +
                                      eval("house.position") + " rent=500 shop=false sqm=36");
     EXPECT_EQ(eval("house.position.x .. ',' .. house.position.y .. ',' .. house.position.z"), "100,200,7");

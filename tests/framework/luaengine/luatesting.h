@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luavaluecasts.h"
 #include "support/logcapture.h"
 
 #include <fmt/format.h>
@@ -36,6 +37,22 @@ protected:
     {
         g_lua.evaluateExpression(fmt::format("tostring({})", expression), "=eval");
         return g_lua.popString();
+    }
+
+    // Pushes the value through its conversion and names it.
+    template <typename T> void setGlobal(const char* name, const T& value)
+    {
+        luavalue_push(value);
+        g_lua.setGlobal(name);
+    }
+
+    // The table of the global's keys and values, sorted by key, as "key=value" joined by spaces.
+    std::string tableContents(std::string_view global)
+    {
+        return eval(fmt::format("(function(t) local keys = {{}} for k in pairs(t) do keys[#keys + 1] = k end "
+                                "table.sort(keys) for i, k in ipairs(keys) do keys[i] = k .. '=' .. "
+                                "tostring(t[k]) end return table.concat(keys, ' ') end)({})",
+                                global));
     }
 
     // Registers a global native function whose body is a plain closure over the interface.
