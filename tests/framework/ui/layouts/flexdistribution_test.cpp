@@ -1,7 +1,6 @@
 #include "framework/ui/layouts/flex/flexdistribution.h"
 
 #include <gtest/gtest.h>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ Line lineOf(const std::vector<ItemSizes>& sizes)
         item.marginMainStartAuto = s.autoStart;
         made.items.push_back(item);
     }
-    made.line.items = std::views::iota(size_t{0}, made.items.size());
+    made.line.items = {0, made.items.size()};
     return made;
 }
 

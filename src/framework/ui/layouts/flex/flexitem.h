@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <ranges>
 #include <vector>
 
 // The records of one flex pass. Lengths are doubles and outer border sizes (the rect's extent plus the two
@@ -47,10 +46,35 @@ struct FlexItem
     double crossMargins() const { return marginCrossStart + marginCrossEnd; }
 };
 
+// The indexes from `first` to one before `last`, walked by a loop. Not std::views::iota: clang 14, which builds
+// the fuzz targets, cannot compile libstdc++'s ranges.
+struct FlexIndexRange
+{
+    struct Iterator
+    {
+        size_t index;
+        size_t operator*() const { return index; }
+        Iterator& operator++()
+        {
+            ++index;
+            return *this;
+        }
+        bool operator==(const Iterator&) const = default;
+    };
+
+    size_t first{0};
+    size_t last{0};
+
+    Iterator begin() const { return {first}; }
+    Iterator end() const { return {last}; }
+    size_t size() const { return last - first; }
+    size_t operator[](size_t k) const { return first + k; }
+};
+
 struct FlexLine
 {
     // Indexes into the pass's items, in placement order: a line holds items that follow each other.
-    std::ranges::iota_view<size_t, size_t> items;
+    FlexIndexRange items;
     double crossSize{0.0};
     double usedMain{0.0};
 };

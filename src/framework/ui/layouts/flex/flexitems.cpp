@@ -156,14 +156,14 @@ void FlexPass::breakLines()
             sum += m_mainGap;
             // Half a pixel of slack, so that rounding never pushes an item that fits onto the next line.
             if (sum + outer - 0.5 > m_innerMain) {
-                m_lines.push_back({std::views::iota(first, k)});
+                m_lines.push_back({{first, k}});
                 first = k;
                 sum = 0.0;
             }
         }
         sum += outer;
     }
-    m_lines.push_back({std::views::iota(first, m_items.size())});
+    m_lines.push_back({{first, m_items.size()}});
 }
 
 void FlexPass::sizeLineCrosses()
