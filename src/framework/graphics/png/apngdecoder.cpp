@@ -110,12 +110,14 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    // Starts on a frame's compressed data, from which its rows are then read one after another.
-    void begin(std::span<const uint8_t> input, uint64_t frameSize)
+    // Starts on a frame's compressed data, the chunks' parts in their order, from which its rows are then read
+    // one after another. The parts must outlive the reads.
+    void begin(const std::vector<std::span<const uint8_t>>& parts, uint64_t frameSize)
     {
         inflateReset(&m_stream);
-        m_stream.next_in = const_cast<Bytef*>(input.data());
-        m_stream.avail_in = uInt(input.size());
+        m_stream.avail_in = 0;
+        m_parts = &parts;
+        m_nextPart = 0;
         m_produced = 0;
         m_frameSize = frameSize;
     }
@@ -126,17 +128,28 @@ public:
     {
         m_stream.next_out = output;
         m_stream.avail_out = uInt(size);
-        const int status = inflate(&m_stream, Z_FINISH);
+        int status = Z_OK;
+        do {
+            // Each chunk's part is inflated where it lies in the file: no copy of the frame's compressed data.
+            if (m_stream.avail_in == 0 && m_nextPart < m_parts->size()) {
+                const std::span<const uint8_t> part = (*m_parts)[m_nextPart++];
+                m_stream.next_in = const_cast<Bytef*>(part.data());
+                m_stream.avail_in = uInt(part.size());
+            }
+            status = inflate(&m_stream, Z_FINISH);
+            if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_STREAM_ERROR)
+                throw DecodeError("image data is corrupt ({})", m_stream.msg ? m_stream.msg : "zlib refused it");
+            if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        } while (m_stream.avail_out > 0 && status != Z_STREAM_END && m_nextPart < m_parts->size());
         m_produced += size - m_stream.avail_out;
-        if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_STREAM_ERROR)
-            throw DecodeError("image data is corrupt ({})", m_stream.msg ? m_stream.msg : "zlib refused it");
-        if (status == Z_MEM_ERROR) throw std::bad_alloc();
         if (m_stream.avail_out > 0)
             throw DecodeError("image data is truncated: {} of {} bytes", m_produced, m_frameSize);
     }
 
 private:
     z_stream m_stream{};
+    const std::vector<std::span<const uint8_t>>* m_parts = nullptr;
+    size_t m_nextPart = 0;
     uint64_t m_produced = 0;
     uint64_t m_frameSize = 0;
 };
@@ -330,13 +343,16 @@ private:
     void finishFrame(bool intoNextSlot)
     {
         const size_t rowBytes = rowBytesOf(m_frame.width);
-        m_inflater.begin(takePendingData(rowBytes), uint64_t(rowBytes + 1) * m_frame.height);
+        checkPendingSize(rowBytes);
+        m_inflater.begin(m_pending, uint64_t(rowBytes + 1) * m_frame.height);
         if (intoNextSlot && m_frame.dispose == DisposePrevious) copySlot(m_slot, m_slot + 1);
 
         ensureSlots(m_slot + 1);
         const size_t stride = size_t(m_result.width) * 4;
         uint8_t* origin = slot(m_slot) + m_frame.y * stride + size_t(m_frame.x) * 4;
         decodeRows(rowBytes, origin, stride);
+        m_pending.clear();
+        m_pendingBytes = 0;
         m_decodedAny = true;
 
         if (intoNextSlot && m_frame.dispose != DisposePrevious) {
@@ -349,24 +365,13 @@ private:
         }
     }
 
-    // The frame's compressed data in one piece, checked against the frame's size before memory is spent on it.
-    std::span<const uint8_t> takePendingData(size_t rowBytes)
+    // The frame's compressed data is checked against the frame's size before memory is spent on it.
+    void checkPendingSize(size_t rowBytes) const
     {
         const uint64_t size = uint64_t(rowBytes + 1) * m_frame.height;
         if (size > m_pendingBytes * kMaxDeflateRatio)
             throw DecodeError("image data is truncated: {} compressed bytes for a frame of {} bytes", m_pendingBytes,
                               size);
-        std::span<const uint8_t> compressed = m_pending.front();
-        if (m_pending.size() > 1) {
-            m_compressed.clear();
-            m_compressed.reserve(m_pendingBytes);
-            for (const auto& part : m_pending)
-                m_compressed.insert(m_compressed.end(), part.begin(), part.end());
-            compressed = m_compressed;
-        }
-        m_pending.clear();
-        m_pendingBytes = 0;
-        return compressed;
     }
 
     // Inflates, unfilters and composes the frame in bands of rows small enough to stay in the cache, so that
@@ -432,7 +437,6 @@ private:
 
     std::vector<std::span<const uint8_t>> m_pending;
     size_t m_pendingBytes = 0;
-    std::vector<uint8_t> m_compressed;
     std::vector<uint8_t> m_rows;
     std::vector<uint8_t> m_scratch;
     Inflater m_inflater;
