@@ -1,4 +1,4 @@
-// One keystroke in a 10,000-character multi-line text edit, from the typed character to the finished layout
+// One keystroke in a multi-line text edit of 1,000 and of 10,000 characters, from the typed character to the finished layout
 // (the new text, its displayed form and index maps, the glyph places, the scroll to the cursor and every
 // glyph's screen and texture rect), against the font placing the glyphs of the same text alone. Each
 // iteration types a character in the middle of the text and erases it again: two keystrokes. The
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ constexpr size_t kKeystrokes = 2;
 constexpr size_t kAppends = 1'000;
 
 // Words of 2 to 9 letters and lines of 80 characters.
-std::string benchText(size_t length = kTextLength)
+std::string benchText(size_t length)
 {
     std::string text;
     text.reserve(length);
@@ -42,14 +43,16 @@ std::string benchText(size_t length = kTextLength)
     return text;
 }
 
-double g_anchorFastest = 0;
+// The anchor's fastest run per text length.
+std::map<size_t, double> g_anchorFastest;
 
 void BM_FontPlacesTheGlyphs(benchmark::State& state)
 {
+    const auto length = static_cast<size_t>(state.range(0));
     const BitmapFontPtr font = fontbench::proportionalFont();
-    const std::string text = benchText();
+    const std::string text = benchText(length);
     std::vector<Point> positions;
-    g_anchorFastest = fontbench::fastestOf(state, kKeystrokes, [&] {
+    g_anchorFastest[length] = fontbench::fastestOf(state, kKeystrokes, [&] {
         for (size_t keystroke = 0; keystroke < kKeystrokes; ++keystroke) {
             Size box;
             font->calculateGlyphsPositions(text, Fw::AlignTopLeft, positions, &box);
@@ -61,19 +64,21 @@ void BM_FontPlacesTheGlyphs(benchmark::State& state)
 
 void BM_KeystrokeToLayout(benchmark::State& state)
 {
+    const auto length = static_cast<size_t>(state.range(0));
     const WidgetWorld world;
     g_fonts.setDefaultWidgetFont(fontbench::proportionalFont());
     auto edit = std::make_shared<UITextEdit>();
     edit->setMultiline(true);
     edit->setRect({0, 0, 400, 300});
-    edit->setText(benchText());
-    edit->setCursorPos(static_cast<int32_t>(kTextLength / 2));
+    edit->setText(benchText(length));
+    edit->setCursorPos(static_cast<int32_t>(length / 2));
     const double fastest = fontbench::fastestOf(state, kKeystrokes, [&] {
         edit->appendText("x");
         edit->removeCharacter(false);
         benchmark::DoNotOptimize(edit->getTextTotalSize());
     });
-    if (g_anchorFastest > 0) state.counters["vs_anchor"] = fastest / g_anchorFastest;
+    state.counters["us_per_keystroke"] = fastest / kKeystrokes * 1e6;
+    if (g_anchorFastest[length] > 0) state.counters["vs_anchor"] = fastest / g_anchorFastest[length];
     edit->destroy();
     g_fonts.setDefaultWidgetFont(nullptr);
 }
@@ -152,7 +157,7 @@ void BM_AppendsToALargeText(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FontPlacesTheGlyphs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeToLayout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FontPlacesTheGlyphs)->ArgName("chars")->Arg(1'000)->Arg(kTextLength)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeToLayout)->ArgName("chars")->Arg(1'000)->Arg(kTextLength)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetTextOfALargeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendsToALargeText)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field)
+bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* keys)
 {
     // A slot of a closed state means nothing in this one.
     if (m_eventObjectGeneration != g_lua.getStateGeneration()) m_eventObjectSlot = kNoRef;
@@ -23,7 +23,7 @@ bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field)
         }
         klass = g_lua.pushNewEventObject(self, m_eventObjectSlot);
     }
-    return g_lua.insertObjectField(*this, field, klass);
+    return g_lua.insertObjectField(*this, field, klass, keys);
 }
 
 LuaInterface::ClassMetatable* LuaInterface::pushEventObject(const LuaObject* object, int slot)
@@ -58,8 +58,14 @@ LuaInterface::ClassMetatable* LuaInterface::pushNewEventObject(const LuaObjectPt
     return classMetatable(lua_topointer(L, -1));
 }
 
-void LuaInterface::pushEventKeys(const HashedFieldName& name, bool withGetter)
+void LuaInterface::pushEventKeys(const HashedFieldName& name, bool withGetter, EventKeyRefs* kept)
 {
+    // Keys of another state mean nothing in this one.
+    if (kept && kept->generation == m_stateGeneration && kept->name != -1) {
+        getRef(kept->name);
+        if (withGetter) getRef(kept->getter);
+        return;
+    }
     auto it = m_eventKeys.find(name);
     if (it == m_eventKeys.end()) {
         if (m_eventKeys.size() >= kMaxEventKeys) {
@@ -74,9 +80,12 @@ void LuaInterface::pushEventKeys(const HashedFieldName& name, bool withGetter)
     }
     getRef(it->second.name);
     if (withGetter) getRef(it->second.getter);
+    // Written before any script runs in this call, while the entry cannot have moved.
+    if (kept) *kept = {it->second.name, it->second.getter, m_stateGeneration};
 }
 
-bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass)
+bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass,
+                                     EventKeyRefs* keys)
 {
     const int metatable = getTop();
     const int userdata = metatable - 1;
@@ -87,7 +96,7 @@ bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldN
     pop(1);
     const bool getterPossible = !viaMetamethod && mayHaveGetters(*klass, metatable);
     const int name = metatable + 1;
-    pushEventKeys(key, getterPossible);
+    pushEventKeys(key, getterPossible, keys);
     if (getterPossible) {
         // A property getter: rare for event names, so the metamethod calls it, as it does for a script.
         getRef(m_fieldMethodsKeyRef);

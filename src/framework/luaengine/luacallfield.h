@@ -41,12 +41,13 @@ template <typename... T> int LuaObject::luaCallLuaField(std::string_view field, 
         g_logger.warning("luaCallLuaField({}) is being called outside the context of the lua call.", field);
         return 0;
     }
-    return callLuaFieldOnLuaThread(HashedFieldName(field), args...);
+    return callLuaFieldOnLuaThread(HashedFieldName(field), nullptr, args...);
 }
 
-template <typename... T> int LuaObject::callLuaFieldOnLuaThread(const HashedFieldName& field, const T&... args)
+template <typename... T>
+int LuaObject::callLuaFieldOnLuaThread(const HashedFieldName& field, EventKeyRefs* keys, const T&... args)
 {
-    if (!pushLuaFieldForCall(field)) return -1;
+    if (!pushLuaFieldForCall(field, keys)) return -1;
     const int numArgs = luavalue_push_all(args...);
     return g_lua.callHandlerValue(numArgs + 1);
 }
@@ -59,18 +60,18 @@ template <typename R, typename... T> R LuaObject::callLuaField(std::string_view 
             return;
         }
         const HashedFieldName name(field);
-        if (const bool* const found = cachedLuaField(name)) {
+        if (CachedLuaField* const found = cachedLuaField(name)) {
             // Nothing touches the object after the call, so a handler may drop its last owner.
-            if (!*found) return;
-            const int results = callLuaFieldOnLuaThread(name, args...);
+            if (!found->present) return;
+            const int results = callLuaFieldOnLuaThread(name, &found->keys, args...);
             if (results > 0) g_lua.pop(results);
             return;
         }
         // Kept alive until the cache is written, even when a handler drops every other owner.
         const LuaObjectPtr self = weak_from_this().lock();
-        const int results = callLuaFieldOnLuaThread(name, args...);
+        const int results = callLuaFieldOnLuaThread(name, nullptr, args...);
         if (results > 0) g_lua.pop(results);
-        m_luaFieldCache.try_emplace(std::string(field), results >= 0);
+        m_luaFieldCache.try_emplace(std::string(field), CachedLuaField{results >= 0, {}});
     } else {
         return luacall::takeLastResult<R>(luaCallLuaField(field, args...));
     }

@@ -4,6 +4,7 @@
 #include <absl/hash/hash.h>
 #include <absl/strings/string_view.h>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,16 @@ struct FieldNameEqual
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return a == b; }
     bool operator()(std::string_view a, const HashedFieldName& b) const { return a == b.text; }
+};
+
+// The registry references of an event name's Lua string and of its "get_" key, made by the Lua state of
+// `generation`; -1 where none was made. An object's field cache keeps them, so that an event call of a handler
+// the object has pushes the keys without looking the name up a second time.
+struct EventKeyRefs
+{
+    int name = -1;
+    int getter = -1;
+    uint32_t generation = 0;
 };
 
 // A map keyed by field names that a HashedFieldName finds without hashing the name again.

@@ -132,7 +132,9 @@ public:
     // script's `object.key` reads it (the order of the class's "__index" without a metamethod call while the
     // metatable's "__index" is still the class's own `indexEvent`, else through the metamethod). A nil value is
     // popped with the rest, and the answer is false.
-    bool insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass);
+    // `keys`, when given, are the name's keys kept by the object, which spare the lookup in m_eventKeys.
+    bool insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass,
+                           EventKeyRefs* keys);
 
     // ---- value conversions (luavaluecasts.h) ----
     template <class T> T checkedCast(int index);
@@ -343,8 +345,9 @@ private:
     };
     static constexpr size_t kMaxEventKeys = 4096;
     FieldNameMap<EventKeys> m_eventKeys;
-    // Pushes the name's string and then, when asked for, its "get_" key.
-    void pushEventKeys(const HashedFieldName& name, bool withGetter);
+    // Pushes the name's string and then, when asked for, its "get_" key; through `kept` when those are this
+    // state's, and otherwise keeping them there.
+    void pushEventKeys(const HashedFieldName& name, bool withGetter, EventKeyRefs* kept);
     // The message handler of protected calls, made once rather than at every call.
     int m_errorHandlerRef{-1};
 

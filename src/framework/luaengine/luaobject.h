@@ -59,7 +59,7 @@ public:
     static void resetMetatableCache();
 
     // A script assigned a field of this name on the object: the next event call of the name goes to Lua.
-    void markLuaFieldPresent(const std::string& key) { m_luaFieldCache[key] = true; }
+    void markLuaFieldPresent(const std::string& key) { m_luaFieldCache[key].present = true; }
 
     // ---- calls into the object's Lua fields (luacallfield.h) ----
     // Pushes the field and calls it with the object first; the results stay. 0 when refused for the
@@ -76,17 +76,25 @@ public:
     }
 
 protected:
+    // What the field cache knows of a name: whether the field exists, and the keys its last event call pushed.
+    struct CachedLuaField
+    {
+        bool present = false;
+        EventKeyRefs keys;
+    };
     // The field cache's entry of the name, null when it has not been tried; the lookup makes no text.
-    const bool* cachedLuaField(const HashedFieldName& field) const
+    CachedLuaField* cachedLuaField(const HashedFieldName& field)
     {
         const auto it = m_luaFieldCache.find(field);
         return it == m_luaFieldCache.end() ? nullptr : &it->second;
     }
-    // luaCallLuaField after its thread check.
-    template <typename... T> int callLuaFieldOnLuaThread(const HashedFieldName& field, const T&... args);
+    // luaCallLuaField after its thread check; `keys`, when given, are the name's keys that an earlier call kept
+    // and this one brings up to date.
+    template <typename... T>
+    int callLuaFieldOnLuaThread(const HashedFieldName& field, EventKeyRefs* keys, const T&... args);
     // Pushes the field's value and then the object, for a call; false, with nothing pushed, when the field is nil
     // or nobody owns the object yet (logged).
-    bool pushLuaFieldForCall(const HashedFieldName& field);
+    bool pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* keys);
 
     int m_fieldsTableRef{kNoRef};
     // The state that m_fieldsTableRef belongs to: a reference into a closed state is never released into
@@ -96,5 +104,5 @@ protected:
     // its own.
     int m_eventObjectSlot{kNoRef};
     uint32_t m_eventObjectGeneration{0};
-    FieldNameMap<bool> m_luaFieldCache;
+    FieldNameMap<CachedLuaField> m_luaFieldCache;
 };

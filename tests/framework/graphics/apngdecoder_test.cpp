@@ -260,3 +260,42 @@ TEST(ApngDecoder, FewerFramesThanDeclaredKeepsThoseRead)
 }
 
 } // namespace
+
+// A later frame replaces a region whose canvas rows are longer than the frame's: each of its rows is unfiltered
+// against the frame's own row above it, in the direct 8-bit RGBA path and in the path that expands samples.
+TEST(ApngDecoder, FrameRegionsUnfilterAgainstTheirOwnRowAbove)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t colorType;
+        unsigned channels;
+    };
+    for (const Case& c : {Case{"RGBA", 6, 4}, Case{"RGB", 2, 3}}) {
+        SCOPED_TRACE(c.name);
+        const std::string canvas = noiseBytes(3 * 3 * c.channels, 11);
+        const std::string region = noiseBytes(2 * 3 * c.channels, 12);
+        const std::string file = PngBuilder()
+                                     .header(3, 3, 8, c.colorType)
+                                     .animationControl(2, 0)
+                                     .frameControl(3, 3, 0, 0, 1, 10, 0, 0)
+                                     .imageData(canvas, 3 * c.channels, c.channels, 5)
+                                     .frameControl(2, 3, 1, 0, 1, 10, 0, 0)
+                                     .frameData(region, 2 * c.channels, c.channels, 4)
+                                     .end()
+                                     .bytes();
+        const ApngData result = decode(file);
+        ASSERT_EQ(result.frameCount, 2u);
+        // Column 0 stays as frame 0 left it; columns 1 and 2 are the region's.
+        std::vector<uint8_t> expected;
+        for (size_t y = 0; y < 3; ++y) {
+            for (size_t x = 0; x < 3; ++x) {
+                const std::string& source = x == 0 ? canvas : region;
+                const size_t at = (x == 0 ? y * 3 : y * 2 + x - 1) * c.channels;
+                expected.insert(expected.end(), source.begin() + long(at), source.begin() + long(at + c.channels));
+                if (c.channels == 3) expected.push_back(0xFF);
+            }
+        }
+        EXPECT_EQ(pixelsOf(result, 1), expected);
+    }
+}

@@ -21,6 +21,10 @@ protected:
     void SetUp() override
     {
         LuaTest::SetUp();
+        prepareState();
+    }
+    void prepareState()
+    {
         registerTestClasses();
         g_lua.registerClass("Eager", "LuaObject");
         luavalue_push(LuaObjectPtr(m_dog));
@@ -110,6 +114,26 @@ TEST_F(CallsIntoLua, TheFieldCacheSkipsWhatWasMissing)
     // A present field whose value goes away costs a lookup and no error.
     run("dog.onFoo = nil");
     m_dog->callLuaField("onFoo", 8);
+}
+
+// The object outlives its Lua state: what its event calls kept of the old state must not stand for anything in
+// the new one, where the handler of the same name is found again (a method of its class: the object has no
+// fields table in either state).
+TEST_F(CallsIntoLua, EventCallsFindTheirHandlersAfterTheStateRestarts)
+{
+    run("function Dog.onBark() calls = calls .. 'old;' end");
+    // The first call records the field; the second one, a hit, keeps the name's keys.
+    m_dog->callLuaField("onBark");
+    m_dog->callLuaField("onBark");
+    EXPECT_EQ(eval("calls"), "old;old;");
+    g_lua.pop(); // the sentinel
+    LuaTest::TearDown();
+    LuaTest::SetUp();
+    prepareState();
+    run("function Dog.onBark() calls = calls .. 'new;' end");
+    m_dog->callLuaField("onBark");
+    m_dog->callLuaField("onBark");
+    EXPECT_EQ(eval("calls"), "new;new;");
 }
 
 TEST_F(CallsIntoLua, EventsFromAConstructorAreRefused)

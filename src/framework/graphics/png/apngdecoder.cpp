@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <istream>
-#include <memory>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -26,6 +27,9 @@ class DecodeError : public stdext::exception
 // Deflate cannot expand one compressed byte to more than 1,032 bytes (a 258-byte match in two one-bit
 // codes), so frame data below 1/1032 of the frame's size is short before any memory is spent on it.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The inflated rows that a frame is decoded through at a time.
+constexpr size_t kBandBytes = 256 * 1024;
 
 constexpr size_t kFrameControlLength = 26;
 constexpr size_t kAnimationControlLength = 8;
@@ -106,26 +110,48 @@ public:
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
 
-    // Inflates one frame's whole compressed data in one call; the output must be filled completely (data
-    // beyond it, and a missing checksum after it, do not matter).
-    void inflateFrame(std::span<const uint8_t> input, uint8_t* output, size_t size)
+    // Starts on a frame's compressed data, the chunks' parts in their order, from which its rows are then read
+    // one after another. The parts must outlive the reads.
+    void begin(const std::vector<std::span<const uint8_t>>& parts, uint64_t frameSize)
     {
-        m_stream.next_in = const_cast<Bytef*>(input.data());
-        m_stream.avail_in = uInt(input.size());
+        inflateReset(&m_stream);
+        m_stream.avail_in = 0;
+        m_parts = &parts;
+        m_nextPart = 0;
+        m_produced = 0;
+        m_frameSize = frameSize;
+    }
+
+    // Fills the next `size` bytes of the frame; data beyond the frame, and a missing checksum after it, do not
+    // matter. Z_FINISH spares zlib its window copies when the read ends the frame, as a one-band frame's does.
+    void read(uint8_t* output, size_t size)
+    {
         m_stream.next_out = output;
         m_stream.avail_out = uInt(size);
-        const int status = inflate(&m_stream, Z_FINISH);
-        const size_t produced = size - m_stream.avail_out;
-        const std::string reason = m_stream.msg ? m_stream.msg : "";
-        inflateReset(&m_stream);
-        if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_STREAM_ERROR)
-            throw DecodeError("image data is corrupt ({})", reason.empty() ? "zlib refused it" : reason);
-        if (status == Z_MEM_ERROR) throw std::bad_alloc();
-        if (produced < size) throw DecodeError("image data is truncated: {} of {} bytes", produced, size);
+        int status = Z_OK;
+        do {
+            // Each chunk's part is inflated where it lies in the file: no copy of the frame's compressed data.
+            if (m_stream.avail_in == 0 && m_nextPart < m_parts->size()) {
+                const std::span<const uint8_t> part = (*m_parts)[m_nextPart++];
+                m_stream.next_in = const_cast<Bytef*>(part.data());
+                m_stream.avail_in = uInt(part.size());
+            }
+            status = inflate(&m_stream, Z_FINISH);
+            if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_STREAM_ERROR)
+                throw DecodeError("image data is corrupt ({})", m_stream.msg ? m_stream.msg : "zlib refused it");
+            if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        } while (m_stream.avail_out > 0 && status != Z_STREAM_END && m_nextPart < m_parts->size());
+        m_produced += size - m_stream.avail_out;
+        if (m_stream.avail_out > 0)
+            throw DecodeError("image data is truncated: {} of {} bytes", m_produced, m_frameSize);
     }
 
 private:
     z_stream m_stream{};
+    const std::vector<std::span<const uint8_t>>* m_parts = nullptr;
+    size_t m_nextPart = 0;
+    uint64_t m_produced = 0;
+    uint64_t m_frameSize = 0;
 };
 
 class ApngDecoder
@@ -317,13 +343,16 @@ private:
     void finishFrame(bool intoNextSlot)
     {
         const size_t rowBytes = rowBytesOf(m_frame.width);
-        decodePendingRows(rowBytes);
+        checkPendingSize(rowBytes);
+        m_inflater.begin(m_pending, uint64_t(rowBytes + 1) * m_frame.height);
         if (intoNextSlot && m_frame.dispose == DisposePrevious) copySlot(m_slot, m_slot + 1);
 
         ensureSlots(m_slot + 1);
         const size_t stride = size_t(m_result.width) * 4;
         uint8_t* origin = slot(m_slot) + m_frame.y * stride + size_t(m_frame.x) * 4;
-        composeRows(m_format, m_frame.blend, m_rows.get(), rowBytes, m_frame.width, m_frame.height, origin, stride);
+        decodeRows(rowBytes, origin, stride);
+        m_pending.clear();
+        m_pendingBytes = 0;
         m_decodedAny = true;
 
         if (intoNextSlot && m_frame.dispose != DisposePrevious) {
@@ -336,30 +365,41 @@ private:
         }
     }
 
-    void decodePendingRows(size_t rowBytes)
+    // The frame's compressed data is checked against the frame's size before memory is spent on it.
+    void checkPendingSize(size_t rowBytes) const
     {
         const uint64_t size = uint64_t(rowBytes + 1) * m_frame.height;
         if (size > m_pendingBytes * kMaxDeflateRatio)
             throw DecodeError("image data is truncated: {} compressed bytes for a frame of {} bytes", m_pendingBytes,
                               size);
-        std::span<const uint8_t> compressed = m_pending.front();
-        if (m_pending.size() > 1) {
-            m_compressed.clear();
-            m_compressed.reserve(m_pendingBytes);
-            for (const auto& part : m_pending)
-                m_compressed.insert(m_compressed.end(), part.begin(), part.end());
-            compressed = m_compressed;
-        }
-        m_pending.clear();
-        m_pendingBytes = 0;
+    }
 
-        if (size > m_rowsCapacity) {
-            // Not zeroed: the inflate must fill every byte, or the frame is refused.
-            m_rows.reset(new uint8_t[size]);
-            m_rowsCapacity = size;
+    // Inflates, unfilters and composes the frame in bands of rows small enough to stay in the cache, so that
+    // no copy of the whole frame is made and each row is composed while it is still there. A small frame is one
+    // band, inflated in one call.
+    void decodeRows(size_t rowBytes, uint8_t* canvas, size_t stride)
+    {
+        const size_t filteredBytes = rowBytes + 1;
+        const size_t bandRows = std::clamp<size_t>(kBandBytes / filteredBytes, 1, m_frame.height);
+        // The last row of the band before, then the band; each row is a filter byte and its samples.
+        m_rows.resize((bandRows + 1) * filteredBytes);
+        m_scratch.resize(size_t(m_frame.width) * 4);
+        uint8_t* const band = m_rows.data() + filteredBytes;
+        const uint8_t* above = nullptr;
+        for (uint32_t y = 0; y < m_frame.height;) {
+            const size_t rows = std::min<size_t>(bandRows, m_frame.height - y);
+            m_inflater.read(band, rows * filteredBytes);
+            for (size_t k = 0; k < rows; ++k, ++y, canvas += stride) {
+                uint8_t* const row = band + k * filteredBytes;
+                unfilterRow(row[0], row + 1, above, rowBytes, m_pixelDistance);
+                composeRow(m_format, m_frame.blend, row + 1, m_frame.width, canvas, m_scratch.data());
+                above = row + 1;
+            }
+            if (y < m_frame.height) {
+                std::memcpy(m_rows.data(), band + (rows - 1) * filteredBytes, filteredBytes);
+                above = m_rows.data() + 1;
+            }
         }
-        m_inflater.inflateFrame(compressed, m_rows.get(), size);
-        unfilterRows(m_rows.get(), rowBytes, m_frame.height, m_pixelDistance);
     }
 
     size_t rowBytesOf(uint32_t width) const
@@ -397,9 +437,8 @@ private:
 
     std::vector<std::span<const uint8_t>> m_pending;
     size_t m_pendingBytes = 0;
-    std::vector<uint8_t> m_compressed;
-    std::unique_ptr<uint8_t[]> m_rows;
-    size_t m_rowsCapacity = 0;
+    std::vector<uint8_t> m_rows;
+    std::vector<uint8_t> m_scratch;
     Inflater m_inflater;
 };
 

@@ -3,7 +3,6 @@
 #include "framework/graphics/png/pngformat.h"
 
 #include <cstring>
-#include <vector>
 
 namespace png {
 
@@ -140,23 +139,18 @@ void blendOver(const uint8_t* pixels, uint32_t width, uint8_t* canvas)
 
 } // namespace
 
-void composeRows(const SampleFormat& format, Blend blend, const uint8_t* rows, size_t rowBytes, uint32_t width,
-                 uint32_t height, uint8_t* canvas, size_t canvasStride)
+void composeRow(const SampleFormat& format, Blend blend, const uint8_t* row, uint32_t width, uint8_t* canvas,
+                uint8_t* scratch)
 {
-    const bool direct = format.colorType == Rgba && format.depth == 8;
-    std::vector<uint8_t> expanded(direct ? 0 : size_t(width) * 4);
-    for (uint32_t y = 0; y < height; ++y, rows += rowBytes + 1, canvas += canvasStride) {
-        const uint8_t* row = rows + 1;
-        const uint8_t* pixels = row;
-        if (!direct) {
-            expandRow(format, row, width, expanded.data());
-            pixels = expanded.data();
-        }
-        if (blend == Blend::Over)
-            blendOver(pixels, width, canvas);
-        else
-            std::memcpy(canvas, pixels, size_t(width) * 4);
+    const uint8_t* pixels = row;
+    if (format.colorType != Rgba || format.depth != 8) {
+        expandRow(format, row, width, scratch);
+        pixels = scratch;
     }
+    if (blend == Blend::Over)
+        blendOver(pixels, width, canvas);
+    else
+        std::memcpy(canvas, pixels, size_t(width) * 4);
 }
 
 } // namespace png

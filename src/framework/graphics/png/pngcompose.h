@@ -29,9 +29,9 @@ enum class Blend : uint8_t
     Over,   // the frame's pixels are blended over the canvas by their alpha
 };
 
-// Composes `height` unfiltered rows (each a filter byte followed by rowBytes bytes) of `width` pixels into
-// an RGBA canvas whose rows are canvasStride bytes apart, starting at `canvas` (the frame's top-left).
-void composeRows(const SampleFormat& format, Blend blend, const uint8_t* rows, size_t rowBytes, uint32_t width,
-                 uint32_t height, uint8_t* canvas, size_t canvasStride);
+// Composes one unfiltered row of `width` pixels into an RGBA canvas row at `canvas` (the frame's pixel there).
+// `scratch` holds width × 4 bytes: rows of other formats than 8-bit RGBA are expanded into it first.
+void composeRow(const SampleFormat& format, Blend blend, const uint8_t* row, uint32_t width, uint8_t* canvas,
+                uint8_t* scratch);
 
 } // namespace png

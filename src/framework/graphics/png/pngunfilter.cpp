@@ -129,6 +129,8 @@ template <unsigned Bytes> void unfilterPaethSimd(uint8_t* row, const uint8_t* ab
 }
 #endif
 
+} // namespace
+
 void unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* above, size_t count, unsigned distance)
 {
     // The first row's filters see a row of zeros above: up is none, Paeth is sub.
@@ -165,18 +167,6 @@ void unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* above, size_t coun
         return unfilterPaeth(row, above, count, distance);
     default:
         return;
-    }
-}
-
-} // namespace
-
-void unfilterRows(uint8_t* rows, size_t rowBytes, size_t height, unsigned pixelDistance)
-{
-    const uint8_t* above = nullptr;
-    for (size_t y = 0; y < height; ++y) {
-        uint8_t* row = rows + y * (rowBytes + 1);
-        unfilterRow(row[0], row + 1, above, rowBytes, pixelDistance);
-        above = row + 1;
     }
 }
 

@@ -5,8 +5,9 @@
 
 namespace png {
 
-// Reverses the five PNG row filters in place. `rows` holds `height` rows, each a filter byte followed by
-// rowBytes bytes; the row above the first counts as zeros. A filter byte above 4 leaves its row as it is.
-void unfilterRows(uint8_t* rows, size_t rowBytes, size_t height, unsigned pixelDistance);
+// Reverses one of the five PNG row filters in place on a row of rowBytes bytes, against the unfiltered row
+// above it (null for the first row, above which the image counts as zeros). A filter byte above 4 leaves the
+// row as it is.
+void unfilterRow(uint8_t filter, uint8_t* row, const uint8_t* above, size_t rowBytes, unsigned pixelDistance);
 
 } // namespace png
