@@ -13,6 +13,10 @@
 #include "client/things/racetype.h"
 #include "framework/luaengine/luavaluecasts.h"
 
+#include <string>
+#include <tuple>
+#include <type_traits>
+
 namespace game_lua_detail {
 // Pushes the value and stores it under the key of the table below it.
 template <typename T> void setRecordField(const char* key, const T& value)
@@ -31,6 +35,67 @@ template <typename T> void readRecordField(const char* key, int index, T& field)
     else
         field = static_cast<T>(g_lua.popInteger());
 }
+
+// A record's Lua key and the member it names.
+template <typename R, typename T> struct RecordField
+{
+    const char* key;
+    T R::*member;
+};
+template <typename R, typename T> constexpr RecordField<R, T> field(const char* key, T R::*member)
+{
+    return {key, member};
+}
+
+// A record that goes both ways lists its keys once, in their order; the push and the read walk the same list.
+template <typename R, typename Fields> int pushRecord(const R& record, const Fields& fields)
+{
+    return std::apply(
+        [&record](const auto&... each) {
+            g_lua.createTable(0, sizeof...(each));
+            (setRecordField(each.key, record.*each.member), ...);
+            return 1;
+        },
+        fields);
+}
+// Only a table reads as a record; a missing key reads as 0 or the empty text.
+template <typename R, typename Fields> bool readRecord(int index, R& record, const Fields& fields)
+{
+    if (!g_lua.isTable(index)) return false;
+    std::apply([index, &record](const auto&... each) { (readRecordField(each.key, index, record.*each.member), ...); },
+               fields);
+    return true;
+}
+
+inline constexpr auto kLightFields = std::tuple{field("color", &Light::color), field("intensity", &Light::intensity)};
+inline constexpr auto kMarketDataFields = std::tuple{field("category", &MarketData::category),
+                                                     field("name", &MarketData::name),
+                                                     field("requiredLevel", &MarketData::requiredLevel),
+                                                     field("restrictVocation", &MarketData::restrictVocation),
+                                                     field("showAs", &MarketData::showAs),
+                                                     field("tradeAs", &MarketData::tradeAs)};
+inline constexpr auto kNpcDataFields =
+    std::tuple{field("name", &NPCData::name),
+               field("location", &NPCData::location),
+               field("salePrice", &NPCData::salePrice),
+               field("buyPrice", &NPCData::buyPrice),
+               field("currencyObjectTypeId", &NPCData::currencyObjectTypeId),
+               field("currencyQuestFlagDisplayName", &NPCData::currencyQuestFlagDisplayName)};
+inline constexpr auto kUnjustifiedPointsFields =
+    std::tuple{field("killsDay", &UnjustifiedPoints::killsDay),
+               field("killsDayRemaining", &UnjustifiedPoints::killsDayRemaining),
+               field("killsWeek", &UnjustifiedPoints::killsWeek),
+               field("killsWeekRemaining", &UnjustifiedPoints::killsWeekRemaining),
+               field("killsMonth", &UnjustifiedPoints::killsMonth),
+               field("killsMonthRemaining", &UnjustifiedPoints::killsMonthRemaining),
+               field("skullTime", &UnjustifiedPoints::skullTime)};
+inline constexpr auto kWheelGemFields = std::tuple{field("gemID", &WheelGem::gemID),
+                                                   field("locked", &WheelGem::locked),
+                                                   field("gemDomain", &WheelGem::gemDomain),
+                                                   field("gemType", &WheelGem::gemType),
+                                                   field("lesserBonus", &WheelGem::lesserBonus),
+                                                   field("regularBonus", &WheelGem::regularBonus),
+                                                   field("supremeBonus", &WheelGem::supremeBonus)};
 } // namespace game_lua_detail
 
 // {x, y, z}, or nil for the invalid position.
@@ -65,132 +130,54 @@ inline bool luavalue_cast(int index, Position& out)
 
 inline int luavalue_push(const Light& light)
 {
-    g_lua.createTable(0, 2);
-    g_lua.pushInteger(light.color);
-    g_lua.setField("color", -2);
-    g_lua.pushInteger(light.intensity);
-    g_lua.setField("intensity", -2);
-    return 1;
+    return game_lua_detail::pushRecord(light, game_lua_detail::kLightFields);
 }
 
 // Only a table reads as a light; nil fails.
 inline bool luavalue_cast(int index, Light& out)
 {
-    if (!g_lua.isTable(index)) return false;
-    g_lua.getField("color", index);
-    out.color = static_cast<uint8_t>(g_lua.popInteger());
-    g_lua.getField("intensity", index);
-    out.intensity = static_cast<uint8_t>(g_lua.popInteger());
-    return true;
+    return game_lua_detail::readRecord(index, out, game_lua_detail::kLightFields);
 }
 
 inline int luavalue_push(const MarketData& market)
 {
-    using game_lua_detail::setRecordField;
-    g_lua.createTable(0, 6);
-    setRecordField("category", market.category);
-    setRecordField("name", market.name);
-    setRecordField("requiredLevel", market.requiredLevel);
-    setRecordField("restrictVocation", market.restrictVocation);
-    setRecordField("showAs", market.showAs);
-    setRecordField("tradeAs", market.tradeAs);
-    return 1;
+    return game_lua_detail::pushRecord(market, game_lua_detail::kMarketDataFields);
 }
 
 inline bool luavalue_cast(int index, MarketData& out)
 {
-    using game_lua_detail::readRecordField;
-    if (!g_lua.isTable(index)) return false;
-    readRecordField("category", index, out.category);
-    readRecordField("name", index, out.name);
-    readRecordField("requiredLevel", index, out.requiredLevel);
-    readRecordField("restrictVocation", index, out.restrictVocation);
-    readRecordField("showAs", index, out.showAs);
-    readRecordField("tradeAs", index, out.tradeAs);
-    return true;
+    return game_lua_detail::readRecord(index, out, game_lua_detail::kMarketDataFields);
 }
 
 inline int luavalue_push(const NPCData& npc)
 {
-    using game_lua_detail::setRecordField;
-    g_lua.createTable(0, 6);
-    setRecordField("name", npc.name);
-    setRecordField("location", npc.location);
-    setRecordField("salePrice", npc.salePrice);
-    setRecordField("buyPrice", npc.buyPrice);
-    setRecordField("currencyObjectTypeId", npc.currencyObjectTypeId);
-    setRecordField("currencyQuestFlagDisplayName", npc.currencyQuestFlagDisplayName);
-    return 1;
+    return game_lua_detail::pushRecord(npc, game_lua_detail::kNpcDataFields);
 }
 
 // One entry of an NPC list; the list's reader skips entries that are not tables.
 inline bool luavalue_cast(int index, NPCData& out)
 {
-    using game_lua_detail::readRecordField;
-    if (!g_lua.isTable(index)) return false;
-    readRecordField("name", index, out.name);
-    readRecordField("location", index, out.location);
-    readRecordField("salePrice", index, out.salePrice);
-    readRecordField("buyPrice", index, out.buyPrice);
-    readRecordField("currencyObjectTypeId", index, out.currencyObjectTypeId);
-    readRecordField("currencyQuestFlagDisplayName", index, out.currencyQuestFlagDisplayName);
-    return true;
+    return game_lua_detail::readRecord(index, out, game_lua_detail::kNpcDataFields);
 }
 
 inline int luavalue_push(const UnjustifiedPoints& points)
 {
-    using game_lua_detail::setRecordField;
-    g_lua.createTable(0, 7);
-    setRecordField("killsDay", points.killsDay);
-    setRecordField("killsDayRemaining", points.killsDayRemaining);
-    setRecordField("killsWeek", points.killsWeek);
-    setRecordField("killsWeekRemaining", points.killsWeekRemaining);
-    setRecordField("killsMonth", points.killsMonth);
-    setRecordField("killsMonthRemaining", points.killsMonthRemaining);
-    setRecordField("skullTime", points.skullTime);
-    return 1;
+    return game_lua_detail::pushRecord(points, game_lua_detail::kUnjustifiedPointsFields);
 }
 
 inline bool luavalue_cast(int index, UnjustifiedPoints& out)
 {
-    using game_lua_detail::readRecordField;
-    if (!g_lua.isTable(index)) return false;
-    readRecordField("killsDay", index, out.killsDay);
-    readRecordField("killsDayRemaining", index, out.killsDayRemaining);
-    readRecordField("killsWeek", index, out.killsWeek);
-    readRecordField("killsWeekRemaining", index, out.killsWeekRemaining);
-    readRecordField("killsMonth", index, out.killsMonth);
-    readRecordField("killsMonthRemaining", index, out.killsMonthRemaining);
-    readRecordField("skullTime", index, out.skullTime);
-    return true;
+    return game_lua_detail::readRecord(index, out, game_lua_detail::kUnjustifiedPointsFields);
 }
 
 inline int luavalue_push(const WheelGem& gem)
 {
-    using game_lua_detail::setRecordField;
-    g_lua.createTable(0, 7);
-    setRecordField("gemID", gem.gemID);
-    setRecordField("locked", gem.locked);
-    setRecordField("gemDomain", gem.gemDomain);
-    setRecordField("gemType", gem.gemType);
-    setRecordField("lesserBonus", gem.lesserBonus);
-    setRecordField("regularBonus", gem.regularBonus);
-    setRecordField("supremeBonus", gem.supremeBonus);
-    return 1;
+    return game_lua_detail::pushRecord(gem, game_lua_detail::kWheelGemFields);
 }
 
 inline bool luavalue_cast(int index, WheelGem& out)
 {
-    using game_lua_detail::readRecordField;
-    if (!g_lua.isTable(index)) return false;
-    readRecordField("gemID", index, out.gemID);
-    readRecordField("locked", index, out.locked);
-    readRecordField("gemDomain", index, out.gemDomain);
-    readRecordField("gemType", index, out.gemType);
-    readRecordField("lesserBonus", index, out.lesserBonus);
-    readRecordField("regularBonus", index, out.regularBonus);
-    readRecordField("supremeBonus", index, out.supremeBonus);
-    return true;
+    return game_lua_detail::readRecord(index, out, game_lua_detail::kWheelGemFields);
 }
 
 inline int luavalue_push(const NpcChatButton& button)
