@@ -4,6 +4,7 @@
 #include "support/referenceimage.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,20 @@ std::filesystem::path demoWorkDir()
 bool sameOutside(const Image& a, const Image& b, const std::vector<Rect>& ignored)
 {
     return a.getSize() == b.getSize() && countDifferingPixels(a, b, 0, ignored) == 0;
+}
+
+// Whether two pictures of one size show the same pixels inside `area`.
+bool sameInside(const Image& a, const Image& b, const Rect& area)
+{
+    const int width = a.getSize().width();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const size_t rowStart = (static_cast<size_t>(y) * width + area.left()) * 4;
+        const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
+        if (!std::equal(a.getPixels().begin() + rowStart, a.getPixels().begin() + rowStart + rowBytes,
+                        b.getPixels().begin() + rowStart))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -105,12 +120,23 @@ ImagePtr DemoSession::takeScreenshot(DesktopUser& user) const
     return awaitScreenshot(kScreenshotWait);
 }
 
-ImagePtr DemoSession::screenshot(DesktopUser& user, const std::vector<Rect>& ignored)
+ImagePtr DemoSession::screenshot(DesktopUser& user, const std::vector<Rect>& ignored,
+                                 const std::optional<Rect>& ticking)
 {
+    // A screenshot reads the frame drawn last, which on a slow machine can still be one recorded before the
+    // input: two reads of that one frame agree and prove nothing. Where something changes every frame, a
+    // picture counts only once two new frames were drawn since the first shot, the first of which may still
+    // have been recorded before the key that asked for it.
     ImagePtr previous = takeScreenshot(user);
+    int newFrames = 0;
     for (int attempt = 0; previous && attempt < kSettleAttempts; ++attempt) {
         ImagePtr next = takeScreenshot(user);
-        if (!next || sameOutside(*previous, *next, ignored)) return next;
+        if (!next) return nullptr;
+        const bool newFrame = !ticking || previous->getSize() != next->getSize() ||
+                              !sameInside(*previous, *next, *ticking);
+        if (newFrame) ++newFrames;
+        const bool settled = !ticking || (newFrame && newFrames >= 2);
+        if (settled && sameOutside(*previous, *next, ignored)) return next;
         previous = std::move(next);
     }
     return nullptr;

@@ -4,6 +4,7 @@
 #include "support/referenceimage.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,8 +17,10 @@ constexpr Point kFpsCheckBox{500, 284};
 constexpr Point kAwayFromEverything{1200, 40};
 
 // What moves by itself and so is left out of the comparisons: the busy indicator, the frame rate, the
-// campfire's sparks, and the cursor blinking in the empty account edit.
-const std::vector<Rect> kAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160)};
+// campfire's sparks, and the cursor blinking in the empty account edit. The busy indicator turns a step
+// every 40 ms, so each new frame shows it anew.
+const Rect kBusyIndicator(8, 694, 24, 24);
+const std::vector<Rect> kAnimated{kBusyIndicator, Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160)};
 const std::vector<Rect> kAnimatedAndEmptyEditCursor{kAnimated[0], kAnimated[1], kAnimated[2], Rect(488, 301, 8, 18)};
 
 // llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
@@ -40,9 +43,12 @@ protected:
         return run;
     }
 
+    // Where the busy indicator turns (it is among the ignored areas), the picture is one drawn after the input.
     void expectLooksAs(DesktopUser& user, const std::string& reference, const std::vector<Rect>& ignored)
     {
-        const ImagePtr picture = m_session.screenshot(user, ignored);
+        const bool busyIndicatorTurns = std::find(ignored.begin(), ignored.end(), kBusyIndicator) != ignored.end();
+        const ImagePtr picture =
+            m_session.screenshot(user, ignored, busyIndicatorTurns ? std::optional(kBusyIndicator) : std::nullopt);
         ASSERT_TRUE(picture) << "no screenshot arrived for " << reference;
         EXPECT_EQ(compareWithReference(*picture, "demo", reference, kTolerance, ignored), "");
     }
