@@ -1,10 +1,10 @@
 #include "demosession.h"
 
 #include "framework/graphics/image.h"
+#include "settledpicture.h"
 #include "support/referenceimage.h"
 
 #include <X11/keysym.h>
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,31 +18,12 @@ constexpr int kWindowTimeoutSeconds = 60;
 constexpr auto kStartScreenWait = std::chrono::seconds(60);
 constexpr auto kScreenshotWait = std::chrono::seconds(20);
 constexpr auto kScreenshotPoll = std::chrono::milliseconds(50);
-constexpr int kSettleAttempts = 8;
+constexpr int kSettleShots = 12;
 
 std::filesystem::path demoWorkDir()
 {
     const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
     return std::filesystem::path(sourceDir ? sourceDir : ".") / "data";
-}
-
-bool sameOutside(const Image& a, const Image& b, const std::vector<Rect>& ignored)
-{
-    return a.getSize() == b.getSize() && countDifferingPixels(a, b, 0, ignored) == 0;
-}
-
-// Whether two pictures of one size show the same pixels inside `area`.
-bool sameInside(const Image& a, const Image& b, const Rect& area)
-{
-    const int width = a.getSize().width();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const size_t rowStart = (static_cast<size_t>(y) * width + area.left()) * 4;
-        const size_t rowBytes = static_cast<size_t>(area.width()) * 4;
-        if (!std::equal(a.getPixels().begin() + rowStart, a.getPixels().begin() + rowStart + rowBytes,
-                        b.getPixels().begin() + rowStart))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -123,21 +104,11 @@ ImagePtr DemoSession::takeScreenshot(DesktopUser& user) const
 ImagePtr DemoSession::screenshot(DesktopUser& user, const std::vector<Rect>& ignored,
                                  const std::optional<Rect>& ticking)
 {
-    // A screenshot reads the frame drawn last, which on a slow machine can still be one recorded before the
-    // input: two reads of that one frame agree and prove nothing. Where something changes every frame, a
-    // picture counts only once two new frames were drawn since the first shot, the first of which may still
-    // have been recorded before the key that asked for it.
-    ImagePtr previous = takeScreenshot(user);
-    int newFrames = 0;
-    for (int attempt = 0; previous && attempt < kSettleAttempts; ++attempt) {
+    SettledPicture settled(ignored, ticking);
+    for (int shot = 0; shot < kSettleShots; ++shot) {
         ImagePtr next = takeScreenshot(user);
         if (!next) return nullptr;
-        const bool newFrame = !ticking || previous->getSize() != next->getSize() ||
-                              !sameInside(*previous, *next, *ticking);
-        if (newFrame) ++newFrames;
-        const bool settled = !ticking || (newFrame && newFrames >= 2);
-        if (settled && sameOutside(*previous, *next, ignored)) return next;
-        previous = std::move(next);
+        if (settled.offer(next)) return next;
     }
     return nullptr;
 }

@@ -31,10 +31,8 @@ public:
     // or the run ends at its timeout.
     ChildResult run(const std::function<void(DesktopUser&)>& play);
 
-    // Takes screenshots with F12 until two in a row agree outside the ignored rectangles, so that the
-    // picture shows the screen after the last input took effect; empty when none came in time. `ticking`,
-    // when given, is an area that changes every frame (an ignored animation): the pictures must then also
-    // show that new frames were drawn after the input.
+    // Takes screenshots with F12 until one shows the screen after the last input took effect (SettledPicture
+    // decides); empty when none came in time.
     ImagePtr screenshot(DesktopUser& user, const std::vector<Rect>& ignored = {},
                         const std::optional<Rect>& ticking = std::nullopt);
 
