@@ -63,9 +63,10 @@ public:
     struct Looks
     {
         float opacity = 1.0f;
-        std::string customImage;
-        Light light;
-        Point displacement;
+        // Braced, so that a designated initializer naming some of them leaves the others quietly at their defaults.
+        std::string customImage = {};
+        Light light = {};
+        Point displacement = {};
     };
     ThingTypePeer& looks(Looks looks)
     {

@@ -70,7 +70,9 @@ TEST_F(SyntheticMapTest, EverySquareStandsOnAGroundUnderAWallOrAStack)
             items += stack.size();
             const bool walled = stack.size() > 1 && stack[1]->getId() == kSyntheticWallId;
             walls += walled;
-            if (walled) EXPECT_EQ(stack.size(), 2u);
+            if (walled) {
+                EXPECT_EQ(stack.size(), 2u);
+            }
             for (size_t height = walled ? 2 : 1; height < stack.size(); ++height)
                 EXPECT_GE(stack[height]->getId(), kFirstStackedItemId);
             EXPECT_EQ(square->isWalkable(true), !walled);
