@@ -12,11 +12,6 @@
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
 // A Lua protocol that greets the server and writes what it hears to the trail.
 constexpr const char* kScript = R"(
     trail = {}
