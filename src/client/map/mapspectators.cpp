@@ -152,10 +152,19 @@ std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, boo
 
     SpectatorList spectators(m_knownCreatures.size());
     for (int z = firstFloor; z <= lastFloor; ++z)
-        for (int64_t y = north; y <= south; ++y)
-            for (int64_t x = west; x <= east; ++x)
-                spectators.collect(
-                    getTile(Position{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<uint8_t>(z)}));
+        for (int64_t y = north; y <= south; ++y) {
+            // Each block the row crosses is found once, its slots read in turn.
+            for (int64_t x = west; x <= east;) {
+                const Position first{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<uint8_t>(z)};
+                const int64_t blockEnd = std::min<int64_t>(east, x - x % TileBlock::kSide + TileBlock::kSide - 1);
+                if (const TileBlock* block = findBlock(first)) {
+                    const size_t firstSlot = TileBlock::slotOf(first);
+                    for (int64_t slot = 0; slot <= blockEnd - x; ++slot)
+                        spectators.collect(block->slots[firstSlot + static_cast<size_t>(slot)]);
+                }
+                x = blockEnd + 1;
+            }
+        }
     return spectators.take();
 }
 
