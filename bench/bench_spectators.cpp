@@ -69,8 +69,7 @@ void BM_SpectatorsOfTheAwareWindowOverEightFloors(benchmark::State& state)
     static Crowd crowd;
     size_t found = 0;
     const auto [scan, lookups] = fastestRuns(
-        state, [&] { found = g_map.getSpectators(kCentre, true).size(); },
-        [&] { lookUpEvery(crowd.positions); });
+        state, [&] { found = g_map.getSpectators(kCentre, true).size(); }, [&] { lookUpEvery(crowd.positions); });
     state.counters["vs_anchor"] = scan / lookups;
     state.counters["ns_per_square"] = scan / static_cast<double>(crowd.positions.size()) * 1e9;
     state.counters["creatures"] = static_cast<double>(found);

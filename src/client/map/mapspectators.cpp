@@ -6,8 +6,10 @@
 
 #include <absl/container/flat_hash_set.h>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,9 +53,10 @@ public:
         if (!tile || !tile->hasCreatures()) return;
         const auto first = static_cast<std::ptrdiff_t>(m_creatures.size());
         tile->appendCreatures(m_creatures);
-        const auto kept = std::remove_if(m_creatures.begin() + first, m_creatures.end(), [this](const CreaturePtr& creature) {
-            return !creature || !m_listed.insert(creature->getId()).second;
-        });
+        const auto kept =
+            std::remove_if(m_creatures.begin() + first, m_creatures.end(), [this](const CreaturePtr& creature) {
+                return !creature || !m_listed.insert(creature->getId()).second;
+            });
         m_creatures.erase(kept, m_creatures.end());
     }
 
@@ -76,14 +79,19 @@ bool isFacingCell(char cell, Mwk::Direction direction)
 {
     switch (cell) {
     case 'N':
-    case 'n': return direction == Mwk::North;
+    case 'n':
+        return direction == Mwk::North;
     case 'E':
-    case 'e': return direction == Mwk::East;
+    case 'e':
+        return direction == Mwk::East;
     case 'S':
-    case 's': return direction == Mwk::South;
+    case 's':
+        return direction == Mwk::South;
     case 'W':
-    case 'w': return direction == Mwk::West;
-    default: return false;
+    case 'w':
+        return direction == Mwk::West;
+    default:
+        return false;
     }
 }
 

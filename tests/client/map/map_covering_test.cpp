@@ -17,7 +17,10 @@ public:
         ThingTypePtr type;
     };
 
-    static ThingTypePtr opaque() { return makeType(ThingCategoryItem, bits({ThingFlagAttrGround, ThingFlagAttrFullGround})); }
+    static ThingTypePtr opaque()
+    {
+        return makeType(ThingCategoryItem, bits({ThingFlagAttrGround, ThingFlagAttrFullGround}));
+    }
     // A ground of two by two squares.
     static ThingTypePtr topGround()
     {
@@ -58,10 +61,16 @@ TEST_F(MapCoveringTest, ASquareIsCoveredByAnOpaqueTileOrATopGroundOnTheDiagonalA
         {"top ground south-east of the diagonal one floor up", {{{102, 102, 6}, topGround()}}, 0, true, false},
         {"top ground south-east of the diagonal two floors up", {{{103, 103, 5}, topGround()}}, 0, true, false},
         {"a one-square ground there", {{{102, 102, 6}, kinds::ground()}}, 0, false, false},
-        {"loading one floor up, opaque above it", {{{101, 101, 6}, stillLoading()}, {{102, 102, 5}, opaque()}}, 0,
-         false, true},
-        {"opaque one floor up, loading above it", {{{101, 101, 6}, opaque()}, {{102, 102, 5}, stillLoading()}}, 0,
-         true, false},
+        {"loading one floor up, opaque above it",
+         {{{101, 101, 6}, stillLoading()}, {{102, 102, 5}, opaque()}},
+         0,
+         false,
+         true},
+        {"opaque one floor up, loading above it",
+         {{{101, 101, 6}, opaque()}, {{102, 102, 5}, stillLoading()}},
+         0,
+         true,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,12 +100,10 @@ TEST_F(MapCoveringTest, ASquareIsCompletelyCoveredByFourTopGroundsOrByTheOpaqueT
     const std::vector<Case> cases = {
         {"no tile, opaque above", {}, false, {{p, opaque()}}, 0, true, false},
         {"a plain tile, opaque above", {{kTilePos, kinds::ground()}}, false, {{p, opaque()}}, 0, true, false},
-        {"a plain tile, above the first floor", {{kTilePos, kinds::ground()}}, false, {{p, opaque()}}, 7, false,
-         false},
+        {"a plain tile, above the first floor", {{kTilePos, kinds::ground()}}, false, {{p, opaque()}}, 7, false, false},
         {"a shifted thing, one opaque tile", {{kTilePos, shifted()}}, false, {{p, opaque()}}, 0, false, false},
         {"a shifted thing, four opaque tiles", {{kTilePos, shifted()}}, false, fourOpaque, 0, true, false},
-        {"a walking creature, one opaque tile", {{kTilePos, kinds::ground()}}, true, {{p, opaque()}}, 0, false,
-         false},
+        {"a walking creature, one opaque tile", {{kTilePos, kinds::ground()}}, true, {{p, opaque()}}, 0, false, false},
         {"a walking creature, four opaque tiles", {{kTilePos, kinds::ground()}}, true, fourOpaque, 0, true, false},
         {"a walking creature, three opaque tiles",
          {{kTilePos, kinds::ground()}},
@@ -129,7 +136,12 @@ TEST_F(MapCoveringTest, ASquareIsCompletelyCoveredByFourTopGroundsOrByTheOpaqueT
          0,
          true,
          false},
-        {"loading straight on the diagonal", {{kTilePos, kinds::ground()}}, false, {{p, stillLoading()}}, 0, false,
+        {"loading straight on the diagonal",
+         {{kTilePos, kinds::ground()}},
+         false,
+         {{p, stillLoading()}},
+         0,
+         false,
          true},
         {"loading beside, a shifted thing",
          {{kTilePos, shifted()}},

@@ -43,12 +43,8 @@ public:
     }
 };
 
-constexpr SyntheticMapShape kCrowd{.origin = {80, 80, 5},
-                                   .width = 40,
-                                   .height = 40,
-                                   .floors = 5,
-                                   .seed = 3,
-                                   .creaturesPerHundred = 25};
+constexpr SyntheticMapShape kCrowd{
+    .origin = {80, 80, 5}, .width = 40, .height = 40, .floors = 5, .seed = 3, .creaturesPerHundred = 25};
 
 TEST_F(MapSpectatorsTest, ScansListTheCreaturesOfTheirRectangleFloorByFloorRowByRow)
 {
@@ -103,8 +99,7 @@ TEST_F(MapSpectatorsTest, HugeRangesScanOnlyTheMap)
 {
     standAt(1, Position{0, 0, 7});
     standAt(2, Position{65534, 65534, 7});
-    EXPECT_EQ(idsOf(g_map.getSpectatorsInRange(Position{0, 0, 7}, false, 2147483647, 1)),
-              std::vector<uint32_t>{1});
+    EXPECT_EQ(idsOf(g_map.getSpectatorsInRange(Position{0, 0, 7}, false, 2147483647, 1)), std::vector<uint32_t>{1});
     EXPECT_EQ(idsOf(g_map.getSpectatorsInRangeEx(Position{65534, 65534, 7}, false, 1, 2147483647, 1, 2147483647)),
               std::vector<uint32_t>{2});
     // A rectangle wholly off the map finds nothing, not the map's edge.
@@ -138,8 +133,10 @@ TEST_F(MapSpectatorsTest, PatternsPickTheirCellsAroundTheCentre)
         {"000 0W0 000", Mwk::West, {{0, 0}}, ""},
         {"1\n1\n1", Mwk::North, {{-1, 0}, {0, 0}, {1, 0}}, ""},
         {"1", Mwk::North, {{0, 0}}, ""},
-        {"11111\n00000\n00100\n00000\n10001", Mwk::North, {{-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {0, 0},
-                                                             {-2, 2}, {2, 2}}, ""},
+        {"11111\n00000\n00100\n00000\n10001",
+         Mwk::North,
+         {{-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {0, 0}, {-2, 2}, {2, 2}},
+         ""},
         {"11\n11", Mwk::North, {}, "both must be odd"},
         {"111\n111", Mwk::North, {}, "2 rows high and 3 cells wide"},
         {"", Mwk::North, {}, "both must be odd"},
@@ -149,7 +146,8 @@ TEST_F(MapSpectatorsTest, PatternsPickTheirCellsAroundTheCentre)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         std::vector<CreaturePtr> found;
-        const std::string log = capturingLog([&] { found = g_map.getSpectatorsByPattern(centre, c.pattern, c.direction); });
+        const std::string log =
+            capturingLog([&] { found = g_map.getSpectatorsByPattern(centre, c.pattern, c.direction); });
         std::vector<uint32_t> expected;
         for (const auto& [dx, dy] : c.cells)
             expected.push_back(idAt(dx, dy));
@@ -167,8 +165,8 @@ TEST_F(MapSpectatorsTest, ScriptsAskForSpectatorsAndSight)
     standAt(5, Position{100, 100, 7});
     standAt(6, Position{102, 100, 7});
     g_map.getOrCreateTile(Position{101, 101, 7})
-        ->addThing(std::make_shared<TestItem>("wall", makeType(ThingCategoryItem, bits({ThingFlagAttrBlockProjectile}))),
-                   -1);
+        ->addThing(
+            std::make_shared<TestItem>("wall", makeType(ThingCategoryItem, bits({ThingFlagAttrBlockProjectile}))), -1);
     g_map.setCentralPosition(Position{100, 100, 7});
     g_lua.runBuffer("here = {x = 100, y = 100, z = 7}\n"
                     "function ids(list) local t = {} for i, c in ipairs(list) do t[i] = c:getId() end "

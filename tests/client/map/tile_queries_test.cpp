@@ -366,7 +366,8 @@ TEST_F(TileQueriesTest, ShootingIsMeasuredFromThePlayersNewestPreWalk)
     EXPECT_TRUE(tile->canShoot(3));
 
     // The wall stands between the player's square and the tile, not between its newest pre-walk and the tile.
-    g_map.createTile(Position{98, 100, 7})->addThing(std::make_shared<TestItem>("wall", typeNamed("blockingBottom")), -1);
+    g_map.createTile(Position{98, 100, 7})
+        ->addThing(std::make_shared<TestItem>("wall", typeNamed("blockingBottom")), -1);
     EXPECT_FALSE(tile->canShoot(3));
     player->preWalkTo(Position{98, 100, 7});
     player->preWalkTo(Position{99, 100, 7});
