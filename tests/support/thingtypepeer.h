@@ -82,6 +82,12 @@ public:
         m_type.m_textures[phase].store(std::make_shared<const PhaseAtlas>(std::move(atlas)));
         return *this;
     }
+    // A type whose textures are still being built.
+    ThingTypePeer& loading(bool loading)
+    {
+        m_type.m_loading.store(loading);
+        return *this;
+    }
     ThingTypePeer& elevation(uint8_t elevation)
     {
         m_type.m_elevation = elevation;

@@ -142,18 +142,3 @@ void Map::endGhostMode()
 {
     if (g_painter) g_painter->resetOpacity();
 }
-
-bool Map::isSightClear(const Position& from, const Position& to) const
-{
-    return !m_sightQueries || m_sightQueries->isSightClear(from, to);
-}
-
-bool Map::isCovered(const Position& position, bool& loading, int firstFloor) const
-{
-    return m_sightQueries && m_sightQueries->isCovered(position, loading, firstFloor);
-}
-
-bool Map::isCompletelyCovered(const Position& position, bool& loading, int firstFloor) const
-{
-    return m_sightQueries && m_sightQueries->isCompletelyCovered(position, loading, firstFloor);
-}

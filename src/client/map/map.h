@@ -2,6 +2,7 @@
 
 #include "client/game-objects/light.h"
 #include "client/game-objects/position.h"
+#include "client/game/direction.h"
 #include "client/map/mapfloor.h"
 #include "client/map/mapobserver.h"
 #include "framework/geometry/color.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class AnimatedText;
@@ -24,18 +26,6 @@ using StaticTextPtr = std::shared_ptr<StaticText>;
 using MissilePtr = std::shared_ptr<Missile>;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
-
-// How the floors above a square and the squares between two places hide or let through what lies beyond.
-// The map's walk over its floors answers this; until it exists, a stand-in of the caller's may.
-class MapSightQueries
-{
-public:
-    virtual ~MapSightQueries() = default;
-    virtual bool isSightClear(const Position& from, const Position& to) = 0;
-    // `loading` is set while a tile above still has textures being built.
-    virtual bool isCovered(const Position& position, bool& loading, int firstFloor) = 0;
-    virtual bool isCompletelyCovered(const Position& position, bool& loading, int firstFloor) = 0;
-};
 
 // The game map (`g_map`): the tiles of every floor the server has shown, in blocks of 32 x 32 made on demand,
 // the missiles in flight, the creatures the client knows, the texts floating over the squares and the views that
@@ -121,11 +111,28 @@ public:
     const Position& getCentralPosition() const { return m_centralPosition; }
     void setCentralPosition(const Position& position) { m_centralPosition = position; }
 
-    // Without sight queries every line is clear and nothing is covered.
-    void setSightQueries(std::shared_ptr<MapSightQueries> queries) { m_sightQueries = std::move(queries); }
+    // The creatures standing on the squares of an area, each listed once, where it was found first: floor by
+    // floor upwards, then row by row, then west to east. With `multiFloor` every aware floor is scanned, whatever
+    // floor the centre is on.
+    std::vector<CreaturePtr> getSpectators(const Position& center, bool multiFloor) const;
+    std::vector<CreaturePtr> getSpectatorsInRange(const Position& center, bool multiFloor, int xRange,
+                                                  int yRange) const;
+    std::vector<CreaturePtr> getSpectatorsInRangeEx(const Position& center, bool multiFloor, int minXRange,
+                                                    int maxXRange, int minYRange, int maxYRange) const;
+    // The creatures on the cells of a pattern centred on the square: "1" or "+" on, "0" or "-" off, "N", "E",
+    // "S", "W" on when facing that way; any other character ends a row. A ragged pattern or one of an even
+    // width or height logs an error and finds nothing.
+    std::vector<CreaturePtr> getSpectatorsByPattern(const Position& center, const std::string& pattern,
+                                                    Mwk::Direction direction) const;
+    // Nothing that blocks projectiles on the line between the squares, and nothing on the floors between.
     bool isSightClear(const Position& from, const Position& to) const;
-    bool isCovered(const Position& position, bool& loading, int firstFloor) const;
-    bool isCompletelyCovered(const Position& position, bool& loading, int firstFloor) const;
+    // False where there is no tile.
+    bool isLookPossible(const Position& position) const;
+    // Whether the floors above, from `firstFloor` down, hide the square (partly, or wholly). `loading` is set,
+    // and the answer is false, while a tile above still has textures being built. Any thread: the map views ask
+    // while they rebuild their visible tiles.
+    bool isCovered(const Position& position, bool& loading, uint8_t firstFloor) const;
+    bool isCompletelyCovered(const Position& position, bool& loading, uint8_t firstFloor) const;
 
 private:
     // Null for a position off the map, a floor without a record or a block not made yet.
@@ -156,7 +163,6 @@ private:
     std::mutex m_mutex;
     std::vector<Position> m_pendingStaticTextCleanup;
     bool m_staticTextCleanupScheduled{false};
-    std::shared_ptr<MapSightQueries> m_sightQueries;
 };
 
 extern Map g_map;

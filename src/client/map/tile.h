@@ -63,6 +63,8 @@ public:
     int getThingCount() const { return static_cast<int>(m_things.size()); }
     std::vector<ItemPtr> getItems() const;
     std::vector<CreaturePtr> getCreatures() const;
+    // The stack's creatures, topmost first, after those the list holds.
+    void appendCreatures(std::vector<CreaturePtr>& creatures) const;
     ItemPtr getGround() const;
     uint16_t getGroundSpeed() const;
     EffectPtr getEffect(uint16_t id) const;
@@ -89,6 +91,7 @@ public:
                !hasAttachedEffects();
     }
     bool hasCreatures() const { return hasFlag(TileCreature); }
+    bool hasWalkingCreatures() const { return !m_walkingCreatures.empty(); }
     bool hasElevation(int elevation = 1) const { return m_elevationCount >= elevation; }
     bool hasThingWithElevation() const { return hasElevation(1) && hasFlag(TileThingOnElevation); }
     bool hasFloorChange() const;
@@ -157,7 +160,6 @@ private:
     static void updateElevation(const ThingPtr& thing, uint8_t& drawElevation);
     // Capped at the game setup's max-elevation.
     static void raiseElevation(uint8_t& drawElevation, uint8_t elevation);
-    void appendCreatures(std::vector<CreaturePtr>& creatures) const;
     void markHighlightedThing(const Color& color);
     void scheduleForegroundTask(bool add);
 

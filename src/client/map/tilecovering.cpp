@@ -27,7 +27,7 @@ bool Tile::isCovered(int8_t firstFloor)
     const CoverBits bits = coverBits(firstFloor);
     if ((m_coveredCache.fetch_or(bits.computed) & bits.computed) == 0) {
         bool loading = false;
-        if (g_map.isCovered(m_position, loading, firstFloor)) m_coveredCache.fetch_or(bits.answer);
+        if (g_map.isCovered(m_position, loading, static_cast<uint8_t>(firstFloor))) m_coveredCache.fetch_or(bits.answer);
         if (loading) {
             // Textures still being built above may uncover the tile: nothing of this answer is kept.
             m_coveredCache.fetch_and(~(bits.computed | bits.answer));

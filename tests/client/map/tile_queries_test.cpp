@@ -1,6 +1,5 @@
 #include "tiletesting.h"
 
-#include <atomic>
 #include <functional>
 #include <map>
 
@@ -356,40 +355,8 @@ TEST_F(TileQueriesTest, TheFloorsAboveAreHiddenByGroundAndByBottomThingsThatBloc
     }
 }
 
-// Answers the map's sight and covering questions as the test sets them and counts what it is asked; any
-// thread.
-class FakeSight : public MapSightQueries
-{
-public:
-    bool isSightClear(const Position& from, const Position& /*to*/) override
-    {
-        sightFrom = from;
-        return true;
-    }
-    bool isCovered(const Position& /*position*/, bool& loading, int /*firstFloor*/) override
-    {
-        ++coveredAsks;
-        loading = this->loading;
-        return covered;
-    }
-    bool isCompletelyCovered(const Position& /*position*/, bool& loading, int /*firstFloor*/) override
-    {
-        ++completelyAsks;
-        loading = this->loading;
-        return covered;
-    }
-
-    Position sightFrom;
-    std::atomic<bool> covered{true};
-    std::atomic<bool> loading{false};
-    std::atomic<int> coveredAsks{0};
-    std::atomic<int> completelyAsks{0};
-};
-
 TEST_F(TileQueriesTest, ShootingIsMeasuredFromThePlayersNewestPreWalk)
 {
-    const auto sight = std::make_shared<FakeSight>();
-    g_map.setSightQueries(sight);
     EXPECT_FALSE(tile->canShoot(0));
 
     const auto player = std::make_shared<TestLocalPlayer>("me", kinds::outfit());
@@ -397,73 +364,92 @@ TEST_F(TileQueriesTest, ShootingIsMeasuredFromThePlayersNewestPreWalk)
     g_game.setLocalPlayer(player);
     EXPECT_FALSE(tile->canShoot(2));
     EXPECT_TRUE(tile->canShoot(3));
-    EXPECT_EQ(sight->sightFrom, (Position{97, 100, 7}));
 
+    // The wall stands between the player's square and the tile, not between its newest pre-walk and the tile.
+    g_map.createTile(Position{98, 100, 7})
+        ->addThing(std::make_shared<TestItem>("wall", typeNamed("blockingBottom")), -1);
+    EXPECT_FALSE(tile->canShoot(3));
     player->preWalkTo(Position{98, 100, 7});
     player->preWalkTo(Position{99, 100, 7});
     EXPECT_TRUE(tile->canShoot(1));
-    EXPECT_EQ(sight->sightFrom, (Position{99, 100, 7}));
     EXPECT_TRUE(tile->canShoot(0));
 }
 
-TEST_F(TileQueriesTest, CoveringIsAskedOncePerFirstFloor)
+// The tile's covering caches over the map's answers: the squares above the tile on its diagonal, (101, 101, 6)
+// and (102, 102, 5), hold an opaque ground or nothing as each test sets them.
+class TileCoveringTest : public TileQueriesTest
 {
-    const auto sight = std::make_shared<FakeSight>();
-    g_map.setSightQueries(sight);
+public:
+    static ThingTypePtr opaque(bool loading = false)
+    {
+        ThingTypePtr type = makeType(ThingCategoryItem, bits({ThingFlagAttrGround, ThingFlagAttrFullGround}));
+        ThingTypePeer(*type).loading(loading);
+        return type;
+    }
+    static void cover(const Position& position, const ThingTypePtr& type)
+    {
+        g_map.createTile(position)->addThing(std::make_shared<TestItem>("roof", type), -1);
+    }
 
-    EXPECT_TRUE(tile->isCovered(5));
-    EXPECT_TRUE(tile->isCovered(5));
-    EXPECT_EQ(sight->coveredAsks, 1);
-    sight->covered = false;
-    EXPECT_FALSE(tile->isCovered(6));
-    EXPECT_FALSE(tile->isCovered(6));
-    EXPECT_EQ(sight->coveredAsks, 2);
+    const Position oneUp{101, 101, 6};
+    const Position twoUp{102, 102, 5};
+};
 
+TEST_F(TileCoveringTest, CoveringIsKeptPerFirstFloorUntilReset)
+{
+    cover(twoUp, opaque());
+    EXPECT_TRUE(tile->isCovered(5));
+    EXPECT_FALSE(tile->isCovered(6));
+
+    // The roof goes and the one over floor 6 comes; each first floor keeps its answer until its reset.
+    g_map.cleanTile(twoUp);
+    cover(oneUp, opaque());
+    EXPECT_TRUE(tile->isCovered(5));
+    EXPECT_FALSE(tile->isCovered(6));
+    tile->resetCoveredCache(6);
+    EXPECT_TRUE(tile->isCovered(6));
+    g_map.cleanTile(oneUp);
+    EXPECT_TRUE(tile->isCovered(5));
     tile->resetCoveredCache(5);
     EXPECT_FALSE(tile->isCovered(5));
-    EXPECT_EQ(sight->coveredAsks, 3);
 
-    // The own floor and the top floor are never covered, and the map is not asked.
+    // The own floor and the top floor are never covered.
+    cover(oneUp, opaque());
     EXPECT_FALSE(tile->isCovered(7));
-    EXPECT_FALSE(g_map.createTile(Position{100, 100, 0})->isCovered(5));
-    EXPECT_EQ(sight->coveredAsks, 3);
+    EXPECT_FALSE(g_map.createTile(Position{100, 100, 0})->isCovered(0));
 }
 
-TEST_F(TileQueriesTest, AnAnswerGivenWhileLoadingIsNotKeptAsCovered)
+TEST_F(TileCoveringTest, AnAnswerGivenWhileLoadingIsNotKeptAsCovered)
 {
-    const auto sight = std::make_shared<FakeSight>();
-    g_map.setSightQueries(sight);
-    sight->loading = true;
-
+    const ThingTypePtr roof = opaque(true);
+    cover(oneUp, roof);
     EXPECT_FALSE(tile->isCovered(5));
-    EXPECT_FALSE(tile->isCovered(5));
-    EXPECT_EQ(sight->coveredAsks, 2);
+    EXPECT_FALSE(tile->isCompletelyCovered(5, false));
 
+    ThingTypePeer(*roof).loading(false);
+    EXPECT_TRUE(tile->isCovered(5));
     // Completely covered keeps its false answer until the cache is reset.
     EXPECT_FALSE(tile->isCompletelyCovered(5, false));
-    EXPECT_FALSE(tile->isCompletelyCovered(5, false));
-    EXPECT_EQ(sight->completelyAsks, 1);
-    sight->loading = false;
-    EXPECT_FALSE(tile->isCompletelyCovered(5, false));
     EXPECT_TRUE(tile->isCompletelyCovered(5, true));
-    EXPECT_EQ(sight->completelyAsks, 2);
 
-    // A completely covered tile is covered, without asking again.
+    // A completely covered tile is covered, from the cache while the roof loads again.
+    ThingTypePeer(*roof).loading(true);
     EXPECT_TRUE(tile->isCovered(5));
-    EXPECT_EQ(sight->coveredAsks, 2);
+    EXPECT_TRUE(tile->isCompletelyCovered(5, false));
 }
 
-TEST_F(TileQueriesTest, ATileWithCreaturesOrLightIsNeverCompletelyCovered)
+TEST_F(TileCoveringTest, ATileWithCreaturesOrLightIsNeverCompletelyCovered)
 {
-    const auto sight = std::make_shared<FakeSight>();
-    g_map.setSightQueries(sight);
+    cover(oneUp, opaque());
     add<TestCreature>("creature", kinds::outfit());
-    EXPECT_FALSE(tile->isCompletelyCovered(5, false));
+    EXPECT_FALSE(tile->isCompletelyCovered(5, true));
 
     tile->clean();
     add("lamp", makeType(ThingCategoryItem, 0, {.lightIntensity = 4}));
-    EXPECT_FALSE(tile->isCompletelyCovered(5, false));
-    EXPECT_EQ(sight->completelyAsks, 0);
+    EXPECT_FALSE(tile->isCompletelyCovered(5, true));
+
+    tile->clean();
+    EXPECT_TRUE(tile->isCompletelyCovered(5, true));
 }
 
 } // namespace

@@ -231,7 +231,6 @@ public:
     {
         tile.reset();
         g_map.clean();
-        g_map.setSightQueries(nullptr);
         g_game.setLocalPlayer(nullptr);
         g_game.enableTileThingLuaCallback(false);
         g_client.setMapWidget(nullptr);
