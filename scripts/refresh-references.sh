@@ -17,8 +17,9 @@ build="$root/build/test"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 MARLWICK_TEST_SOURCE_DIR="$root" MARLWICK_NO_DIALOGS=1
 cmake --build "$build" --target "$test" -j "$(nproc)"
 
+# Without -noreset a test that connects while the server resets after its last client is refused.
 xvfb=()
-[[ -n "${DISPLAY:-}" ]] || xvfb=(xvfb-run -a)
+[[ -n "${DISPLAY:-}" ]] || xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 # A failed comparison leaves <name>.actual.png beside the test executables.
 rm -f "$build"/tests/*.actual.png "$build"/tests/*.diff.png
 (cd "$build/tests" && "${xvfb[@]}" "./$test") >/dev/null || true

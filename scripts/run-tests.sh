@@ -10,9 +10,11 @@ fuzz_seconds=${3:?$usage}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-# Without a display the tests that draw run under a virtual one.
+# Without a display the tests that draw run under a virtual one. It must not reset when its last client
+# leaves: a test that connects while it resets is refused, and on a busy machine that happened to one test
+# in a thousand.
 xvfb=()
-[[ -n "${DISPLAY:-}" ]] || xvfb=(xvfb-run -a)
+[[ -n "${DISPLAY:-}" ]] || xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 
 passed=0
 failed=0
