@@ -1,5 +1,6 @@
 #include "client/game-objects/outfit.h"
 #include "client/game-objects/paperdoll.h"
+#include "client/game-objects/paperdollmanager.h"
 #include "client/luafunctions.h"
 #include "client/things/thingtype.h"
 #include "framework/luaengine/luainterface.h"
@@ -223,6 +224,33 @@ TEST_F(PaperdollPhases, AClonesTimerRunsOnFromTheSourcesAndItSharesTheScriptFiel
     run("source.mark = 5");
     EXPECT_EQ(eval("copy.mark"), "5");
     run("source = nil copy = nil");
+}
+
+// The script functions reach the native settings with the Lua types the scripts pass.
+TEST_F(PaperdollPhases, AScriptSetsAPaperdollUp)
+{
+    run(R"(
+        trail = {}
+        local p = g_paperdolls.register(30, 0)
+        p:setSpeed(3) p:setOpacity(0.5) p:setColor(7) p:setLegsColor(9) p:setAddons(1) p:setAddon(4)
+        p:removeAddon(1) p:setCanDrawOnUI(false) p:setPriority(3)
+        trail[#trail + 1] = string.format('%.2f', p:getSpeed())
+        trail[#trail + 1] = p:getHeadColor() .. '/' .. p:getBodyColor() .. '/' .. p:getLegsColor() .. '/' .. p:getFeetColor()
+        trail[#trail + 1] = tostring(p:hasAddon(4)) .. '/' .. tostring(p:hasAddon(5)) .. '/' .. tostring(p:canDrawOnUI())
+        p:setColorByOutfit({type = 1, head = 11, body = 12, legs = 13, feet = 14})
+        trail[#trail + 1] = p:getHeadColor() .. '/' .. p:getBodyColor() .. '/' .. p:getLegsColor() .. '/' .. p:getFeetColor()
+        p:setOffset(-3, 4) p:setMountDirOffset(2, 5, -6, false) p:setOnTopByDir(1, false)
+        p:setUseMountPattern(true) p:setShowOnMount(false) p:setSizeFactor(1.5) p:setShader('none')
+        p:reset()
+        trail[#trail + 1] = tostring(p:canDrawOnUI()) .. '/' .. p:getId()
+    )");
+    EXPECT_EQ(trail(), "2.55 7/7/9/7 true/false/false 11/12/13/14 true/30");
+    const PaperdollPtr paperdoll = g_paperdolls.getById(30);
+    EXPECT_EQ(paperdoll->getPriority(), 3);
+    EXPECT_TRUE(paperdoll->isUsingMountPattern());
+    EXPECT_FALSE(paperdoll->isShownOnMount());
+    EXPECT_EQ(paperdoll->getShader(), nullptr);
+    g_paperdolls.clear();
 }
 
 } // namespace
