@@ -16,19 +16,19 @@ namespace {
 
 // Creature looks: one layer with three addon rows and a mount row; two layers (a colour mask) and one row;
 // four phases of 100 ms on an animator.
-constexpr uint16_t kLayered = 1;
-constexpr uint16_t kMasked = 2;
-constexpr uint16_t kAnimated = 3;
-const Point kDest(300, 200);
+constexpr uint16_t kDollLayered = 1;
+constexpr uint16_t kDollMasked = 2;
+constexpr uint16_t kDollAnimated = 3;
+const Point kDollDest(300, 200);
 
-class NoLights final : public LightView
+class NoDollLights final : public LightView
 {
 public:
     void addLightSource(const Point& /*center*/, const Light& /*light*/, float /*brightness*/) override {}
 };
 
 // How a test draws a paperdoll.
-struct Pass
+struct DollPass
 {
     uint16_t phase = 0;
     bool mounted = false;
@@ -46,12 +46,12 @@ protected:
         DrawPoolTest::SetUp();
         g_things.init();
         ThingTypeManagerPeer::fill(ThingCategoryCreature, 4, [](ThingTypePeer& peer, uint16_t id) {
-            if (id == kLayered) peer.layout({1, 1}, 1, 4, 3, 2, 1);
-            if (id == kMasked) peer.layout({1, 1}, 2, 4, 1, 1, 1);
-            if (id == kAnimated)
+            if (id == kDollLayered) peer.layout({1, 1}, 1, 4, 3, 2, 1);
+            if (id == kDollMasked) peer.layout({1, 1}, 2, 4, 1, 1, 1);
+            if (id == kDollAnimated)
                 peer.layout({1, 1}, 1, 4, 1, 1, 4).animators(4, 0).flags(thingFlagMask(ThingFlagAttrAnimateAlways));
         });
-        for (const uint16_t id : {kLayered, kMasked, kAnimated})
+        for (const uint16_t id : {kDollLayered, kDollMasked, kDollAnimated})
             m_recorder.watch(g_things.getThingType(id, ThingCategoryCreature));
     }
     void TearDown() override
@@ -71,12 +71,12 @@ protected:
         return g_paperdolls.getById(id)->clone();
     }
 
-    std::vector<RecordedDraw> drawn(Paperdoll& paperdoll, const Pass& pass = {},
+    std::vector<RecordedDraw> drawn(Paperdoll& paperdoll, const DollPass& pass = {},
                                     const Color& color = Color::white)
     {
         record(pass.pool, [&] {
             g_drawPool.setScaleFactor(pass.scale);
-            paperdoll.draw(kDest, pass.phase, pass.mounted, pass.isOnTop, true, color, nullptr);
+            paperdoll.draw(kDollDest, pass.phase, pass.mounted, pass.isOnTop, true, color, nullptr);
             m_scaleAfter = g_drawPool.getScaleFactor();
         });
         return m_recorder.takeDraws();
@@ -100,11 +100,11 @@ TEST_F(PaperdollDraw, APaperdollWithoutAThingIsNeverDrawn)
     g_paperdolls.registerPaperdoll(50, 0);
     const PaperdollPtr paperdoll = g_paperdolls.getById(50);
     ASSERT_TRUE(paperdoll);
-    NoLights lights;
+    NoDollLights lights;
     for (const bool isOnTop : {false, true}) {
         const std::vector<const DrawObject*> objects = record(DrawPoolType::MAP, [&] {
-            paperdoll->draw(kDest, 0, false, isOnTop, true, Color::white, nullptr);
-            paperdoll->drawLight(kDest, false, &lights);
+            paperdoll->draw(kDollDest, 0, false, isOnTop, true, Color::white, nullptr);
+            paperdoll->drawLight(kDollDest, false, &lights);
         });
         EXPECT_TRUE(objects.empty());
     }
@@ -125,7 +125,7 @@ TEST_F(PaperdollDraw, TheAddonMaskChoosesTheRowsBesideOrInsteadOfTheBase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.addons << (c.onlyAddon ? " only" : ""));
-        const PaperdollPtr paperdoll = paperdollOf(kLayered);
+        const PaperdollPtr paperdoll = paperdollOf(kDollLayered);
         paperdoll->setDirection(2);
         paperdoll->setAddons(c.addons);
         paperdoll->setOnlyAddon(c.onlyAddon);
@@ -144,13 +144,13 @@ TEST_F(PaperdollDraw, AMountHidesOrTurnsThePaperdollAndTakesItsOwnOffsets)
         Point dest;
     };
     const std::vector<Case> cases = {
-        {false, false, true, "0000", kDest - Point(1, 2)},  {true, false, true, "", {}},
-        {true, true, true, "0001", kDest - Point(-4, 6)},   {true, true, false, "0000", kDest - Point(-4, 6)},
-        {false, true, true, "0000", kDest - Point(1, 2)},
+        {false, false, true, "0000", kDollDest - Point(1, 2)},  {true, false, true, "", {}},
+        {true, true, true, "0001", kDollDest - Point(-4, 6)},   {true, true, false, "0000", kDollDest - Point(-4, 6)},
+        {false, true, true, "0000", kDollDest - Point(1, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mounted << c.showOnMount << c.useMountPattern);
-        const PaperdollPtr paperdoll = paperdollOf(kLayered);
+        const PaperdollPtr paperdoll = paperdollOf(kDollLayered);
         paperdoll->setShowOnMount(c.showOnMount);
         paperdoll->setUseMountPattern(c.useMountPattern);
         paperdoll->setOffset(1, 2);
@@ -167,7 +167,7 @@ TEST_F(PaperdollDraw, AMountHidesOrTurnsThePaperdollAndTakesItsOwnOffsets)
 // for whatever draws next.
 TEST_F(PaperdollDraw, ColourMasksFollowTheBaseInMultiplyMode)
 {
-    const PaperdollPtr paperdoll = paperdollOf(kMasked);
+    const PaperdollPtr paperdoll = paperdollOf(kDollMasked);
     paperdoll->setHeadColor(51);
     paperdoll->setBodyColor(102);
     paperdoll->setLegsColor(153);
@@ -176,8 +176,8 @@ TEST_F(PaperdollDraw, ColourMasksFollowTheBaseInMultiplyMode)
     const Color given(10, 20, 30, 255);
     std::vector<RecordedDraw> draws;
     record(DrawPoolType::MAP, [&] {
-        paperdoll->draw(kDest, 0, false, true, true, given, nullptr);
-        g_things.getRawThingType(kMasked, ThingCategoryCreature)->draw(kDest, 0, 0, 0, 0, 0, Color::white);
+        paperdoll->draw(kDollDest, 0, false, true, true, given, nullptr);
+        g_things.getRawThingType(kDollMasked, ThingCategoryCreature)->draw(kDollDest, 0, 0, 0, 0, 0, Color::white);
     });
     draws = m_recorder.takeDraws();
     ASSERT_EQ(draws.size(), 6u);
@@ -199,14 +199,14 @@ TEST_F(PaperdollDraw, ColourMasksFollowTheBaseInMultiplyMode)
 // size factor, and the pool gets its scale back.
 TEST_F(PaperdollDraw, TheSizeFactorStandsInForThePoolsScaleDuringTheDraw)
 {
-    const PaperdollPtr paperdoll = paperdollOf(kLayered);
+    const PaperdollPtr paperdoll = paperdollOf(kDollLayered);
     paperdoll->setOffset(8, 3);
     for (const float sizeFactor : {1.0f, 1.5f}) {
         SCOPED_TRACE(sizeFactor);
         paperdoll->setSizeFactor(sizeFactor);
         const std::vector<RecordedDraw> draws = drawn(*paperdoll, {.phase = 2, .scale = 2.0f});
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].call.dest, kDest - Point(16, 6));
+        EXPECT_EQ(draws[0].call.dest, kDollDest - Point(16, 6));
         EXPECT_FLOAT_EQ(draws[0].scale, sizeFactor);
         EXPECT_EQ(draws[0].call.phase, 2) << "a phase passed in is drawn as it is";
         EXPECT_FLOAT_EQ(m_scaleAfter, 2.0f);
@@ -215,7 +215,7 @@ TEST_F(PaperdollDraw, TheSizeFactorStandsInForThePoolsScaleDuringTheDraw)
 
 TEST_F(PaperdollDraw, EachPassDrawsOnlyTheRecordsOfItsSideAndTheInterfaceOnlyWhenAllowed)
 {
-    const PaperdollPtr paperdoll = paperdollOf(kLayered);
+    const PaperdollPtr paperdoll = paperdollOf(kDollLayered);
     paperdoll->setDirection(3);
     paperdoll->setDirOffset(3, 0, 0, false);
     EXPECT_EQ(drawn(*paperdoll, {.isOnTop = true}).size(), 0u);
@@ -237,14 +237,14 @@ TEST_F(PaperdollDraw, OpacityAndShaderHoldForEachRowAndTheBaseIsDrawnOnce)
     g_shaders.createShader("gold", false);
     const PainterShaderProgramPtr gold = g_shaders.getShader("gold");
     ASSERT_TRUE(gold);
-    const PaperdollPtr paperdoll = paperdollOf(kLayered);
+    const PaperdollPtr paperdoll = paperdollOf(kDollLayered);
     paperdoll->setAddons(1);
     paperdoll->setOpacity(0.5f);
     paperdoll->setShader("gold");
     std::vector<RecordedDraw> draws;
     record(DrawPoolType::MAP, [&] {
-        paperdoll->draw(kDest, 0, false, true, true, Color::white, nullptr);
-        g_things.getRawThingType(kLayered, ThingCategoryCreature)->draw(kDest, 0, 0, 0, 0, 0, Color::white);
+        paperdoll->draw(kDollDest, 0, false, true, true, Color::white, nullptr);
+        g_things.getRawThingType(kDollLayered, ThingCategoryCreature)->draw(kDollDest, 0, 0, 0, 0, 0, Color::white);
     });
     draws = m_recorder.takeDraws();
     EXPECT_EQ(patterns(draws), "0000 0010 0000");
@@ -261,9 +261,9 @@ TEST_F(PaperdollDraw, OpacityAndShaderHoldForEachRowAndTheBaseIsDrawnOnce)
 // leaves the paperdoll's clock alone, so a paperdoll whose light is drawn steps as one whose light is not.
 TEST_F(PaperdollDraw, TheLightPassLeavesThePaperdollsClockToTheFloorPass)
 {
-    const PaperdollPtr lit = paperdollOf(kAnimated);
+    const PaperdollPtr lit = paperdollOf(kDollAnimated);
     const PaperdollPtr dark = lit->clone();
-    NoLights lights;
+    NoDollLights lights;
     struct Step
     {
         int64_t advance;
@@ -280,7 +280,7 @@ TEST_F(PaperdollDraw, TheLightPassLeavesThePaperdollsClockToTheFloorPass)
         EXPECT_EQ(floor[0].call.phase, step.phase);
         EXPECT_EQ(drawn(*dark)[0].call.phase, step.phase);
         advanceClock(60);
-        record(DrawPoolType::LIGHT, [&] { lit->drawLight(kDest, false, &lights); });
+        record(DrawPoolType::LIGHT, [&] { lit->drawLight(kDollDest, false, &lights); });
         const std::vector<RecordedDraw> light = m_recorder.takeDraws();
         ASSERT_EQ(light.size(), 1u);
         EXPECT_FALSE(light[0].call.drawThings);
