@@ -35,6 +35,8 @@ void registerMapLuaFunctions()
     bind("removeThing", &Map::removeThing);
     bind("removeThingByPos", &Map::removeThingByPos);
     bind("getThing", &Map::getThing);
+    bind("setCentralPosition", &Map::setCentralPosition);
+    bind("getCentralPosition", &Map::getCentralPosition);
     bind("getCreatureById", &Map::getCreatureById);
     bind("removeCreatureById", &Map::removeCreatureById);
     bind("findItemsById", &Map::findItemsById);
