@@ -3,7 +3,8 @@
 // centre's floor, against the same number of `isAwareOf` calls over the same tiles and creatures in a plain loop
 // (their positions gathered beforehand, outside the timing). Each round refills the map outside the timing, then
 // runs both sides step by step, so that a busy machine slows them alike; "vs_anchor" is the fastest round's
-// sweeps over its anchor, "us_per_call" the fastest round's microseconds per `setCentralPosition`.
+// sweeps over its anchor, "us_per_call" the fastest round's microseconds per `setCentralPosition`; the
+// "first_" counters are those of the first step alone.
 #include "client/game-objects/creature.h"
 #include "client/luafunctions.h"
 #include "client/map/map.h"
@@ -75,31 +76,76 @@ struct World
     std::vector<std::shared_ptr<Creature>> creatures;
 };
 
+// One script state and map for both benchmarks.
+World& world()
+{
+    static World made;
+    return made;
+}
+
 void BM_MapSetCentralPositionStepByStep(benchmark::State& state)
 {
-    static World world;
+    // The first step drops the two thirds of the map outside the window; the later ones a column each.
     double mapFastest = 1e30;
     double anchorFastest = 1e30;
+    double firstFastest = 1e30;
+    double firstAnchorFastest = 1e30;
     for (auto _ : state) {
-        world.fill();
+        world().fill();
         double mapRound = 0;
         double anchorRound = 0;
         for (int step = 1; step <= kSteps; ++step) {
-            const std::vector<Position> positions = world.gather();
-            anchorRound += secondsOf([&] {
+            const std::vector<Position> positions = world().gather();
+            const double anchor = secondsOf([&] {
                 for (const Position& position : positions)
                     benchmark::DoNotOptimize(g_map.isAwareOf(position));
             });
-            mapRound += secondsOf([&] { g_map.setCentralPosition(kCentre.translated(step, 0)); });
+            const double map = secondsOf([&] { g_map.setCentralPosition(kCentre.translated(step, 0)); });
+            if (step == 1) {
+                firstFastest = std::min(firstFastest, map);
+                firstAnchorFastest = std::min(firstAnchorFastest, anchor);
+            }
+            mapRound += map;
+            anchorRound += anchor;
         }
         mapFastest = std::min(mapFastest, mapRound);
         anchorFastest = std::min(anchorFastest, anchorRound);
     }
     state.counters["vs_anchor"] = mapFastest / anchorFastest;
     state.counters["us_per_call"] = mapFastest / kSteps * 1e6;
-    state.counters["anchor_us_per_step"] = anchorFastest / kSteps * 1e6;
+    state.counters["first_vs_anchor"] = firstFastest / firstAnchorFastest;
+    state.counters["first_us"] = firstFastest * 1e6;
+}
+
+// The two sides of the settled map's rounds, kept out of line so that callgrind can count each on its own.
+[[gnu::noinline]] void moveBackAndForth()
+{
+    for (int step = 1; step <= kSteps; ++step)
+        g_map.setCentralPosition(kCentre.translated(step % 2, 0));
+}
+[[gnu::noinline]] void checkEachStep(const std::vector<Position>& positions)
+{
+    for (int step = 1; step <= kSteps; ++step)
+        for (const Position& position : positions)
+            benchmark::DoNotOptimize(g_map.isAwareOf(position));
+}
+
+// The same map once it has settled: the centre goes back and forth between two squares, so the sweep finds
+// nothing more to drop and only checks what it keeps.
+void BM_MapSetCentralPositionBackAndForth(benchmark::State& state)
+{
+    world().fill();
+    for (int step : {1, 0, 1, 0})
+        g_map.setCentralPosition(kCentre.translated(step, 0));
+    const std::vector<Position> positions = world().gather();
+    const auto [mapFastest, anchorFastest] =
+        fastestRuns(state, moveBackAndForth, [&] { checkEachStep(positions); });
+    state.counters["vs_anchor"] = mapFastest / anchorFastest;
+    state.counters["us_per_call"] = mapFastest / kSteps * 1e6;
+    state.counters["tiles_and_creatures"] = static_cast<double>(positions.size());
 }
 
 } // namespace
 
+BENCHMARK(BM_MapSetCentralPositionBackAndForth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapSetCentralPositionStepByStep)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -21,14 +21,19 @@ template <typename T> void LocalPlayer::update(T& field, T value, std::string_vi
     callLuaField(event, value, old);
 }
 
+template <typename T>
+bool LocalPlayer::update(T& first, T& second, T newFirst, T newSecond, std::string_view event)
+{
+    if (first == newFirst && second == newSecond) return false;
+    const T oldFirst = std::exchange(first, newFirst);
+    const T oldSecond = std::exchange(second, newSecond);
+    callLuaField(event, newFirst, newSecond, oldFirst, oldSecond);
+    return true;
+}
+
 void LocalPlayer::setHealth(uint32_t health, uint32_t maxHealth)
 {
-    if (m_health == health && m_maxHealth == maxHealth) return;
-    const uint32_t oldHealth = std::exchange(m_health, health);
-    const uint32_t oldMaxHealth = std::exchange(m_maxHealth, maxHealth);
-    callLuaField("onHealthChange", health, maxHealth, oldHealth, oldMaxHealth);
-
-    if (!isDead()) return;
+    if (!update(m_health, m_maxHealth, health, maxHealth, "onHealthChange") || !isDead()) return;
     // A dead character's steps ahead of the server will never be confirmed.
     if (m_walking && !m_preWalks.empty()) stopWalk();
     lockWalk(kDeathWalkLockMillis);
@@ -58,34 +63,22 @@ void LocalPlayer::setExperience(uint64_t experience)
 
 void LocalPlayer::setLevel(uint16_t level, uint16_t levelPercent)
 {
-    if (m_level == level && m_levelPercent == levelPercent) return;
-    const uint16_t oldLevel = std::exchange(m_level, level);
-    const uint16_t oldPercent = std::exchange(m_levelPercent, levelPercent);
-    callLuaField("onLevelChange", level, levelPercent, oldLevel, oldPercent);
+    update(m_level, m_levelPercent, level, levelPercent, "onLevelChange");
 }
 
 void LocalPlayer::setMana(uint32_t mana, uint32_t maxMana)
 {
-    if (m_mana == mana && m_maxMana == maxMana) return;
-    const uint32_t oldMana = std::exchange(m_mana, mana);
-    const uint32_t oldMaxMana = std::exchange(m_maxMana, maxMana);
-    callLuaField("onManaChange", mana, maxMana, oldMana, oldMaxMana);
+    update(m_mana, m_maxMana, mana, maxMana, "onManaChange");
 }
 
 void LocalPlayer::setManaShield(uint32_t manaShield, uint32_t maxManaShield)
 {
-    if (m_manaShield == manaShield && m_maxManaShield == maxManaShield) return;
-    const uint32_t oldShield = std::exchange(m_manaShield, manaShield);
-    const uint32_t oldMaxShield = std::exchange(m_maxManaShield, maxManaShield);
-    callLuaField("onManaShieldChange", manaShield, maxManaShield, oldShield, oldMaxShield);
+    update(m_manaShield, m_maxManaShield, manaShield, maxManaShield, "onManaShieldChange");
 }
 
 void LocalPlayer::setMagicLevel(uint16_t magicLevel, uint16_t percent)
 {
-    if (m_magicLevel == magicLevel && m_magicLevelPercent == percent) return;
-    const uint16_t oldLevel = std::exchange(m_magicLevel, magicLevel);
-    const uint16_t oldPercent = std::exchange(m_magicLevelPercent, percent);
-    callLuaField("onMagicLevelChange", magicLevel, percent, oldLevel, oldPercent);
+    update(m_magicLevel, m_magicLevelPercent, magicLevel, percent, "onMagicLevelChange");
 }
 
 void LocalPlayer::setBaseMagicLevel(uint16_t level)

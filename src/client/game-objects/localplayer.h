@@ -143,6 +143,9 @@ private:
 
     // Stores a changed value and tells the field (new, old).
     template <typename T> void update(T& field, T value, std::string_view event);
+    // Stores a changed pair and tells the field (new first, new second, old first, old second); false when
+    // both were already stored.
+    template <typename T> bool update(T& first, T& second, T newFirst, T newSecond, std::string_view event);
     // The skill record, or null after the "invalid skill" trace.
     const Skill* skillAt(uint8_t skill) const;
 

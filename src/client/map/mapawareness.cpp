@@ -11,6 +11,26 @@
 #include <algorithm>
 #include <vector>
 
+// The squares of one floor that project into the window: a rectangle, empty when min exceeds max.
+struct FloorBounds
+{
+    int64_t minX{1};
+    int64_t maxX{0};
+    int64_t minY{1};
+    int64_t maxY{0};
+
+    bool contains(int64_t x, int64_t y) const { return minX <= x && x <= maxX && minY <= y && y <= maxY; }
+    // Whether a square of `side` squares from (x, y) lies wholly within, or wholly outside.
+    bool holdsSquare(int64_t x, int64_t y, int64_t side) const
+    {
+        return minX <= x && x + side - 1 <= maxX && minY <= y && y + side - 1 <= maxY;
+    }
+    bool missesSquare(int64_t x, int64_t y, int64_t side) const
+    {
+        return x > maxX || x + side - 1 < minX || y > maxY || y + side - 1 < minY;
+    }
+};
+
 // The squares and floors of which the map keeps what the server told: the reach of each side is wider than a
 // byte so that a widened sweep never wraps.
 struct AwareWindow
@@ -23,17 +43,30 @@ struct AwareWindow
     uint8_t firstFloor{0};
     uint8_t lastFloor{0};
 
-    bool contains(Position position) const
+    // A square of another floor is seen along the diagonal on which one floor covers another, one floor at a
+    // time towards the centre's, each step staying on the map: n floors deeper it is seen n squares further
+    // south-east, n floors higher n squares further north-west.
+    FloorBounds boundsOf(uint8_t z) const
     {
-        if (position.z < firstFloor || position.z > lastFloor) return false;
-        // Along the diagonal on which one floor covers another, onto the central floor.
-        while (position.z != centre.z) {
-            const bool moved = position.z > centre.z ? position.coveredUp(1) : position.coveredDown(1);
-            if (!moved) return false;
+        if (z < firstFloor || z > lastFloor) return {};
+        const int64_t n = int64_t{z} - centre.z;
+        FloorBounds bounds{centre.x - left - n, centre.x + right - n, centre.y - top - n, centre.y + bottom - n};
+        if (n > 0) {
+            bounds.minX = std::max<int64_t>(bounds.minX, -1);
+            bounds.maxX = std::min<int64_t>(bounds.maxX, kMapEdge - n);
+            bounds.minY = std::max<int64_t>(bounds.minY, -1);
+            bounds.maxY = std::min<int64_t>(bounds.maxY, kMapEdge - n);
+        } else if (n < 0) {
+            bounds.minX = std::max<int64_t>(bounds.minX, -n);
+            bounds.maxX = std::min<int64_t>(bounds.maxX, kMapEdge + 1);
+            bounds.minY = std::max<int64_t>(bounds.minY, -n);
+            bounds.maxY = std::min<int64_t>(bounds.maxY, kMapEdge + 1);
         }
-        return centre.x - left <= position.x && position.x <= centre.x + right && centre.y - top <= position.y &&
-               position.y <= centre.y + bottom;
+        return bounds;
     }
+    bool contains(const Position& position) const { return boundsOf(position.z).contains(position.x, position.y); }
+
+    static constexpr int64_t kMapEdge = 65535;
 };
 
 namespace {
@@ -145,40 +178,50 @@ void Map::dropUnawareTiles(const AwareWindow& window)
 {
     std::vector<uint32_t> keys;
     for (size_t z = 0; z < m_floors.size(); ++z) {
+        const FloorBounds bounds = window.boundsOf(static_cast<uint8_t>(z));
         keys.clear();
-        for (const auto& [key, block] : m_floors[z].tileBlocks)
-            keys.push_back(key);
+        for (const auto& [key, block] : m_floors[z].tileBlocks) {
+            const Position origin = TileBlock::originOf(key, static_cast<uint8_t>(z));
+            if (!bounds.holdsSquare(origin.x, origin.y, TileBlock::kSide)) keys.push_back(key);
+        }
         // Cleaning a tile and telling the views run scripts, which may change the floor's table: the block
-        // is looked up again after each.
+        // is looked up again after either.
         const auto findBlock = [this, z](uint32_t key) -> TileBlock* {
             if (z >= m_floors.size()) return nullptr;
             const auto it = m_floors[z].tileBlocks.find(key);
             return it == m_floors[z].tileBlocks.end() ? nullptr : it->second.get();
         };
         for (const uint32_t key : keys) {
+            const Position origin = TileBlock::originOf(key, static_cast<uint8_t>(z));
+            const bool noneAware = bounds.missesSquare(origin.x, origin.y, TileBlock::kSide);
             TileBlock* block = findBlock(key);
             bool aware = false;
+            bool scriptsRanHere = false;
             for (size_t slot = 0; block && slot < block->slots.size(); ++slot) {
                 const TilePtr& held = block->slots[slot];
                 if (!held) continue;
-                if (window.contains(held->getPosition())) {
+                const Position& position = held->getPosition();
+                if (!noneAware && bounds.contains(position.x, position.y)) {
                     aware = true;
                     continue;
                 }
                 const TilePtr tile = held;
-                const Position position = tile->getPosition();
+                bool scriptsRan = !m_mapViews.empty();
                 if (!tile->isEmpty()) {
                     tile->clean();
                     block = findBlock(key);
+                    scriptsRan = true;
                 }
                 if (block && block->slots[slot] == tile) block->slots[slot].reset();
-                notifyTileUpdate(position, nullptr, TileOperation::Cleaned);
-                block = findBlock(key);
+                notifyTileUpdate(tile->getPosition(), nullptr, TileOperation::Cleaned);
+                if (scriptsRan) block = findBlock(key);
+                scriptsRanHere |= scriptsRan;
             }
             // A tile a script made meanwhile keeps its block.
-            if (block && !aware &&
-                std::none_of(block->slots.begin(), block->slots.end(), [](const TilePtr& tile) { return tile; }))
-                m_floors[z].tileBlocks.erase(key);
+            const auto empty = [](const TileBlock& cleared) {
+                return std::none_of(cleared.slots.begin(), cleared.slots.end(), [](const TilePtr& tile) { return tile; });
+            };
+            if (block && !aware && (!scriptsRanHere || empty(*block))) m_floors[z].tileBlocks.erase(key);
         }
     }
 }
