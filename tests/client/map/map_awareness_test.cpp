@@ -131,6 +131,27 @@ TEST_F(MapAwareness, TheWindowReachesEightWestSixNorthNineEastSevenSouthOverTheF
         EXPECT_EQ(g_map.isAwareOf(c.position), c.aware) << squareOf(c.position);
 }
 
+TEST_F(MapAwareness, AtTheMapsEdgeAnotherFloorIsSeenOnlyWhileItsDiagonalStaysOnTheMap)
+{
+    struct Case
+    {
+        Position centre;
+        Position position;
+        bool aware;
+    };
+    const Case cases[] = {
+        {{3, 3, 7}, {1, 1, 6}, true},
+        {{3, 3, 7}, {0, 0, 6}, false},
+        {{3, 3, 7}, {0, 5, 6}, false},
+        {{65530, 65530, 8}, {65534, 65534, 9}, true},
+        {{65530, 65530, 8}, {65534, 65534, 10}, false},
+    };
+    for (const Case& c : cases) {
+        g_map.setCentralPosition(c.centre);
+        EXPECT_EQ(g_map.isAwareOf(c.position), c.aware) << squareOf(c.centre) << " sees " << squareOf(c.position);
+    }
+}
+
 TEST_F(MapAwareness, TheAwareFloorsFollowTheCentralFloorAndWidenForAnotherRange)
 {
     const AwareRange other{9, 6, 9, 7};
