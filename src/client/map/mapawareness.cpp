@@ -9,6 +9,7 @@
 #include "framework/core/logger.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 // The squares of one floor that project into the window: a rectangle, empty when min exceeds max.
