@@ -5,6 +5,7 @@
 #include "client/game-objects/creaturelua.h"
 #include "client/game-objects/effectlua.h"
 #include "client/game-objects/itemlua.h"
+#include "client/game-objects/localplayerlua.h"
 #include "client/game-objects/missilelua.h"
 #include "client/game-objects/paperdolllua.h"
 #include "client/game-objects/statictextlua.h"
@@ -46,6 +47,7 @@ void registerClientLuaFunctions()
     registerStaticTextLuaFunctions();
     registerAnimatedTextLuaFunctions();
     registerCreatureKindsLuaFunctions();
+    registerLocalPlayerLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
 }

@@ -7,18 +7,21 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 // Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
-// beat and online flag, set natively as a login would leave them, and puts back all of them and the last
-// supported version as they were before, so tests never see each other's game state. The version setters fire the
-// game's Lua events: make the scope and let it go while a Lua state is open.
+// beat, online flag and open containers, set natively as a login would leave them, and puts back all of them
+// and the last supported version as they were before, so tests never see each other's game state. The version
+// setters fire the game's Lua events: make the scope and let it go while a Lua state is open.
 class GameStateScope
 {
 public:
     GameStateScope()
         : m_clientVersion(g_game.getClientVersion()), m_protocolVersion(g_game.getProtocolVersion()),
           m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion()), m_serverBeat(g_game.m_serverBeat),
-          m_online(g_game.m_online)
+          m_online(g_game.m_online), m_containers(g_game.m_containers)
     {
         for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
             m_features[feature] = g_game.getFeature(static_cast<Mwk::GameFeature>(feature));
@@ -26,6 +29,7 @@ public:
     ~GameStateScope()
     {
         g_game.m_serverBeat = m_serverBeat;
+        g_game.m_containers = m_containers;
         // Offline first: the versions cannot change while online.
         g_game.m_online = m_online;
         g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
@@ -73,6 +77,13 @@ public:
         return *this;
     }
 
+    // Open under that id, as the server's open-container message leaves it.
+    GameStateScope& container(uint8_t id, std::shared_ptr<Container> container)
+    {
+        g_game.m_containers[id] = std::move(container);
+        return *this;
+    }
+
 private:
     static void allow(uint16_t version)
     {
@@ -84,5 +95,6 @@ private:
     uint16_t m_lastSupportedVersion;
     uint16_t m_serverBeat;
     bool m_online;
+    std::unordered_map<uint8_t, std::shared_ptr<Container>> m_containers;
     std::bitset<Mwk::LastGameFeature> m_features;
 };

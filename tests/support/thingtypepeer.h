@@ -129,6 +129,12 @@ public:
         return *this;
     }
     uint64_t flags() const { return m_type.m_flags; }
+    // The inventory slot the type is worn in.
+    ThingTypePeer& clothSlot(uint8_t slot)
+    {
+        m_type.m_clothSlot = slot;
+        return *this;
+    }
     ThingTypePeer& realSize(uint8_t realSize)
     {
         m_type.m_realSize = realSize;

@@ -2,8 +2,23 @@
 
 #include "framework/luaengine/luaobject.h"
 
-// A container window the game has open, whose slots hold things. The game opens none yet, so nothing but its
-// identity as a script object exists.
+#include <deque>
+#include <memory>
+#include <vector>
+
+class Item;
+using ItemPtr = std::shared_ptr<Item>;
+
+// A container window the game has open, whose slots hold things. The game opens none yet: what exists is its
+// identity as a script object and the items of its page, which the local player counts.
 class Container : public LuaObject
 {
+public:
+    // The items of the page in slot order.
+    const std::deque<ItemPtr>& getItems() const { return m_items; }
+    // Appends them in order, as the first page arrives.
+    void onAddItems(const std::vector<ItemPtr>& items) { m_items.insert(m_items.end(), items.begin(), items.end()); }
+
+private:
+    std::deque<ItemPtr> m_items;
 };

@@ -22,12 +22,20 @@ enum GameFeature : uint8_t
     GameThingAnimators = 59,
     GameUnjustifiedPointsMessage = 68,
     GameCreatureFrameGroups = 71,
+    // The map keeps the tiles that leave the aware window; only creatures are taken off them.
+    GameKeepUnawareTiles = 72,
     GameEffectPatternsFromCentre = 80,
+    // An equipped item with a duration counts down while it is worn.
+    GameEquippedItemDecay = 88,
     GameOlderAssetFilesWithAppearanceFlags = 100,
     GameSmoothWalkElevation = 115,
     GameSignedDisplacement = 116,
     GameWingsAurasEffectsShader = 118,
     GameTileAddThingWithStackpos = 124,
+    // The server keeps four times the aware window: the map drops only tiles beyond that.
+    GameWideAwareSweep = 125,
+    // The level's percentage arrives in hundredths of a percent.
+    GameLevelPercentInHundredths = 131,
     GameProficiencies = 135,
     // The number of feature bits; feature numbers run from 0 to one below it.
     LastGameFeature = 137

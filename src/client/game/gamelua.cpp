@@ -1,5 +1,6 @@
 #include "client/game/gamelua.h"
 
+#include "client/game-objects/localplayer.h"
 #include "client/game-objects/outfitcolor.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
@@ -13,6 +14,7 @@ void registerGameLuaFunctions()
     g_lua.registerSingleton("g_game");
     g_lua.bindSingletonMember("g_game", "isOnline", &Game::isOnline, &g_game);
     g_lua.bindSingletonMember("g_game", "getServerBeat", &Game::getServerBeat, &g_game);
+    g_lua.bindSingletonMember("g_game", "getLocalPlayer", &Game::getLocalPlayer, &g_game);
     g_lua.bindSingletonMember("g_game", "getProtocolVersion", &Game::getProtocolVersion, &g_game);
     g_lua.bindSingletonMember("g_game", "setProtocolVersion", &Game::setProtocolVersion, &g_game);
     g_lua.bindSingletonMember("g_game", "getClientVersion", &Game::getClientVersion, &g_game);

@@ -19,6 +19,7 @@ const TilePtr kNoTile;
 void Map::init()
 {
     m_floors.resize(static_cast<size_t>(g_gameConfig.getMapMaxZ()) + 1);
+    resetAwareRange();
 }
 
 TileBlock* Map::findBlock(const Position& position) const

@@ -3,6 +3,7 @@
 #include "client/game-objects/light.h"
 #include "client/game-objects/position.h"
 #include "client/game/direction.h"
+#include "client/map/awarerange.h"
 #include "client/map/mapfloor.h"
 #include "client/map/mapobserver.h"
 #include "framework/geometry/color.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 class AnimatedText;
+struct AwareWindow;
 class StaticText;
 class Creature;
 class Item;
@@ -107,9 +109,23 @@ public:
     const std::vector<AnimatedTextPtr>& getAnimatedTexts() const { return m_animatedTexts; }
     const std::vector<StaticTextPtr>& getStaticTexts() const { return m_staticTexts; }
 
-    // The square the view centres on. Stored only: the awareness that follows it is not kept yet.
+    // The player's square as the server last stated it. A new one drops what left the aware window, puts the
+    // local player back on it at the dispatcher's next pass when it stands nowhere, and recentres the views.
     const Position& getCentralPosition() const { return m_centralPosition; }
-    void setCentralPosition(const Position& position) { m_centralPosition = position; }
+    void setCentralPosition(const Position& position);
+    // The range from the game setup's viewport; every setting of a range drops what it leaves out.
+    void resetAwareRange();
+    void setAwareRange(const AwareRange& range);
+    const AwareRange& getAwareRange() const { return m_awareRange; }
+    // Above the sea floor every floor down to it; below it the floors within the setup's underground range.
+    uint8_t getFirstAwareFloor() const;
+    uint8_t getLastAwareFloor() const;
+    bool isAwareOf(const Position& position) const { return isAwareOf(position, m_awareRange); }
+    // A range other than the map's own also reaches two floors further each way.
+    bool isAwareOf(const Position& position, const AwareRange& range) const;
+    // Takes unaware creatures off their tiles (they stay known), drops unaware tiles and, at the text
+    // dispatcher's next pass, the unaware static texts no creature speaks.
+    void removeUnawareThings();
 
     // The creatures standing on the squares of an area, each listed once, where it was found first: floor by
     // floor upwards, then row by row, then west to east. With `multiFloor` every aware floor is scanned, whatever
@@ -147,6 +163,10 @@ private:
     static ItemPtr colouredItemOf(const ThingPtr& thing);
     // Every floor's missiles and tiles.
     void dropTiles();
+    // Cleans and drops the tiles outside the window; a block left without a tile goes too.
+    void dropUnawareTiles(const AwareWindow& window);
+    // Puts the local player back on the central square when no tile holds it.
+    static void repairLocalPlayerPosition();
 
     std::vector<MapFloor> m_floors;
     std::vector<MapObserverPtr> m_mapViews;
@@ -159,6 +179,7 @@ private:
     std::vector<AnimatedTextPtr> m_animatedTexts;
     std::vector<StaticTextPtr> m_staticTexts;
     Position m_centralPosition;
+    AwareRange m_awareRange;
     // Guards exactly the two clean-up fields below, which the logic thread hands to the text dispatcher.
     std::mutex m_mutex;
     std::vector<Position> m_pendingStaticTextCleanup;

@@ -27,6 +27,11 @@ struct TileBlock
     {
         return static_cast<uint32_t>(position.y / kSide) * 2048 + static_cast<uint32_t>(position.x / kSide);
     }
+    // The north-west square of the block of that key on floor z.
+    static Position originOf(uint32_t key, uint8_t z)
+    {
+        return {static_cast<int32_t>(key % 2048) * kSide, static_cast<int32_t>(key / 2048) * kSide, z};
+    }
     static size_t slotOf(const Position& position)
     {
         return static_cast<size_t>(position.y % kSide) * kSide + static_cast<size_t>(position.x % kSide);

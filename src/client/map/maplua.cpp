@@ -31,6 +31,8 @@ void registerMapLuaFunctions()
     bind("cleanTexts", &Map::cleanTexts);
     bind("getTile", &Map::getTile);
     bind("getTiles", &Map::getTiles);
+    bind("setCentralPosition", &Map::setCentralPosition);
+    bind("getCentralPosition", &Map::getCentralPosition);
     bind("getCreatureById", &Map::getCreatureById);
     bind("removeCreatureById", &Map::removeCreatureById);
     bind("getSpectators", &Map::getSpectators);

@@ -30,6 +30,8 @@ public:
     // The pixel offset of a walking step of the followed creature.
     virtual void onCameraMove(const Point& offset) = 0;
     virtual void onGlobalLightChange(const Light& light) = 0;
+    // The map's central position moved: a view that keeps a list of visible tiles rebuilds it.
+    virtual void onMapCenterChange(const Position& /*position*/) {}
     // An empty creature stops following.
     virtual void followCreature(const CreaturePtr& creature) = 0;
 };

@@ -1,5 +1,4 @@
 #include "client/game-objects/creature.h"
-#include "client/game/gameconfig.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "framework/core/logger.h"
@@ -15,31 +14,6 @@
 namespace {
 
 constexpr int64_t kLastMapCoordinate = 65534;
-
-// The floors and the reach of the window around the central position that the server keeps the client aware
-// of. The map keeps no aware range of its own yet, so the reach is the one the game setup's viewport gives.
-struct AwareWindow
-{
-    int firstFloor;
-    int lastFloor;
-    int left;
-    int top;
-    int right;
-    int bottom;
-};
-
-AwareWindow awareWindowAround(const Position& central)
-{
-    const int seaFloor = g_gameConfig.getMapSeaFloor();
-    const int underground = g_gameConfig.getMapAwareUndergroundFloorRange();
-    const Size viewport = g_gameConfig.getMapViewPort();
-    AwareWindow window{0, seaFloor, viewport.width(), viewport.height(), viewport.width() + 1, viewport.height() + 1};
-    if (central.z > seaFloor) {
-        window.firstFloor = static_cast<uint8_t>(central.z - underground);
-        window.lastFloor = std::min<int>(central.z + underground, g_gameConfig.getMapMaxZ());
-    }
-    return window;
-}
 
 // Gathers the creatures of the scanned tiles, each once: a creature standing on two of them (while it steps
 // across) is listed where it was found first.
@@ -131,8 +105,8 @@ bool readPattern(const std::string& pattern, Mwk::Direction direction, PatternCe
 
 std::vector<CreaturePtr> Map::getSpectators(const Position& center, bool multiFloor) const
 {
-    const AwareWindow window = awareWindowAround(m_centralPosition);
-    return getSpectatorsInRangeEx(center, multiFloor, window.left, window.right, window.top, window.bottom);
+    return getSpectatorsInRangeEx(center, multiFloor, m_awareRange.left, m_awareRange.right, m_awareRange.top,
+                                  m_awareRange.bottom);
 }
 
 std::vector<CreaturePtr> Map::getSpectatorsInRange(const Position& center, bool multiFloor, int xRange,
@@ -147,9 +121,8 @@ std::vector<CreaturePtr> Map::getSpectatorsInRangeEx(const Position& center, boo
     int firstFloor = center.z;
     int lastFloor = center.z;
     if (multiFloor) {
-        const AwareWindow window = awareWindowAround(m_centralPosition);
-        firstFloor = window.firstFloor;
-        lastFloor = window.lastFloor;
+        firstFloor = getFirstAwareFloor();
+        lastFloor = getLastAwareFloor();
     }
     // Squares off the map hold no tiles: a script's huge range scans only what can hold one.
     const int64_t west = std::max<int64_t>(int64_t{center.x} - minXRange, 0);

@@ -58,8 +58,6 @@ protected:
     {
         ScriptTest::SetUp();
         registerClientLuaFunctions();
-        // The local player has no class of its own in the registration yet.
-        g_lua.registerClass<LocalPlayer, Player>();
         m_gameState.emplace();
         m_clock.emplace();
         m_pump.emplace();

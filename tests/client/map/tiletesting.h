@@ -248,7 +248,6 @@ public:
 
     static void registerTestKinds()
     {
-        g_lua.registerClass<LocalPlayer, Player>();
         g_lua.registerClass<TestItem, Item>();
         g_lua.registerClass<TestEffect, Effect>();
         g_lua.registerClass<TestCreature, Creature>();

@@ -1,0 +1,68 @@
+#include "client/game-objects/localplayerlua.h"
+
+#include "client/game-objects/item.h"
+#include "client/game-objects/localplayer.h"
+#include "client/game/luavaluecasts_game.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luavaluecasts_containers.h"
+
+void registerLocalPlayerLuaFunctions()
+{
+    g_lua.registerClass<LocalPlayer, Player>();
+    g_lua.bindMemberFunction<LocalPlayer>("setStates", &LocalPlayer::setStates);
+    g_lua.bindMemberFunction<LocalPlayer>("setSkill", &LocalPlayer::setSkill);
+    g_lua.bindMemberFunction<LocalPlayer>("setHealth", &LocalPlayer::setHealth);
+    g_lua.bindMemberFunction<LocalPlayer>("setTotalCapacity", &LocalPlayer::setTotalCapacity);
+    g_lua.bindMemberFunction<LocalPlayer>("setFreeCapacity", &LocalPlayer::setFreeCapacity);
+    g_lua.bindMemberFunction<LocalPlayer>("setExperience", &LocalPlayer::setExperience);
+    g_lua.bindMemberFunction<LocalPlayer>("setLevel", &LocalPlayer::setLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("setMana", &LocalPlayer::setMana);
+    g_lua.bindMemberFunction<LocalPlayer>("setManaShield", &LocalPlayer::setManaShield);
+    g_lua.bindMemberFunction<LocalPlayer>("setMagicLevel", &LocalPlayer::setMagicLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("setMagicLevelBonuses", &LocalPlayer::setMagicLevelBonuses);
+    g_lua.bindMemberFunction<LocalPlayer>("setSoul", &LocalPlayer::setSoul);
+    g_lua.bindMemberFunction<LocalPlayer>("setStamina", &LocalPlayer::setStamina);
+    g_lua.bindMemberFunction<LocalPlayer>("setKnown", &LocalPlayer::setKnown);
+    g_lua.bindMemberFunction<LocalPlayer>("setInventoryItem", &LocalPlayer::setInventoryItem);
+    g_lua.bindMemberFunction<LocalPlayer>("getStates", &LocalPlayer::getStates);
+    g_lua.bindMemberFunction<LocalPlayer>("getSkillLevel", &LocalPlayer::getSkillLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("getSkillBaseLevel", &LocalPlayer::getSkillBaseLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("getSkillLevelPercent", &LocalPlayer::getSkillLevelPercent);
+    g_lua.bindMemberFunction<LocalPlayer>("getHealth", &LocalPlayer::getHealth);
+    g_lua.bindMemberFunction<LocalPlayer>("getMaxHealth", &LocalPlayer::getMaxHealth);
+    g_lua.bindMemberFunction<LocalPlayer>("getFreeCapacity", &LocalPlayer::getFreeCapacity);
+    g_lua.bindMemberFunction<LocalPlayer>("getExperience", &LocalPlayer::getExperience);
+    g_lua.bindMemberFunction<LocalPlayer>("getLevel", &LocalPlayer::getLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("getLevelPercent", &LocalPlayer::getLevelPercent);
+    g_lua.bindMemberFunction<LocalPlayer>("getMana", &LocalPlayer::getMana);
+    g_lua.bindMemberFunction<LocalPlayer>("getMaxMana", &LocalPlayer::getMaxMana);
+    g_lua.bindMemberFunction<LocalPlayer>("getManaShield", &LocalPlayer::getManaShield);
+    g_lua.bindMemberFunction<LocalPlayer>("getMaxManaShield", &LocalPlayer::getMaxManaShield);
+    g_lua.bindMemberFunction<LocalPlayer>("getMagicLevel", &LocalPlayer::getMagicLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("getMagicLevelPercent", &LocalPlayer::getMagicLevelPercent);
+    g_lua.bindMemberFunction<LocalPlayer>("getMagicLevelBonuses", &LocalPlayer::getMagicLevelBonuses);
+    g_lua.bindMemberFunction<LocalPlayer>("getSoul", &LocalPlayer::getSoul);
+    g_lua.bindMemberFunction<LocalPlayer>("getStamina", &LocalPlayer::getStamina);
+    g_lua.bindMemberFunction<LocalPlayer>("getOfflineTrainingTime", &LocalPlayer::getOfflineTrainingTime);
+    g_lua.bindMemberFunction<LocalPlayer>("getStoreExpBoostTime", &LocalPlayer::getStoreExpBoostTime);
+    g_lua.bindMemberFunction<LocalPlayer>("getRegenerationTime", &LocalPlayer::getRegenerationTime);
+    g_lua.bindMemberFunction<LocalPlayer>("getBaseMagicLevel", &LocalPlayer::getBaseMagicLevel);
+    g_lua.bindMemberFunction<LocalPlayer>("getTotalCapacity", &LocalPlayer::getTotalCapacity);
+    g_lua.bindMemberFunction<LocalPlayer>("getBaseCapacity", &LocalPlayer::getBaseCapacity);
+    g_lua.bindMemberFunction<LocalPlayer>("getInventoryItem", &LocalPlayer::getInventoryItem);
+    g_lua.bindMemberFunction<LocalPlayer>("hasEquippedItemId", &LocalPlayer::hasEquippedItemId);
+    g_lua.bindMemberFunction<LocalPlayer>("getInventoryCount", &LocalPlayer::getInventoryCount);
+    g_lua.bindMemberFunction<LocalPlayer>("getVocation", &Player::getVocation);
+    g_lua.bindMemberFunction<LocalPlayer>("getBlessings", &LocalPlayer::getBlessings);
+    g_lua.bindMemberFunction<LocalPlayer>("getBlessingsIconColor", &LocalPlayer::getBlessingsIconColor);
+    g_lua.bindMemberFunction<LocalPlayer>("isPremium", &LocalPlayer::isPremium);
+    g_lua.bindMemberFunction<LocalPlayer>("isKnown", &LocalPlayer::isKnown);
+    g_lua.bindMemberFunction<LocalPlayer>("hasSight", &LocalPlayer::hasSight);
+    g_lua.bindMemberFunction<LocalPlayer>("isSupplyStashAvailable", &LocalPlayer::isSupplyStashAvailable);
+    g_lua.bindMemberFunction<LocalPlayer>("getResourceBalance", &LocalPlayer::getResourceBalance);
+    g_lua.bindMemberFunction<LocalPlayer>("setResourceBalance", &LocalPlayer::setResourceBalance);
+    g_lua.bindMemberFunction<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);
+    g_lua.bindMemberFunction<LocalPlayer>("getHarmony", &LocalPlayer::getHarmony);
+    g_lua.bindMemberFunction<LocalPlayer>("isSerene", &LocalPlayer::isSerene);
+}
