@@ -48,9 +48,10 @@ constexpr SyntheticMapShape kCrowd{
 
 TEST_F(MapSpectatorsTest, ScansListTheCreaturesOfTheirRectangleFloorByFloorRowByRow)
 {
+    // Centred before the crowd is made: a new centre drops what lies outside the window around it.
+    g_map.setCentralPosition(Position{100, 100, 7});
     const SyntheticMap crowd = generateSyntheticMap(kCrowd);
     ASSERT_GT(crowd.creatures.size(), 100u);
-    g_map.setCentralPosition(Position{100, 100, 7});
 
     // The default aware reach is 8 west, 6 north, 9 east and 7 south.
     EXPECT_EQ(idsOf(g_map.getSpectators(Position{100, 100, 7}, false)),
