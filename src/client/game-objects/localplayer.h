@@ -15,10 +15,15 @@ public:
     // The square of the newest step walked ahead of the server; its own position while none is queued.
     Position getLastPreWalkPosition() const { return m_preWalks.empty() ? m_position : m_preWalks.back(); }
 
+    // Set while the server's pending-game step waits for the client to enter.
+    bool isPending() const { return m_pending; }
+    void setPending(bool pending) { m_pending = pending; }
+
 protected:
     size_t getPreWalkQueueSize() const override { return m_preWalks.size(); }
 
     std::deque<Position> m_preWalks;
+    bool m_pending{false};
 };
 
 using LocalPlayerPtr = std::shared_ptr<LocalPlayer>;
