@@ -1,6 +1,7 @@
 #include "client/game-objects/creaturelua.h"
 
 #include "client/game-objects/creature.h"
+#include "client/game-objects/localplayer.h"
 #include "client/game-objects/monster.h"
 #include "client/game-objects/npc.h"
 #include "client/game-objects/player.h"
@@ -82,4 +83,6 @@ void registerCreatureKindsLuaFunctions()
     g_lua.registerClass<Player, Creature>();
     g_lua.registerClass<Npc, Creature>();
     g_lua.registerClass<Monster, Creature>();
+    // The game makes one at each login and hands it to its scripts.
+    g_lua.registerClass<LocalPlayer, Player>();
 }
