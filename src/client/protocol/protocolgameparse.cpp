@@ -45,12 +45,14 @@ void ProtocolGame::parseMessage(const std::shared_ptr<InputMessage>& message)
     int opcode = -1;
     int previousOpcode = -1;
     try {
-        while (!message->eof()) {
+        // Lua may end the session in any handler: the rest of the frame then belongs to no session.
+        while (!message->eof() && !isDisconnected()) {
             opcode = message->getU8();
             const auto byte = static_cast<uint8_t>(opcode);
             startGameOnce(byte);
+            if (isDisconnected()) return;
             const uint32_t position = message->getReadPos();
-            if (offerToLua(byte, message)) continue;
+            if (offerToLua(byte, message) || isDisconnected()) continue;
             message->setReadPos(position);
             const OpcodeTable::Handler handler = gameOpcodes().find(byte);
             if (!handler) {

@@ -78,6 +78,13 @@ protected:
     {
         return pollNetworkUntil([&] { return sentFrames().size() >= count; });
     }
+    // After an encrypted login: the server's frames use the key the client sent.
+    void encryptLikeTheClient()
+    {
+        const std::vector<uint32_t> key = g_game.getProtocolGame()->getXteaKey();
+        framing.xtea = true;
+        std::copy(key.begin(), key.end(), framing.key.begin());
+    }
     // A frame of the server, in the framing of the session.
     void serverSends(const std::string& payload) { peer->send(framing.frame(payload)); }
 
