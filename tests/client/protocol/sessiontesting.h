@@ -60,7 +60,7 @@ protected:
     {
         peer = std::make_unique<GamePeer>();
         run("g_game.loginWorld('" + account + "', '" + password + "', 'Testworld', '127.0.0.1', " +
-            std::to_string(peer->port()) + ", " + extras + ", '')\n" + then);
+            std::to_string(peer->port()) + ", " + extras + ", '" + recordTo + "')\n" + then);
         const uint16_t version = g_game.getClientVersion();
         framing = GameFraming{version, g_game.getFeature(Mwk::GameProtocolChecksum), version >= 1200, false, {}};
         m_skip = version >= 1200 ? std::string("Testworld\n").size() : 0;
@@ -90,6 +90,8 @@ protected:
 
     std::unique_ptr<GamePeer> peer;
     GameFraming framing;
+    // The record file of the next login; none while empty.
+    std::string recordTo;
 
 private:
     size_t m_skip{0};
