@@ -33,7 +33,7 @@ template <typename... T> void callGame(std::string_view field, const T&... args)
     g_lua.callGlobalField("g_game", field, args...);
 }
 
-void cancel(std::shared_ptr<ScheduledEvent>& event)
+void cancelEvent(std::shared_ptr<ScheduledEvent>& event)
 {
     if (event) std::exchange(event, nullptr)->cancel();
 }
@@ -120,7 +120,7 @@ void Game::processGameStart()
     g_sounds.stopAll();
     if (m_protocolGame) m_protocolGame->sendChangeFightModes(m_fightMode, m_chaseMode, m_safeFight, m_pvpMode);
     if (getFeature(Mwk::GamePingChain) || getFeature(Mwk::GamePingAsExtendedOpcode)) schedulePing();
-    cancel(m_connectionCheckEvent);
+    cancelEvent(m_connectionCheckEvent);
     m_connectionCheckEvent = g_dispatcher.cycleEvent([this] { checkConnection(); }, kConnectionCheckPeriod);
     callGame("onGameStart");
 }
@@ -154,7 +154,7 @@ uint32_t Game::getRecivedPacketsSize() const
 
 void Game::schedulePing()
 {
-    cancel(m_pingEvent);
+    cancelEvent(m_pingEvent);
     m_pingEvent = g_dispatcher.scheduleEvent([this] { ping(); }, m_pingDelay);
 }
 
@@ -300,8 +300,8 @@ void Game::resetGameStates()
     const auto containers = m_containers;
     for (const auto& [id, container] : containers)
         if (container) container->callLuaField("onClose");
-    cancel(m_pingEvent);
-    cancel(m_connectionCheckEvent);
+    cancelEvent(m_pingEvent);
+    cancelEvent(m_connectionCheckEvent);
     m_containers.clear();
     m_vips.clear();
     m_gmActions.clear();

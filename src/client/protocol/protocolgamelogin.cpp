@@ -29,7 +29,7 @@ void wipe(std::string& secret)
     secret.shrink_to_fit();
 }
 
-bool feature(Mwk::GameFeature feature)
+bool loginFeature(Mwk::GameFeature feature)
 {
     return g_game.getFeature(feature);
 }
@@ -49,34 +49,34 @@ uint16_t ProtocolGame::writeLoginFields(OutputMessage& message, uint32_t challen
     message.addU8(0x0A);
     message.addU16(g_game.getOs());
     message.addU16(g_game.getProtocolVersion());
-    if (feature(Mwk::GameClientVersion)) message.addU32(clientVersion);
+    if (loginFeature(Mwk::GameClientVersion)) message.addU32(clientVersion);
     if (clientVersion >= 1281) message.addString(std::to_string(clientVersion));
     if (clientVersion >= 1334)
         message.addString(g_things.getAssetsHash());
-    else if (feature(Mwk::GameContentRevision))
+    else if (loginFeature(Mwk::GameContentRevision))
         message.addU16(g_things.getContentRevision());
-    if (feature(Mwk::GameLoginZeroByte)) message.addU8(0);
+    if (loginFeature(Mwk::GameLoginZeroByte)) message.addU8(0);
 
     const uint16_t blockStart = message.getMessageSize();
-    if (feature(Mwk::GameLoginPacketEncryption)) {
+    if (loginFeature(Mwk::GameLoginPacketEncryption)) {
         message.addU8(0);
         generateXteaKey();
         for (const uint32_t word : getXteaKey()) message.addU32(word);
     }
     message.addU8(0);
-    if (feature(Mwk::GameSessionKey)) {
+    if (loginFeature(Mwk::GameSessionKey)) {
         message.addString(m_sessionKey);
         message.addString(m_characterName);
     } else {
-        if (feature(Mwk::GameAccountNames))
+        if (loginFeature(Mwk::GameAccountNames))
             message.addString(m_account);
         else
             message.addU32(accountNumber(m_account));
         message.addString(m_characterName);
         message.addString(m_password);
-        if (feature(Mwk::GameAuthenticator)) message.addString(m_authenticatorToken);
+        if (loginFeature(Mwk::GameAuthenticator)) message.addString(m_authenticatorToken);
     }
-    if (feature(Mwk::GameChallengeOnLogin)) {
+    if (loginFeature(Mwk::GameChallengeOnLogin)) {
         message.addU32(challengeTimestamp);
         message.addU8(challengeRandom);
     }
@@ -96,17 +96,17 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
         return refuseLogin("login data too long");
     }
     message->addPaddingBytes(padding, 0);
-    const bool encrypted = feature(Mwk::GameLoginPacketEncryption);
+    const bool encrypted = loginFeature(Mwk::GameLoginPacketEncryption);
     if (encrypted)
         message->encryptRsa();
     else if (!m_plainCredentialsWarned)
         g_logger.warning("This server's protocol has no login encryption: the credentials travel unencrypted");
     m_plainCredentialsWarned = true;
-    if (feature(Mwk::GameProtocolChecksum)) enableChecksum();
+    if (loginFeature(Mwk::GameProtocolChecksum)) enableChecksum();
     sendMessage(message);
     wipeCredentials();
     if (encrypted) enableXteaEncryption();
-    if (feature(Mwk::GameSequencedPackets)) enabledSequencedPackets();
+    if (loginFeature(Mwk::GameSequencedPackets)) enabledSequencedPackets();
 }
 
 void ProtocolGame::refuseLogin(const std::string& reason)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fmt/format.h>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,26 @@ TEST_F(Dispatcher, AServerThatSendsOnlyBadMessagesFillsNeitherTheLogNorPacketLog
     EXPECT_EQ(written("packet.log"), nearlyFull);
     EXPECT_NE(full.find("has reached"), std::string::npos) << full;
     EXPECT_EQ(full.find("has reached"), full.rfind("has reached")) << full;
+}
+
+TEST_F(Dispatcher, ACreatureIconListIsReadWholeEvenForACreatureTheMapDoesNotKnow)
+{
+    for (const auto& [version, entrySize] : {std::pair{1098, 4}, std::pair{1530, 5}}) {
+        SCOPED_TRACE(version);
+        gameState().clientVersion(static_cast<uint16_t>(version));
+        const auto message = frameOf(bytes({2}) + counting(2 * entrySize) + bytes({0x99}));
+        protocol->addCreatureIcon(message, 0x10000001);
+        EXPECT_EQ(message->getU8(), 0x99) << "the byte after the list";
+    }
+}
+
+// The script API's face of the protocol.
+TEST_F(Dispatcher, ScriptsMakeProtocolsAndSendExtendedOpcodesOnlyOnceTheServerEnabledThem)
+{
+    EXPECT_EQ(eval("type(ProtocolGame.create())"), "userdata");
+    const std::string log = capturingLog([&] { run("ProtocolGame.create():sendExtendedOpcode(7, 'x')"); });
+    EXPECT_EQ(log, "ERROR: Unable to send extended opcode 7, extended opcodes are not enabled\n");
+    EXPECT_EQ(eval("type(protocol.send)"), "function") << "a protocol of the framework underneath";
 }
 
 } // namespace
