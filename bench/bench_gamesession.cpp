@@ -6,7 +6,9 @@
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
 #include "client/luafunctions.h"
+#include "framework/luafunctions.h"
 #include "client/protocol/opcodetable.h"
+#include "client/protocol/loginkeypair.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/luaengine/luainterface.h"
@@ -19,8 +21,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <memory>
-#include <openssl/bn.h>
-#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <string>
@@ -50,6 +50,7 @@ void setUpOnce()
 {
     static const bool done = [] {
         g_lua.init();
+        registerFrameworkLuaFunctions();
         registerClientLuaFunctions();
         g_game.enableFeature(Mwk::GameStartOnEnterGameMessage);
         gameOpcodes().set(kBenchOpcode, readBenchMessage);
@@ -166,36 +167,19 @@ void BM_ExceptionReport(benchmark::State& state)
     }
 }
 
-// A key made for the run; the benchmark encrypts, so only the public half goes to g_crypt.
-struct BenchKey
+const LoginKeyPair& benchKey()
 {
-    BenchKey() : key(EVP_RSA_gen(1024), EVP_PKEY_free)
-    {
-        g_crypt.rsaSetPublicKey(decimal(OSSL_PKEY_PARAM_RSA_N), decimal(OSSL_PKEY_PARAM_RSA_E));
-    }
-    std::string decimal(const char* part) const
-    {
-        BIGNUM* number = nullptr;
-        EVP_PKEY_get_bn_param(key.get(), part, &number);
-        char* text = BN_bn2dec(number);
-        std::string out(text);
-        OPENSSL_free(text);
-        BN_free(number);
-        return out;
-    }
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key;
-};
-
-const BenchKey& benchKey()
-{
-    static const BenchKey key;
+    static const LoginKeyPair key = [] {
+        LoginKeyPair made;
+        made.install();
+        return made;
+    }();
     return key;
 }
 
 void BM_RawRsaAnchor(benchmark::State& state)
 {
-    const BenchKey& key = benchKey();
-    const std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new(key.key.get(), nullptr),
+    const std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new(benchKey().key(), nullptr),
                                                                               EVP_PKEY_CTX_free);
     EVP_PKEY_encrypt_init(context.get());
     EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_NO_PADDING);

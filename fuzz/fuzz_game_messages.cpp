@@ -6,6 +6,7 @@
 #include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
 #include "client/luafunctions.h"
+#include "framework/luafunctions.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
@@ -34,6 +35,7 @@ bool setUp()
     g_resources.setWriteDir(work.string() + "/", true);
     g_logger.setLevel(Fw::LogFatal);
     g_lua.init();
+    registerFrameworkLuaFunctions();
     registerClientLuaFunctions();
     g_dispatcher.init();
     g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
@@ -60,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     g_game.resetGameStates();
     g_dispatcher.poll();
+    // Lua held the protocol while it was offered each opcode.
+    g_lua.collectGarbage();
     return 0;
 }

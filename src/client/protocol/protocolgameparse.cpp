@@ -3,6 +3,7 @@
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/parsereports.h"
 #include "client/protocol/protocolgame.h"
+#include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luacallfield.h"

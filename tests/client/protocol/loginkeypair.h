@@ -34,6 +34,8 @@ public:
         g_crypt.rsaSetPublicKey(decimal(OSSL_PKEY_PARAM_RSA_N), decimal(OSSL_PKEY_PARAM_RSA_E));
     }
 
+    EVP_PKEY* key() const { return m_key.get(); }
+
     std::string decrypt(const std::string& block) const
     {
         const std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
