@@ -4,6 +4,7 @@
 // same bytes with fmt; and the RSA login packet against OpenSSL's raw RSA of one block.
 // The reports write to standard output: run with it sent elsewhere and --benchmark_out for the figures.
 #include "client/game/game.h"
+#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
 #include "client/luafunctions.h"
 #include "framework/luafunctions.h"
@@ -24,6 +25,7 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,7 @@ void failBenchMessage(ProtocolGame&, const std::shared_ptr<InputMessage>& messag
 void setUpOnce()
 {
     static const bool done = [] {
+        g_resources.init("bench_gamesession");
         g_lua.init();
         registerFrameworkLuaFunctions();
         registerClientLuaFunctions();
@@ -176,17 +179,20 @@ const LoginKeyPair& benchKey()
     }();
     return key;
 }
+// Made before any benchmark runs, so that no measurement includes making it.
+const LoginKeyPair& s_madeKey = benchKey();
 
+// One raw RSA operation as a single login makes it: a context for the key, then the block.
 void BM_RawRsaAnchor(benchmark::State& state)
 {
-    const std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new(benchKey().key(), nullptr),
-                                                                              EVP_PKEY_CTX_free);
-    EVP_PKEY_encrypt_init(context.get());
-    EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_NO_PADDING);
-    unsigned char block[128] = {0};
+    unsigned char block[kRsaSize] = {0};
     block[1] = 7;
-    unsigned char out[128];
+    unsigned char out[kRsaSize];
     for (auto _ : state) {
+        const std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
+            EVP_PKEY_CTX_new_from_pkey(nullptr, benchKey().key(), nullptr), EVP_PKEY_CTX_free);
+        EVP_PKEY_encrypt_init(context.get());
+        EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_NO_PADDING);
         size_t size = sizeof(out);
         EVP_PKEY_encrypt(context.get(), out, &size, block, sizeof(block));
         benchmark::DoNotOptimize(out);
@@ -197,15 +203,23 @@ void BM_LoginPacket(benchmark::State& state)
 {
     setUpOnce();
     benchKey();
+    g_gameConfig.setLastSupportedVersion(1098);
     g_game.setClientVersion(1098);
     for (const int feature : {1, 2, 62, 63, 64, 65, 67}) g_game.enableFeature(static_cast<Mwk::GameFeature>(feature));
-    auto protocol = std::make_shared<ProtocolGame>();
+    // Each login has its own protocol (the next packet must not go out under the last one's XTEA); they are
+    // made and dropped in batches outside the timing.
+    constexpr size_t kBatch = 256;
+    std::vector<std::shared_ptr<ProtocolGame>> protocols;
+    size_t next = 0;
     for (auto _ : state) {
-        // Each login has its own protocol; the next packet must not go out under the last one's XTEA.
-        state.PauseTiming();
-        protocol = std::make_shared<ProtocolGame>();
-        state.ResumeTiming();
-        protocol->sendLoginPacket(0, 0);
+        if (next == protocols.size()) {
+            state.PauseTiming();
+            protocols.clear();
+            for (size_t i = 0; i < kBatch; ++i) protocols.push_back(std::make_shared<ProtocolGame>());
+            next = 0;
+            state.ResumeTiming();
+        }
+        protocols[next++]->sendLoginPacket(0, 0);
     }
 }
 

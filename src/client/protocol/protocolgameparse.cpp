@@ -7,6 +7,8 @@
 #include "client/things/thingtypemanager.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luacallfield.h"
+#include "framework/luaengine/luaexception.h"
+#include "framework/luaengine/luafieldname.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/net/inputmessage.h"
 #include "framework/stdext/exception.h"
@@ -32,8 +34,17 @@ void ProtocolGame::startGameOnce(uint8_t opcode)
 
 bool ProtocolGame::offerToLua(uint8_t opcode, const std::shared_ptr<InputMessage>& message)
 {
+    // Every game message asks: a hook that is not set costs one lookup in the field cache, which a script's
+    // assignment of the field updates.
+    static const HashedFieldName kOnOpcode("onOpcode");
+    if (const CachedLuaField* known = cachedLuaField(kOnOpcode); known && !known->present) return false;
     try {
-        return callLuaField<bool>("onOpcode", opcode, message);
+        const int results = luaCallLuaField(kOnOpcode.text, opcode, message);
+        if (results < 0) {
+            m_luaFieldCache.try_emplace(std::string(kOnOpcode.text), CachedLuaField{false, {}});
+            return false;
+        }
+        return luacall::takeLastResult<bool>(results);
     } catch (const LuaException& e) {
         // A handler's answer that is no boolean: the message was not taken.
         g_logger.error("onOpcode of opcode {} did not answer true or false: {}", opcode, e.what());
@@ -45,6 +56,7 @@ void ProtocolGame::parseMessage(const std::shared_ptr<InputMessage>& message)
 {
     int opcode = -1;
     int previousOpcode = -1;
+    const OpcodeTable& table = gameOpcodes();
     try {
         // Lua may end the session in any handler: the rest of the frame then belongs to no session.
         while (!message->eof() && !isDisconnected()) {
@@ -55,7 +67,7 @@ void ProtocolGame::parseMessage(const std::shared_ptr<InputMessage>& message)
             const uint32_t position = message->getReadPos();
             if (offerToLua(byte, message) || isDisconnected()) continue;
             message->setReadPos(position);
-            const OpcodeTable::Handler handler = gameOpcodes().find(byte);
+            const OpcodeTable::Handler handler = table.find(byte);
             if (!handler) {
                 reportUnhandled(*message, opcode, previousOpcode);
                 return;
