@@ -62,7 +62,7 @@ std::string counting(size_t count)
 }
 
 // A protocol without a connection, fed frames by hand; Lua sees it as the global `protocol`.
-class Dispatcher : public SessionTest
+class MessageDispatcher : public SessionTest
 {
 protected:
     void SetUp() override
@@ -95,7 +95,7 @@ protected:
     std::shared_ptr<ProtocolGame> protocol;
 };
 
-TEST_F(Dispatcher, HandlesTheMessagesOfAFrameInOrderAndDropsTheRestAfterAnUnhandledOne)
+TEST_F(MessageDispatcher, HandlesTheMessagesOfAFrameInOrderAndDropsTheRestAfterAnUnhandledOne)
 {
     const TestOpcode test(0x0C, readsAByte);
     const std::string log = dispatchLogged(bytes({0x0C, 1, 0x0C, 2, 0x0D, 0xAA, 0xBB, 0x0C, 3}));
@@ -106,7 +106,7 @@ TEST_F(Dispatcher, HandlesTheMessagesOfAFrameInOrderAndDropsTheRestAfterAnUnhand
     EXPECT_EQ(s_seen, "1 2 4 ") << "the next frame is read as usual";
 }
 
-TEST_F(Dispatcher, LuaIsOfferedEachOpcodeFirst)
+TEST_F(MessageDispatcher, LuaIsOfferedEachOpcodeFirst)
 {
     const TestOpcode test(0x0C, readsAByte);
     struct Case
@@ -140,7 +140,7 @@ TEST_F(Dispatcher, LuaIsOfferedEachOpcodeFirst)
     }
 }
 
-TEST_F(Dispatcher, WithoutTheEnterGameFeatureTheFirstLaterOpcodeStartsTheGameOnceBeforeLua)
+TEST_F(MessageDispatcher, WithoutTheEnterGameFeatureTheFirstLaterOpcodeStartsTheGameOnceBeforeLua)
 {
     const TestOpcode early(0x0C, readsAByte);
     const TestOpcode late(0x3E, hasNoBody);
@@ -159,7 +159,7 @@ TEST_F(Dispatcher, WithoutTheEnterGameFeatureTheFirstLaterOpcodeStartsTheGameOnc
     }
 }
 
-TEST_F(Dispatcher, TheUnhandledReportListsAtMost32OfTheBytesLeft)
+TEST_F(MessageDispatcher, TheUnhandledReportListsAtMost32OfTheBytesLeft)
 {
     for (const size_t unread : {size_t{10}, size_t{1000}}) {
         SCOPED_TRACE(unread);
@@ -170,7 +170,7 @@ TEST_F(Dispatcher, TheUnhandledReportListsAtMost32OfTheBytesLeft)
     }
 }
 
-TEST_F(Dispatcher, BelowTheForgeVersion0x8AIsAMessageWithoutBody)
+TEST_F(MessageDispatcher, BelowTheForgeVersion0x8AIsAMessageWithoutBody)
 {
     const TestOpcode test(0x0C, readsAByte);
     // The versions cannot change once a later opcode has started the game.
@@ -182,7 +182,7 @@ TEST_F(Dispatcher, BelowTheForgeVersion0x8AIsAMessageWithoutBody)
     EXPECT_EQ(s_seen, "5 ");
 }
 
-TEST_F(Dispatcher, AParseErrorIsReportedToTheLogAndPacketLogAndEndsTheFrameOnly)
+TEST_F(MessageDispatcher, AParseErrorIsReportedToTheLogAndPacketLogAndEndsTheFrameOnly)
 {
     const TestOpcode reads(0x0C, readsAByte);
     const TestOpcode fails(0x0E, failsAfterAByte);
@@ -224,7 +224,7 @@ TEST_F(Dispatcher, AParseErrorIsReportedToTheLogAndPacketLogAndEndsTheFrameOnly)
     EXPECT_EQ(s_seen, "3 ") << "the session goes on";
 }
 
-TEST_F(Dispatcher, AServerThatSendsOnlyBadMessagesFillsNeitherTheLogNorPacketLog)
+TEST_F(MessageDispatcher, AServerThatSendsOnlyBadMessagesFillsNeitherTheLogNorPacketLog)
 {
     const TestOpcode fails(0x0E, failsAfterAByte);
     const std::string log = capturingLog([&] {
@@ -253,7 +253,7 @@ TEST_F(Dispatcher, AServerThatSendsOnlyBadMessagesFillsNeitherTheLogNorPacketLog
     EXPECT_EQ(full.find("has reached"), full.rfind("has reached")) << full;
 }
 
-TEST_F(Dispatcher, ACreatureIconListIsReadWholeEvenForACreatureTheMapDoesNotKnow)
+TEST_F(MessageDispatcher, ACreatureIconListIsReadWholeEvenForACreatureTheMapDoesNotKnow)
 {
     for (const auto& [version, entrySize] : {std::pair{1098, 4}, std::pair{1530, 5}}) {
         SCOPED_TRACE(version);
@@ -265,7 +265,7 @@ TEST_F(Dispatcher, ACreatureIconListIsReadWholeEvenForACreatureTheMapDoesNotKnow
 }
 
 // The script API's face of the protocol.
-TEST_F(Dispatcher, ScriptsMakeProtocolsAndSendExtendedOpcodesOnlyOnceTheServerEnabledThem)
+TEST_F(MessageDispatcher, ScriptsMakeProtocolsAndSendExtendedOpcodesOnlyOnceTheServerEnabledThem)
 {
     EXPECT_EQ(eval("type(ProtocolGame.create())"), "userdata");
     const std::string log = capturingLog([&] { run("ProtocolGame.create():sendExtendedOpcode(7, 'x')"); });
