@@ -13,6 +13,7 @@
 #include "client/game/gamelua.h"
 #include "client/map/maplua.h"
 #include "client/map/tilelua.h"
+#include "client/protocol/protocolgamelua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
@@ -35,6 +36,7 @@ void registerClientLuaFunctions()
     // Stored into the table the framework's registration made: scripts see one g_platform.
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
     registerGameGlobalLuaFunctions();
+    registerProtocolGameLuaFunctions();
     registerAttachableObjectLuaFunctions();
     registerThingLuaFunctions();
     registerCreatureLuaFunctions();

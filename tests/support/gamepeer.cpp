@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,13 @@ void GamePeer::send(std::string bytes)
 void GamePeer::disconnectClient()
 {
     std::lock_guard lock(m_mutex);
+    m_disconnect = true;
+}
+
+void GamePeer::resetClient()
+{
+    std::lock_guard lock(m_mutex);
+    m_reset = true;
     m_disconnect = true;
 }
 
@@ -109,6 +117,10 @@ void GamePeer::serveClient(int client)
         if (disconnect) {
             std::lock_guard lock(m_mutex);
             m_disconnect = false;
+            if (std::exchange(m_reset, false)) {
+                const linger abort{1, 0};
+                ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+            }
             return;
         }
 

@@ -25,6 +25,8 @@ public:
     void send(std::string bytes);
     // Ends the current client's connection once the queued bytes have left.
     void disconnectClient();
+    // The same, but the connection is reset (a zero linger) instead of closed in order.
+    void resetClient();
 
     // Everything received so far, from every client.
     std::string received() const;
@@ -41,6 +43,7 @@ private:
     std::string m_received;
     std::deque<std::string> m_outgoing;
     bool m_disconnect{false};
+    bool m_reset{false};
     bool m_stop{false};
     int m_clients{0};
     std::thread m_thread;

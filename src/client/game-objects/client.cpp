@@ -24,6 +24,7 @@ void Client::init(std::vector<std::string>& /*args*/)
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     setProtocolWorldNameReader([] { return g_game.getWorldName(); });
     g_map.init();
+    g_game.init();
     g_shaders.init();
     g_things.init();
     g_sprites.init();
@@ -32,6 +33,7 @@ void Client::init(std::vector<std::string>& /*args*/)
 
 void Client::terminate()
 {
+    g_game.terminate();
     g_map.terminate();
     g_things.terminate();
     g_sprites.terminate();

@@ -127,11 +127,16 @@ public:
     // Whether the square is within the aware window around the player's own square, short of its edge.
     bool hasSight(const Position& position) const;
 
+    // Set while the server's pending-game step waits for the client to enter.
+    bool isPending() const { return m_pending; }
+    void setPending(bool pending) { m_pending = pending; }
+
 protected:
     size_t getPreWalkQueueSize() const override { return m_preWalks.size(); }
 
     std::deque<Position> m_preWalks;
     bool m_serverWalking{false};
+    bool m_pending{false};
 
 private:
     struct Skill

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@ class Container;
 class Creature;
 class LocalPlayer;
 class ProtocolGame;
+class ScheduledEvent;
 
 // The kill counts behind the player's skull, as the server last reported them.
 struct UnjustifiedPoints
@@ -46,6 +48,49 @@ struct VipEntry
 class Game
 {
 public:
+    // The session from login to game end (gamesession.cpp). Refusals throw with the text scripts see.
+    void init();
+    // Drops the protocol without a logout.
+    void terminate();
+    void loginWorld(const std::string& account, const std::string& password, const std::string& worldName,
+                    const std::string& worldHost, uint16_t worldPort, const std::string& characterName,
+                    const std::string& authenticatorToken, const std::string& sessionKey,
+                    const std::string& recordTo);
+    void playRecord(const std::string& file);
+    void cancelLogin();
+    void forceLogout();
+    void safeLogout();
+    // At most one ping is outstanding.
+    void ping();
+    bool isLogging() const { return !m_online && m_protocolGame != nullptr; }
+    // False after 5 s without a byte from the server.
+    bool isConnectionOk() const;
+    uint32_t getRecivedPacketsCount() const;
+    uint32_t getRecivedPacketsSize() const;
+    bool canExivaOptions() const { return m_exivaOptionsAllowed; }
+    void resetGameStates();
+
+    // What the server's session messages make of the session.
+    void processLogin();
+    void processPendingGame();
+    void processEnterGame();
+    void processGameStart();
+    void processGameEnd();
+    void processDisconnect();
+    // The server's orderly close ends the session without a report.
+    void processConnectionError(const std::error_code& error);
+    // Lua "onConnectionError" with the text and the error's value, then the session ends.
+    void processSessionFailure(const std::string& message, const std::error_code& error);
+    void processPing();
+    void processPingBack();
+    void processDeath(uint8_t deathType, uint8_t penalty);
+    void processGMActions(const std::vector<uint8_t>& actions);
+    void processLoginError(const std::string& message);
+    void processLoginAdvice(const std::string& message);
+    void processLoginWait(const std::string& message, uint8_t seconds);
+    void processUpdateNeeded(const std::string& signature);
+    void processSessionEnd(uint8_t reason);
+
     // The same version again changes nothing and keeps the features; another one clears every feature.
     // Refused while online and outside 0 or 740 to the last supported version.
     void setClientVersion(uint16_t version);
@@ -137,6 +182,10 @@ private:
     friend class GameStateScope;
 
     [[noreturn, gnu::cold]] static void throwInvalidFeature();
+    void checkConnection();
+    void schedulePing();
+    // Both refusals of a new session; nothing has changed when they throw.
+    void checkCanLogin() const;
 
     std::shared_ptr<LocalPlayer> m_localPlayer;
     std::shared_ptr<Creature> m_attackingCreature;
@@ -147,13 +196,17 @@ private:
     uint8_t m_pvpMode{0};
     uint16_t m_customOs{0};
     UnjustifiedPoints m_unjustifiedPoints;
+    std::shared_ptr<ScheduledEvent> m_pingEvent;
+    std::shared_ptr<ScheduledEvent> m_connectionCheckEvent;
     bool m_tileThingLuaCallback{false};
     bool m_online{false};
     bool m_dead{false};
     uint8_t m_expertPvpMode{0};
+    bool m_connectionFailing{false};
     bool m_safeFight{true};
     bool m_manualContainerSort{false};
     bool m_canReportBugs{false};
+    bool m_exivaOptionsAllowed{false};
     uint8_t m_walkMaxSteps{1};
     uint8_t m_openPvpSituations{0};
     uint16_t m_serverBeat{50};
@@ -161,6 +214,9 @@ private:
     uint16_t m_protocolVersion{0};
     Position m_nextTalkAim;
     uint16_t m_clientVersion{0};
+    uint32_t m_pingsSent{0};
+    uint32_t m_pingsAnswered{0};
+    uint32_t m_actionSequence{0};
     uint16_t m_mapDescriptionDuration{0};
     std::string m_characterName;
     std::string m_worldName;
@@ -168,6 +224,8 @@ private:
     std::bitset<Mwk::LastGameFeature> m_features;
     std::unordered_map<uint8_t, std::shared_ptr<Container>> m_containers;
     std::unordered_map<uint32_t, VipEntry> m_vips;
+    // Microseconds of the frame clock.
+    int64_t m_pingSentAt{0};
     int64_t m_ping{-1};
 };
 

@@ -8,6 +8,9 @@ namespace Mwk {
 // number; the names are those of the features whose meaning the game's own code reads.
 enum GameFeature : uint8_t
 {
+    GameProtocolChecksum = 1,
+    GameAccountNames = 2,
+    GameChallengeOnLogin = 3,
     GameTileNoLyingCorpseFlag = 17,
     GameSpriteIds32Bit = 18,
     GameCapitalizedCreatureNames = 22,
@@ -20,13 +23,23 @@ enum GameFeature : uint8_t
     GamePvpModeSetting = 50,
     GameSpritePixelsRgba = 56,
     GameThingAnimators = 59,
+    GameMessageSizeCheck = 61,
+    GameLoginZeroByte = 62,
+    GameLoginPacketEncryption = 63,
+    GameClientVersion = 64,
+    GameContentRevision = 65,
+    GameAuthenticator = 67,
     GameUnjustifiedPointsMessage = 68,
+    GameSessionKey = 69,
     GameCreatureFrameGroups = 71,
     // The map keeps the tiles that leave the aware window; only creatures are taken off them.
     GameKeepUnawareTiles = 72,
     GameEffectPatternsFromCentre = 80,
     // An equipped item with a duration counts down while it is worn.
     GameEquippedItemDecay = 88,
+    GameSequencedPackets = 90,
+    GameSoundMessages = 95,
+    GamePreyFreeRollsWord = 97,
     GameOlderAssetFilesWithAppearanceFlags = 100,
     GameSmoothWalkElevation = 115,
     GameSignedDisplacement = 116,
@@ -37,6 +50,7 @@ enum GameFeature : uint8_t
     // The level's percentage arrives in hundredths of a percent.
     GameLevelPercentInHundredths = 131,
     GameProficiencies = 135,
+    GameFightModesWithoutFightMode = 136,
     // The number of feature bits; feature numbers run from 0 to one below it.
     LastGameFeature = 137
 };

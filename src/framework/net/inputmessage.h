@@ -32,6 +32,23 @@ public:
 
     // Unchecked: a later read is still bounded by the message.
     void skipBytes(uint16_t bytes) { m_readPos += bytes; }
+    uint32_t getReadPos() const { return m_readPos; }
+    // Unchecked, like skipBytes: for going back to a position already read.
+    void setReadPos(uint32_t position) { m_readPos = position; }
+    uint32_t getHeaderPos() const { return m_headerPos; }
+    // The bytes from the read position to the message's end, without reading them.
+    std::string_view unreadBytes() const
+    {
+        const int unread = getUnreadSize();
+        return unread <= 0 ? std::string_view()
+                           : std::string_view(reinterpret_cast<const char*>(m_buffer.data() + m_readPos),
+                                              static_cast<size_t>(unread));
+    }
+    // The whole message from the header position, as getBuffer copies it.
+    std::string_view messageBytes() const
+    {
+        return {reinterpret_cast<const char*>(m_buffer.data() + m_headerPos), m_messageSize};
+    }
 
     uint8_t getU8() { return get<uint8_t>(); }
     uint16_t getU16() { return get<uint16_t>(); }

@@ -29,6 +29,7 @@ PacketPlayer::PacketPlayer(std::string_view name)
 {
     const packetrecords::File file = packetrecords::openForReading(name);
     if (!file.isOpen()) return;
+    m_loaded = true;
     packetrecords::Packets packets = packetrecords::parse(file.readAll());
     m_inputPackets.assign(packets.received.begin(), packets.received.end());
     m_outputPackets.assign(packets.sent.begin(), packets.sent.end());

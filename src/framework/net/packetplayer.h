@@ -30,6 +30,8 @@ public:
     explicit PacketPlayer(std::string_view name);
     ~PacketPlayer() override;
 
+    // Whether the record file could be opened.
+    bool isLoaded() const { return m_loaded; }
     void start(RecvCallback recvCallback, ErrorCallback errorCallback);
     // What the protocol would have sent: only the logout request matters, it ends the replay.
     void onOutputPacket(const OutputMessage& message);
@@ -49,4 +51,5 @@ private:
     RecvCallback m_recvCallback;
     ErrorCallback m_errorCallback;
     int64_t m_startTime{0};
+    bool m_loaded{false};
 };

@@ -32,6 +32,8 @@ public:
     void connect(const std::string& host, uint16_t port);
     void disconnect();
     bool isConnected() const;
+    // Set by disconnect, cleared by the next connect or replay.
+    bool isDisconnected() const { return m_disconnected; }
     bool isConnecting() const;
     const std::shared_ptr<Connection>& getConnection() const { return m_connection; }
     // Installs no callbacks on the connection.

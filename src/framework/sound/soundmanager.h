@@ -8,6 +8,8 @@ public:
     void init() {}
     void poll() {}
     void terminate() {}
+    // Nothing plays yet, so there is nothing to stop.
+    void stopAll() {}
 
     // Whether sound can be heard: the audio device is open, its context made and audio switched on. The stub
     // opens no device, so it answers false.

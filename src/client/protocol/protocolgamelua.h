@@ -1,0 +1,4 @@
+#pragma once
+
+// ProtocolGame as a script class.
+void registerProtocolGameLuaFunctions();

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "client/game/game.h"
+#include "client/game/gamescripttest.h"
+#include "client/protocol/protocolgame.h"
+#include "framework/net/connection.h"
+#include "framework/net/inputmessage.h"
+#include "framework/net/messageheader.h"
+#include "framework/net/protocolgamestate.h"
+#include "support/gameframing.h"
+#include "support/gamepeer.h"
+#include "support/pollnetwork.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A game session of g_game against the tests' own server: the login through the script API, the frames the
+// client sent after its world-name line, and frames the server sends back. Every g_game handler that the
+// session calls appends its name (and arguments) to the trail. The session ends with the test.
+class SessionTest : public GameScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        GameScriptTest::SetUp();
+        // As the client's start installs them: the framing follows the game's version and world.
+        setMessageClientVersionReader([] { return g_game.getClientVersion(); });
+        setProtocolWorldNameReader([] { return g_game.getWorldName(); });
+        run(R"(
+            trail = {}
+            local function note(name)
+                return function(...)
+                    local words = {name}
+                    for _, value in ipairs({...}) do table.insert(words, tostring(value)) end
+                    table.insert(trail, table.concat(words, ':'))
+                end
+            end
+            for _, name in ipairs({'onLogin', 'onGameStart', 'onGameEnd', 'onConnectionError', 'onLoginError',
+                                   'onConnectionFailing', 'onPingBack', 'onPing'}) do
+                g_game[name] = note(name)
+            end
+        )");
+    }
+    void TearDown() override
+    {
+        g_game.cancelLogin();
+        drainNetwork();
+        peer.reset();
+        setMessageClientVersionReader(nullptr);
+        setProtocolWorldNameReader(nullptr);
+        GameScriptTest::TearDown();
+    }
+
+    // The versions and features first; then a login through Lua with these credentials (account, password,
+    // then the character, token and session key as Lua text), and `then`, Lua run right after it.
+    void login(const std::string& account = "12345", const std::string& password = "secret",
+               const std::string& extras = "'Knight', '', ''", const std::string& then = "")
+    {
+        peer = std::make_unique<GamePeer>();
+        run("g_game.loginWorld('" + account + "', '" + password + "', 'Testworld', '127.0.0.1', " +
+            std::to_string(peer->port()) + ", " + extras + ", '" + recordTo + "')\n" + then);
+        const uint16_t version = g_game.getClientVersion();
+        framing = GameFraming{version, g_game.getFeature(Mwk::GameProtocolChecksum), version >= 1200, false, {}};
+        m_skip = version >= 1200 ? std::string("Testworld\n").size() : 0;
+    }
+    bool connected() const
+    {
+        return pollNetworkUntil([] { return g_game.getProtocolGame() && g_game.getProtocolGame()->isConnected(); });
+    }
+    // What the client sent after its world-name line.
+    std::string sentBytes() const { return peer->received().substr(std::min(m_skip, peer->received().size())); }
+
+    // The client's frames so far, deciphered with the framing of the login (no XTEA).
+    std::vector<GameFraming::Frame> sentFrames() const { return framing.read(sentBytes()); }
+    bool awaitFrames(size_t count) const
+    {
+        return pollNetworkUntil([&] { return sentFrames().size() >= count; });
+    }
+    // After an encrypted login: the server's frames use the key the client sent.
+    void encryptLikeTheClient()
+    {
+        const std::vector<uint32_t> key = g_game.getProtocolGame()->getXteaKey();
+        framing.xtea = true;
+        std::copy(key.begin(), key.end(), framing.key.begin());
+    }
+    // A frame of the server, in the framing of the session.
+    void serverSends(const std::string& payload) { peer->send(framing.frame(payload)); }
+
+    std::unique_ptr<GamePeer> peer;
+    GameFraming framing;
+    // The record file of the next login; none while empty.
+    std::string recordTo;
+
+private:
+    size_t m_skip{0};
+};
+
+// A received frame as the protocol hands it over: the payload alone, read from its start.
+inline std::shared_ptr<InputMessage> frameOf(const std::string& payload)
+{
+    auto message = std::make_shared<InputMessage>();
+    message->setHeaderSize(0);
+    message->fillBuffer(reinterpret_cast<const uint8_t*>(payload.data()), static_cast<uint16_t>(payload.size()));
+    return message;
+}
