@@ -98,6 +98,13 @@ def load_world(name_or_path):
             data = json.load(source)
     except (OSError, json.JSONDecodeError) as error:
         raise WorldError(f"world {name_or_path!r}: {error}") from None
+    try:
+        return parse_world(data)
+    except (KeyError, TypeError, ValueError) as error:
+        raise WorldError(f"world {name_or_path!r}: {type(error).__name__} {error}") from None
+
+
+def parse_world(data):
     types = {name: ItemType(name=name, **spec) for name, spec in data["things"].items()}
     tiles = {}
     for floor in data["floors"]:
