@@ -20,6 +20,7 @@ from server.world import WORLDS_DIR
 from .keys import test_key, write_pem
 
 SERVER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "gameserver.py")
+LOGIN_PORTS = ("https", "http", "https-wrong-host", "https-expired")
 XTEA_KEY = (0x11111111, 0x22222222, 0x33333333, 0x44444444)
 
 
@@ -47,7 +48,7 @@ class ServerProcess:
         env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
         self.process = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0, env=env)
         self.ports = {}
-        wanted = {"game", "control"} | ({"https", "http"} if "--http-login" in extra else set())
+        wanted = {"game", "control"} | (set(LOGIN_PORTS) if "--http-login" in extra else set())
         self.output = b""
         deadline = time.monotonic() + 20
         while not wanted <= set(self.ports):
