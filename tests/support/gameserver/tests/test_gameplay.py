@@ -136,6 +136,25 @@ class Walking(ServedWorld):
         self.assertEqual(down.u8(), 0xBF)
 
 
+class Wandering(unittest.TestCase):
+    def test_the_demo_worlds_monster_walks_one_square_at_a_time_in_view(self):
+        with temporary_directory() as directory:
+            server = ServerProcess(directory, PLAIN, wandering=True)
+            client = GameClient(server.ports["game"], PLAIN)
+            try:
+                client.enter()
+                position = (95, 97, 7)
+                for _ in range(3):
+                    r = Reader(client.read_until(0x6D, limit=5), 1)
+                    old, stack, new = r.position(), r.u8(), r.position()
+                    self.assertEqual((old, stack), (position, 1))
+                    self.assertEqual(abs(new[0] - old[0]) + abs(new[1] - old[1]), 1)
+                    position = new
+            finally:
+                client.close()
+                server.stop()
+
+
 class Things(ServedWorld):
     def test_chat_is_echoed_as_the_players_speech(self):
         self.client.enter()
