@@ -2,7 +2,6 @@
 connection closes, the time limit passes or SIGTERM comes."""
 import argparse
 import signal
-import socket
 import sys
 import threading
 
@@ -10,6 +9,7 @@ from .connection import Closed, GameConnection
 from .control import Control
 from .framing import FrameError
 from .gamesession import WorldSession
+from .listening import accept_until, listener
 from .httplogin import LoginService
 from .loginflow import LoginRefused, log_in
 from .packetlog import PacketLog
@@ -45,14 +45,6 @@ def parse_arguments(argv):
     return args
 
 
-def _listener():
-    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    sock.bind(("127.0.0.1", 0))
-    sock.listen(8)
-    return sock
-
-
 class Server:
     def __init__(self, args, rsa, log):
         self.args = args
@@ -60,16 +52,11 @@ class Server:
         self.log = log
         self.stop = threading.Event()
         self.result = True
-        self.game = _listener()
-        self.control = Control(_listener(), self.stop)
+        self.game = listener()
+        self.control = Control(listener(), self.stop)
 
     def serve(self):
-        self.game.settimeout(0.2)
-        while not self.stop.is_set():
-            try:
-                sock, _ = self.game.accept()
-            except socket.timeout:
-                continue
+        for sock in accept_until(self.game, self.stop):
             compression = None if self.args.compression == "none" else self.args.compression
             conn = GameConnection(sock, self.args.profile, self.log, compression)
             self.control.attach(conn)

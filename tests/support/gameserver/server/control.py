@@ -9,6 +9,7 @@ import socket
 import threading
 
 from .connection import Closed
+from .listening import accept_until
 
 
 class Control:
@@ -40,14 +41,7 @@ class Control:
         self.line(f"client {opcode:02X} {payload.hex()}")
 
     def _serve(self):
-        self.listener.settimeout(0.2)
-        while not self.stop.is_set():
-            try:
-                peer, _ = self.listener.accept()
-            except socket.timeout:
-                continue
-            except OSError:
-                return
+        for peer in accept_until(self.listener, self.stop):
             with self._lock:
                 self._peer = peer
             self._read(peer)

@@ -1,7 +1,6 @@
 """Items, outfits and creatures as the client's thing readers take them, every field behind the profile's gates."""
 from dataclasses import dataclass, field
 
-from .wire import Writer
 
 PLAYER, MONSTER, NPC = 0, 1, 2
 NEW_CREATURE, KNOWN_CREATURE, CREATURE_TURN = 0x61, 0x62, 0x63
