@@ -63,19 +63,14 @@ class WorldSession:
 
     # -- the loop ------------------------------------------------------------------------------------------
 
-    def run(self, stop, idle_limit=30.0):
-        """Serves the client until it logs out or goes, `stop` is set or it stays silent for `idle_limit` s."""
-        idle = 0.0
+    def run(self, stop):
+        """Serves the client until it logs out or goes, or `stop` is set."""
         try:
             while not stop.is_set():
                 try:
                     payload = self.conn.read_payload(0.25)
                 except TimedOut:
-                    idle += 0.25
-                    if idle >= idle_limit:
-                        return
                     continue
-                idle = 0.0
                 if not self.handle_payload(payload):
                     return
         except Closed:
