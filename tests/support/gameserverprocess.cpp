@@ -16,9 +16,9 @@
 #include <openssl/rsa.h>
 #include <poll.h>
 #include <stdexcept>
-#include <thread>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +33,8 @@ struct PkeyFree
 std::string decimal(const EVP_PKEY* key, const char* name)
 {
     BIGNUM* number = nullptr;
-    if (EVP_PKEY_get_bn_param(key, name, &number) != 1) throw std::runtime_error("the RSA key has no " + std::string(name));
+    if (EVP_PKEY_get_bn_param(key, name, &number) != 1)
+        throw std::runtime_error("the RSA key has no " + std::string(name));
     char* text = BN_bn2dec(number);
     std::string result(text);
     OPENSSL_free(text);
@@ -57,7 +58,8 @@ void makeRsaKey(const std::filesystem::path& file, std::string& modulus, std::st
 
 int waitMilliseconds(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -82,9 +84,16 @@ std::string unhex(std::string_view text)
 GameServerProcess::GameServerProcess(Options options)
 {
     makeRsaKey(m_dir / "rsa.pem", m_modulus, m_exponent);
-    std::vector<std::string> args{MARLWICK_GAMESERVER, "--profile", options.profile, "--rsa-key",
-                                  (m_dir / "rsa.pem").string(), "--world", options.world, "--packet-log",
-                                  (m_dir / "packets.jsonl").string(), "--time-limit",
+    std::vector<std::string> args{MARLWICK_GAMESERVER,
+                                  "--profile",
+                                  options.profile,
+                                  "--rsa-key",
+                                  (m_dir / "rsa.pem").string(),
+                                  "--world",
+                                  options.world,
+                                  "--packet-log",
+                                  (m_dir / "packets.jsonl").string(),
+                                  "--time-limit",
                                   std::to_string(options.timeLimitSeconds)};
     if (!options.scenario.empty()) args.insert(args.end(), {"--scenario", options.scenario});
     if (!options.compression.empty()) args.insert(args.end(), {"--compression", options.compression});
@@ -185,8 +194,9 @@ std::string GameServerProcess::readLine(std::chrono::steady_clock::time_point de
         char buffer[4096];
         const int ready = poll(&reader, 1, waitMilliseconds(deadline));
         const ssize_t n = ready > 0 ? recv(m_control, buffer, sizeof buffer, 0) : 0;
-        if (n <= 0) throw std::runtime_error(ready > 0 ? "the game server closed its control connection"
-                                                       : "no line from the game server in time");
+        if (n <= 0)
+            throw std::runtime_error(ready > 0 ? "the game server closed its control connection"
+                                               : "no line from the game server in time");
         m_controlBuffer.append(buffer, static_cast<size_t>(n));
     }
 }

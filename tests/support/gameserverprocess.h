@@ -16,7 +16,7 @@ class GameServerProcess
 public:
     struct Options
     {
-        std::string profile;     // "client version:protocol version:feature,feature,..."
+        std::string profile; // "client version:protocol version:feature,feature,..."
         std::string world{"demo"};
         std::string scenario;    // empty: the plain world
         std::string compression; // empty, "whole" or "stream"

@@ -11,7 +11,8 @@
 
 namespace {
 
-const std::filesystem::path demoWorld = std::filesystem::path(MARLWICK_GAMESERVER).parent_path() / "worlds" / "demo.json";
+const std::filesystem::path demoWorld =
+    std::filesystem::path(MARLWICK_GAMESERVER).parent_path() / "worlds" / "demo.json";
 
 using GameWorldThingsTest = AssetsScriptTest;
 

@@ -34,7 +34,10 @@ public:
     }
     ~GameClientSocket() { close(m_fd); }
 
-    void write(const std::string& bytes) { ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+    void write(const std::string& bytes)
+    {
+        ASSERT_EQ(::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
 
     // Reads until a frame's payload is `wanted`; false when none came within five seconds.
     bool readUntil(const GameFraming& framing, const std::string& wanted)

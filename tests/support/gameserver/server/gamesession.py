@@ -99,7 +99,8 @@ class WorldSession:
         if opcode == 0x14:
             self.conn.close()
             return False
-        handler = {0x0F: lambda f: self.start_game(), 0x1D: lambda f: self._send(bytes([self.ping_answer_opcode]), "ping answer"),
+        handler = {0x0F: lambda f: self.start_game(),
+                   0x1D: lambda f: self._send(bytes([self.ping_answer_opcode]), "ping answer"),
                    EXTENDED_OPCODE: self._extended, 0x96: self._talk, 0x82: self._use, 0x78: self._move,
                    0x87: lambda f: self._send(itemmessages.close_container(f["container"]), "container closed"),
                    0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade}.get(opcode)

@@ -66,7 +66,8 @@ class LoginPacketRows(unittest.TestCase):
             ("short block", b"\x0A" + bytes(4) + rsa.encrypt(good_block + bytes(rsa.size - len(good_block)))[:-1]),
             ("another key", b"\x0A" + bytes(4) + other_key_block),
             ("dirty padding", packet(bytes(4), good_block + b"\x00\x00\x01", rsa, True)),
-            ("cut short", packet(bytes(4), b"\x00" + struct.pack("<4I", *KEY_WORDS) + b"\x00" + b"\xFF\x7F", rsa, True)),
+            ("cut short",
+             packet(bytes(4), b"\x00" + struct.pack("<4I", *KEY_WORDS) + b"\x00" + b"\xFF\x7F", rsa, True)),
         ]
         for name, data in cases:
             with self.subTest(name):
