@@ -15,7 +15,7 @@ packages=(
   libsodium-dev uuid-dev libre2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libbenchmark-dev xz-utils libspng-dev
-  libxtst-dev xclip python3-fonttools
+  libxtst-dev xclip python3-fonttools python3-cryptography
   # the demo's fonts and images are made from and with these (scripts/make-demo-assets.sh)
   fonts-dejavu-core python3-pil
 )

@@ -15,13 +15,15 @@
 
 extern char** environ;
 
-ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::filesystem::path& directory, int timeoutSeconds,
-                     const std::function<void(int pid)>& whileRunning, const std::vector<std::string>& environment)
+StartedChild startChild(const std::string& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& directory, const std::vector<std::string>& environment)
 {
-    ChildResult result;
+    StartedChild started;
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        started.error = fmt::format("{} could not be started: no pipe: {}", program, std::strerror(errno));
+        return started;
+    }
 
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -50,10 +52,10 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     const pid_t pid = fork();
     if (pid < 0) {
         // No process to wait for or to kill: -1 would name every child of the test, or every process.
-        result.output = fmt::format("{} could not be started: {}", program, std::strerror(errno));
+        started.error = fmt::format("{} could not be started: {}", program, std::strerror(errno));
         close(pipeFds[0]);
         close(pipeFds[1]);
-        return result;
+        return started;
     }
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
@@ -63,12 +65,28 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         _exit(127);
     }
     close(pipeFds[1]);
+    started.pid = static_cast<int>(pid);
+    started.outputFd = pipeFds[0];
+    return started;
+}
+
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& directory, int timeoutSeconds,
+                     const std::function<void(int pid)>& whileRunning, const std::vector<std::string>& environment)
+{
+    ChildResult result;
+    const StartedChild started = startChild(program, args, directory, environment);
+    if (started.pid < 0) {
+        result.output = started.error;
+        return result;
+    }
+    const pid_t pid = started.pid;
     std::thread actor;
     if (whileRunning) actor = std::thread(whileRunning, static_cast<int>(pid));
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     char buffer[4096];
-    pollfd reader{pipeFds[0], POLLIN, 0};
+    pollfd reader{started.outputFd, POLLIN, 0};
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -78,11 +96,11 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
             break;
         }
         if (poll(&reader, 1, static_cast<int>(left.count())) <= 0) continue;
-        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        const ssize_t n = read(started.outputFd, buffer, sizeof buffer);
         if (n <= 0) break; // every writer closed: the program ended
         result.output.append(buffer, static_cast<size_t>(n));
     }
-    close(pipeFds[0]);
+    close(started.outputFd);
     if (actor.joinable()) actor.join();
 
     int status = 0;

@@ -19,6 +19,20 @@ struct ChildResult
 // its own with the process id as soon as the program has started (to act on it as a user would).
 // `environment` entries ("NAME=value") replace the test's variables of the same name for the program. A program
 // that could not be started at all has neither exited nor been killed: `output` says why.
+// A program started by `startChild`: its process id and the reading end of a pipe that carries its standard
+// output and standard error. A program that could not be started has pid -1 and `error` says why.
+struct StartedChild
+{
+    int pid{-1};
+    int outputFd{-1};
+    std::string error;
+};
+
+// Starts the program with the arguments in the directory and returns at once; the caller reads `outputFd`,
+// closes it and waits for the process. `environment` works as for `runChild`.
+StartedChild startChild(const std::string& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& directory, const std::vector<std::string>& environment = {});
+
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory, int timeoutSeconds,
                      const std::function<void(int pid)>& whileRunning = {},

@@ -1,0 +1,188 @@
+import json
+import struct
+import unittest
+
+from server.wire import Reader
+
+from .gameclient import GameClient, ServerProcess, talk, walk
+from .keys import temporary_directory
+
+PLAIN = "1098:1098:1,2,15,63"
+NORTH, EAST, SOUTH, WEST = range(4)
+
+
+class ServedWorld(unittest.TestCase):
+    profile = PLAIN
+    extra = ()
+
+    def setUp(self):
+        self.directory = temporary_directory()
+        self.server = ServerProcess(self.directory.name, self.profile, *self.extra)
+        self.client = GameClient(self.server.ports["game"], self.profile)
+
+    def tearDown(self):
+        self.client.close()
+        self.server.stop()
+        self.directory.cleanup()
+
+
+class Profiles(unittest.TestCase):
+    """Every framing and login road reaches the world: below 1200, the world name line from 1200, the login
+    challenge, the pending game, sequence numbers and both inflate modes, the 1405 layout."""
+
+    CASES = [
+        ("1098:1098:2", ()),
+        (PLAIN, ()),
+        ("1098:1098:1,2,61,63", ()),
+        ("1200:1200:1,2,3,35,63,64", ()),
+        ("1281:1281:1,2,3,35,41,63,64,90,92", ("--compression", "whole")),
+        ("1405:1405:1,2,3,35,63,64,90,111", ("--compression", "stream")),
+        ("1405:1405:1,2,63,69", ()),
+    ]
+
+    def test_each_profile_logs_in_and_gets_the_map(self):
+        for profile, extra in self.CASES:
+            with self.subTest(profile=profile, extra=extra), temporary_directory() as directory:
+                server = ServerProcess(directory, profile, *extra)
+                client = GameClient(server.ports["game"], profile)
+                try:
+                    credentials = {"session_key": "demo-session"} if client.profile.has(69) else {}
+                    seen = client.enter(**credentials)
+                    opcodes = [m[0] for m in seen]
+                    self.assertIn(0x17 if client.profile.has(35) else 0x0A, opcodes)
+                    self.assertIn(0x33, opcodes)
+                    r = Reader(next(m for m in seen if m[0] == 0x64), 1)
+                    self.assertEqual(r.position(), (100, 100, 7))
+                    # A later message reads as well as the first, both ways.
+                    client.send(talk(1, "hi"))
+                    self.assertIn(b"hi", client.read_until(0xAA))
+                finally:
+                    client.close()
+                    server.stop()
+
+
+class Session(ServedWorld):
+    def test_refused_login_gets_a_login_error_and_the_end(self):
+        self.client.log_in(password="wrong")
+        message = self.client.read()
+        self.assertEqual(message[0], 0x14)
+        self.assertIn(b"password", message)
+        with self.assertRaises(ConnectionError):
+            self.client.read()
+
+    def test_pings_both_ways_and_extended_opcodes(self):
+        seen = self.client.enter()
+        # Without feature 24, 0x1E is the server's ping and 0x1D the answer to the client's.
+        self.assertEqual(seen[-1], b"\x1E")
+        self.assertIn(b"\x32\x00\x00\x00", seen)
+        self.client.send(b"\x1D")
+        self.assertEqual(self.client.read(), b"\x1D")
+        self.client.send(b"\x32\x05" + struct.pack("<H", 3) + b"abc")
+        self.assertEqual(self.client.read(), b"\x32\x05\x03\x00abc")
+
+    def test_logout_ends_the_connection(self):
+        self.client.enter()
+        self.client.send(b"\x14")
+        with self.assertRaises(ConnectionError):
+            for _ in range(20):
+                self.client.read()
+
+    def test_the_packet_log_has_a_line_per_message_and_no_password(self):
+        self.client.enter()
+        self.client.send(talk(1, "logged"))
+        self.client.read_until(0xAA)
+        lines = [json.loads(line) for line in self.server.packet_log().splitlines()]
+        login = next(line for line in lines if line["name"] == "login")
+        self.assertEqual(login["fields"]["password_length"], 4)
+        self.assertNotIn('"demo"', json.dumps(login["fields"]).replace('"account": "demo"', ""))
+        self.assertEqual({line["direction"] for line in lines}, {"in", "out"})
+        talks = [line for line in lines if line["opcode"] == 0x96]
+        self.assertEqual(talks[0]["fields"]["text"], "logged")
+
+
+class Walking(ServedWorld):
+    def step(self, direction):
+        self.client.send(walk(direction))
+        return self.client.read()
+
+    def test_a_step_moves_the_player_and_uncovers_a_row(self):
+        self.client.enter()
+        message = self.step(NORTH)
+        r = Reader(message)
+        self.assertEqual((r.u8(), r.position(), r.u8(), r.position()), (0x6D, (100, 100, 7), 1, (100, 99, 7)))
+        self.assertEqual(r.u8(), 0x65)
+
+    def test_a_step_into_a_wall_is_cancelled(self):
+        self.client.enter()
+        for direction in (WEST, WEST, WEST, NORTH):
+            self.assertEqual(self.step(direction)[0], 0x6D)
+        self.assertEqual(self.step(WEST), bytes([0xB5, WEST]))
+
+    def test_stairs_lead_up_and_back_down(self):
+        self.client.enter()
+        for _ in range(3):
+            self.step(EAST)
+        onto_stairs = self.step(EAST)
+        self.assertEqual(onto_stairs[0], 0x6D)
+        up = self.client.read()
+        r = Reader(up)
+        self.assertEqual((r.u8(), r.position(), r.u8(), r.position()), (0x6D, (104, 100, 7), 1, (105, 101, 6)))
+        self.assertEqual(r.u8(), 0xBE)
+        self.step(NORTH)
+        self.assertEqual(self.step(EAST)[0], 0x6D)
+        down = Reader(self.client.read())
+        self.assertEqual((down.u8(), down.position(), down.u8(), down.position()),
+                         (0x6D, (106, 100, 6), 1, (105, 99, 7)))
+        self.assertEqual(down.u8(), 0xBF)
+
+
+class Wandering(unittest.TestCase):
+    def test_the_demo_worlds_monster_walks_one_square_at_a_time_in_view(self):
+        with temporary_directory() as directory:
+            server = ServerProcess(directory, PLAIN, wandering=True)
+            client = GameClient(server.ports["game"], PLAIN)
+            try:
+                client.enter()
+                position = (95, 97, 7)
+                for _ in range(3):
+                    r = Reader(client.read_until(0x6D, limit=5), 1)
+                    old, stack, new = r.position(), r.u8(), r.position()
+                    self.assertEqual((old, stack), (position, 1))
+                    self.assertEqual(abs(new[0] - old[0]) + abs(new[1] - old[1]), 1)
+                    position = new
+            finally:
+                client.close()
+                server.stop()
+
+
+class Things(ServedWorld):
+    def test_chat_is_echoed_as_the_players_speech(self):
+        self.client.enter()
+        self.client.send(talk(1, "hello there"))
+        r = Reader(self.client.read_until(0xAA), 1)
+        self.assertEqual((r.string(), r.u8(), r.position(), r.string()), ("Demo", 1, (100, 100, 7), "hello there"))
+
+    def test_a_bag_opens_and_takes_coins_from_the_floor(self):
+        self.client.enter()
+        self.client.send(b"\x82" + struct.pack("<HHBHBB", 98, 101, 7, 106, 1, 0))
+        r = Reader(self.client.read_until(0x6E), 1)
+        self.assertEqual((r.u8(), r.u16()), (0, 106))
+        self.assertEqual((r.string(), r.u8(), r.u8(), r.u8()), ("bag", 8, 0, 1))
+        self.assertEqual((r.u16(), r.u8()), (105, 10))
+        self.client.send(b"\x78" + struct.pack("<HHBHBHHBB", 99, 103, 7, 105, 1, 0xFFFF, 0x40, 0, 5))
+        self.assertEqual(self.client.read(), b"\x6C" + struct.pack("<HHBB", 99, 103, 7, 1))
+        self.assertEqual(self.client.read(), b"\x70\x00" + struct.pack("<HB", 105, 5))
+
+    def test_a_trade_with_the_scripted_partner(self):
+        self.client.enter()
+        self.client.send(b"\x7D" + struct.pack("<HHBHBI", 99, 103, 7, 105, 1, 268435458))
+        own = Reader(self.client.read_until(0x7D), 1)
+        self.assertEqual((own.string(), own.u8(), own.u16(), own.u8()), ("Demo", 1, 105, 5))
+        counter = Reader(self.client.read(), 1)
+        self.assertEqual((counter.string(), counter.u8(), counter.u16(), counter.u8()), ("Trader", 1, 105, 3))
+        self.client.send(b"\x7F")
+        self.assertEqual(self.client.read_until(0x7F), b"\x7F")
+
+
+if __name__ == "__main__":
+    unittest.main()
