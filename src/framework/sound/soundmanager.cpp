@@ -47,6 +47,8 @@ void SoundManager::terminate()
     m_buffers.clear();
     m_channels.clear();
     m_audioEnabled = false;
+    // A device opened later polls from its own start.
+    m_lastPoll = 0;
 
     alcMakeContextCurrent(nullptr);
     if (m_context) alcDestroyContext(m_context);
