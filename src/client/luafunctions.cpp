@@ -12,6 +12,7 @@
 #include "client/game/gamelua.h"
 #include "client/map/maplua.h"
 #include "client/map/tilelua.h"
+#include "client/sound/soundcataloglua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
@@ -48,4 +49,6 @@ void registerClientLuaFunctions()
     registerCreatureKindsLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
+    // The catalog ends the g_sounds table of the framework's registration, after its own functions.
+    registerSoundCatalogLuaFunctions();
 }
