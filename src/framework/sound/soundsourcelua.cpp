@@ -1,6 +1,7 @@
 #include "framework/luaengine/luabinder.h"
 #include "framework/luafunctions.h"
 #include "framework/sound/combinedsoundsource.h"
+#include "framework/sound/soundeffect.h"
 #include "framework/sound/soundsource.h"
 #include "framework/sound/streamsoundsource.h"
 
