@@ -129,18 +129,20 @@ void SoundCatalog::playSoundEffect(uint32_t id)
     if (file == m_soundFiles.end()) return;
     const std::string path = m_soundsDir + file->second;
 
-    int64_t& lastPlayed = m_lastPlayed[path];
-    if (now - lastPlayed < kRepeatGuard) return;
-    lastPlayed = now;
+    // A file never played before plays, however soon after the program's start.
+    const auto [lastPlayed, first] = m_lastPlayed.try_emplace(path, now);
+    if (!first) {
+        if (now - lastPlayed->second < kRepeatGuard) return;
+        lastPlayed->second = now;
+    }
 
-    // A server names effects by number: a file that is missing or broken is reported here, and the rest of
-    // the server's message is read on.
-    try {
-        g_sounds.preload(path);
-    } catch (const std::exception& e) {
-        g_logger.error("unable to play sound effect {}: {}", id, e.what());
+    // A server names effects by number: a missing file is reported here, and the rest of the server's message
+    // is read on. The file is decoded into a shared buffer on the pool, for the repeats; this first one streams.
+    if (!g_resources.fileExists(path)) {
+        g_logger.error("unable to play sound effect {}: no file '{}'", id, path);
         return;
     }
+    g_sounds.preloadInBackground(path);
     const float pitch = pickInRange(e.pitchMin, e.pitchMax, e.pitchMin);
     const float gain = pickInRange(e.volumeMin, e.volumeMax, e.volumeMax) * g_sounds.getChannel(kEffectsChannel)->getGain();
     g_sounds.startSound(path, 0, gain, pitch);

@@ -43,6 +43,9 @@ void SoundManager::terminate()
     for (auto& [source, file] : m_streamFiles)
         if (file.valid()) file.wait();
     m_streamFiles.clear();
+    for (auto& [path, sound] : m_pendingPreloads)
+        if (sound.valid()) sound.wait();
+    m_pendingPreloads.clear();
     m_sources.clear();
     m_buffers.clear();
     m_channels.clear();
@@ -153,6 +156,41 @@ void SoundManager::preload(const std::string& name)
     if (buffer->fillBuffer(file)) m_buffers.emplace(path, buffer);
 }
 
+void SoundManager::preloadInBackground(const std::string& name)
+{
+    const std::string path = resolveSoundFile(name);
+    if (m_buffers.contains(path) || m_pendingPreloads.contains(path)) return;
+    m_pendingPreloads.emplace(path, g_asyncPool.submit([path]() -> DecodedSound {
+        try {
+            const SoundFilePtr file = SoundFile::loadSoundFile(path);
+            if (!file || file->getSize() > kMaxPreloadSize || file->getSampleFormat() == SoundFile::kNoFormat) return {};
+            DecodedSound sound{file->getSampleFormat(), file->getRate(), std::vector<char>(size_t(file->getSize()), 0)};
+            if (file->read(sound.samples.data(), file->getSize()) == 0) return {};
+            return sound;
+        } catch (const std::exception& e) {
+            g_logger.error("{}", e.what());
+            return {};
+        }
+    }));
+}
+
+void SoundManager::takeDecodedPreloads()
+{
+    for (auto it = m_pendingPreloads.begin(); it != m_pendingPreloads.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        const DecodedSound sound = it->second.get();
+        if (!sound.samples.empty()) {
+            auto buffer = std::make_shared<SoundBuffer>();
+            if (buffer->fillBuffer(sound.format, sound.samples.data(), int32_t(sound.samples.size()), sound.rate))
+                m_buffers.emplace(it->first, buffer);
+        }
+        m_pendingPreloads.erase(it++);
+    }
+}
+
 void SoundManager::poll()
 {
     const int64_t now = g_clock.millis();
@@ -178,6 +216,7 @@ void SoundManager::poll()
             it->first->stop();
         m_streamFiles.erase(it++);
     }
+    takeDecodedPreloads();
 
     for (auto it = m_sources.begin(); it != m_sources.end();) {
         const SoundSourcePtr source = *it;

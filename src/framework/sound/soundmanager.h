@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <string>
+#include <vector>
 
 // The types behind OpenAL's ALCdevice and ALCcontext, so that this header needs no OpenAL one.
 struct ALCdevice_struct;
@@ -33,6 +34,9 @@ public:
     void ensureContext();
 
     void preload(const std::string& name);
+    // As preload, with the decoding on the pool: the buffer is made at the poll that sees the file decoded, and
+    // until then the sound streams. The logic thread never waits for a whole file.
+    void preloadInBackground(const std::string& name);
     // Nil when audio is off or no source could be made; a gain or pitch of exactly 0 means 1.
     SoundSourcePtr play(const std::string& name, float fadeTime = 0, float gain = 0, float pitch = 0);
     // As play, with the gain and pitch taken as they are: a channel's or the effects' scaled gain of 0 is silence.
@@ -61,9 +65,19 @@ public:
     const std::deque<SoundSourcePtr>& getSources() const { return m_sources; }
     size_t pendingStreamCount() const { return m_streamFiles.size(); }
     bool isPreloaded(const std::string& name) { return m_buffers.contains(resolveSoundFile(name)); }
+    size_t pendingPreloadCount() const { return m_pendingPreloads.size(); }
 
 private:
+    // A whole file decoded on the pool, ready for its buffer.
+    struct DecodedSound
+    {
+        int format{0};
+        int32_t rate{0};
+        std::vector<char> samples;
+    };
+
     SoundSourcePtr createSoundSource(const std::string& name);
+    void takeDecodedPreloads();
     bool isChannelSource(const SoundSourcePtr& source) const;
     void makeRoomForOneSource();
 
@@ -71,6 +85,7 @@ private:
     ALCcontext_struct* m_context{nullptr};
     absl::flat_hash_map<StreamSoundSourcePtr, std::future<SoundFilePtr>> m_streamFiles;
     absl::flat_hash_map<std::string, SoundBufferPtr> m_buffers;
+    absl::flat_hash_map<std::string, std::future<DecodedSound>> m_pendingPreloads;
     absl::flat_hash_map<std::string, std::string> m_resolvedNames;
     absl::flat_hash_map<int32_t, SoundChannelPtr> m_channels;
     absl::flat_hash_map<std::string, bool> m_clientSoundFilter;

@@ -1,6 +1,7 @@
 #include "client/protobuf/sounds.pb.h"
 #include "client/sound/soundcatalog.h"
 #include "client/sound/soundcataloglua.h"
+#include "framework/app/threadpool.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
 #include "framework/sound/soundchannel.h"
@@ -179,6 +180,10 @@ TEST_F(SoundCatalogTest, TheSameFileRepeatsOnlyAfterHundredFiftyMilliseconds)
     clock.advance(1);
     m_catalog.playSoundEffect(1);
     EXPECT_EQ(g_sounds.getSources().size(), 2u);
+    // Decoded on the pool, the file becomes a shared buffer at the next poll.
+    g_asyncPool.wait();
+    clock.advance(100);
+    g_sounds.poll();
     EXPECT_TRUE(g_sounds.isPreloaded("/sounds/ten.ogg")) << "an effect's file plays from a shared buffer";
 }
 
@@ -217,11 +222,13 @@ TEST_F(SoundCatalogTest, PitchAndVolumeComeFromTheEffectsRanges)
 
 TEST_F(SoundCatalogTest, AMissingEffectFileIsLoggedAndPlaysNothing)
 {
+    // Within the first 150 ms of the clock: a file never played is not held back by the repeat guard.
+    ManualClock clock(50);
     writeCatalog();
     m_catalog.loadClientFiles("/sounds/");
     std::string log;
     EXPECT_NO_THROW(log = logOf([&] { m_catalog.playSoundEffect(33); }));
-    EXPECT_NE(log.find("ERROR: unable to play sound effect 33: unable to open file '/sounds/missing.ogg'"),
+    EXPECT_NE(log.find("ERROR: unable to play sound effect 33: no file '/sounds/missing.ogg'"),
               std::string::npos) << log;
     EXPECT_TRUE(g_sounds.getSources().empty());
     m_catalog.playSoundEffect(77);

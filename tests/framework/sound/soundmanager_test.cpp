@@ -65,6 +65,25 @@ TEST_F(SoundManagerTest, PreloadsFilesUpToTwoMillionDecodedBytes)
     EXPECT_NE(errorOf([] { g_sounds.preload("/missing"); }), "no error");
 }
 
+TEST_F(SoundManagerTest, APreloadInTheBackgroundMakesItsBufferAtThePollAfterTheDecode)
+{
+    ManualClock clock(8'000'000);
+    writeTone("fits", 1'000'000);
+    writeTone("toolong", 1'000'001);
+    g_sounds.preloadInBackground("/fits");
+    g_sounds.preloadInBackground("/toolong");
+    g_sounds.preloadInBackground("/missing");
+    EXPECT_FALSE(g_sounds.isPreloaded("/fits")) << "nothing is decoded on the calling thread";
+    EXPECT_NE(std::dynamic_pointer_cast<StreamSoundSource>(g_sounds.play("/fits")), nullptr);
+    g_asyncPool.wait();
+    g_sounds.poll();
+    EXPECT_EQ(g_sounds.pendingPreloadCount(), 0u);
+    EXPECT_TRUE(g_sounds.isPreloaded("/fits"));
+    EXPECT_FALSE(g_sounds.isPreloaded("/toolong"));
+    EXPECT_FALSE(g_sounds.isPreloaded("/missing"));
+    EXPECT_EQ(std::dynamic_pointer_cast<StreamSoundSource>(g_sounds.play("/fits")), nullptr);
+}
+
 TEST_F(SoundManagerTest, AGainOrPitchOfZeroPlaysAsOne)
 {
     writeTone("tone", 4410);
