@@ -31,6 +31,11 @@ pkg_check_modules(LIBLZMA REQUIRED IMPORTED_TARGET liblzma)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # Random and name-based UUIDs.
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+# Sound: OpenAL Soft's device, sources and EFX; Ogg Vorbis decoding through vorbisfile.
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
+# Our own test and demo sounds are encoded with libvorbisenc.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 pkg_check_modules(QRCODEGEN REQUIRED IMPORTED_TARGET qrcodegencpp)
 # inih's C reader and its C++ wrapper, which needs the C one after it when linking.
 pkg_check_modules(INIH REQUIRED IMPORTED_TARGET INIReader inih)

@@ -25,6 +25,7 @@ local function create()
     showBusyBox = function(checked) showSceneWidget("busyIndicator", checked) end,
     showSparksBox = function(checked) showSceneWidget("campfireSparks", checked) end,
     widgetOutlinesBox = function(checked) g_ui.setDebugBoxesDrawing(checked) end,
+    musicBox = function(checked) StartScreen.setMusicOn(checked) end,
   }
   for id, apply in pairs(checkBoxes) do
     window:recursiveGetChildById(id).onCheckChange = function(_, checked) apply(checked) end

@@ -35,6 +35,28 @@ local function keepSparksOnTheFire(widget, rect)
   sparks:setMarginBottom(math.floor(rect.height * kSparksBottomMargin + 0.5))
 end
 
+-- The start screen's music: the demo's three pieces (made at build time into /sounds/), in an order shuffled
+-- anew at each piece added, fading in over two seconds and repeating until the screen goes.
+local kMusicChannel = 1
+local kMusicPieces = { 1, 2, 3 }
+
+local function startMusic()
+  if not g_sounds.loadClientFiles("/sounds/") then
+    Demo.log("startscreen", "music: no sound catalog in /sounds/")
+    return
+  end
+  local music = g_sounds.getChannel(kMusicChannel)
+  for _, id in ipairs(kMusicPieces) do
+    music:enqueue("/sounds/" .. g_sounds.getAudioFileNameById(id), 2.0, 0.5, 1.0)
+  end
+  Demo.log("startscreen", string.format("music: a playlist of %d pieces on channel %d", #kMusicPieces, kMusicChannel))
+end
+
+-- The options' music switch: off silences the channel at once, on resumes its playlist.
+function StartScreen.setMusicOn(on)
+  g_sounds.getChannel(kMusicChannel):setEnabled(on)
+end
+
 local function turnBusyIndicator()
   busyAngle = (busyAngle + kBusyStepDegrees) % 360
   screen:recursiveGetChildById("busyIndicator"):setStartAngle(busyAngle)
@@ -55,6 +77,7 @@ function StartScreen.init()
   busyEvent = g_dispatcher.cycleEvent(turnBusyIndicator, kBusyStepMs)
 
   LoginWindow.init()
+  startMusic()
   Demo.log("startscreen", "loaded: the start screen is shown")
 end
 
@@ -66,6 +89,7 @@ function StartScreen.terminate()
     busyEvent = nil
   end
   g_app.onFps = nil
+  g_sounds.getChannel(kMusicChannel):stop(0)
   g_ui.getRootWidget().onKeyDown = nil
   if screen then
     screen:destroy()

@@ -14,6 +14,7 @@
 #include "client/map/maplua.h"
 #include "client/map/tilelua.h"
 #include "client/protocol/protocolgamelua.h"
+#include "client/sound/soundcataloglua.h"
 #include "client/things/spriteappearanceslua.h"
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
@@ -52,4 +53,6 @@ void registerClientLuaFunctions()
     registerLocalPlayerLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
+    // The catalog ends the g_sounds table of the framework's registration, after its own functions.
+    registerSoundCatalogLuaFunctions();
 }

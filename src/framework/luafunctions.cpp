@@ -44,4 +44,7 @@ void registerFrameworkLuaFunctions()
     registerProtocolLuaFunctions();
     registerMessageLuaFunctions();
     registerSoundManagerLuaFunctions();
+    registerSoundSourceLuaFunctions();
+    registerSoundEffectLuaFunctions();
+    registerSoundChannelLuaFunctions();
 }

@@ -44,3 +44,6 @@ void registerConnectionLuaFunctions();           // net/protocollua.cpp
 void registerProtocolLuaFunctions();             // net/protocollua.cpp
 void registerMessageLuaFunctions();              // net/messagelua.cpp
 void registerSoundManagerLuaFunctions();         // sound/soundmanagerlua.cpp
+void registerSoundSourceLuaFunctions();          // sound/soundsourcelua.cpp
+void registerSoundEffectLuaFunctions();          // sound/soundeffectlua.cpp
+void registerSoundChannelLuaFunctions();         // sound/soundchannellua.cpp

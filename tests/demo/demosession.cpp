@@ -38,7 +38,9 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
     std::filesystem::create_directories(home);
     const std::vector<std::string> environment{
         "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
-        "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string()};
+        "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
+        // No sound card on a test machine: the music plays into OpenAL Soft's null output.
+        "ALSOFT_DRIVERS=null"};
     return runChild(
         MARLWICK_PROGRAM, {}, demoWorkDir(), kRunTimeoutSeconds,
         [&](int pid) {

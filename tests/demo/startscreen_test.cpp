@@ -13,7 +13,7 @@ namespace {
 // window, the options window over it).
 constexpr Point kOptionsButton{533, 457};
 constexpr Point kLoginButton{745, 457};
-constexpr Point kFpsCheckBox{500, 284};
+constexpr Point kFpsCheckBox{500, 272};
 constexpr Point kAwayFromEverything{1200, 40};
 
 // What moves by itself and so is left out of the comparisons: the busy indicator, the frame rate, the
@@ -40,6 +40,7 @@ protected:
         EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
         EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
         EXPECT_TRUE(contains(run.output, "[startscreen] loaded: the start screen is shown")) << run.output;
+        EXPECT_TRUE(contains(run.output, "[startscreen] music: a playlist of 3 pieces on channel 1")) << run.output;
         return run;
     }
 
@@ -104,6 +105,8 @@ TEST_F(DemoStartScreen, TheOptionsButtonOpensTheOptionsAndEscapeClosesThem)
 {
     play([&](DesktopUser& user) {
         user.click(kOptionsButton.x, kOptionsButton.y);
+        // The window is up before the mouse goes to its check box: the click must not race its making.
+        m_session.screenshot(user, kAnimated);
         // Hiding what moves leaves a still screen: nothing needs to be left out of the comparisons any more.
         // The first check box by the mouse, the next two by Tab and Space inside their panel.
         user.click(kFpsCheckBox.x, kFpsCheckBox.y);

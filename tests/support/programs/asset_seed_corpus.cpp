@@ -1,11 +1,12 @@
 // Writes the seed corpora of the asset readers' fuzz targets (fuzz/corpus/<target>/) from our own generators:
 // small thing-type files of several versions and layouts, classic sprite runs, an alternative sprite file,
-// a sprite sheet, static data and a sound bank.
+// a sprite sheet, static data, a sound bank and a sound file.
 //   asset_seed_corpus <fuzz corpus directory>
 #include "client/protobuf/sounds.pb.h"
 #include "support/appearancesbuilder.h"
 #include "support/cwmwriter.h"
 #include "support/datwriter.h"
+#include "support/oggwriter.h"
 #include "support/sheetwriter.h"
 #include "support/sprwriter.h"
 
@@ -142,5 +143,7 @@ int main(int argc, char** argv)
 
     save(corpus / "staticdata", "races-and-houses", staticDataSeed());
     save(corpus / "sounds", "every-list", soundBankSeed());
+    save(corpus / "soundbank", "every-list", soundBankSeed());
+    save(corpus / "soundfile", "stereo-tone", oggwriter::encode(oggwriter::tone(440, 6000, 2, 22050), 2, 22050));
     return 0;
 }

@@ -78,6 +78,8 @@ uint32_t FileStream::read(void* buffer, uint32_t size, uint32_t count)
     }
     if (size == 0) return 0;
     const uint32_t items = std::min<uint32_t>(count, (size_t(m_data.size()) - m_pos) / size);
+    // An empty file has no data block to copy from.
+    if (items == 0) return 0;
     std::memcpy(buffer, m_data.data() + m_pos, size_t(items) * size);
     m_pos += items * size;
     return items;
