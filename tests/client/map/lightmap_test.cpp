@@ -1,4 +1,5 @@
 #include "client/map/lightmap.h"
+#include "lighttesting.h"
 
 #include <array>
 #include <cmath>
@@ -8,7 +9,9 @@
 
 namespace {
 
-constexpr uint16_t kTile = 32;
+using lighttesting::cellCentre;
+using lighttesting::kTile;
+
 constexpr uint8_t kWhiteLight = 215;
 constexpr uint8_t kRedLight = 180;
 constexpr uint8_t kGreenLight = 30;
@@ -24,12 +27,6 @@ struct Rgb
 std::ostream& operator<<(std::ostream& out, const Rgb& rgb)
 {
     return out << "(" << rgb.red << ", " << rgb.green << ", " << rgb.blue << ")";
-}
-
-// The centre of a cell in map-framebuffer pixels.
-Point centreOf(int x, int y)
-{
-    return {x * kTile + kTile / 2, y * kTile + kTile / 2};
 }
 
 LightSource sourceAt(const Point& point, uint8_t intensity, uint8_t color)
@@ -68,7 +65,7 @@ Rgb cell(const std::vector<uint8_t>& pixels, const Size& size, int x, int y)
 TEST(LightMap, ASourceFadesByAFifthPerTileOfDistance)
 {
     LightMapCase map;
-    map.sources = {sourceAt(centreOf(1, 1), 3, kWhiteLight)};
+    map.sources = {sourceAt(cellCentre(1, 1), 3, kWhiteLight)};
     const std::vector<uint8_t> pixels = map.compute();
     // Strength (3 − distance in tiles) × 0.2: 0.6 on its own cell, 0.4 one tile away, nothing at three.
     const struct
@@ -91,7 +88,7 @@ TEST(LightMap, PaletteIndicesOutsideTheCubeGiveNoLight)
         SCOPED_TRACE(static_cast<int>(color));
         LightMapCase map;
         map.global = Color(20, 30, 40, 255);
-        map.sources = {sourceAt(centreOf(2, 2), 5, color)};
+        map.sources = {sourceAt(cellCentre(2, 2), 5, color)};
         const std::vector<uint8_t> pixels = map.compute();
         for (int y = 0; y < map.size.height(); ++y)
             for (int x = 0; x < map.size.width(); ++x)
@@ -103,7 +100,7 @@ TEST(LightMap, EachChannelTakesTheBrightestOfAmbientAndSources)
 {
     LightMapCase map;
     map.global = Color(120, 60, 110, 255);
-    map.sources = {sourceAt(centreOf(3, 3), 3, kRedLight), sourceAt(centreOf(3, 3), 3, kGreenLight)};
+    map.sources = {sourceAt(cellCentre(3, 3), 3, kRedLight), sourceAt(cellCentre(3, 3), 3, kGreenLight)};
     const std::vector<uint8_t> pixels = map.compute();
     EXPECT_EQ(cell(pixels, map.size, 3, 3), (Rgb{153, 153, 110})) << "the maximum, not the sum";
     EXPECT_EQ(cell(pixels, map.size, 4, 3), (Rgb{120, 102, 110})) << "ambient red is above 0.4 of the red light";
@@ -113,7 +110,7 @@ TEST(LightMap, EachChannelTakesTheBrightestOfAmbientAndSources)
 TEST(LightMap, AShadedCellTakesOnlyTheSourcesFromItsFirstIndex)
 {
     LightMapCase map;
-    map.sources = {sourceAt(centreOf(2, 2), 3, kRedLight), sourceAt(centreOf(2, 2), 3, kGreenLight)};
+    map.sources = {sourceAt(cellCentre(2, 2), 3, kRedLight), sourceAt(cellCentre(2, 2), 3, kGreenLight)};
     map.firstSource.assign(64, 0);
     map.firstSource[2 * 8 + 2] = 1;
     map.firstSource[2 * 8 + 3] = 2;
@@ -179,7 +176,7 @@ TEST(LightMap, CoveredCellsTakeTheCoveredColourAndStillTakeLight)
     map.coveredCells.assign(64, 0);
     map.coveredCells[0] = 1;
     map.coveredCells[1] = 1;
-    map.sources = {sourceAt(centreOf(1, 0), 3, kWhiteLight)};
+    map.sources = {sourceAt(cellCentre(1, 0), 3, kWhiteLight)};
     const std::vector<uint8_t> pixels = map.compute();
     EXPECT_EQ(cell(pixels, map.size, 0, 0), (Rgb{102, 102, 102}));
     EXPECT_EQ(cell(pixels, map.size, 1, 0), (Rgb{153, 153, 153}));
@@ -202,7 +199,7 @@ TEST(LightMap, AShortBufferOrAnEmptyMapIsLeftUntouched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> pixels(c.bytes, 7);
-        const std::vector<LightSource> sources = {sourceAt(centreOf(0, 0), 9, kWhiteLight)};
+        const std::vector<LightSource> sources = {sourceAt(cellCentre(0, 0), 9, kWhiteLight)};
         computeLightMap({c.size, c.tile, Color::white, Color::white, 0.0f, 0, Point(), sources, {}, {}}, pixels);
         EXPECT_EQ(pixels, std::vector<uint8_t>(c.bytes, 7));
     }
@@ -212,7 +209,7 @@ TEST(LightMap, SourcesFarOutsideTheMapLightNothing)
 {
     LightMapCase map;
     map.sources = {sourceAt({INT32_MIN, INT32_MIN}, 255, kWhiteLight), sourceAt({INT32_MAX, 10}, 255, kWhiteLight),
-                   sourceAt(centreOf(-3, 2), 3, kWhiteLight)};
+                   sourceAt(cellCentre(-3, 2), 3, kWhiteLight)};
     const std::vector<uint8_t> pixels = map.compute();
     for (int y = 0; y < map.size.height(); ++y)
         for (int x = 0; x < map.size.width(); ++x)
