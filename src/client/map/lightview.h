@@ -24,7 +24,7 @@ struct LightMapTarget;
 class LightView : public LuaObject
 {
 public:
-    // The texture is made later on the main thread, which has the graphics context.
+    // The texture is made on the main thread, which has the graphics context: later, when constructed elsewhere.
     explicit LightView(const Size& size);
     ~LightView() override;
     LightView(const LightView&) = delete;
@@ -67,7 +67,7 @@ public:
     TexturePtr getLightMap() const;
 
 private:
-    // The cell under a map-framebuffer point, or nothing outside the map.
+    // The cell under a map-framebuffer point; false outside the map.
     bool cellIndexOf(const Point& point, size_t& index) const;
     void updateLightNeeded();
     void feedFrameHash(uint64_t value);
