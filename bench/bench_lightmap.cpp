@@ -30,8 +30,9 @@ struct LightScene
 
     LightMapInput input() const
     {
-        return {size, kTile, Color(40, 40, 70, 255), Color(20, 20, 20, 255), clouds, 1'234'550, Point(900, 1100),
-                sources, firstSource, covered};
+        return {size,        kTile,     Color(40, 40, 70, 255), Color(20, 20, 20, 255),
+                clouds,      1'234'550, Point(900, 1100),       sources,
+                firstSource, covered};
     }
 };
 
@@ -70,15 +71,15 @@ void bruteForce(const LightMapInput& in, std::vector<uint8_t>& pixels)
                           static_cast<int>(base.b() * 255)};
             if (!covered && in.cloudAmount > 0.0f) {
                 const float u = static_cast<float>(x + in.worldOffset.x) + ft * 0.001f * 0.5f - ft / 950.0f;
-                const float v = static_cast<float>(y + in.worldOffset.y) + std::sin(ft * 0.001f / 120.0f) * 120.0f -
-                                ft / 10000.0f;
+                const float v =
+                    static_cast<float>(y + in.worldOffset.y) + std::sin(ft * 0.001f / 120.0f) * 120.0f - ft / 10000.0f;
                 const auto wave = [&](int64_t period, float kx, float ky, float amplitude) {
                     return std::sin(static_cast<float>(time % period) / static_cast<float>(period) * 6.28f + u * kx +
                                     v * ky) *
                            amplitude;
                 };
-                float s =
-                    wave(15500, 0.5f, 1.0f, 0.25f) + wave(21500, 0.25f, -0.25f, 0.5f) + wave(33500, 0.125f, 0.25f, 1.0f);
+                float s = wave(15500, 0.5f, 1.0f, 0.25f) + wave(21500, 0.25f, -0.25f, 0.5f) +
+                          wave(33500, 0.125f, 0.25f, 1.0f);
                 s = std::clamp(s * 1.5f, -1.0f, 0.0f);
                 const float factor = 1.0f + s * in.cloudAmount;
                 for (int& channel : rgb)
@@ -92,7 +93,8 @@ void bruteForce(const LightMapInput& in, std::vector<uint8_t>& pixels)
                 const int64_t dy = cy - source.y;
                 const int64_t d2 = dx * dx + dy * dy;
                 if (d2 > static_cast<int64_t>(source.intensity) * source.intensity * t * t) continue;
-                double strength = (source.intensity - std::sqrt(static_cast<double>(d2)) / static_cast<double>(t)) * 0.2;
+                double strength =
+                    (source.intensity - std::sqrt(static_cast<double>(d2)) / static_cast<double>(t)) * 0.2;
                 if (strength < 0.01) continue;
                 strength = std::min(strength, 1.0);
                 if (source.color == 0 || source.color > 215) continue;
@@ -179,4 +181,8 @@ BENCHMARK(BM_LightMap)
     ->Args({204, 204, 500, 0})
     ->Args({204, 204, 500, 1})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LightViewChangedFrame)->ArgNames({"w", "h"})->Args({18, 14})->Args({204, 204})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LightViewChangedFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({18, 14})
+    ->Args({204, 204})
+    ->Unit(benchmark::kMicrosecond);

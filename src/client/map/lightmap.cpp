@@ -149,9 +149,9 @@ void addSources(const LightMapInput& input, uint8_t* pixels)
                 const int64_t dx = x * tile + half - source.x;
                 const int64_t distanceSquared = dx * dx + dy * dy;
                 if (distanceSquared > reachSquared) continue;
-                double strength = (source.intensity - std::sqrt(static_cast<double>(distanceSquared)) /
-                                                          static_cast<double>(tile)) *
-                                  0.2;
+                double strength =
+                    (source.intensity - std::sqrt(static_cast<double>(distanceSquared)) / static_cast<double>(tile)) *
+                    0.2;
                 if (strength < 0.01) continue;
                 strength = std::min(strength, 1.0);
                 uint8_t* pixel = pixels + index * 4;

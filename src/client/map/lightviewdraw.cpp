@@ -19,8 +19,8 @@ uint64_t pointHash(const Point& point)
 
 LightMapInput LightView::lightMapInput() const
 {
-    return {m_mapSize,     m_tileSize,  m_globalColor, m_coveredColor,    m_cloudAmount,
-            m_cloudTime,   m_worldOffset, m_sources,   m_cellFirstSource, m_coveredCells};
+    return {m_mapSize,   m_tileSize,    m_globalColor, m_coveredColor,    m_cloudAmount,
+            m_cloudTime, m_worldOffset, m_sources,     m_cellFirstSource, m_coveredCells};
 }
 
 void LightView::draw(const Rect& dest, const Rect& source)
@@ -46,8 +46,7 @@ void LightView::draw(const Rect& dest, const Rect& source)
 
     const TexturePtr lightMap = getLightMap();
     g_drawPool.getCurrentPool().addScaledTexturedRect(
-        lightMap, dest, source, m_tileSize,
-        [target = m_target, pool = m_pool, dest, source, tileSize = m_tileSize] {
+        lightMap, dest, source, m_tileSize, [target = m_target, pool = m_pool, dest, source, tileSize = m_tileSize] {
             target->draw(pool->getPublishLock(), dest, source, tileSize);
         });
 }

@@ -10,8 +10,8 @@
 #include "framework/luafunctions.h"
 #include "support/dispatcherpump.h"
 #include "support/drawpooltesting.h"
-#include "support/lightviewtesting.h"
 #include "support/drawrecorder.h"
+#include "support/lightviewtesting.h"
 #include "support/testthing.h"
 #include "support/thingtypepeer.h"
 

@@ -102,8 +102,8 @@ TEST_F(LightViewTest, ALightIsNeededUnderADimSkyOrClouds)
         float clouds;
         bool needed;
     } cases[] = {
-        {"full daylight", 255, 255, 0.0f, false},  {"the brightest dim sky", 250, 250, 0.0f, false},
-        {"a dim sky", 249, 255, 0.0f, true},       {"dim under the floors above", 255, 249, 0.0f, true},
+        {"full daylight", 255, 255, 0.0f, false},     {"the brightest dim sky", 250, 250, 0.0f, false},
+        {"a dim sky", 249, 255, 0.0f, true},          {"dim under the floors above", 255, 249, 0.0f, true},
         {"clouds in daylight", 255, 255, 0.1f, true},
     };
     for (const auto& c : cases) {
@@ -207,7 +207,8 @@ TEST_F(LightViewTest, OnlyAFrameThatChangedIsComputedAndUploaded)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.change();
-        const auto uploads = frame(*view, [&] { view->addLightSource(light, kWhiteLamp, 1.0f); }, source);
+        const auto uploads = frame(
+            *view, [&] { view->addLightSource(light, kWhiteLamp, 1.0f); }, source);
         ASSERT_EQ(uploads.size(), step.uploads);
         if (step.uploads == 0) continue;
         EXPECT_EQ(uploads[0].textureId, view->getLightMap()->getUniqueId());
