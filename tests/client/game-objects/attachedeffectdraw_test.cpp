@@ -11,6 +11,7 @@
 #include "support/dispatcherpump.h"
 #include "support/drawpooltesting.h"
 #include "support/drawrecorder.h"
+#include "support/lightviewtesting.h"
 #include "support/testthing.h"
 #include "support/thingtypepeer.h"
 
@@ -25,15 +26,15 @@ constexpr uint16_t kTwoPhases = 6;
 const Point kDest(200, 200);
 const Light kEffectLight{6, 90};
 
-class LightRecorder : public LightView
+// The points of the effect's lights that the view took.
+std::vector<Point> effectLightPoints(const LightView& view)
 {
-public:
-    void addLightSource(const Point& center, const Light& light, float /*brightness*/) override
-    {
-        if (light == kEffectLight) centres.push_back(center);
-    }
-    std::vector<Point> centres;
-};
+    std::vector<Point> points;
+    for (const LightSource& source : view.getSources())
+        if (source.intensity == kEffectLight.intensity && source.color == kEffectLight.color)
+            points.emplace_back(source.x, source.y);
+    return points;
+}
 
 // An item type of one still phase and an effect type of two, both one cell drawn whole.
 class AttachedEffectDraw : public DrawPoolTest
@@ -213,10 +214,11 @@ TEST_F(AttachedEffectDraw, AMoveGoesFromTheOwnerToTheDestinationOverTheDurationW
         effect->setLight(kEffectLight);
         effect->move(Position(10, 10, 7), Position(11, 10, 7));
         advanceClock(c.elapsed);
-        LightRecorder lights;
-        const Rect bounds = boundsOf(record(DrawPoolType::MAP, [&] { effect->draw(kDest, false, &lights, true); }));
+        const auto lights = makeDarkLightView();
+        const Rect bounds =
+            boundsOf(record(DrawPoolType::MAP, [&] { effect->draw(kDest, false, lights.get(), true); }));
         EXPECT_EQ(bounds, typeAt(kDest + Point(c.travelled, 0)));
-        EXPECT_EQ(lights.centres, std::vector<Point>{kDest});
+        EXPECT_EQ(effectLightPoints(*lights), std::vector<Point>{kDest});
     }
 }
 
@@ -288,14 +290,15 @@ TEST_F(AttachedEffectDraw, TheLightPassLeavesTheEffectAsItFoundIt)
     effect->setLight(kEffectLight);
     effect->setOnTop(true);
     const int ticks = g_gameConfig.getEffectTicksPerFrame();
-    LightRecorder lights;
+    const auto lights = makeDarkLightView();
     record(DrawPoolType::LIGHT, [&] {
         for (const int64_t step : {0, ticks, 5, ticks}) {
             advanceClock(step);
-            effect->drawLight(kDest, &lights);
+            effect->drawLight(kDest, lights.get());
         }
     });
-    EXPECT_EQ(lights.centres.size(), 4u);
+    // Four lights at one point in one colour are one source.
+    EXPECT_EQ(effectLightPoints(*lights), std::vector<Point>{kDest});
     EXPECT_EQ(effect->getLoop(), 1);
     // The phase clock ran on untouched: the floor pass finds the last phase, not a cycle begun by the lights.
     EXPECT_EQ(effect->getCurrentAnimationPhase(), 1);

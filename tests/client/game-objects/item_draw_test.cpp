@@ -9,6 +9,7 @@
 #include "support/dispatcherpump.h"
 #include "support/drawpooltesting.h"
 #include "support/drawrecorder.h"
+#include "support/lightviewtesting.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -22,12 +23,6 @@ using namespace itemtypes;
 constexpr uint16_t kBehind = 3;
 constexpr uint16_t kInFront = 4;
 const Point kItemDest(96, 128);
-
-class CountingLights : public LightView
-{
-public:
-    void addLightSource(const Point& /*center*/, const Light& /*light*/, float /*brightness*/) override {}
-};
 
 // The item types and two effect types watched by a draw recorder, drawn into the map pool.
 class ItemDrawTest : public DrawPoolTest
@@ -214,9 +209,9 @@ TEST_F(ItemDrawTest, TheLightPassRegistersTheFirstPhaseInWhite)
     world().clock().advance(1000 - world().clock().millis() % 2000 + 2000);
     const ItemPtr item = Item::create(kAnimated);
     item->setColor(Color::red);
-    CountingLights lights;
+    const auto lights = makeDarkLightView();
     const auto draws = drawn([&] {
-        item->drawLight(kItemDest, &lights);
+        item->drawLight(kItemDest, lights.get());
         item->drawLight(kItemDest, nullptr);
     });
     ASSERT_EQ(draws.size(), 1u);

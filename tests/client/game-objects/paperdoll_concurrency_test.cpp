@@ -12,12 +12,6 @@
 
 namespace {
 
-class DarkLightView final : public LightView
-{
-public:
-    void addLightSource(const Point& /*center*/, const Light& /*light*/, float /*brightness*/) override {}
-};
-
 // The floor pass steps a paperdoll's animation on the logic thread while the light pass draws its light on
 // a task of its own: the light pass reads only the phase the floor pass drew last, and the clock stays the
 // floor pass's.
@@ -38,7 +32,8 @@ TEST(PaperdollThreads, TheLightPassReadsWhatTheFloorPassSteps)
     std::atomic<bool> floorDone{false};
     std::atomic<int> lightDraws{0};
     std::thread light([&] {
-        DarkLightView lights;
+        // Never resized: it takes no light, as a view whose map is not yet laid out.
+        LightView lights(Size(-1, -1));
         g_drawPool.select(DrawPoolType::LIGHT);
         while (!floorDone.load()) {
             paperdoll.drawLight(Point(64, 64), false, &lights);

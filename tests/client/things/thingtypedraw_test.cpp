@@ -3,6 +3,7 @@
 #include "framework/graphics/shaders/paintershaderprogram.h"
 #include "poolblocker.h"
 #include "support/drawpooltesting.h"
+#include "support/lightviewtesting.h"
 #include "support/thingtypepeer.h"
 #include "thingtexturefixture.h"
 
@@ -11,23 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct AddedLight
-{
-    Point center;
-    Light light;
-    float brightness;
-};
-
-class RecordingLightView : public LightView
-{
-public:
-    void addLightSource(const Point& center, const Light& light, float brightness) override
-    {
-        added.push_back({center, light, brightness});
-    }
-    std::vector<AddedLight> added;
-};
 
 // The rectangle that a recorded rect's six vertices span (inclusive corners, as recorded).
 Rect spanOf(const VertexArray& vertices, size_t first = 0)
@@ -182,16 +166,17 @@ TEST_F(ThingTypeDrawTest, ALightGivingTypeAddsItsLightAtTheRectanglesCentreEvenW
         SCOPED_TRACE(c.name);
         const ThingTypePtr type =
             builtType(Size(1, 1), Point(), {frameOfCell(Rect(0, 0, 32, 32), Rect(4, 6, 20, 22))}, 1, c.flags);
-        RecordingLightView lights;
+        const auto lights = makeDarkLightView();
         const auto objects = record(DrawPoolType::MAP, [&] {
-            type->draw(Point(100, 100), 0, 0, 0, 0, 0, Color::white, c.drawThings, c.withView ? &lights : nullptr);
+            type->draw(Point(100, 100), 0, 0, 0, 0, 0, Color::white, c.drawThings, c.withView ? lights.get() : nullptr);
         });
         EXPECT_EQ(objects.size(), c.objects);
-        ASSERT_EQ(lights.added.size(), c.lights);
+        const std::vector<LightSource>& added = lights->getSources();
+        ASSERT_EQ(added.size(), c.lights);
         if (c.lights == 0) continue;
-        EXPECT_EQ(lights.added[0].center, Point((104 + 123) / 2, (106 + 127) / 2));
-        EXPECT_EQ(lights.added[0].light, (Light{3, 40}));
-        EXPECT_EQ(lights.added[0].brightness, 1.0f);
+        EXPECT_EQ(Point(added[0].x, added[0].y), Point((104 + 123) / 2, (106 + 127) / 2));
+        EXPECT_EQ((Light{added[0].intensity, added[0].color}), (Light{3, 40}));
+        EXPECT_EQ(added[0].brightness, 1.0f);
     }
 }
 

@@ -253,4 +253,31 @@ TEST(FrameHashTest, TheResetComparesTheNextRecordingWithTheLastOne)
     EXPECT_EQ(hash.getLastHash(), 99u);
 }
 
+// A recorder that closes its part of the recording compares it with the same part of the last recording,
+// whether the reset at the start of the next recording comes before it or not.
+TEST(FrameHashTest, AClosedPartIsTheBaseOfTheNextRecording)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<uint64_t> afterClose;
+        bool unchanged;
+    } cases[] = {
+        {"nothing folded in after the close", {}, true},
+        {"more folded in after the close", {55}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameHash hash;
+        hash.setKeepSet(true);
+        hash.insert(1234);
+        hash.close();
+        for (const uint64_t value : c.afterClose)
+            hash.insert(value);
+        hash.reset();
+        hash.insert(1234);
+        EXPECT_EQ(hash.isUnchanged(), c.unchanged);
+    }
+}
+
 } // namespace

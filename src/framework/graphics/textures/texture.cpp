@@ -55,9 +55,16 @@ Texture::Texture(const Size& size) : Texture()
     if (!setupSize(size) || !g_window.hasGLContext()) return;
     createTexture();
     bind();
-    uploadLevel(0, m_size, nullptr, 4, false);
+    if (size.isValid()) uploadLevel(0, m_size, nullptr, 4, false);
     setupWrap();
     setupFilters();
+}
+
+void Texture::resize(const Size& size)
+{
+    if (size.width() <= 0 || size.height() <= 0 || size == m_size || !setupSize(size) || getId() == 0) return;
+    bind();
+    uploadLevel(0, m_size, nullptr, 4, false);
 }
 
 Texture::Texture(const ImagePtr& image, bool buildMipmaps, bool compress) : Texture()

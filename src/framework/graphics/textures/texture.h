@@ -36,7 +36,8 @@ public:
     static constexpr int kAtlasTypes = 2;
 
     Texture();
-    // Made at once with empty storage, for render targets; main thread.
+    // Made at once with empty storage, for render targets; main thread. An invalid size gives a name without
+    // storage, which a resize gives later.
     explicit Texture(const Size& size);
     // Keeps the image for the first use; no OpenGL call, any thread.
     explicit Texture(const ImagePtr& image, bool buildMipmaps = false, bool compress = false);
@@ -48,6 +49,8 @@ public:
     // harmless when there is nothing to do. Main thread.
     virtual void create();
     void bind() const;
+    // New empty storage of that size (an empty or invalid size keeps the old one); main thread.
+    void resize(const Size& size);
     // Replaces the pixels; reuses the storage when the level-0 size and channels are unchanged.
     void uploadPixels(const uint8_t* pixels, int level = 0, int channels = 4, bool compress = false);
     // Uploads the image into this texture's name at once (the image is shrunk in place for mipmaps).

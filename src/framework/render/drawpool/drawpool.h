@@ -186,6 +186,10 @@ public:
     const std::vector<DrawObject>& getRecordedObjects() const { return m_objects; }
     const std::array<std::vector<DrawObject>, kDrawOrderCount>& getDrawOrderLists() const { return m_lists; }
     const FrameHash& getFrameHash() const { return m_hashStatus; }
+    // For a recorder that feeds the hash values of its own and compares them itself (the light view).
+    FrameHash& getFrameHash() { return m_hashStatus; }
+    // The publication's spin lock, which the light view also holds while it hands its pixels over.
+    PublishLock& getPublishLock() const { return m_publishLock; }
     uint8_t getStateIndex() const { return m_stateIndex; }
     uint8_t getFrameBufferDepth() const { return m_frameBufferDepth; }
     const DrawPoolState& getCurrentState() const { return currentState(); }

@@ -12,6 +12,10 @@ bool FrameHash::insertRemembered(uint64_t hash)
 
 void FrameHash::reset()
 {
+    if (m_closed) {
+        m_closed = false;
+        if (m_runningHash == 0 && m_seen.empty()) return;
+    }
     m_previousHash = m_runningHash;
     clearKeepingStorage(m_seen);
     m_runningHash = 0;

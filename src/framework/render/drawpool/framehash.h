@@ -19,6 +19,14 @@ public:
     }
     // Starts a recording: the finished running hash becomes the comparison base.
     void reset();
+    // Ends, inside a recording, the part that compares itself with the same part of the previous recording:
+    // its hash becomes the comparison base now, and the reset at the next recording's start keeps that base
+    // when nothing was folded in since.
+    void close()
+    {
+        reset();
+        m_closed = true;
+    }
 
     uint64_t getRunningHash() const { return m_runningHash; }
     uint64_t getLastHash() const { return m_lastHash; }
@@ -38,4 +46,5 @@ private:
     uint64_t m_runningHash = 0;
     uint64_t m_lastHash = 0;
     bool m_keepSet = false;
+    bool m_closed = false;
 };
