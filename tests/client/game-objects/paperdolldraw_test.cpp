@@ -21,12 +21,6 @@ constexpr uint16_t kDollMasked = 2;
 constexpr uint16_t kDollAnimated = 3;
 const Point kDollDest(300, 200);
 
-class NoDollLights final : public LightView
-{
-public:
-    void addLightSource(const Point& /*center*/, const Light& /*light*/, float /*brightness*/) override {}
-};
-
 // How a test draws a paperdoll.
 struct DollPass
 {
@@ -100,7 +94,8 @@ TEST_F(PaperdollDraw, APaperdollWithoutAThingIsNeverDrawn)
     g_paperdolls.registerPaperdoll(50, 0);
     const PaperdollPtr paperdoll = g_paperdolls.getById(50);
     ASSERT_TRUE(paperdoll);
-    NoDollLights lights;
+    // Never laid out and under a bright sky: it takes no light, and the draws stay the paperdoll's own.
+    LightView lights(Size(-1, -1));
     for (const bool isOnTop : {false, true}) {
         const std::vector<const DrawObject*> objects = record(DrawPoolType::MAP, [&] {
             paperdoll->draw(kDollDest, 0, false, isOnTop, true, Color::white, nullptr);
@@ -263,7 +258,8 @@ TEST_F(PaperdollDraw, TheLightPassLeavesThePaperdollsClockToTheFloorPass)
 {
     const PaperdollPtr lit = paperdollOf(kDollAnimated);
     const PaperdollPtr dark = lit->clone();
-    NoDollLights lights;
+    // Never laid out and under a bright sky: it takes no light, and the draws stay the paperdoll's own.
+    LightView lights(Size(-1, -1));
     struct Step
     {
         int64_t advance;
