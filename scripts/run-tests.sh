@@ -43,7 +43,7 @@ run_ctest() {
 
 run_ctest "ASan+UBSan" build/test env MARLWICK_NO_DIALOGS=1 "${xvfb[@]}"
 run_ctest "ThreadSanitizer" build/tsan env MARLWICK_NO_DIALOGS=1 \
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "${xvfb[@]}"
 
 shopt -s nullglob
 fuzz_targets=(build/fuzz/fuzz/fuzz_*)
