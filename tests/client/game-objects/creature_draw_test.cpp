@@ -332,8 +332,8 @@ TEST_F(CreatureMapDraw, ABounceLiftsTheLookBetweenItsMinimumAndItsTopAndATooSmal
     const BounceCase cases[] = {
         {"10 pixels from 2", 2, 10, 1.0f, {2, 7, 12, 7, 2, 7}},
         {"at half scale", 2, 10, 0.5f, {1, 6, 1, 6, 1, 6}},
-        // 2 x 1 x 0.2 is below one pixel: no period to swing in.
-        {"too small to swing", 10, 1, 0.2f, {2, 2, 2, 2, 2, 2}},
+        // 2 x 1 x 0.25 is below one pixel: no period to swing in, and the minimum 10 x 0.25 held.
+        {"too small to swing", 10, 1, 0.25f, {2, 2, 2, 2, 2, 2}},
     };
     for (const BounceCase& bounce : cases) {
         SCOPED_TRACE(bounce.name);
