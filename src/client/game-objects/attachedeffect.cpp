@@ -1,12 +1,11 @@
 #include "client/game-objects/attachedeffect.h"
 
-#include "client/game-objects/animator.h"
+#include "client/game-objects/attachmentanimation.h"
 #include "client/game-objects/position.h"
 #include "client/game/gameconfig.h"
 #include "client/map/lightview.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
-#include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/textures/animatedtexture.h"
@@ -15,15 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr size_t kDirections = 8;
-
-// A factor stored as per cent in a byte: what the byte cannot hold is held at its ends.
-uint8_t toPercent(float factor)
-{
-    return static_cast<uint8_t>(std::clamp(std::trunc(factor * 100.0f), 0.0f, 255.0f));
-}
 } // namespace
 
 bool AttachedEffect::namesThingType(uint16_t thingId, ThingCategory category)
@@ -73,12 +67,12 @@ ThingType* AttachedEffect::getThingType() const
 
 void AttachedEffect::setSpeed(float speed)
 {
-    m_speed = toPercent(speed);
+    m_speed = toPercentByte(speed);
 }
 
 void AttachedEffect::setOpacity(float opacity)
 {
-    m_opacity = toPercent(opacity);
+    m_opacity = toPercentByte(opacity);
 }
 
 void AttachedEffect::setShader(const std::string& name)
@@ -151,8 +145,7 @@ int AttachedEffect::getCurrentAnimationPhase()
 int AttachedEffect::currentThingPhase(const ThingType& type)
 {
     const float factor = getSpeed();
-    if (const Animator* idle = type.getIdleAnimator()) return idle->getPhaseAt(m_animationTimer, factor);
-    if (type.isAnimateAlways() && type.getAnimator()) return type.getAnimator()->getPhaseAt(m_animationTimer, factor);
+    if (const std::optional<int> phase = animatorPhaseAt(type, m_animationTimer, factor)) return *phase;
     const int phases = type.getAnimationPhases();
     // A factor of 0 stands the animation still, as it does the animators'.
     if (phases <= 0 || factor <= 0) return 0;
@@ -163,10 +156,8 @@ int AttachedEffect::currentThingPhase(const ThingType& type)
         if (phase == phases - 1) m_animationTimer.restart();
         return phase;
     }
-    if (type.getCategory() == ThingCategoryCreature && type.isAnimateAlways()) {
-        const int64_t ticks = std::max<int64_t>(1, std::lround(1000.0f / phases / factor));
-        return static_cast<int>((g_clock.millis() % (phases * ticks)) / ticks);
-    }
+    if (type.getCategory() == ThingCategoryCreature && type.isAnimateAlways())
+        return frameClockCreaturePhase(phases, factor);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/game-objects/attachableobjectwidgettable.h"
 #include "client/game-objects/attachedeffect.h"
+#include "client/game-objects/paperdoll.h"
 #include "client/game-objects/statictext.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
@@ -217,6 +218,8 @@ void Creature::setDirection(Mwk::Direction direction)
     }
     for (const AttachedEffectPtr& effect : getAttachedEffects())
         if (isCreatureOrMissile(effect->getThingType())) effect->setDirection(static_cast<Mwk::Direction>(m_patternX));
+    for (const PaperdollPtr& paperdoll : m_paperdolls)
+        if (paperdoll->getThingType()) paperdoll->setDirection(m_patternX);
 }
 
 void Creature::setCovered(bool covered)

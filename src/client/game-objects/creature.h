@@ -22,9 +22,11 @@
 #include <vector>
 
 class Creature;
+class Paperdoll;
 class StaticText;
 struct MapViewDrawingState;
 using CreaturePtr = std::shared_ptr<Creature>;
+using PaperdollPtr = std::shared_ptr<Paperdoll>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
 
 // The step durations of the last (ground speed, speed) pair, in milliseconds; every walk update and every
@@ -249,6 +251,18 @@ public:
     const TilePtr& getWalkingTile() const { return m_walkingTile; }
     const StepCache& getStepCache() const { return m_stepCache; }
 
+    // Paperdolls, lowest priority first and equal priorities in attach order. "onAttach" reaches a paperdoll's
+    // script on the next dispatcher pass, "onDetach" at once; null is ignored.
+    void attachPaperdoll(const PaperdollPtr& paperdoll);
+    // The first with that id.
+    bool detachPaperdollById(uint16_t id);
+    // Every one whose priority is the slot.
+    bool detachPaperdollBySlot(uint8_t slot);
+    void clearPaperdolls();
+    PaperdollPtr getPaperdollById(uint16_t id) const;
+    bool hasPaperdoll(uint16_t id) const { return getPaperdollById(id) != nullptr; }
+    const std::vector<PaperdollPtr>& getPaperdolls() const { return m_paperdolls; }
+
     CreaturePtr asCreature() { return static_self_cast<Creature>(); }
 
 protected:
@@ -357,6 +371,7 @@ protected:
     bool m_covered{false};
     StaticTextPtr m_text;
     uint8_t m_vocation{0};
+    std::vector<PaperdollPtr> m_paperdolls;
 
 private:
     // The icons record, made on first use.

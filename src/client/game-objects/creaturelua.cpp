@@ -3,6 +3,7 @@
 #include "client/game-objects/creature.h"
 #include "client/game-objects/monster.h"
 #include "client/game-objects/npc.h"
+#include "client/game-objects/paperdoll.h"
 #include "client/game-objects/player.h"
 #include "client/game/luavaluecasts_game.h"
 #include "framework/luaengine/luabinder.h"
@@ -69,6 +70,11 @@ void registerCreatureLuaFunctions()
     g_lua.bindMemberFunction<Creature>("setWidgetInformation", &Creature::setWidgetInformation);
     g_lua.bindMemberFunction<Creature>("isFullHealth", &Creature::isFullHealth);
     g_lua.bindMemberFunction<Creature>("isCovered", &Creature::isCovered);
+    g_lua.bindMemberFunction<Creature>("getPaperdolls", &Creature::getPaperdolls);
+    g_lua.bindMemberFunction<Creature>("attachPaperdoll", &Creature::attachPaperdoll);
+    g_lua.bindMemberFunction<Creature>("detachPaperdollById", &Creature::detachPaperdollById);
+    g_lua.bindMemberFunction<Creature>("getPaperdollById", &Creature::getPaperdollById);
+    g_lua.bindMemberFunction<Creature>("clearPaperdolls", &Creature::clearPaperdolls);
     g_lua.bindMemberFunction<Creature>("setText", &Creature::setText);
     g_lua.bindMemberFunction<Creature>("getText", &Creature::getText);
     g_lua.bindMemberFunction<Creature>("clearText", &Creature::clearText);

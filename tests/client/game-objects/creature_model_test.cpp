@@ -288,7 +288,8 @@ const std::string kCreatureNames =
     "isWalking isInvisible isDead isRemoved canBeSeen jump setMountShader setNameShader getNameShader "
     "setDrawOutfitColor setDisableWalkAnimation isDisabledWalkAnimation isTimedSquareVisible getTimedSquareColor "
     "isStaticSquareVisible getStaticSquareColor setBounce setTyping getTyping sendTyping setTypingIconTexture "
-    "getWidgetInformation setWidgetInformation isFullHealth isCovered setText getText clearText canShoot "
+    "getWidgetInformation setWidgetInformation isFullHealth isCovered getPaperdolls attachPaperdoll detachPaperdollById "
+    "getPaperdollById clearPaperdolls setText getText clearText canShoot "
     "setVocation getVocation";
 
 using CreatureScriptApi = ScriptTest;
@@ -302,7 +303,7 @@ TEST_F(CreatureScriptApi, TheRegistrationBindsTheCreatureNamesInTheirOrder)
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "Thing Creature ThingType StaticText Player Npc Monster Tile");
     EXPECT_EQ(eval("table.concat(names.Creature, ' ')"), kCreatureNames);
-    EXPECT_EQ(eval("#names.Creature"), "63") << "create and 62 functions; the paperdolls' five come with them";
+    EXPECT_EQ(eval("#names.Creature"), "68") << "create and 67 functions";
     EXPECT_EQ(eval("#names.Player + #names.Npc + #names.Monster"), "0");
 }
 

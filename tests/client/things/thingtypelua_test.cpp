@@ -38,6 +38,13 @@ const std::string kThingTypeManagerNames =
     "getProficiencyThings getCyclopediaItemName getCyclopediaItems getRaceData getRacesByName getHouseList "
     "getProficienciesFile";
 
+const std::string kPaperdollNames =
+    "clone getId getSpeed setOnTop setSpeed setOpacity setOffset setDirOffset setOnTopByDir setShader "
+    "setSizeFactor setPriority canDrawOnUI setCanDrawOnUI setOnlyAddon setAddons hasAddon setAddon removeAddon "
+    "reset setColor setHeadColor setBodyColor setLegsColor setFeetColor getHeadColor getBodyColor getLegsColor "
+    "getFeetColor setColorByOutfit setMountOffset setMountOnTopByDir setMountDirOffset setUseMountPattern "
+    "setShowOnMount";
+
 using ThingScriptApi = LuaTest;
 
 // Each watched global is replaced, as it is made, by a stand-in that writes down every name stored into it.
@@ -61,7 +68,8 @@ TEST_F(ThingScriptApi, TheRegistrationBindsTheNamesInTheirOrder)
     EXPECT_EQ(eval("table.concat(names.Item, ' ')"), kItemNames);
     EXPECT_EQ(eval("#names.Item"), "38");
     EXPECT_EQ(eval("table.concat(names.g_paperdolls, ' ')"), "getById register remove clear");
-    EXPECT_EQ(eval("#names.Paperdoll"), "0");
+    EXPECT_EQ(eval("table.concat(names.Paperdoll, ' ')"), kPaperdollNames);
+    EXPECT_EQ(eval("#names.Paperdoll"), "35");
     EXPECT_EQ(eval("Paperdoll_mt ~= nil and ThingType_mt ~= nil"), "true");
 }
 
