@@ -1,5 +1,6 @@
 #include "client/game-objects/animator.h"
 #include "client/game-objects/creature.h"
+#include "client/game-objects/paperdoll.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/map/lightview.h"
@@ -193,9 +194,10 @@ void Creature::drawItemLook(const Point& dest, const Color& color)
                nullptr);
 }
 
-void Creature::drawPaperdolls(const Point& /*dest*/, uint16_t /*phase*/, bool /*onTop*/, const Color& /*color*/)
+void Creature::drawPaperdolls(const Point& dest, uint16_t phase, bool onTop, const Color& color)
 {
-    // The creature's paperdolls are drawn here, below its outfit and then above it, once creatures carry them.
+    for (const PaperdollPtr& paperdoll : m_paperdolls)
+        paperdoll->draw(dest, phase, m_outfit.hasMount(), onTop, true, color, nullptr);
 }
 
 void Creature::drawLight(const Point& dest, LightView* lightView)
@@ -213,4 +215,6 @@ void Creature::drawLight(const Point& dest, LightView* lightView)
     const int half = g_gameConfig.getSpriteSize() / 2;
     if (light.intensity != 0) lightView->addLightSource(dest + scaled(m_walkOffset + Point(half, half), scale), light, 1.0f);
     drawAttachedLightEffect(dest + scaled(m_walkOffset, scale), lightView);
+    for (const PaperdollPtr& paperdoll : m_paperdolls)
+        paperdoll->drawLight(dest, m_outfit.hasMount(), lightView);
 }

@@ -4,16 +4,6 @@
 
 namespace {
 
-Rect corners(int x1, int y1, int x2, int y2)
-{
-    Rect rect;
-    rect.x1 = x1;
-    rect.y1 = y1;
-    rect.x2 = x2;
-    rect.y2 = y2;
-    return rect;
-}
-
 // Moved so that its top row is `top`, its height kept.
 void moveTop(Rect& rect, int top)
 {
@@ -41,10 +31,10 @@ InformationFrame informationFrame(const MapViewDrawingState& view, const Informa
     const int width = request.nameSize.width();
     const int height = request.nameSize.height();
     const int barLeft = static_cast<int>(p.x - 15.5);
-    Rect bar = corners(barLeft, p.y - request.barOffset, barLeft + 30, p.y - request.barOffset + 3);
+    Rect bar = Rect::fromCorners(barLeft, p.y - request.barOffset, barLeft + 30, p.y - request.barOffset + 3);
     const int nameLeft = static_cast<int>(p.x - width * 0.5);
     const int nameTop = p.y - request.nameOffset;
-    Rect name = corners(nameLeft, nameTop, nameLeft + width - 1, nameTop + height - 1);
+    Rect name = Rect::fromCorners(nameLeft, nameTop, nameLeft + width - 1, nameTop + height - 1);
     if (bar.y1 - name.y2 < 2) moveTop(bar, name.y2 + 2);
 
     if (k == 1.0f) {

@@ -33,16 +33,6 @@ const Color kHarmonyColor(255, 152, 84, 255);
 const Color kSereneColor(212, 55, 255, 255);
 const Color kEmptyBoxColor(64, 64, 64, 255);
 
-Rect corners(int x1, int y1, int x2, int y2)
-{
-    Rect rect;
-    rect.x1 = x1;
-    rect.y1 = y1;
-    rect.x2 = x2;
-    rect.y2 = y2;
-    return rect;
-}
-
 // Moves the bar one row down: consecutive rows share one line of pixels.
 void nextRow(Rect& bar)
 {
@@ -53,7 +43,7 @@ void nextRow(Rect& bar)
 void drawBar(const Rect& bar, double share, const Color& color)
 {
     g_drawPool.addFilledRect(bar, kFrameColor);
-    g_drawPool.addFilledRect(corners(bar.x1 + 1, bar.y1 + 1, bar.x1 + static_cast<int>(share * 29), bar.y2 - 1), color);
+    g_drawPool.addFilledRect(Rect::fromCorners(bar.x1 + 1, bar.y1 + 1, bar.x1 + static_cast<int>(share * 29), bar.y2 - 1), color);
 }
 
 // An image at a point of the overlay: its clip when that is valid, otherwise the whole texture.
@@ -62,7 +52,7 @@ void drawImage(const TexturePtr& texture, const Rect& clip, double x, double y)
     const int left = static_cast<int>(x);
     const int top = static_cast<int>(y);
     if (clip.isValid())
-        g_drawPool.addTexturedRect(corners(left, top, left + clip.x2 - clip.x1, top + clip.y2 - clip.y1), texture, clip);
+        g_drawPool.addTexturedRect(Rect::fromCorners(left, top, left + clip.x2 - clip.x1, top + clip.y2 - clip.y1), texture, clip);
     else
         g_drawPool.addTexturedRect(Rect(Point(left, top), texture->getSize()), texture);
 }
@@ -127,12 +117,12 @@ void Creature::drawInformation(const MapViewDrawingState& view, const Point& des
         nextRow(bar);
         g_drawPool.addFilledRect(bar, kFrameColor);
         for (int i = 0; i < 5; ++i)
-            g_drawPool.addFilledRect(corners(bar.x1 + 6 * i + 1, bar.y1 + 1, bar.x1 + 6 * i + 5, bar.y2 - 1),
+            g_drawPool.addFilledRect(Rect::fromCorners(bar.x1 + 6 * i + 1, bar.y1 + 1, bar.x1 + 6 * i + 5, bar.y2 - 1),
                                      i < player->getHarmony() ? kHarmonyColor : kEmptyBoxColor);
         nextRow(bar);
         const int middle = (bar.x1 + bar.x2) / 2;
-        g_drawPool.addFilledRect(corners(middle - 6, bar.y1, middle + 6, bar.y2), kFrameColor);
-        g_drawPool.addFilledRect(corners(middle - 5, bar.y1 + 1, middle + 5, bar.y2 - 1),
+        g_drawPool.addFilledRect(Rect::fromCorners(middle - 6, bar.y1, middle + 6, bar.y2), kFrameColor);
+        g_drawPool.addFilledRect(Rect::fromCorners(middle - 5, bar.y1 + 1, middle + 5, bar.y2 - 1),
                                  player->isSerene() ? kSereneColor : kEmptyBoxColor);
     }
 
@@ -165,7 +155,7 @@ void Creature::drawNameAndText(const Point& anchor, const Rect& name, const Colo
     if (!m_text || m_text->getText().empty()) return;
     const Size size = m_text->getTextSize();
     const int left = static_cast<int>(anchor.x - size.width() * 0.5);
-    const Rect area = corners(left, anchor.y + 15, left + size.width() - 1, anchor.y + 14 + size.height());
+    const Rect area = Rect::fromCorners(left, anchor.y + 15, left + size.width() - 1, anchor.y + 14 + size.height());
     m_text->drawText(Point((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2), area);
 }
 
@@ -176,7 +166,7 @@ void Creature::drawIconList(const Rect& bar)
         if (!entry.texture) continue;
         const int x = static_cast<int>(bar.x1 + 27.5);
         const int y = bar.y1 + 14 * row + 5;
-        const Rect icon = corners(x, y, x + entry.clip.x2 - entry.clip.x1, y + entry.clip.y2 - entry.clip.y1);
+        const Rect icon = Rect::fromCorners(x, y, x + entry.clip.x2 - entry.clip.x1, y + entry.clip.y2 - entry.clip.y1);
         g_drawPool.addTexturedRect(icon, entry.texture, entry.clip);
         if (entry.count != 0) {
             // The count stands two pixels right of its icon, centred on the icon's height.
@@ -184,7 +174,7 @@ void Creature::drawIconList(const Rect& bar)
             text.setText(std::to_string(entry.count));
             const Size size = text.getTextSize();
             const int top = icon.y1 + (icon.y2 - size.height() - icon.y1 + 1) / 2;
-            text.draw(corners(icon.x2 + 2, top, icon.x2 + 1 + size.width(), top + size.height() - 1), Color::white);
+            text.draw(Rect::fromCorners(icon.x2 + 2, top, icon.x2 + 1 + size.width(), top + size.height() - 1), Color::white);
         }
         ++row;
     }

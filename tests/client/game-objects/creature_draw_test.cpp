@@ -1,4 +1,6 @@
 #include "client/game-objects/attachedeffect.h"
+#include "client/game-objects/paperdoll.h"
+#include "client/game-objects/paperdollmanager.h"
 #include "client/map/lightview.h"
 #include "client/map/tileflags.h"
 #include "creaturedrawtesting.h"
@@ -347,6 +349,28 @@ TEST_F(CreatureMapDraw, ABounceLiftsTheLookBetweenItsMinimumAndItsTopAndATooSmal
         }
         EXPECT_EQ(lifts, bounce.lifts);
     }
+}
+
+TEST_F(CreatureMapDraw, PaperdollsGoBelowAndAboveTheOutfitOnTheRidersSeat)
+{
+    g_paperdolls.registerPaperdoll(1, cl::kMount);
+    g_paperdolls.registerPaperdoll(2, cl::kSmall);
+    const PaperdollPtr below = g_paperdolls.getById(1)->clone();
+    below->setOnTop(false);
+    const PaperdollPtr above = g_paperdolls.getById(2)->clone();
+    const CreaturePtr creature = make(cl::look(cl::kPlain, cl::kOffsetMount));
+    creature->setDirection(Mwk::East);
+    creature->attachPaperdoll(above);
+    creature->attachPaperdoll(below);
+    pump();
+    const auto draws = drawnOnMap(*creature);
+    g_paperdolls.clear();
+    ASSERT_EQ(layersOf(draws), (std::vector<LayerDraw>{{cl::kMount, 0, 0}, {cl::kOffsetMount, 0, 0}, {cl::kPlain, 0, 0},
+                                                       {cl::kSmall, 0, 0}}));
+    // Both on the rider's seat, (-8, -12) facing East, and mounted.
+    EXPECT_EQ(draws[0].call.dest, kDest + Point(-8, -12));
+    EXPECT_EQ(draws[3].call.dest, kDest + Point(-8, -12));
+    EXPECT_EQ(draws[2].call.dest, kDest + Point(-8, -12));
 }
 
 TEST_F(CreatureMapDraw, TheExactSizeIsAtLeastTheSpriteSizeAndFollowsTheOutfit)
