@@ -247,8 +247,9 @@ TEST_F(CreatureOverlay, NpcsShowTheirBarOnlyBefore1100AndTheirOwnColourAtFullHea
         creature->setHealthPercent(npc.percent);
         const auto rects = bars(overlay(*creature, ci::Bars));
         ASSERT_EQ(rects.size(), npc.bar ? 2u : 0u);
-        if (npc.bar)
+        if (npc.bar) {
             EXPECT_EQ(rects[1].color, npc.npcColour ? Color(102, 204, 255, 255) : creature->getInformationColor());
+        }
     }
     // Covered, any creature's fill is grey.
     const auto covered = make(cl::look(cl::kPlain), kCamera);
