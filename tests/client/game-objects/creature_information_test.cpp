@@ -32,11 +32,6 @@ MapViewDrawingState viewOf(const Rect& rect, float scaleFactor = 1.0f)
     return view;
 }
 
-Rect corners(int x1, int y1, int x2, int y2)
-{
-    return Rect(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
-}
-
 TEST(CreatureInformationGeometry, TheBarAndTheNameSitAroundTheAnchorAndInsideTheView)
 {
     struct FrameCase
@@ -58,27 +53,27 @@ TEST(CreatureInformationGeometry, TheBarAndTheNameSitAroundTheAnchorAndInsideThe
     };
     const FrameCase cases[] = {
         {"the name 12 pixels above, the bar 31 x 4 at the anchor", 1.0f, request({100, 100}, {40, 10}),
-         corners(84, 100, 114, 103), corners(80, 88, 119, 97)},
+         Rect::fromCorners(84, 100, 114, 103), Rect::fromCorners(80, 88, 119, 97)},
         {"a tall name pushes the bar 2 pixels below it", 1.0f, request({100, 100}, {40, 14}),
-         corners(84, 103, 114, 106), corners(80, 88, 119, 101)},
-        {"kept inside the view's left edge", 1.0f, request({5, 300}, {40, 10}), corners(0, 300, 30, 303),
-         corners(0, 288, 39, 297)},
+         Rect::fromCorners(84, 103, 114, 106), Rect::fromCorners(80, 88, 119, 101)},
+        {"kept inside the view's left edge", 1.0f, request({5, 300}, {40, 10}), Rect::fromCorners(0, 300, 30, 303),
+         Rect::fromCorners(0, 288, 39, 297)},
         {"a name at the top edge pushes the bar 12 below its top", 1.0f, request({100, 5}, {40, 10}),
-         corners(84, 12, 114, 15), corners(80, 0, 119, 9)},
-        {"at scale 2: 24 below", 2.0f, request({100, 5}, {40, 10}), corners(84, 24, 114, 27), corners(80, 0, 119, 9)},
+         Rect::fromCorners(84, 12, 114, 15), Rect::fromCorners(80, 0, 119, 9)},
+        {"at scale 2: 24 below", 2.0f, request({100, 5}, {40, 10}), Rect::fromCorners(84, 24, 114, 27), Rect::fromCorners(80, 0, 119, 9)},
         {"the local player: twice the scale times that", 1.0f, request({100, 5}, {40, 10}, true),
-         corners(84, 24, 114, 27), corners(80, 0, 119, 9)},
-        {"the local player at scale 2: 96", 2.0f, request({100, 5}, {40, 10}, true), corners(84, 96, 114, 99),
-         corners(80, 0, 119, 9)},
+         Rect::fromCorners(84, 24, 114, 27), Rect::fromCorners(80, 0, 119, 9)},
+        {"the local player at scale 2: 96", 2.0f, request({100, 5}, {40, 10}, true), Rect::fromCorners(84, 96, 114, 99),
+         Rect::fromCorners(80, 0, 119, 9)},
         // 2 x 6 x 72 = 864 is 96 in eight bits.
         {"the local player at scale 6: cut to 8 bits", 6.0f, request({100, 5}, {40, 10}, true),
-         corners(84, 96, 114, 99), corners(80, 0, 119, 9)},
+         Rect::fromCorners(84, 96, 114, 99), Rect::fromCorners(80, 0, 119, 9)},
         {"a bar at the bottom edge pulls the name 12 above its top", 1.0f, request({100, 597}, {40, 10}),
-         corners(84, 596, 114, 599), corners(80, 584, 119, 593)},
+         Rect::fromCorners(84, 596, 114, 599), Rect::fromCorners(80, 584, 119, 593)},
         {"an information scale of 2 halves the anchor", 1.0f, request({200, 200}, {40, 10}, false, 2.0f),
-         corners(84, 100, 114, 103), corners(80, 88, 119, 97)},
+         Rect::fromCorners(84, 100, 114, 103), Rect::fromCorners(80, 88, 119, 97)},
         {"and keeps nothing inside the view", 1.0f, request({10, 10}, {40, 10}, false, 2.0f),
-         corners(-10, 5, 20, 8), corners(-15, -7, 24, 2)},
+         Rect::fromCorners(-10, 5, 20, 8), Rect::fromCorners(-15, -7, 24, 2)},
     };
     for (const FrameCase& frame : cases) {
         SCOPED_TRACE(frame.name);
@@ -158,7 +153,7 @@ protected:
 };
 
 // The health bar of a creature of no displacement on the camera's square: anchor (272, 190).
-const Rect kBar = corners(256, 190, 286, 193);
+const Rect kBar = Rect::fromCorners(256, 190, 286, 193);
 
 TEST_F(CreatureOverlay, TheHealthFillIsItsShareOf29Pixels)
 {
@@ -176,7 +171,7 @@ TEST_F(CreatureOverlay, TheHealthFillIsItsShareOf29Pixels)
         EXPECT_EQ(rects[0].rect, kBar);
         EXPECT_EQ(rects[0].color, kBlack);
         if (fill.width > 0) {
-            EXPECT_EQ(rects[1].rect, corners(257, 191, 256 + fill.width, 192));
+            EXPECT_EQ(rects[1].rect, Rect::fromCorners(257, 191, 256 + fill.width, 192));
             EXPECT_EQ(rects[1].color, creature->getInformationColor());
         }
     }
@@ -271,7 +266,7 @@ TEST_F(CreatureOverlay, TheLocalPlayersManaRowsFollowItsBar)
     };
     const Color blue(0, 0, 255, 255), purple(128, 0, 128, 255);
     const Color health = make(cl::look(cl::kPlain))->getInformationColor();
-    const PaintedRect healthRows[] = {{kBar, kBlack, false}, {corners(257, 191, 285, 192), health, false}};
+    const PaintedRect healthRows[] = {{kBar, kBlack, false}, {Rect::fromCorners(257, 191, 285, 192), health, false}};
     auto rows = [&](std::vector<PaintedRect> more) {
         std::vector<PaintedRect> all(std::begin(healthRows), std::end(healthRows));
         all.insert(all.end(), more.begin(), more.end());
@@ -280,14 +275,14 @@ TEST_F(CreatureOverlay, TheLocalPlayersManaRowsFollowItsBar)
     // Each row shares its top line with the bottom line of the one above.
     const ManaCase cases[] = {
         {"no mana known: a full bar", 1, 0, 0, 0, 0,
-         rows({{corners(256, 193, 286, 196), kBlack, false}, {corners(257, 194, 285, 195), blue, false}})},
+         rows({{Rect::fromCorners(256, 193, 286, 196), kBlack, false}, {Rect::fromCorners(257, 194, 285, 195), blue, false}})},
         {"a mage without a shield", 3, 50, 100, 0, 0,
-         rows({{corners(256, 193, 286, 196), kBlack, false}, {corners(257, 194, 270, 195), blue, false}})},
+         rows({{Rect::fromCorners(256, 193, 286, 196), kBlack, false}, {Rect::fromCorners(257, 194, 270, 195), blue, false}})},
         {"a mage with a shield", 3, 50, 100, 10, 10,
-         rows({{corners(256, 193, 286, 196), kBlack, false}, {corners(257, 194, 285, 195), purple, false},
-               {corners(256, 196, 286, 199), kBlack, false}, {corners(257, 197, 270, 198), blue, false}})},
+         rows({{Rect::fromCorners(256, 193, 286, 196), kBlack, false}, {Rect::fromCorners(257, 194, 285, 195), purple, false},
+               {Rect::fromCorners(256, 196, 286, 199), kBlack, false}, {Rect::fromCorners(257, 197, 270, 198), blue, false}})},
         {"a knight with a shield", 1, 50, 100, 10, 10,
-         rows({{corners(256, 193, 286, 196), kBlack, false}, {corners(257, 194, 270, 195), blue, false}})},
+         rows({{Rect::fromCorners(256, 193, 286, 196), kBlack, false}, {Rect::fromCorners(257, 194, 270, 195), blue, false}})},
     };
     for (const ManaCase& mana : cases) {
         SCOPED_TRACE(mana.name);
@@ -322,11 +317,11 @@ TEST_F(CreatureOverlay, AMonkSeesItsHarmonyAndSereneBoxesWithFeature130)
     const auto rects = bars(overlay(*monk, ci::Harmony));
     const Color filled(255, 152, 84, 255), empty(64, 64, 64, 255), serene(212, 55, 255, 255);
     // The harmony row one row below the health bar's place, the serene box one further, centred at 271.
-    std::vector<PaintedRect> expected = {{corners(256, 193, 286, 196), kBlack, false}};
+    std::vector<PaintedRect> expected = {{Rect::fromCorners(256, 193, 286, 196), kBlack, false}};
     for (int i = 0; i < 5; ++i)
-        expected.push_back({corners(256 + 6 * i + 1, 194, 256 + 6 * i + 5, 195), i < 2 ? filled : empty, false});
-    expected.push_back({corners(265, 196, 277, 199), kBlack, false});
-    expected.push_back({corners(266, 197, 276, 198), serene, false});
+        expected.push_back({Rect::fromCorners(256 + 6 * i + 1, 194, 256 + 6 * i + 5, 195), i < 2 ? filled : empty, false});
+    expected.push_back({Rect::fromCorners(265, 196, 277, 199), kBlack, false});
+    expected.push_back({Rect::fromCorners(266, 197, 276, 198), serene, false});
     sortRects(expected);
     ASSERT_EQ(rects.size(), expected.size());
     for (size_t i = 0; i < rects.size(); ++i) {
@@ -400,7 +395,7 @@ TEST_F(CreatureOverlay, TheAnchorFollowsTheCreaturesDisplacementUnlessFeature116
     const auto displaced = make(cl::look(cl::kBody), kCamera);
     auto barOf = [&] { return bars(overlay(*displaced, ci::Bars)).at(0).rect; };
     // Displaced by (8, 8): the anchor at (264, 182).
-    EXPECT_EQ(barOf(), corners(248, 182, 278, 185));
+    EXPECT_EQ(barOf(), Rect::fromCorners(248, 182, 278, 185));
     game().features({Mwk::GameSignedDisplacement});
     EXPECT_EQ(barOf(), kBar);
 }
