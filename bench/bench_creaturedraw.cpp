@@ -60,7 +60,7 @@ struct CreatureBench
     CreatureBench()
     {
         g_things.init();
-        for (const auto [id, layers] : {std::pair<uint16_t, uint8_t>{kRider, 2}, {kMount, 1}, {kClothes, 1}, {kHat, 1}})
+        for (const auto& [id, layers] : {std::pair<uint16_t, uint8_t>{kRider, 2}, {kMount, 1}, {kClothes, 1}, {kHat, 1}})
             ThingTypeManagerPeer::put(ThingCategoryCreature, id, builtCreature(id, layers));
     }
     ~CreatureBench() { g_things.terminate(); }

@@ -4,15 +4,18 @@
 // "rects_per_creature" the rectangles the pass records per creature.
 #include "client/game-objects/creatureinformation.h"
 #include "client/game-objects/monster.h"
-#include "client/game/gameconfig.h"
+#include "client/luafunctions.h"
 #include "client/map/mapviewdrawingstate.h"
 #include "client/things/thingtypemanager.h"
 #include "drawpoolbench.h"
-#include "framework/core/resourcemanager.h"
+#include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/fonts/cachedtext.h"
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texture.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luafunctions.h"
 #include "support/thingtypepeer.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +35,7 @@ class DecoratedMonster final : public Monster
 public:
     void decorate(const TexturePtr& skull, const TexturePtr& shield, const TexturePtr& icon)
     {
+        m_nameText.setFont(g_fonts.getDefaultFont());
         m_skullTexture = skull;
         m_skullClip = Rect(0, 0, 11, 11);
         m_shieldTexture = shield;
@@ -39,6 +43,7 @@ public:
         setSkull(1);
         setShield(1);
         setIcons({});
+        m_icons->countText.setFont(g_fonts.getDefaultFont());
         m_icons->textures.push_back({icon, Rect(0, 0, 12, 12), 5});
         m_icons->textures.push_back({icon, Rect(0, 0, 12, 12), 12});
     }
@@ -52,13 +57,21 @@ struct OverlayBench
         g_resources.init("bench_creatureinformation");
         g_resources.addSearchPath(MARLWICK_SOURCE_DIR "/data");
         if (!g_fonts.importFont("/fonts/sans-11.mwfont")) std::abort();
-        g_gameConfig.loadFonts();
+        // The creatures tell their scripts of every change.
+        g_lua.init();
+        registerFrameworkLuaFunctions();
+        registerClientLuaFunctions();
+        g_lua.registerClass<DecoratedMonster, Monster>();
         g_things.init();
         ThingTypeManagerPeer::fill(ThingCategoryCreature, 2, [](ThingTypePeer& peer, uint16_t) {
             peer.layout(Size(1, 1), 1, 4, 1, 1, 1);
         });
     }
-    ~OverlayBench() { g_things.terminate(); }
+    ~OverlayBench()
+    {
+        g_things.terminate();
+        g_lua.terminate();
+    }
     DrawPoolBench drawPools;
 };
 
@@ -105,7 +118,7 @@ void BM_CreatureInformationAgainstDirectCalls(benchmark::State& state)
     for (int i = 0; i < kCreatures; ++i) {
         Direct& d = direct[static_cast<size_t>(i)];
         const Point p(dests[static_cast<size_t>(i)].x + 16, dests[static_cast<size_t>(i)].y - 2);
-        d.nameText.setFont(g_gameConfig.getCreatureNameFont());
+        d.nameText.setFont(g_fonts.getDefaultFont());
         d.nameText.setText(creatures[static_cast<size_t>(i)]->getName());
         const Size nameSize = d.nameText.getTextSize();
         d.name = Rect(Point(p.x - nameSize.width() / 2, p.y - 12), nameSize);
@@ -116,7 +129,7 @@ void BM_CreatureInformationAgainstDirectCalls(benchmark::State& state)
         d.shield = Rect(p.x - 1, p.y + 5, 11, 11);
         for (int k = 0; k < 2; ++k) {
             d.icons[k] = Rect(p.x + 11, p.y + 5 + 14 * k, 12, 12);
-            d.countTexts[k].setFont(g_gameConfig.getStaticTextFont());
+            d.countTexts[k].setFont(g_fonts.getDefaultFont());
             d.countTexts[k].setText(k == 0 ? "5" : "12");
             d.counts[k] = Rect(d.icons[k].topRight() + Point(2, 0), d.countTexts[k].getTextSize());
         }
