@@ -4,6 +4,8 @@
 // "rects_per_creature" the rectangles the pass records per creature.
 #include "client/game-objects/creatureinformation.h"
 #include "client/game-objects/monster.h"
+#include "client/game/game.h"
+#include "client/game/gameconfig.h"
 #include "client/luafunctions.h"
 #include "client/map/mapviewdrawingstate.h"
 #include "client/things/thingtypemanager.h"
@@ -62,6 +64,9 @@ struct OverlayBench
         registerFrameworkLuaFunctions();
         registerClientLuaFunctions();
         g_lua.registerClass<DecoratedMonster, Monster>();
+        // The icon list is drawn from this version on.
+        g_gameConfig.setLastSupportedVersion(1281);
+        g_game.setClientVersion(1281);
         g_things.init();
         ThingTypeManagerPeer::fill(ThingCategoryCreature, 2, [](ThingTypePeer& peer, uint16_t) {
             peer.layout(Size(1, 1), 1, 4, 1, 1, 1);
