@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game-objects/light.h"
+#include "client/game-objects/oscillation.h"
 #include "client/game-objects/outfit.h"
 #include "client/game/direction.h"
 #include "client/things/thingcategory.h"
@@ -31,18 +32,7 @@ using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
 class AttachedEffect : public LuaObject
 {
 public:
-    // A rising and falling swing, in pixels at scale 1; active while height and speed are both non-zero.
-    struct Oscillation
-    {
-        uint8_t minHeight{0};
-        uint8_t height{0};
-        uint16_t speed{0};
-        Timer timer;
-
-        bool isActive() const { return height != 0 && speed != 0; }
-        // The swing's height now, for a pool drawn at `scale`.
-        int valueAt(float scale) const;
-    };
+    using Oscillation = ::Oscillation;
 
     struct DirectionOffset
     {

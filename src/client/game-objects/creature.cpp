@@ -175,7 +175,7 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
     const Outfit oldOutfit = m_outfit;
     m_outfit = newOutfit;
     m_patternZ = 0;
-    m_exactSize = 0;
+    m_exactSize.store(0, std::memory_order_relaxed);
     if (m_walkingAnimationSpeed == 0) m_walkAnimationPhase = 0;
 
     const ThingType* type = getThingType();
@@ -186,6 +186,7 @@ void Creature::setOutfit(const Outfit& outfit, bool fireEvent)
     }
     m_id = type->getId();
     if (m_outfit.hasMount()) m_patternZ = static_cast<uint8_t>(std::min(1, type->getNumPatternZ() - 1));
+    updateExactSize();
 
     if (g_game.getFeature(Mwk::GameWingsAurasEffectsShader)) {
         m_outfit.setWings(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game-objects/light.h"
+#include "client/game-objects/oscillation.h"
 #include "client/game-objects/outfit.h"
 #include "client/game-objects/thing.h"
 #include "client/game/direction.h"
@@ -13,6 +14,7 @@
 #include "framework/graphics/fonts/cachedtext.h"
 #include "framework/ui/declarations.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 class Creature;
 class Paperdoll;
 class StaticText;
+struct MapViewDrawingState;
 using CreaturePtr = std::shared_ptr<Creature>;
 using PaperdollPtr = std::shared_ptr<Paperdoll>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
@@ -38,13 +41,7 @@ struct StepCache
 };
 
 // The creature bobbing up and down while it stands, drawn by the creature's drawing.
-struct CreatureBounce
-{
-    uint8_t minHeight{0};
-    uint8_t height{0};
-    uint16_t speed{0};
-    Timer timer;
-};
+using CreatureBounce = Oscillation;
 
 struct CreatureIconTexture
 {
@@ -93,6 +90,32 @@ public:
     void onAppear() override;
     void onDisappear() override;
     ThingType* getThingType() const override;
+    // Drawing. On the map the creature is drawn at its walk offset with its squares, then its marked or
+    // highlighted silhouette; into an interface rectangle it is drawn through a framebuffer of its own.
+    void draw(const Point& dest, uint32_t drawFlags, LightView* lightView) override;
+    void draw(const Rect& destRect, uint8_t size, bool center, bool autoFit);
+    // One frame of the look at dest; a colour other than white draws the whole look as a silhouette in it.
+    void internalDraw(Point dest, const Color& color);
+    void drawLight(const Point& dest, LightView* lightView) override;
+    // The name, bars and images over the creature, into the calling thread's current pool; `flags` says
+    // which elements (see creatureinformation.h).
+    void drawInformation(const MapViewDrawingState& view, const Point& dest, uint8_t flags);
+    const Light& getLight() override;
+    bool hasLight() override;
+    Point getDisplacement() override;
+    // Those of the mount while the creature rides one.
+    int getDisplacementX() override;
+    int getDisplacementY() override;
+    // Measured once per outfit, at least the sprite size. Only the logic thread stores it (setOutfit and the
+    // map's drawing); the pools recorded on other tasks only read it.
+    int getExactSize(int layer = 0, int xPattern = 0, int yPattern = 0, int zPattern = 0,
+                     int animationPhase = 0) override;
+    // Reads the animators under their own locks and changes nothing of the creature, so that every pool
+    // task may ask it at once.
+    uint16_t getCurrentAnimationPhase(bool mount = false);
+    // Null without a mount.
+    ThingType* getMountThingType() const;
+    bool hasMountShader() const { return m_mountShaderId != 0; }
     // Starts a step; the same position twice changes nothing.
     virtual void walk(const Position& oldPos, const Position& newPos);
     virtual void stopWalk();
@@ -248,6 +271,23 @@ protected:
     virtual size_t getPreWalkQueueSize() const { return 0; }
     virtual void registerAdjustInvalidPosEvent() {}
 
+    // The larger of the look's measured size and the sprite size; 0 while the look's textures are not built.
+    int measureExactSize(int yPattern);
+    // Stores the measured size once the look's textures are built; logic thread.
+    void updateExactSize();
+    // Where the rider and its paperdolls sit on the mount, at the pool's scale.
+    Point scaledRiderOffset(float scale) const;
+    void drawOutfit(Point dest, const Color& color, uint16_t phase, const Point& riderOffset);
+    void drawOutfitLayers(ThingType& type, const Point& dest, const Color& color, uint16_t phase, bool useShader);
+    void drawItemLook(const Point& dest, const Color& color);
+    void drawSquares(const Point& dest, float scale);
+    // The marked or else the highlighted silhouette over the look just drawn.
+    void drawMarkOrHighlight(const Point& dest);
+    void drawPaperdolls(const Point& dest, uint16_t phase, bool onTop, const Color& color);
+    void drawNameAndText(const Point& anchor, const Rect& name, const Color& color);
+    // The status icons in rows below the bar, each with its count.
+    void drawIconList(const Rect& bar);
+
     void nextWalkUpdate();
     void updateWalk();
     void updateWalkOffset(uint8_t pixels);
@@ -289,6 +329,7 @@ protected:
     Color m_staticSquareColor;
     Color m_informationColor;
     CreatureBounce m_bounce;
+    std::atomic<uint16_t> m_exactSize{0};
     Timer m_jumpTimer;
     PointF m_jumpOffset;
     float m_jumpHeight{0};
@@ -308,7 +349,6 @@ protected:
     uint8_t m_emblem{0};
     uint8_t m_walkAnimationPhase{0};
     uint8_t m_walkedPixels{0};
-    uint8_t m_exactSize{0};
     uint8_t m_disableWalkAnimation{0};
     uint8_t m_mountShaderId{0};
     Mwk::Direction m_walkTurnDirection{Mwk::InvalidDirection};

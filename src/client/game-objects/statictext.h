@@ -37,6 +37,7 @@ public:
     void setColor(const Color& color) { m_color = color; }
     Color getColor() const { return m_color; }
     std::string getText() const { return m_cachedText.getText(); }
+    const Size& getTextSize() const { return m_cachedText.getTextSize(); }
     const std::string& getName() const { return m_name; }
     // The newest message; empty when the bubble holds none.
     std::string getLastMessage() const { return m_messages.empty() ? std::string() : m_messages.back().text; }

@@ -34,6 +34,7 @@ public:
     bool isStabilizeCameraOnWalk() const { return m_stabilizeCameraOnWalk; }
     void setStabilizeCameraOnWalk(bool stabilize) { m_stabilizeCameraOnWalk = stabilize; }
     bool isDrawingTyping() const { return m_drawTyping; }
+    void setDrawingTyping(bool draw) { m_drawTyping = draw; }
     const std::string& getTypingIcon() const { return m_typingIcon; }
 
     Size getMapViewPort() const { return m_mapViewPort; }
@@ -51,10 +52,13 @@ public:
     uint8_t getTileTransparentFloorViewRange() const { return m_tileTransparentFloorViewRange; }
 
     bool isDrawingInformationByWidget() const { return m_drawInformationByWidget; }
+    void setDrawingInformationByWidget(bool draw) { m_drawInformationByWidget = draw; }
     bool isForcingNewWalkingFormula() const { return m_forceNewWalkingFormula; }
     void setForceNewWalkingFormula(bool force) { m_forceNewWalkingFormula = force; }
     bool isAdjustCreatureInformationBasedCropSize() const { return m_adjustCreatureInformationBasedCropSize; }
+    void setAdjustCreatureInformationBasedCropSize(bool adjust) { m_adjustCreatureInformationBasedCropSize = adjust; }
     bool isUseCropSizeForUIDraw() const { return m_useCropSizeForUIDraw; }
+    void setUseCropSizeForUIDraw(bool use) { m_useCropSizeForUIDraw = use; }
     uint16_t getShieldBlinkTicks() const { return m_shieldBlinkTicks; }
     uint16_t getVolatileSquareDuration() const { return m_volatileSquareDuration; }
     double getCreatureDiagonalWalkSpeed() const { return m_creatureDiagonalWalkSpeed; }

@@ -50,6 +50,16 @@ struct TRect
     constexpr TRect(const TPoint<T>& topLeft, const TSize<T>& size)
         : TRect(topLeft.x, topLeft.y, size.width(), size.height())
     {}
+    // The rectangle of those inclusive corners, kept as given (x2 < x1 makes an invalid one).
+    static constexpr TRect fromCorners(T x1, T y1, T x2, T y2)
+    {
+        TRect rect;
+        rect.x1 = x1;
+        rect.y1 = y1;
+        rect.x2 = x2;
+        rect.y2 = y2;
+        return rect;
+    }
 
     constexpr bool isValid() const { return x1 <= x2 && y1 <= y2; }
 

@@ -56,7 +56,13 @@ public:
     // painter's replace-colour program is current.
     void setShaderProgram(const PainterShaderProgramPtr& program, bool onlyOnce = false,
                           std::function<void()> action = {});
-    void resetShaderProgram() { setShaderProgram(nullptr); }
+    // Ends the program even when it is the replace-colour one, which setShaderProgram keeps: whoever began a
+    // silhouette must be able to end it, or everything recorded after it is drawn in one colour.
+    void resetShaderProgram()
+    {
+        currentState().shaderProgram = nullptr;
+        currentState().action = nullptr;
+    }
     bool shaderNeedFramebuffer() const;
     // Undoes the one-shot values; every drawing request ends with it.
     void resetOnlyOnceParameters()
