@@ -21,7 +21,7 @@
 
 class AttachedEffect;
 class LightView;
-class Position;
+struct Position;
 class ThingType;
 using AttachedEffectPtr = std::shared_ptr<AttachedEffect>;
 
