@@ -82,7 +82,6 @@ protected:
         g_lua.init();
         registerFrameworkLuaFunctions();
         registerClientLuaFunctions();
-        g_lua.registerClass<LocalPlayer, Player>();
         m_game.emplace();
         m_clock.emplace();
         m_pump.emplace();
