@@ -3,6 +3,7 @@
 #include "framework/core/logger.h"
 
 #include <X11/Xlib.h>
+#include <csignal>
 
 namespace {
 
@@ -31,6 +32,9 @@ void install()
 {
     XSetErrorHandler(logRefusedRequest);
     XSetIOErrorHandler(endOnLostConnection);
+    // Writing to a display that went away raises SIGPIPE, which would end the process silently before Xlib
+    // reports the lost connection: ignored, the write fails and the handler above says what happened.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace x11errors
