@@ -35,7 +35,9 @@ TEST_F(SoundPlaybackTest, AFadeInRisesToItsTargetAndAFadeOutFallsThenStops)
     writeTone("tone", 1'000'000);
     const SoundSourcePtr source = g_sounds.play("/tone", 0.5f, 0.8f, 0);
     ASSERT_TRUE(source);
-    listen(900);
+    // Held well past the fade-in: on a busy machine the mixer runs behind the clock, and a fade-out begun too
+    // soon would already sound in the samples that show the held gain.
+    listen(1400);
     source->setFading(FadingOff, 0.5f);
     listen(1000, [&] { return !source->isPlaying(); });
     EXPECT_FALSE(source->isPlaying()) << "a faded-out source ends stopped";
@@ -51,8 +53,8 @@ TEST_F(SoundPlaybackTest, AFadeInRisesToItsTargetAndAFadeOutFallsThenStops)
     EXPECT_LT(level(100), level(350));
     EXPECT_NEAR(level(650), 0.8, 0.06) << "the fade-in ends at its target gain";
     EXPECT_NEAR(level(850), 0.8, 0.06);
-    EXPECT_LT(level(1250), level(950));
-    EXPECT_LT(level(1550), 0.02) << "silent once faded out";
+    EXPECT_LT(level(1750), level(1450));
+    EXPECT_LT(level(2050), 0.02) << "silent once faded out";
 }
 
 TEST_F(SoundPlaybackTest, AStreamLongerThanItsBuffersPlaysToTheEndWithoutUnderrun)
