@@ -168,8 +168,9 @@ TEST_F(ServedSession, EachProfilesLoginIsAcceptedAndItsReplyDeciphered)
         const std::string log = capturingLog([&] {
             start(profile);
             line = awaitServerLine("login ");
-            // The reply is the first message the dispatcher sees, and it has no handler yet.
-            replied = awaitOpcodes(std::to_string(firstReplyOpcode()));
+            // The reply is the first message the dispatcher sees after any challenge, and it has no handler yet.
+            const bool challenged = g_game.getFeature(Mwk::GameChallengeOnLogin);
+            replied = awaitOpcodes((challenged ? "31 " : "") + std::to_string(firstReplyOpcode()));
         });
         EXPECT_EQ(line, g_game.getFeature(Mwk::GameSessionKey) ? "login - Demo" : "login demo Demo") << log;
         EXPECT_TRUE(replied) << opcodesSeen();
