@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <fmt/format.h>
-#include <tuple>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -208,10 +208,10 @@ TEST_F(ServedSession, MessagesReachTheDispatcherIntactInEveryFraming)
 // of messages. The two profiles give both layouts, checksums, XTEA on the old one and sequenced, compressed
 // frames on the new one.
 const std::vector<std::string> kHostileScenarios{
-    "truncated-frame", "oversized-frame", "unhandled-opcodes", "feature-200",     "bad-item-id",
-    "creature-type-9", "aware-range-0",   "counts-beyond-frame", "bad-missile",   "256-containers",
-    "bad-checksum",    "bad-padding",     "inflate-garbage",   "leading-garbage", "byte-drip",
-    "close-mid-frame", "reset",           "close-after-login", "flood",
+    "truncated-frame", "oversized-frame", "unhandled-opcodes",   "feature-200",     "bad-item-id",
+    "creature-type-9", "aware-range-0",   "counts-beyond-frame", "bad-missile",     "256-containers",
+    "bad-checksum",    "bad-padding",     "inflate-garbage",     "leading-garbage", "byte-drip",
+    "close-mid-frame", "reset",           "close-after-login",   "flood",
 };
 const std::vector<Profile> kHostileProfiles{kBelow1281, {"1405:1405:1,2,63,90", "stream"}};
 
@@ -238,8 +238,8 @@ TEST_P(HostileServer, EndsTheSessionCleanlyAndLeavesTheClientRunning)
 INSTANTIATE_TEST_SUITE_P(Scenarios, HostileServer,
                          testing::Combine(testing::ValuesIn(kHostileProfiles), testing::ValuesIn(kHostileScenarios)),
                          [](const testing::TestParamInfo<HostileServer::ParamType>& info) {
-                             std::string name = "v" + std::get<0>(info.param).text.substr(0, 4) + "_" +
-                                                std::get<1>(info.param);
+                             std::string name =
+                                 "v" + std::get<0>(info.param).text.substr(0, 4) + "_" + std::get<1>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
