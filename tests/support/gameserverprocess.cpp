@@ -123,7 +123,9 @@ GameServerProcess::GameServerProcess(Options options)
                 m_ports[line.substr(0, space)] = static_cast<uint16_t>(std::stoi(line.substr(space + 1)));
         }
     }
-    close(child.outputFd);
+    // The pipe stays open while the server runs: a scenario's result line on standard output would otherwise
+    // end its thread with a broken pipe before the result reaches the control connection.
+    m_output = child.outputFd;
     if (m_ports.size() < wanted || !m_ports.contains("control")) {
         stop();
         throw std::runtime_error("the game server printed no ports; it said: " + output);
@@ -235,6 +237,9 @@ int GameServerProcess::stop()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // Nothing it printed after its ports is read; the pipe closes only once it has ended.
+    if (m_output >= 0) close(m_output);
+    m_output = -1;
     m_pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

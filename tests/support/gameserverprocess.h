@@ -60,6 +60,7 @@ private:
     TempDir m_dir;
     int m_pid{-1};
     int m_control{-1};
+    int m_output{-1}; // the server's standard output and error
     std::string m_controlBuffer;
     std::map<std::string, uint16_t> m_ports;
     std::string m_modulus;

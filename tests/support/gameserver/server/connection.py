@@ -81,7 +81,7 @@ class GameConnection:
         """Frames and writes one message; the first after connecting carries the prefix the client strips."""
         with self._send_lock:
             if not self.first_sent:
-                payload = first_message_prefix(self.profile, payload)
+                payload = first_message_prefix(self.profile, payload, self.framing.xtea_key is not None)
                 self.first_sent = True
             self.log.write("out", payload[0] if payload else None, name, fields, len(payload))
             self._write(self.framing.frame(payload, compress))

@@ -168,11 +168,12 @@ def enter_game():
     return b"\x0F"
 
 
-def first_message_prefix(profile, message):
+def first_message_prefix(profile, message, encrypted):
     """What the client strips from the first message after connecting: a byte from 1405, else with feature 61
-    the size of what follows."""
+    the size of what follows. From 1405 the client reads a frame's pad count only when it decrypts the frame:
+    in a plain first frame (the login challenge) the pad count is the byte it drops, so nothing is added."""
     if profile.new_layout:
-        return b"\x00" + message
+        return b"\x00" + message if encrypted else message
     if profile.has(61):
         return Writer().u16(len(message)).bytes() + message
     return message

@@ -144,7 +144,9 @@ class GameClient:
         if self.first:
             self.first = False
             if self.profile.new_layout:
-                payload = payload[1:]
+                # Unencrypted, the pad count that framing took off was the byte the client drops.
+                if self.framing.xtea_key is not None:
+                    payload = payload[1:]
             elif self.profile.has(61):
                 (size,) = struct.unpack_from("<H", payload)
                 if size != len(payload) - 2:

@@ -1,7 +1,7 @@
 import struct
 import unittest
 
-from server.login import read_login_packet, login_success
+from server.login import first_message_prefix, read_login_packet, login_success
 from server.profile import parse_profile
 from server.wire import ReadError, Reader
 
@@ -82,6 +82,20 @@ class LoginPacketRows(unittest.TestCase):
         logged = request.logged()
         self.assertEqual(logged["password_length"], 6)
         self.assertNotIn("secret", repr(logged))
+
+
+class FirstMessage(unittest.TestCase):
+    def test_the_prefix_is_what_the_client_drops(self):
+        # (profile, encrypted, prefix): from 1405 a plain frame's pad count is the dropped byte.
+        cases = [
+            ("1098:1098:", False, b""),
+            ("1098:1098:61", True, b"\x01\x00"),
+            ("1405:1405:", True, b"\x00"),
+            ("1405:1405:", False, b""),
+        ]
+        for profile, encrypted, prefix in cases:
+            with self.subTest(profile=profile, encrypted=encrypted):
+                self.assertEqual(first_message_prefix(parse_profile(profile), b"\x1E", encrypted), prefix + b"\x1E")
 
 
 class LoginSuccess(unittest.TestCase):
