@@ -17,15 +17,15 @@ constexpr uint8_t attributeNotWalkable = 12;
 constexpr uint16_t groundSpeed = 150;
 constexpr uint16_t firstItemId = 100;
 
-DatThing itemRecord(const nlohmann::json& spec)
+DatThing itemRecord(const nlohmann::json& entry)
 {
     DatThing thing;
-    if (spec.value("ground", false)) thing.attributes.push_back(DatAttribute::u16(attributeGround, groundSpeed));
-    if (spec.value("on_bottom", false)) thing.attributes.push_back(DatAttribute::flag(attributeOnBottom));
-    if (spec.value("container", false)) thing.attributes.push_back(DatAttribute::flag(attributeContainer));
-    if (spec.value("stackable", false)) thing.attributes.push_back(DatAttribute::flag(attributeStackable));
-    if (spec.value("blocking", false)) thing.attributes.push_back(DatAttribute::flag(attributeNotWalkable));
-    thing.groups.front().phases = static_cast<uint8_t>(spec.value("phases", 1));
+    if (entry.value("ground", false)) thing.attributes.push_back(DatAttribute::u16(attributeGround, groundSpeed));
+    if (entry.value("on_bottom", false)) thing.attributes.push_back(DatAttribute::flag(attributeOnBottom));
+    if (entry.value("container", false)) thing.attributes.push_back(DatAttribute::flag(attributeContainer));
+    if (entry.value("stackable", false)) thing.attributes.push_back(DatAttribute::flag(attributeStackable));
+    if (entry.value("blocking", false)) thing.attributes.push_back(DatAttribute::flag(attributeNotWalkable));
+    thing.groups.front().phases = static_cast<uint8_t>(entry.value("phases", 1));
     return thing;
 }
 
@@ -41,11 +41,11 @@ DatFile gameWorldThings(const std::filesystem::path& worldFile)
     }
     DatFile dat;
     auto& items = dat.things[0];
-    for (const auto& [name, spec] : world.at("things").items()) {
-        const uint16_t id = spec.at("id").get<uint16_t>();
+    for (const auto& [name, entry] : world.at("things").items()) {
+        const uint16_t id = entry.at("id").get<uint16_t>();
         if (id < firstItemId) throw std::runtime_error("world thing " + name + " has an id below 100");
         if (items.size() <= size_t(id - firstItemId)) items.resize(id - firstItemId + 1);
-        items[id - firstItemId] = itemRecord(spec);
+        items[id - firstItemId] = itemRecord(entry);
     }
     int lookTypes = world.value("player_outfit", 1);
     for (const auto& creature : world.value("creatures", nlohmann::json::array()))

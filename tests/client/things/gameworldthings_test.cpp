@@ -23,15 +23,15 @@ TEST_F(GameWorldThingsTest, TheClientReadsTheDemoWorldsThingsWithTheServersFlags
     ASSERT_TRUE(g_things.loadDat("/things/1098"));
 
     const auto world = nlohmann::json::parse(readWholeFile(demoWorld));
-    for (const auto& [name, spec] : world["things"].items()) {
+    for (const auto& [name, entry] : world["things"].items()) {
         SCOPED_TRACE(name);
-        const ThingType& type = *g_things.getThingType(spec["id"].get<uint16_t>(), ThingCategoryItem);
-        EXPECT_EQ(type.isGround(), spec.value("ground", false));
-        EXPECT_EQ(type.isOnBottom(), spec.value("on_bottom", false));
-        EXPECT_EQ(type.isContainer(), spec.value("container", false));
-        EXPECT_EQ(type.isStackable(), spec.value("stackable", false));
-        EXPECT_EQ(type.isNotWalkable(), spec.value("blocking", false));
-        EXPECT_EQ(type.getAnimationPhases(), spec.value("phases", 1));
+        const ThingType& type = *g_things.getThingType(entry["id"].get<uint16_t>(), ThingCategoryItem);
+        EXPECT_EQ(type.isGround(), entry.value("ground", false));
+        EXPECT_EQ(type.isOnBottom(), entry.value("on_bottom", false));
+        EXPECT_EQ(type.isContainer(), entry.value("container", false));
+        EXPECT_EQ(type.isStackable(), entry.value("stackable", false));
+        EXPECT_EQ(type.isNotWalkable(), entry.value("blocking", false));
+        EXPECT_EQ(type.getAnimationPhases(), entry.value("phases", 1));
     }
     // Look types start at 1: the demo's player wears 1 and its monster 2.
     EXPECT_GE(g_things.getThingTypes(ThingCategoryCreature).size(), 3u);

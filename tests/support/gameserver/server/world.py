@@ -82,13 +82,13 @@ class World:
         return next((a for a in self.accounts if a.session == session), None)
 
 
-def _item(types, spec):
-    name = spec if isinstance(spec, str) else spec["thing"]
+def _item(types, entry):
+    name = entry if isinstance(entry, str) else entry["thing"]
     if name not in types:
         raise WorldError(f"unknown thing {name!r}; the world's things are {sorted(types)}")
-    if isinstance(spec, str):
+    if isinstance(entry, str):
         return Item(types[name])
-    return Item(types[name], spec.get("count", 1), [_item(types, inner) for inner in spec.get("contents", [])])
+    return Item(types[name], entry.get("count", 1), [_item(types, inner) for inner in entry.get("contents", [])])
 
 
 def load_world(name_or_path):
@@ -105,7 +105,7 @@ def load_world(name_or_path):
 
 
 def parse_world(data):
-    types = {name: ItemType(name=name, **spec) for name, spec in data["things"].items()}
+    types = {name: ItemType(name=name, **entry) for name, entry in data["things"].items()}
     tiles = {}
     for floor in data["floors"]:
         x0, y0, z = floor["origin"]
@@ -119,9 +119,9 @@ def parse_world(data):
     for placed in data.get("items", []):
         tiles.setdefault(tuple(placed["position"]), []).append(_item(types, placed))
     creatures = {}
-    for spec in data.get("creatures", []):
-        creature = Creature(spec["id"], spec["name"], KINDS[spec["kind"]], tuple(spec["position"]),
-                            Outfit(look_type=spec.get("outfit", 0)), wanders=spec.get("wanders", False))
+    for entry in data.get("creatures", []):
+        creature = Creature(entry["id"], entry["name"], KINDS[entry["kind"]], tuple(entry["position"]),
+                            Outfit(look_type=entry.get("outfit", 0)), wanders=entry.get("wanders", False))
         creatures[creature.id] = creature
     accounts = [Account(a["account"], a["email"], a["password"], a["session"],
                         [Character(c["name"], c["id"]) for c in a["characters"]]) for a in data["accounts"]]
