@@ -87,8 +87,9 @@ public:
     // The render loop runs at its maximum, unlimited while that is 0.
     void resetTargetFps() { m_graphicsCounter.resetTargetFps(); }
 
-    // The window's picture, read on the main thread after the last drawn frame and saved as PNG on a pool
-    // task; an empty name is "screenshot.png".
+    // The window's picture, saved as PNG on a pool task; an empty name is "screenshot.png". While the render
+    // loop runs, the next frame is drawn for it and read before it is presented: a back buffer's pixels are
+    // undefined once presented, and a resize replaces them with black until something draws again.
     void doScreenshot(std::string name);
     void doMapScreenshot(const std::string& name);
     // Saves a render backend's read-back (rows top first) on a pool task.
@@ -106,9 +107,12 @@ private:
     void renderFrame();
     // Whether a pool published a frame or the window's pixels were lost or resized since the last present.
     bool framePending();
+    // Reads the screenshots asked for since the last frame out of the frame just drawn.
+    void takePendingScreenshots();
 
     std::shared_ptr<ApplicationDrawEvents> m_drawEvents;
     Size m_presentedViewport; // main thread
+    std::vector<std::string> m_pendingScreenshots; // main thread
     bool m_firstFramePresented = false; // main thread
     FrameCounter m_processingCounter;
     FrameCounter m_graphicsCounter;

@@ -86,6 +86,8 @@ void GraphicalApplication::run()
     while (!isStopping()) {
         pollWindow();
         if (!g_window.isVisible()) {
+            // A hidden window draws nothing: its screenshots are what it last drew.
+            takePendingScreenshots();
             stdext::millisleep(kHiddenSleepMs);
             continue;
         }
@@ -94,6 +96,12 @@ void GraphicalApplication::run()
     loopexit::leaveRenderLoop();
 
     logicLoop.wait();
+    // Asked for during the last frames: the scripts were told the picture would be taken.
+    if (!m_pendingScreenshots.empty()) {
+        g_mainDispatcher.poll();
+        g_drawPool.draw();
+        takePendingScreenshots();
+    }
     m_running.store(false, std::memory_order_release);
     m_stopping.store(false, std::memory_order_release);
     g_eventThreadId.store(stdext::kNoThreadId);
@@ -107,7 +115,7 @@ bool GraphicalApplication::framePending()
     const Size viewport = g_graphics.getViewportSize();
     const bool resized = viewport != m_presentedViewport;
     m_presentedViewport = viewport;
-    return anyPoolPublished() || exposed || resized;
+    return anyPoolPublished() || exposed || resized || !m_pendingScreenshots.empty();
 }
 
 void GraphicalApplication::renderFrame()
@@ -116,6 +124,7 @@ void GraphicalApplication::renderFrame()
     // would only composite the same pixels (most of an idle window's processor time on a software renderer).
     if (framePending()) {
         g_drawPool.draw();
+        takePendingScreenshots();
         const ProfileScope scope(Profiler::FrameSwapBuffers);
         g_window.swapBuffers();
         // How long a start takes until the user sees something: the figure start-up work is judged by.

@@ -41,22 +41,39 @@ void saveWindowPixels(const std::string& name)
     glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     savePngOnPool(size, std::move(pixels), true, name, "Can't do screenshot");
 }
+
+// The back buffer as it stands, through the render backend when there is one.
+void saveBackBuffer(const std::string& name)
+{
+    if (IRenderBackend* backend = g_drawPool.getRenderBackend()) {
+        const Size size = g_graphics.getViewportSize();
+        ReadbackResult result;
+        if (backend->readback({0, Rect(0, 0, size.width(), size.height())}, result) && result.ok) {
+            GraphicalApplication::saveReadbackAsPng(std::move(result), name);
+            return;
+        }
+    }
+    saveWindowPixels(name);
+}
 } // namespace
 
 void GraphicalApplication::doScreenshot(std::string name)
 {
     if (name.empty()) name = kDefaultScreenshotName;
-    g_mainDispatcher.addEvent([name] {
-        if (IRenderBackend* backend = g_drawPool.getRenderBackend()) {
-            const Size size = g_graphics.getViewportSize();
-            ReadbackResult result;
-            if (backend->readback({0, Rect(0, 0, size.width(), size.height())}, result) && result.ok) {
-                saveReadbackAsPng(std::move(result), name);
-                return;
-            }
-        }
-        saveWindowPixels(name);
+    g_mainDispatcher.addEvent([this, name = std::move(name)]() mutable {
+        // Without a render loop nothing draws again: what the back buffer holds is the picture.
+        if (isRunning())
+            m_pendingScreenshots.push_back(std::move(name));
+        else
+            saveBackBuffer(name);
     });
+}
+
+void GraphicalApplication::takePendingScreenshots()
+{
+    for (const std::string& name : m_pendingScreenshots)
+        saveBackBuffer(name);
+    m_pendingScreenshots.clear();
 }
 
 void GraphicalApplication::saveReadbackAsPng(ReadbackResult&& result, std::string name)

@@ -34,23 +34,26 @@ protected:
     }
 };
 
-TEST_F(FramePathTest, AnUnchangedPoolIsOnlyCompositedUntilTheScreenIsResized)
+TEST_F(FramePathTest, AnUnchangedPoolIsOnlyCompositedOnceTheScreenSizeHeldForAFrame)
 {
     ASSERT_EQ(g_drawPool.getRenderPath(), DrawPoolManager::RenderPath::Frame);
-    g_graphics.resize(g_window.getSize());
+    g_graphics.resize(Size(g_window.getWidth() - 8, g_window.getHeight() - 8));
     pool(DrawPoolType::FOREGROUND).resize(Size(16, 16));
     g_drawPool.preDraw(DrawPoolType::FOREGROUND, [] { g_drawPool.addFilledRect(Rect(0, 0, 16, 16), kRed); });
     g_drawPool.draw();
     EXPECT_EQ(foregroundPixel(), "255,0,0,255");
 
+    // The frame after a resize draws the pools' targets again as well (a software rasteriser's cached picture
+    // can come out black in it); from the next one on, an unchanged pool is only composited.
+    g_graphics.resize(g_window.getSize());
+    for (const char* frame : {"the resize's frame", "the frame after it"}) {
+        spoilForeground();
+        g_drawPool.draw();
+        EXPECT_EQ(foregroundPixel(), "255,0,0,255") << frame << " must redraw every pool framebuffer";
+    }
     spoilForeground();
     g_drawPool.draw();
     EXPECT_EQ(foregroundPixel(), "0,0,255,255") << "an unchanged signature must not re-run the pool's passes";
-
-    g_graphics.resize(Size(g_window.getWidth() - 8, g_window.getHeight() - 8));
-    g_drawPool.draw();
-    EXPECT_EQ(foregroundPixel(), "255,0,0,255") << "a resize must redraw every pool framebuffer";
-    g_graphics.resize(g_window.getSize());
 }
 
 TEST_F(FramePathTest, AResizedPoolFramebufferIsRedrawnThoughItsRecordingIsUnchanged)

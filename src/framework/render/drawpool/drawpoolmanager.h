@@ -190,6 +190,8 @@ private:
     std::unique_ptr<IRenderBackend> m_backend;
     RenderPath m_renderPath = RenderPath::Legacy;
     FrameAssembler m_assembler;
+    // Frames left in which the pools' targets are drawn again instead of taken from the assembler's cache.
+    int m_framesToRedrawTargets = 0;
     RenderFrame m_frame;
     FrameAssembler::AtlasPasses m_atlasPasses{};
     bool m_warnedIncomplete = false;

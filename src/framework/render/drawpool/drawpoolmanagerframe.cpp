@@ -13,8 +13,14 @@ bool DrawPoolManager::drawFrame(bool& tookPublications)
     if (!m_backend) return false;
 
     if (followViewport()) {
-        m_assembler.invalidate();
         m_backend->resize(m_lastScreenSize);
+        m_framesToRedrawTargets = 2;
+    }
+    // Mesa's threaded software rasteriser (llvmpipe) composites a pool's picture drawn at a new size as black
+    // in the next frame that only composites it: the pools' targets are drawn again in that frame too.
+    if (m_framesToRedrawTargets > 0) {
+        --m_framesToRedrawTargets;
+        m_assembler.invalidate();
     }
 
     for (const auto& pool : m_pools) {
