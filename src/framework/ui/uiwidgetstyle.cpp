@@ -77,6 +77,11 @@ void UIWidget::applyStyle(const MWMLNodePtr& styleNode)
 
 void UIWidget::evaluateStyleExpressions(const MWMLNodePtr& styleNode)
 {
+    // Most styles hold no expression: looked for in place, before a copy of the children that the scripts
+    // run below cannot disturb.
+    bool anyExpression = false;
+    styleNode->forEachChild([&](const MWMLNodePtr& child) { anyExpression |= child->tagView().starts_with('!'); });
+    if (!anyExpression) return;
     for (const MWMLNodePtr& child : styleNode->children()) {
         const std::string tag = child->tag();
         if (tag.empty() || tag.front() != '!') continue;
@@ -136,15 +141,16 @@ MWMLNodePtr UIWidget::computeStateStyle() const
 {
     const MWMLNodePtr stateStyle = MWMLNode::create();
     // What the last state style changed goes back to the style's value; what only it defined stays.
+    // Read in place: only the new node changes here, and no script runs.
     if (m_stateStyle) {
-        for (const MWMLNodePtr& changed : m_stateStyle->children())
+        m_stateStyle->forEachChild([&](const MWMLNodePtr& changed) {
             if (const MWMLNodePtr own = m_style->get(changed->tag())) stateStyle->addChild(own->clone());
+        });
     }
-    for (const MWMLNodePtr& child : m_style->children()) {
-        const std::string tag = child->tag();
-        if (!tag.empty() && tag.front() == '$' && matchesStateConditions(std::string_view(tag).substr(1)))
-            stateStyle->merge(*child);
-    }
+    m_style->forEachChild([&](const MWMLNodePtr& child) {
+        const std::string_view tag = child->tagView();
+        if (tag.starts_with('$') && matchesStateConditions(tag.substr(1))) stateStyle->merge(*child);
+    });
     return stateStyle;
 }
 
@@ -164,9 +170,12 @@ void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
 {
     if (isDestroyed()) return;
     if (const MWMLNodePtr id = styleNode->get("id")) setId(id->value<std::string>());
-    parseBaseStyle(styleNode);
-    parseImageStyle(styleNode);
-    parseTextStyle(styleNode);
+    // One copy of the attributes for every pass, their keys looked up once: a handler that changes the style's
+    // children does not change the list the passes read.
+    const std::vector<StyleAttribute> attributes = styleAttributesOf(*styleNode);
+    parseBaseStyle(attributes);
+    parseImageStyle(attributes);
+    parseTextStyle(attributes);
     parseCustomStyle(styleNode);
     repaint();
 }
