@@ -866,7 +866,7 @@ private:
     static std::span<const StyleKey> imageStyleKeys();
     static std::span<const StyleKey> textStyleKeys();
     // The children of the style node that are not null, in order, each with the pass and reader of its key
-    // (style/styleattributes.cpp).
+    // (uiwidgetstyle.cpp).
     static std::vector<StyleAttribute> styleAttributesOf(const MWMLNode& styleNode);
     // A margin side from its style text: a number, or "auto".
     void applyStyleMargin(BoxSide side, const std::string& text);

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 #include <string_view>
+#include <vector>
 
 namespace {
 // Far more than any style needs to settle its states.
@@ -178,6 +179,24 @@ void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
     parseTextStyle(attributes);
     parseCustomStyle(styleNode);
     repaint();
+}
+
+std::vector<StyleAttribute> UIWidget::styleAttributesOf(const MWMLNode& styleNode)
+{
+    static const StyleKeyTable keys = makeStyleKeyTable({{StylePass::Base, baseStyleKeys()},
+                                                         {StylePass::Base, boxStyleKeys()},
+                                                         {StylePass::Image, imageStyleKeys()},
+                                                         {StylePass::Text, textStyleKeys()}});
+    std::vector<StyleAttribute> attributes;
+    attributes.reserve(static_cast<size_t>(styleNode.size()));
+    styleNode.forEachChild([&](const MWMLNodePtr& child) {
+        StyleAttribute& attribute = attributes.emplace_back(StyleAttribute{child});
+        if (const auto key = keys.find(child->tagView()); key != keys.end()) {
+            attribute.pass = key->second.pass;
+            attribute.read = key->second.read;
+        }
+    });
+    return attributes;
 }
 
 void UIWidget::parseCustomStyle(const MWMLNodePtr&) {}

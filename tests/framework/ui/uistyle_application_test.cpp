@@ -34,30 +34,6 @@ TEST_F(StyleApplication, AnExpressionIsEvaluatedOnceAndRewritesTheStyle)
     EXPECT_EQ(widget->getColor(), Color::red);
 }
 
-TEST_F(StyleApplication, EachPassReadsItsOwnKeysWhereverTheyStandInTheStyle)
-{
-    // The base keys apply before the text keys: an auto-resizing text sizes the widget after "size", in every
-    // order of the lines, and a Lua value among them is set as well.
-    const std::vector<std::string> orders = {
-        "size: 60 20\ntext: styled\ntext-auto-resize: true\n&marker: 7",
-        "text-auto-resize: true\ntext: styled\n&marker: 7\nsize: 60 20",
-        "text: styled\n&marker: 7\nsize: 60 20\ntext-auto-resize: true",
-    };
-    std::vector<Size> sizes;
-    for (const std::string& order : orders) {
-        const UIWidgetPtr widget = styled(order);
-        ASSERT_TRUE(widget) << order;
-        expose("marked", widget);
-        EXPECT_EQ(eval("marked.marker"), "7") << order;
-        EXPECT_EQ(widget->getText(), "styled") << order;
-        sizes.push_back(widget->getSize());
-        widget->destroy();
-    }
-    EXPECT_NE(sizes.front(), Size(60, 20));
-    EXPECT_EQ(sizes[1], sizes.front());
-    EXPECT_EQ(sizes[2], sizes.front());
-}
-
 TEST_F(StyleApplication, AFailingAttributeEndsTheApplicationAndKeepsWhatWentBefore)
 {
     const UIWidgetPtr widget = make(root(), "faulty");

@@ -6,6 +6,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -41,7 +42,26 @@ struct StyleKeyReader
     StylePass pass;
     decltype(StyleKey::read) read;
 };
-using StyleKeyTable = absl::flat_hash_map<std::string_view, StyleKeyReader>;
+// Style keys are short ASCII words: their first and last eight bytes (overlapping when shorter) and their
+// length tell them apart, for a fraction of the cost of hashing every byte of every attribute's tag.
+struct StyleKeyHash
+{
+    size_t operator()(std::string_view key) const
+    {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        if (key.size() >= 8) {
+            std::memcpy(&head, key.data(), 8);
+            std::memcpy(&tail, key.data() + key.size() - 8, 8);
+        } else {
+            for (const char c : key)
+                head = head << 8 | static_cast<uint8_t>(c);
+        }
+        const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ key.size();
+        return static_cast<size_t>(mixed ^ (mixed >> 29));
+    }
+};
+using StyleKeyTable = absl::flat_hash_map<std::string_view, StyleKeyReader, StyleKeyHash>;
 struct StyleKeyList
 {
     StylePass pass;
@@ -56,14 +76,21 @@ inline StyleKeyTable makeStyleKeyTable(std::initializer_list<StyleKeyList> lists
     return table;
 }
 
-// The non-empty pieces of a value between any of the separators, in order, read in place.
+// The non-empty pieces of a value between any of the separators, in order, read in place. The separators are
+// a character or two: a plain scan beats a search of them for every character of the value.
 template<typename Visit>
 void forEachStyleWord(std::string_view text, std::string_view separators, Visit&& visit)
 {
-    for (size_t start = text.find_first_not_of(separators); start != std::string_view::npos;) {
-        const size_t end = std::min(text.find_first_of(separators, start), text.size());
-        visit(text.substr(start, end - start));
-        start = text.find_first_not_of(separators, end);
+    const auto separates = [separators](char c) { return separators.find(c) != std::string_view::npos; };
+    const auto isSeparator = [&](char c) { return separators.size() == 1 ? c == separators.front() : separates(c); };
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && isSeparator(text[at]))
+            ++at;
+        const size_t start = at;
+        while (at < text.size() && !isSeparator(text[at]))
+            ++at;
+        if (at > start) visit(text.substr(start, at - start));
     }
 }
 
