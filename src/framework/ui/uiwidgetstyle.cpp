@@ -8,6 +8,7 @@
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <string_view>
 #include <vector>
@@ -170,10 +171,13 @@ bool UIWidget::matchesStateConditions(std::string_view conditions) const
 void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
 {
     if (isDestroyed()) return;
-    if (const MWMLNodePtr id = styleNode->get("id")) setId(id->value<std::string>());
     // One copy of the attributes for every pass, their keys looked up once: a handler that changes the style's
     // children does not change the list the passes read.
     const std::vector<StyleAttribute> attributes = styleAttributesOf(*styleNode);
+    // The first "id" among them names the widget before any pass runs.
+    const auto id = std::find_if(attributes.begin(), attributes.end(),
+                                 [](const StyleAttribute& attribute) { return attribute.node->tagView() == "id"; });
+    if (id != attributes.end()) setId(id->node->value<std::string>());
     parseBaseStyle(attributes);
     parseImageStyle(attributes);
     parseTextStyle(attributes);
