@@ -94,11 +94,16 @@ UIWidgetPtr UIManager::createWidgetFromMWML(const MWMLNodePtr& widgetNode, const
         widget->callLuaField("onCreate");
         widget->setStyleFromNode(styleNode);
 
-        // The style keeps only attributes: each child declaration leaves it once its widget exists.
-        for (const MWMLNodePtr& child : styleNode->children()) {
-            if (child->isUnique()) continue;
-            createWidgetFromMWML(child, widget);
-            styleNode->removeChild(child);
+        // The style keeps only attributes: each child declaration leaves it once its widget exists. The copy
+        // of the list that the loop needs is made only when there is a declaration.
+        bool declaresChildren = false;
+        styleNode->forEachChild([&](const MWMLNodePtr& child) { declaresChildren |= !child->isUnique(); });
+        if (declaresChildren) {
+            for (const MWMLNodePtr& child : styleNode->children()) {
+                if (child->isUnique()) continue;
+                createWidgetFromMWML(child, widget);
+                styleNode->removeChild(child);
+            }
         }
 
         widget->callLuaField("onSetup");

@@ -29,6 +29,7 @@
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 struct StyleKey;
+struct StyleAttribute;
 
 // A clickable or hoverable span of a widget's text: its text and its bytes [start, end) in the widget's text
 // after the markups were taken out.
@@ -325,10 +326,11 @@ public:
     std::string getStyleName() const;
 
     // ---- base style attributes (style/uiwidgetbasestyle.cpp, style/basestylekeys.cpp) ----
-    // Reads the attributes every widget understands; throws on a value that does not fit its key.
-    void parseBaseStyle(const MWMLNodePtr& styleNode);
+    // Reads the attributes every widget understands, of the style's children in order; throws on a value
+    // that does not fit its key.
+    void parseBaseStyle(const std::vector<StyleAttribute>& attributes);
     // The text attributes (style/textstylekeys.cpp); throws on a value that does not fit its key.
-    void parseTextStyle(const MWMLNodePtr& styleNode);
+    void parseTextStyle(const std::vector<StyleAttribute>& attributes);
     // "auto" in any letter case, blanks around it allowed.
     static bool isAutoValue(std::string_view text);
     // Values above the last draw order count as the last.
@@ -488,7 +490,7 @@ public:
     // ---- image (uiwidgetimage.cpp, uiwidgetimagedrawing.cpp, style/imagestylekeys.cpp) ----
     // The image attributes; throws on a value that does not fit its key, or on a relative file in a style
     // that has no source file.
-    void parseImageStyle(const MWMLNodePtr& styleNode);
+    void parseImageStyle(const std::vector<StyleAttribute>& attributes);
     // A file of the virtual file system, or with `base64` the Base64 text of a PNG or APNG that this widget
     // alone shows; empty removes the image. A widget without a size, or one that follows its image, takes
     // the image's size.
@@ -853,13 +855,19 @@ private:
     // The first-style focus rule of the widget's first style application.
     void focusOnFirstStyle();
     // The two passes of the base attribute reader: the "@" and "&" Lua fields, then the attribute keys.
-    void applyLuaFieldAttributes(const std::vector<MWMLNodePtr>& attributes);
-    void applyAttributes(const std::vector<MWMLNodePtr>& attributes);
+    void applyLuaFieldAttributes(const std::vector<StyleAttribute>& attributes);
+    void applyAttributes(const std::vector<StyleAttribute>& attributes);
     static uint8_t limitedDrawOrder(uint8_t order) { return order <= 4 ? order : 4; }
     // The attribute keys of the base reader: those of every widget (style/basestylekeys.cpp) and those of the
     // CSS box model and the flexible box (style/boxstylekeys.cpp).
     static std::span<const StyleKey> baseStyleKeys();
     static std::span<const StyleKey> boxStyleKeys();
+    // The keys of the image pass (style/imagestylekeys.cpp) and of the text pass (style/textstylekeys.cpp).
+    static std::span<const StyleKey> imageStyleKeys();
+    static std::span<const StyleKey> textStyleKeys();
+    // The children of the style node that are not null, in order, each with the pass and reader of its key
+    // (uiwidgetstyle.cpp).
+    static std::vector<StyleAttribute> styleAttributesOf(const MWMLNode& styleNode);
     // A margin side from its style text: a number, or "auto".
     void applyStyleMargin(BoxSide side, const std::string& text);
     // "layout": the layout's type and the layout's own attributes (style/uiwidgetlayoutstyle.cpp).

@@ -8,8 +8,10 @@
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <string_view>
+#include <vector>
 
 namespace {
 // Far more than any style needs to settle its states.
@@ -77,6 +79,11 @@ void UIWidget::applyStyle(const MWMLNodePtr& styleNode)
 
 void UIWidget::evaluateStyleExpressions(const MWMLNodePtr& styleNode)
 {
+    // Most styles hold no expression: looked for in place, before a copy of the children that the scripts
+    // run below cannot disturb.
+    bool anyExpression = false;
+    styleNode->forEachChild([&](const MWMLNodePtr& child) { anyExpression |= child->tagView().starts_with('!'); });
+    if (!anyExpression) return;
     for (const MWMLNodePtr& child : styleNode->children()) {
         const std::string tag = child->tag();
         if (tag.empty() || tag.front() != '!') continue;
@@ -136,15 +143,16 @@ MWMLNodePtr UIWidget::computeStateStyle() const
 {
     const MWMLNodePtr stateStyle = MWMLNode::create();
     // What the last state style changed goes back to the style's value; what only it defined stays.
+    // Read in place: only the new node changes here, and no script runs.
     if (m_stateStyle) {
-        for (const MWMLNodePtr& changed : m_stateStyle->children())
+        m_stateStyle->forEachChild([&](const MWMLNodePtr& changed) {
             if (const MWMLNodePtr own = m_style->get(changed->tag())) stateStyle->addChild(own->clone());
+        });
     }
-    for (const MWMLNodePtr& child : m_style->children()) {
-        const std::string tag = child->tag();
-        if (!tag.empty() && tag.front() == '$' && matchesStateConditions(std::string_view(tag).substr(1)))
-            stateStyle->merge(*child);
-    }
+    m_style->forEachChild([&](const MWMLNodePtr& child) {
+        const std::string_view tag = child->tagView();
+        if (tag.starts_with('$') && matchesStateConditions(tag.substr(1))) stateStyle->merge(*child);
+    });
     return stateStyle;
 }
 
@@ -163,12 +171,36 @@ bool UIWidget::matchesStateConditions(std::string_view conditions) const
 void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
 {
     if (isDestroyed()) return;
-    if (const MWMLNodePtr id = styleNode->get("id")) setId(id->value<std::string>());
-    parseBaseStyle(styleNode);
-    parseImageStyle(styleNode);
-    parseTextStyle(styleNode);
+    // One copy of the attributes for every pass, their keys looked up once: a handler that changes the style's
+    // children does not change the list the passes read.
+    const std::vector<StyleAttribute> attributes = styleAttributesOf(*styleNode);
+    // The first "id" among them names the widget before any pass runs.
+    const auto id = std::find_if(attributes.begin(), attributes.end(),
+                                 [](const StyleAttribute& attribute) { return attribute.node->tagView() == "id"; });
+    if (id != attributes.end()) setId(id->node->value<std::string>());
+    parseBaseStyle(attributes);
+    parseImageStyle(attributes);
+    parseTextStyle(attributes);
     parseCustomStyle(styleNode);
     repaint();
+}
+
+std::vector<StyleAttribute> UIWidget::styleAttributesOf(const MWMLNode& styleNode)
+{
+    static const StyleKeyTable keys = makeStyleKeyTable({{StylePass::Base, baseStyleKeys()},
+                                                         {StylePass::Base, boxStyleKeys()},
+                                                         {StylePass::Image, imageStyleKeys()},
+                                                         {StylePass::Text, textStyleKeys()}});
+    std::vector<StyleAttribute> attributes;
+    attributes.reserve(static_cast<size_t>(styleNode.size()));
+    styleNode.forEachChild([&](const MWMLNodePtr& child) {
+        StyleAttribute& attribute = attributes.emplace_back(StyleAttribute{child});
+        if (const auto key = keys.find(child->tagView()); key != keys.end()) {
+            attribute.pass = key->second.pass;
+            attribute.read = key->second.read;
+        }
+    });
+    return attributes;
 }
 
 void UIWidget::parseCustomStyle(const MWMLNodePtr&) {}

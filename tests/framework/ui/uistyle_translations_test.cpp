@@ -28,6 +28,10 @@ TEST(StyleTranslations, StateNamesAreReadInAnyCaseAndWithBlanksAround)
                                                        {"hidden", Fw::HiddenState},
                                                        {"mobile", Fw::MobileState},
                                                        {"hovered", Fw::InvalidState},
+                                                       {"hove", Fw::InvalidState},
+                                                       {"ho ver", Fw::InvalidState},
+                                                       {"\tOn\r\n", Fw::OnState},
+                                                       {" \t ", Fw::InvalidState},
                                                        {"", Fw::InvalidState}}) {
         EXPECT_EQ(Fw::translateState(name), state) << '"' << name << '"';
     }
@@ -71,6 +75,9 @@ TEST(StyleTranslations, AnchorEdgesIgnoreCaseAndBlanks)
                                                       {"verticalCenter", Fw::AnchorVerticalCenter},
                                                       {"horizontal center", Fw::AnchorHorizontalCenter},
                                                       {"middle", Fw::AnchorNone},
+                                                      {" T o p\n", Fw::AnchorTop},
+                                                      {"to", Fw::AnchorNone},
+                                                      {"tops", Fw::AnchorNone},
                                                       {"", Fw::AnchorNone}}) {
         EXPECT_EQ(Fw::translateAnchorEdge(text), edge) << '"' << text << '"';
     }

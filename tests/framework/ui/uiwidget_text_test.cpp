@@ -167,6 +167,22 @@ TEST_F(WidgetText, ScriptsAndStylesSetTheText)
     styled->destroy();
 }
 
+TEST_F(WidgetText, TheTextKeysOfAStyleApplyAfterItsBaseKeysWhereverTheyStand)
+{
+    // An auto-resizing text sizes the widget after "size" in every order of the lines; a Lua value among them
+    // is set as well.
+    for (const std::string lines : {"size: 60 20\n  text: styled\n  text-auto-resize: true\n  &marker: 7",
+                                    "text-auto-resize: true\n  text: styled\n  &marker: 7\n  size: 60 20",
+                                    "text: styled\n  &marker: 7\n  size: 60 20\n  text-auto-resize: true"}) {
+        const auto styled = g_ui.loadUIFromString("UIWidget\n  " + lines + "\n", root());
+        ASSERT_TRUE(styled) << lines;
+        expose("styled", styled);
+        EXPECT_EQ(eval("styled.marker"), "7") << lines;
+        EXPECT_EQ(styled->getSize(), Size(42, 12)) << lines;
+        styled->destroy();
+    }
+}
+
 TEST_F(WidgetText, TextListenersAreAddedOnlyWhenNoneOfTheirBitsIsSetAndDropTheGlyphsWhenRemoved)
 {
     const auto widget = label({20, 30, 100, 100});

@@ -45,6 +45,8 @@ public:
     static MWMLNodePtr create(std::string tag, const char* value) { return create(std::move(tag), std::string(value)); }
 
     std::string tag() const { return m_tag.str(); }
+    // The tag where the node keeps it: valid until the node's tag changes or the node goes.
+    std::string_view tagView() const { return m_tag.view(); }
     std::string source() const;
     // The value as written: quotes and escapes stay in it.
     std::string rawValue() const { return m_value.str(); }
@@ -75,6 +77,14 @@ public:
     MWMLNodePtr at(int index) const;
     // The children that are not null, in order.
     std::vector<MWMLNodePtr> children() const;
+    // Visits the children that are not null, in order, without copying the list: for readers that change
+    // no child list of this node while they run (children() is the copy that stays safe when they might).
+    template<typename Visit>
+    void forEachChild(Visit&& visit) const
+    {
+        for (const MWMLNodePtr& child : m_children)
+            if (!child->m_null) visit(child);
+    }
 
     // Appends the node, unless it has a tag that a child already has while one of the two is unique: it then
     // takes that child's place (combined with it when both have children) and every other child of the tag

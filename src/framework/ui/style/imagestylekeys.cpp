@@ -26,7 +26,7 @@ void applyImageSource(UIWidget& widget, const MWMLNodePtr& node)
 
 } // namespace
 
-void UIWidget::parseImageStyle(const MWMLNodePtr& styleNode)
+std::span<const StyleKey> UIWidget::imageStyleKeys()
 {
     using W = UIWidget;
     using N = const MWMLNodePtr&;
@@ -51,13 +51,16 @@ void UIWidget::parseImageStyle(const MWMLNodePtr& styleNode)
         {"image-auto-resize", [](W& w, N n) { w.setImageAutoResize(n->value<bool>()); }},
         {"image-individual-animation", [](W& w, N n) { w.setImageIndividualAnimation(n->value<bool>()); }},
     };
-    static const StyleKeyTable keys = makeStyleKeyTable({imageKeys});
+    return imageKeys;
+}
+
+void UIWidget::parseImageStyle(const std::vector<StyleAttribute>& attributes)
+{
     // The filtering first, so that a source in the same style loads with it.
-    const std::vector<MWMLNodePtr> attributes = styleNode->children();
-    for (const MWMLNodePtr& attribute : attributes)
-        if (attribute->tag() == "image-smooth") setImageSmooth(attribute->value<bool>());
-    for (const MWMLNodePtr& attribute : attributes) {
+    for (const StyleAttribute& attribute : attributes)
+        if (attribute.node->tagView() == "image-smooth") setImageSmooth(attribute.node->value<bool>());
+    for (const StyleAttribute& attribute : attributes) {
         if (isDestroyed()) return;
-        if (const auto key = keys.find(attribute->tag()); key != keys.end()) key->second(*this, attribute);
+        if (attribute.readIn(StylePass::Image)) attribute.read(*this, attribute.node);
     }
 }

@@ -1,12 +1,63 @@
 #include "framework/ui/style/styletranslations.h"
 
-#include "framework/stdext/string.h"
-
 #include <array>
-#include <string>
 #include <utility>
 
 namespace {
+
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+// The characters of kBlanks: the space and \t \n \v \f \r.
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// How a text is read before it is compared with the names of a table: lower-cased (ASCII), with its blanks kept,
+// trimmed from its ends or removed everywhere.
+enum class Blanks
+{
+    Kept,
+    Trimmed,
+    Removed,
+};
+
+std::string_view trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+}
+
+// Whether the text, lower-cased and with its blanks left out when `skipBlanks`, is the name.
+bool readsAs(std::string_view name, std::string_view text, bool skipBlanks)
+{
+    if (!skipBlanks && text.size() != name.size()) return false;
+    size_t matched = 0;
+    for (const char c : text) {
+        if (skipBlanks && isBlank(c)) continue;
+        if (matched == name.size() || lowerAscii(c) != name[matched]) return false;
+        ++matched;
+    }
+    return matched == name.size();
+}
+
+// The text is read where it stands: states are matched at every state change, and no word needs to be built
+// for that.
+template <typename T, size_t N>
+std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view word,
+                        Blanks blanks)
+{
+    if (blanks == Blanks::Trimmed) word = trimmed(word);
+    for (const auto& [name, value] : table)
+        if (readsAs(name, word, blanks == Blanks::Removed)) return value;
+    return std::nullopt;
+}
 
 template <typename T, size_t N>
 std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view word)
@@ -14,27 +65,6 @@ std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& tab
     for (const auto& [name, value] : table)
         if (name == word) return value;
     return std::nullopt;
-}
-
-std::string lowerCased(std::string_view text)
-{
-    std::string word(text);
-    stdext::tolower(word);
-    return word;
-}
-
-std::string compacted(std::string_view text)
-{
-    std::string word = lowerCased(text);
-    stdext::eraseWhiteSpace(word);
-    return word;
-}
-
-std::string trimmedLowerCase(std::string_view text)
-{
-    std::string word = lowerCased(text);
-    stdext::trim(word);
-    return word;
 }
 
 constexpr std::array<std::pair<std::string_view, Fw::WidgetState>, 14> kStates{{
@@ -130,27 +160,27 @@ namespace Fw {
 
 WidgetState translateState(std::string_view name)
 {
-    return lookUp(kStates, trimmedLowerCase(name)).value_or(InvalidState);
+    return lookUp(kStates, name, Blanks::Trimmed).value_or(InvalidState);
 }
 
 AlignmentFlag translateAlignment(std::string_view text)
 {
-    return lookUp(kAlignments, compacted(text)).value_or(AlignNone);
+    return lookUp(kAlignments, text, Blanks::Removed).value_or(AlignNone);
 }
 
 AnchorEdge translateAnchorEdge(std::string_view text)
 {
-    return lookUp(kAnchorEdges, compacted(text)).value_or(AnchorNone);
+    return lookUp(kAnchorEdges, text, Blanks::Removed).value_or(AnchorNone);
 }
 
 AutoFocusPolicy translateAutoFocusPolicy(std::string_view text)
 {
-    return lookUp(kAutoFocusPolicies, trimmedLowerCase(text)).value_or(AutoFocusNone);
+    return lookUp(kAutoFocusPolicies, text, Blanks::Trimmed).value_or(AutoFocusNone);
 }
 
 AlignmentFlag translatePlacement(std::string_view text)
 {
-    return lookUp(kPlacements, lowerCased(text)).value_or(AlignTopLeft);
+    return lookUp(kPlacements, text, Blanks::Kept).value_or(AlignTopLeft);
 }
 
 } // namespace Fw

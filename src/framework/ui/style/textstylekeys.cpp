@@ -37,7 +37,7 @@ struct TrueTypeStyle
 
     void read(const MWMLNodePtr& attribute)
     {
-        const std::string tag = attribute->tag();
+        const std::string_view tag = attribute->tagView();
         if (!tag.starts_with("ttf-") && tag != "stroke") return;
         if (tag == "ttf-font-size")
             size = attribute->value<int32_t>();
@@ -75,20 +75,8 @@ uint16_t overflowLengthOf(const MWMLNodePtr& node)
 }
 } // namespace
 
-void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
+std::span<const StyleKey> UIWidget::textStyleKeys()
 {
-    TrueTypeStyle trueType;
-    const std::vector<MWMLNodePtr> attributes = styleNode->children();
-    for (const MWMLNodePtr& attribute : attributes)
-        trueType.read(attribute);
-    if (!trueType.file.empty()) {
-        const Color& stroke = trueType.strokeColor;
-        g_logger.debug("parseTextStyle: setting TTF font '{}' size {} stroke {} rgba({},{},{},{})", trueType.file,
-                       trueType.size, trueType.strokeWidth, channelByte(stroke.r()), channelByte(stroke.g()),
-                       channelByte(stroke.b()), channelByte(stroke.a()));
-        setTTFFont(trueType.file, trueType.size, trueType.strokeWidth, trueType.strokeColor);
-    }
-
     using W = UIWidget;
     using N = const MWMLNodePtr&;
     static constexpr StyleKey textKeys[] = {
@@ -118,14 +106,27 @@ void UIWidget::parseTextStyle(const MWMLNodePtr& styleNode)
         {"text-overflow-length", [](W& w, N n) { w.setTextOverflowLength(overflowLengthOf(n)); }},
         {"text-overflow-character", [](W& w, N n) { w.setTextOverflowCharacter(styleText(n)); }},
     };
-    static const StyleKeyTable keys = makeStyleKeyTable({textKeys});
-    for (const MWMLNodePtr& attribute : attributes) {
+    return textKeys;
+}
+
+void UIWidget::parseTextStyle(const std::vector<StyleAttribute>& attributes)
+{
+    TrueTypeStyle trueType;
+    for (const StyleAttribute& attribute : attributes)
+        trueType.read(attribute.node);
+    if (!trueType.file.empty()) {
+        const Color& stroke = trueType.strokeColor;
+        g_logger.debug("parseTextStyle: setting TTF font '{}' size {} stroke {} rgba({},{},{},{})", trueType.file,
+                       trueType.size, trueType.strokeWidth, channelByte(stroke.r()), channelByte(stroke.g()),
+                       channelByte(stroke.b()), channelByte(stroke.a()));
+        setTTFFont(trueType.file, trueType.size, trueType.strokeWidth, trueType.strokeColor);
+    }
+    for (const StyleAttribute& attribute : attributes) {
         if (isDestroyed()) return;
-        const std::string tag = attribute->tag();
-        if (tag == "font") {
-            if (!trueType.named) setFont(styleText(attribute));
+        if (attribute.node->tagView() == "font") {
+            if (!trueType.named) setFont(styleText(attribute.node));
             continue;
         }
-        if (const auto key = keys.find(tag); key != keys.end()) key->second(*this, attribute);
+        if (attribute.readIn(StylePass::Text)) attribute.read(*this, attribute.node);
     }
 }

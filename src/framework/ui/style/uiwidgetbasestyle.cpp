@@ -12,21 +12,23 @@ constexpr std::string_view kAnchorPrefix = "anchors.";
 
 } // namespace
 
-void UIWidget::parseBaseStyle(const MWMLNodePtr& styleNode)
+void UIWidget::parseBaseStyle(const std::vector<StyleAttribute>& attributes)
 {
-    const std::vector<MWMLNodePtr> attributes = styleNode->children();
     applyLuaFieldAttributes(attributes);
     applyAttributes(attributes);
 }
 
-void UIWidget::applyLuaFieldAttributes(const std::vector<MWMLNodePtr>& attributes)
+void UIWidget::applyLuaFieldAttributes(const std::vector<StyleAttribute>& attributes)
 {
-    for (const MWMLNodePtr& attribute : attributes) {
-        const std::string tag = attribute->tag();
-        if (tag.empty() || (tag.front() != '@' && tag.front() != '&')) continue;
+    for (const StyleAttribute& entry : attributes) {
+        const MWMLNodePtr& attribute = entry.node;
+        const std::string_view marked = attribute->tagView();
+        if (marked.empty() || (marked.front() != '@' && marked.front() != '&')) continue;
         // Functions are set once, by the widget's first style; values at every application.
-        const bool function = tag.front() == '@';
+        const bool function = marked.front() == '@';
         if (function && !hasProperty(PropFirstOnStyle)) continue;
+        // A copy: the script run below may retag the node.
+        const std::string tag(marked);
         const std::string chunkName = fmt::format("@{}: [{}]", attribute->source(), tag);
         std::string code = attribute->value<std::string>();
         if (function) {
@@ -45,16 +47,16 @@ void UIWidget::applyLuaFieldAttributes(const std::vector<MWMLNodePtr>& attribute
     }
 }
 
-void UIWidget::applyAttributes(const std::vector<MWMLNodePtr>& attributes)
+void UIWidget::applyAttributes(const std::vector<StyleAttribute>& attributes)
 {
-    static const StyleKeyTable keys = makeStyleKeyTable({baseStyleKeys(), boxStyleKeys()});
-    for (const MWMLNodePtr& attribute : attributes) {
+    for (const StyleAttribute& attribute : attributes) {
         // A handler of an earlier attribute may have destroyed the widget.
         if (isDestroyed()) return;
-        const std::string tag = attribute->tag();
-        if (const auto key = keys.find(tag); key != keys.end())
-            key->second(*this, attribute);
-        else if (tag.starts_with(kAnchorPrefix))
-            applyStyleAnchor(std::string_view(tag).substr(kAnchorPrefix.size()), attribute);
+        if (attribute.readIn(StylePass::Base)) {
+            attribute.read(*this, attribute.node);
+        } else if (!attribute.read) {
+            const std::string_view tag = attribute.node->tagView();
+            if (tag.starts_with(kAnchorPrefix)) applyStyleAnchor(tag.substr(kAnchorPrefix.size()), attribute.node);
+        }
     }
 }

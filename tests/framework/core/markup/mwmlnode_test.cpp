@@ -79,6 +79,19 @@ TEST(MWMLNode, NullChildrenAreCountedButInvisibleToLookups)
     EXPECT_TRUE(parent->hasChildren());
     EXPECT_EQ(parent->get("a"), second) << "the null sibling was replaced in place";
     EXPECT_EQ(parent->children(), (std::vector<MWMLNodePtr>{second, other}));
+
+    // The in-place walk sees what children() copies, and the tag as kept.
+    const MWMLNodePtr nulled = MWMLNode::create("c");
+    nulled->setNull(true);
+    parent->addChild(nulled);
+    std::vector<MWMLNodePtr> visited;
+    std::vector<std::string> tags;
+    parent->forEachChild([&](const MWMLNodePtr& child) {
+        visited.push_back(child);
+        tags.emplace_back(child->tagView());
+    });
+    EXPECT_EQ(visited, parent->children());
+    EXPECT_EQ(tags, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(MWMLNode, FailedLookupsNameTheNodeSource)

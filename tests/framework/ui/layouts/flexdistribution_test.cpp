@@ -1,6 +1,9 @@
+#include "framework/ui/layouts/flex/flexaxis.h"
 #include "framework/ui/layouts/flex/flexdistribution.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,31 @@ TEST(FlexDistribution, JustifyGivesTheOffsetAndTheStep)
         const FlexSpacing spacing = justifyFlexLine(c.justify, c.remaining, c.count, c.gap);
         EXPECT_DOUBLE_EQ(spacing.offset, c.offset) << int(c.justify) << " " << c.remaining << " " << c.count;
         EXPECT_DOUBLE_EQ(spacing.step, c.step) << int(c.justify) << " " << c.remaining << " " << c.count;
+    }
+}
+
+TEST(FlexLengths, RoundHalvesAwayFromZeroAndSaturateAtTheLayoutLimit)
+{
+    constexpr auto limit = static_cast<int32_t>(kMaxLayoutCoordinate);
+    const double justBelowHalf = std::nextafter(0.5, 0.0);
+    struct Case
+    {
+        double length;
+        int32_t rounded;
+    };
+    const std::vector<Case> cases = {
+        {0.0, 0},        {-0.0, 0},          {0.5, 1},          {-0.5, -1},
+        {1.5, 2},        {-1.5, -2},         {2.5, 3},          {justBelowHalf, 0},
+        {-justBelowHalf, 0}, {2.4999999999999996, 2}, {7.0000001, 7}, {-7.9999999, -8},
+        {limit - 0.5, limit}, {limit - 0.6, limit - 1}, {limit + 3.0, limit}, {-limit - 3.0, -limit},
+        {1e300, limit},  {-std::numeric_limits<double>::infinity(), -limit},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(flexaxis::roundLength(c.length), c.rounded) << c.length;
+    // Every quarter step of a range, as the library rounds them.
+    for (int quarter = -4000; quarter <= 4000; ++quarter) {
+        const double length = quarter / 4.0 + (quarter % 3) * 1e-9;
+        EXPECT_EQ(flexaxis::roundLength(length), static_cast<int32_t>(std::round(length))) << length;
     }
 }
 

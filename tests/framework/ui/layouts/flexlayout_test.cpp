@@ -5,6 +5,7 @@
 #include "framework/ui/layouts/flex/flexlayout.h"
 #include "framework/ui/layouts/flex/flexqueue.h"
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -448,6 +449,79 @@ TEST_F(FlexLayout, NestedContainersSizeThemselvesAndFollowWhenMoved)
     EXPECT_EQ(str(rectsOf(column)), str({{0, 0, 200, 30}, {0, 30, 200, 20}}));
     EXPECT_EQ(str(rectsOf(rows[0])), str({{0, 0, 50, 30}, {50, 0, 150, 30}}));
     EXPECT_EQ(str(rectsOf(rows[1])), str({{0, 30, 50, 20}, {50, 30, 150, 20}}));
+}
+
+// Every rect below the widget, depth first.
+void collectRects(const UIWidgetPtr& widget, std::vector<Rect>& rects)
+{
+    for (const auto& child : widget->getChildren()) {
+        rects.push_back(child->getRect());
+        collectRects(child, rects);
+    }
+}
+
+// A row of columns of rows of growing items, as a document nests them; the second column's rows have a left
+// margin and the outer row centres its content, so that not every box ends where it was first measured.
+UIWidgetPtr nestedFlexTree(const std::function<UIWidgetPtr(const UIWidgetPtr&)>& makeBox,
+                           const std::function<void(const UIWidgetPtr&, bool, const std::string&)>& setLength,
+                           int32_t width)
+{
+    const auto outer = makeBox(nullptr);
+    setLength(outer, true, fmt::format("{}px", width));
+    setLength(outer, false, "200px");
+    outer->setJustifyContent(JustifyContent::Center);
+    for (int c = 0; c < 3; ++c) {
+        const auto column = makeBox(outer);
+        column->setFlexDirection(FlexDirection::Column);
+        column->setFlex(c == 2 ? "0 1 40px" : "1 1 0px");
+        column->setSizeFromCss(true, "auto");
+        column->setSizeFromCss(false, "auto");
+        for (int r = 0; r < 2; ++r) {
+            const auto row = makeBox(column);
+            row->setSizeFromCss(true, "auto");
+            row->setSizeFromCss(false, "auto");
+            row->setColumnGap(3);
+            if (c == 1) row->setMarginLeft(5);
+            for (int i = 0; i < 3; ++i) {
+                const auto item = makeBox(row);
+                item->setDisplay(DisplayBlock);
+                item->setFlex(i == 0 ? "0 0 7px" : "1 1 5px");
+                setLength(item, false, fmt::format("{}px", 6 + r));
+            }
+        }
+    }
+    return outer;
+}
+
+TEST_F(FlexLayout, ARelayoutAfterAResizePlacesEveryBoxWhereAFreshLayoutDoes)
+{
+    const auto makeBox = [this](const UIWidgetPtr& parent) {
+        const auto widget = box(parent ? parent : root(), DisplayFlex);
+        widget->setRect({0, 0, 1, 1});
+        return widget;
+    };
+    struct Case
+    {
+        int32_t first;
+        int32_t second;
+    };
+    for (const auto& [first, second] : std::vector<Case>{{300, 270}, {270, 300}, {300, 301}, {120, 500}}) {
+        const auto resized = nestedFlexTree(makeBox, setCssLength, first);
+        layoutFlex(resized);
+        setCssLength(resized, true, fmt::format("{}px", second));
+        layoutFlex(resized);
+        const auto fresh = nestedFlexTree(makeBox, setCssLength, second);
+        layoutFlex(fresh);
+
+        std::vector<Rect> relaidOut;
+        std::vector<Rect> expected;
+        collectRects(resized, relaidOut);
+        collectRects(fresh, expected);
+        ASSERT_EQ(relaidOut.size(), 3u * (1 + 2 * (1 + 3)));
+        EXPECT_EQ(str(relaidOut), str(expected)) << first << " to " << second;
+        resized->destroy();
+        fresh->destroy();
+    }
 }
 
 // Text that wraps at the widget's width: a line of 10 pixels for every `width` pixels of its length.

@@ -83,7 +83,22 @@ inline bool isFlexBox(const UIWidget& w)
 inline int32_t roundLength(double length)
 {
     constexpr auto limit = static_cast<double>(kMaxLayoutCoordinate);
+    // A pass rounds several lengths of every item: within the limit the halves are found without the library
+    // call (the fraction of a double is exact), which gives what std::round gives.
+    if (std::fabs(length) < limit) {
+        const auto whole = static_cast<int32_t>(length);
+        const double fraction = length - whole;
+        if (fraction >= 0.5) return whole + 1;
+        if (fraction <= -0.5) return whole - 1;
+        return whole;
+    }
     return static_cast<int32_t>(std::clamp(std::round(length), -limit, limit));
+}
+
+// Where the placement puts an edge: the container's content origin plus the position, rounded, saturated.
+inline int32_t placedCoordinate(int32_t origin, double position)
+{
+    return saturatedCoordinate(int64_t{origin} + roundLength(position));
 }
 
 // The rect with its extent on that axis replaced, x1 and y1 kept; below 1 it is empty (x2 = x1 − 1).

@@ -41,7 +41,11 @@ void FlexPass::measureRowCrosses()
         UIWidget& child = *item.widget();
         const int32_t width = std::max(roundLength(item.mainSize) - borders(child, true), 0);
         if (child.getWidth() == width) continue;
-        child.setRect(withExtent(child.getRect(), true, width));
+        // Already where the placement puts it along the row (its main position is known by now): its content,
+        // laid out below, then need not be moved child by child once it is placed.
+        Rect rect = withExtent(child.getRect(), true, width);
+        rect.moveTo(placedCoordinate(m_container.getRect().x1 + m_container.getPaddingLeft(), item.mainPos), rect.y1);
+        child.setRect(rect);
         queueFlexLayout(item.widget());
         item.widthChanged = true;
     }

@@ -118,7 +118,12 @@ void FlexPass::measureColumnItemWidth(const UIWidgetPtr& child)
     // Stretched across the column: the child lays out its content at that width.
     const double available = std::max(m_innerCross - child->getMarginLeft() - child->getMarginRight(), 0.0);
     const int32_t width = std::max(roundLength(available) - borders(*child, true), 0);
-    child->setRect(withExtent(child->getRect(), true, width));
+    // Laid out where a stretched item stands across the column: when the placement puts it there, as it mostly
+    // does, its content is already in place and need not be moved child by child.
+    Rect stretched = withExtent(child->getRect(), true, width);
+    const int64_t crossStart = int64_t{m_container.getRect().x1} + m_container.getPaddingLeft() + child->getMarginLeft();
+    stretched.moveTo(saturatedCoordinate(crossStart), stretched.y1);
+    child->setRect(stretched);
     const HtmlSize savedWidth = child->getCssWidth();
     child->setCssSizeRecord(true, {SizeUnit::Px, width, width, savedWidth.stamp, false});
     if (isContentSized(child->getCssHeight().unit)) {

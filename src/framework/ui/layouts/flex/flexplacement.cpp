@@ -8,11 +8,6 @@
 using namespace flexaxis;
 
 namespace {
-int32_t placedCoordinate(int32_t origin, double position)
-{
-    return saturatedCoordinate(int64_t{origin} + roundLength(position));
-}
-
 // The container's own extent on an axis that follows its content, within its limits.
 int32_t fittedExtent(const UIWidget& container, bool horizontal, double content)
 {
