@@ -24,9 +24,7 @@ void UITextEdit::deferLayout()
     if (m_layoutDue) return;
     m_layoutDue = true;
     g_dispatcher.deferEventEx("UITextEdit::settleTextLayout", [edit = weak_from_this()] {
-        const auto owned = std::static_pointer_cast<UITextEdit>(edit.lock());
-        // A destroyed edit shows nothing more: laying it out would only call its script once again.
-        if (owned && !owned->isDestroyed()) owned->settleTextLayout();
+        if (const auto owned = edit.lock()) std::static_pointer_cast<UITextEdit>(owned)->settleTextLayout();
     });
 }
 
