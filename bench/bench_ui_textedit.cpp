@@ -6,7 +6,8 @@
 //
 // And 1,000 appends at the end of a text of a megabyte, a word or a line break each, against one setText of
 // the whole text they make: appends cost what they add, so the thousand together stay near the one setText
-// (a ratio of 1,000 would mean that each laid the whole text out again).
+// (a ratio of 1,000 would mean that each laid the whole text out again), and the same pieces inserted at the
+// front of the text, where each moves the whole text along.
 #include "fontbench.h"
 #include "framework/graphics/fonts/fontmanager.h"
 #include "framework/ui/textedit/uitextedit.h"
@@ -73,7 +74,9 @@ void BM_KeystrokeToLayout(benchmark::State& state)
     edit->setText(benchText(length));
     edit->setCursorPos(static_cast<int32_t>(length / 2));
     const double fastest = fontbench::fastestOf(state, kKeystrokes, [&] {
+        // Read after each keystroke: a change is laid out when the edit is next looked at.
         edit->appendText("x");
+        benchmark::DoNotOptimize(edit->getTextTotalSize());
         edit->removeCharacter(false);
         benchmark::DoNotOptimize(edit->getTextTotalSize());
     });
@@ -132,7 +135,8 @@ void BM_SetTextOfALargeText(benchmark::State& state)
     g_fonts.setDefaultWidgetFont(nullptr);
 }
 
-void BM_AppendsToALargeText(benchmark::State& state)
+// The thousand pieces typed at `cursor` (-1: the end) of the megabyte, against one setText of the whole.
+void piecesIntoALargeText(benchmark::State& state, int32_t cursor)
 {
     const WidgetWorld world;
     const auto edit = largeEdit();
@@ -142,7 +146,7 @@ void BM_AppendsToALargeText(benchmark::State& state)
         [&] {
             edit->setText("");
             edit->setText(text);
-            edit->setCursorPos(-1);
+            edit->setCursorPos(cursor);
         },
         [&] {
             for (size_t i = 0; i < kAppends; ++i)
@@ -155,9 +159,23 @@ void BM_AppendsToALargeText(benchmark::State& state)
     g_fonts.setDefaultWidgetFont(nullptr);
 }
 
+void BM_AppendsToALargeText(benchmark::State& state)
+{
+    piecesIntoALargeText(state, -1);
+}
+
+// The same thousand pieces inserted at the front of the megabyte, the cursor left where setText put it, as
+// a script that never moves it does: the changes of one frame are laid out once, when the size is read,
+// so the thousand stay near one setText of a text of the same size and make, plus copies of the text.
+void BM_InsertsAtTheFrontOfALargeText(benchmark::State& state)
+{
+    piecesIntoALargeText(state, 0);
+}
+
 } // namespace
 
 BENCHMARK(BM_FontPlacesTheGlyphs)->ArgName("chars")->Arg(1'000)->Arg(kTextLength)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeToLayout)->ArgName("chars")->Arg(1'000)->Arg(kTextLength)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetTextOfALargeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendsToALargeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertsAtTheFrontOfALargeText)->Unit(benchmark::kMillisecond);

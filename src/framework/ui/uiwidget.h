@@ -472,6 +472,9 @@ public:
     // The screen rect of each character of the drawn text (empty for those not shown), applying the text
     // auto-resize on the way, and the text events placed on them.
     virtual void calculateGlyphRects();
+    // Brings a text layout that waits for a later moment up to date; the widget lays its text out at each
+    // change, so it has nothing to do. A script that asks for the drawn text or its size gets them settled.
+    virtual void settleTextLayout() {}
     // The text of the first text-event area under the point.
     std::string getTextByPos(const Point& point) const;
     // Builds the text from "{piece, colour}" pieces and plain text between them, which takes the widget's

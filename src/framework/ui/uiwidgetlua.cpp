@@ -332,11 +332,17 @@ void registerUIWidgetLuaFunctions()
     g_lua.bindMemberFunction<UIWidget>("setStroke", &UIWidget::setStroke);
     g_lua.bindMemberFunction<UIWidget>("setShader", &UIWidget::setShader);
     g_lua.bindMemberFunction<UIWidget>("getText", &UIWidget::getText);
-    g_lua.bindMemberFunction<UIWidget>("getDrawText", &UIWidget::getDrawText);
+    g_lua.bindMemberFunction<UIWidget>("getDrawText", [](const UIWidgetPtr& widget) -> std::string {
+        widget->settleTextLayout();
+        return widget->getDrawText();
+    });
     g_lua.bindMemberFunction<UIWidget>("getTextAlign", &UIWidget::getTextAlign);
     g_lua.bindMemberFunction<UIWidget>("getTextOffset", &UIWidget::getTextOffset);
     g_lua.bindMemberFunction<UIWidget>("getFont", &UIWidget::getFont);
-    g_lua.bindMemberFunction<UIWidget>("getTextSize", &UIWidget::getTextSize);
+    g_lua.bindMemberFunction<UIWidget>("getTextSize", [](const UIWidgetPtr& widget) -> Size {
+        widget->settleTextLayout();
+        return widget->getTextSize();
+    });
     g_lua.bindMemberFunction<UIWidget>("hasShader", &UIWidget::hasShader);
     g_lua.bindMemberFunction<UIWidget>("disableUpdateTemporarily", &UIWidget::disableUpdateTemporarily);
     g_lua.bindMemberFunction<UIWidget>("getNextWidget", &UIWidget::getNextWidget);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 bool UIWidget::listsChild(const UIWidget* child) const
 {
@@ -152,16 +153,41 @@ UIWidgetPtr UIWidget::recursiveGetChildById(const std::string& id) const
 UIWidgetPtr UIWidget::recursiveGetChildByPos(const Point& point, bool wantsPhantom) const
 {
     if (isClipping() && !getPaddingRect().contains(point)) return nullptr;
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-        const UIWidgetPtr& child = *it;
+    // A phantom child lets the point through, but its descendants were searched.
+    const auto takes = [&](const UIWidgetPtr& child) {
+        return child->m_rect.contains(point) && (wantsPhantom || !child->isPhantom());
+    };
+    // Walked with a stack of its own, as the mouse asks on every move: a chain of widgets built by a script
+    // may be deeper than the thread's stack. Each level holds a widget and how many of its children, from
+    // the topmost down, were visited; a child is tested after its own children, as the topmost of them lie
+    // above it.
+    struct Level
+    {
+        const UIWidget* widget;
+        size_t visited;
+    };
+    std::vector<Level> levels{{this, 0}};
+    while (true) {
+        Level& level = levels.back();
+        const UIWidgetList& children = level.widget->m_children;
+        if (level.visited == children.size()) {
+            levels.pop_back();
+            if (levels.empty()) return nullptr;
+            const UIWidgetList& siblings = levels.back().widget->m_children;
+            const UIWidgetPtr& searched = siblings[siblings.size() - levels.back().visited];
+            if (takes(searched)) return searched;
+            continue;
+        }
+        const UIWidgetPtr& child = children[children.size() - 1 - level.visited];
+        ++level.visited;
         if (!child->isExplicitlyVisible()) continue;
-        // Most widgets are leaves: they are tested here without a call of their own.
-        if (!child->m_children.empty())
-            if (UIWidgetPtr found = child->recursiveGetChildByPos(point, wantsPhantom)) return found;
-        // A phantom child lets the point through, but its descendants were searched.
-        if (child->m_rect.contains(point) && (wantsPhantom || !child->isPhantom())) return child;
+        const bool clipsThePointOut = child->isClipping() && !child->getPaddingRect().contains(point);
+        if (!child->m_children.empty() && !clipsThePointOut) {
+            levels.push_back({child.get(), 0});
+            continue;
+        }
+        if (takes(child)) return child;
     }
-    return nullptr;
 }
 
 UIWidgetPtr UIWidget::recursiveGetChildByState(Fw::WidgetState state, bool wantsPhantom) const

@@ -19,14 +19,19 @@ inline void onMalloc(const volatile void*, size_t size)
     if (g_counting.load(std::memory_order_relaxed)) g_bytes.fetch_add(size, std::memory_order_relaxed);
 }
 inline void onFree(const volatile void*) {}
+// The allocator takes a few hooks for the whole run and never lets them go, and calls each for every
+// allocation: one is installed, once for the whole program, not once for each kind of work measured.
+inline bool installHooks()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    return installed;
+}
 } // namespace allocatedbytes_detail
 
 template <class Work> std::optional<size_t> bytesAllocatedBy(Work&& work)
 {
     using namespace allocatedbytes_detail;
-    // The allocator takes a few hooks for the whole run and never lets them go: one is installed, once.
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-    if (!installed) return std::nullopt;
+    if (!installHooks()) return std::nullopt;
     g_bytes = 0;
     g_counting = true;
     work();

@@ -1,8 +1,6 @@
 #include "allocatedbytes.h"
-#include "support/streamed.h"
 #include "texteditlayouttesting.h"
 
-#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -10,63 +8,7 @@ namespace {
 
 // Text added at the end of an edit, piece by piece, must leave the edit as one setText of the whole text
 // does: the same displayed text, glyph quads, scroll, text box, cursor, selection and hit tests.
-class TextEditAppend : public TextEditLayout
-{
-protected:
-    void SetUp() override
-    {
-        TextEditLayout::SetUp();
-        // Glyphs of their own width and reach, and a gap between glyphs and lines, so that a glyph placed
-        // one step off, or a width taken without its gap, shows.
-        BitmapFontPtr font = fixedAdvanceFont(7, 10, Size(1, 2));
-        font->setGlyph('i', Rect(0, 0, 3, 10), Size(3, 10), Point(0, 0), 3);
-        font->setGlyph('W', Rect(16, 0, 11, 12), Size(11, 12), Point(-1, -1), 10);
-        capturingLog([&] { g_fonts.setDefaultWidgetFont(font); });
-    }
-
-    struct Shape
-    {
-        Rect rect;
-        bool multiline = false;
-        bool wrap = false;
-        bool hidden = false;
-    };
-
-    std::shared_ptr<UITextEdit> shapedEdit(const Shape& shape, const std::string& text)
-    {
-        const auto edit = makeEdit(shape.rect, text, shape.multiline);
-        edit->setTextWrap(shape.wrap);
-        edit->setTextHidden(shape.hidden);
-        edit->setCursorPos(-1);
-        return edit;
-    }
-
-    // What a person and a script can see of the edit, with a selection over all but its first and last byte;
-    // the text positions under points `step` pixels apart.
-    std::string seen(const std::shared_ptr<UITextEdit>& shown, int step = 3)
-    {
-        UITextEdit& edit = *shown;
-        std::string out =
-            fmt::format("displayed '{}'\ntext box {}, total {}, offset {}, cursor {}\n", edit.getDisplayedText(),
-                        streamed(edit.getTextSize()), streamed(edit.getTextTotalSize()),
-                        streamed(edit.getTextVirtualOffset()), edit.getCursorPos());
-        for (const std::string& quad : drawn(edit, "texture"))
-            out += quad + '\n';
-        const Rect& rect = edit.getRect();
-        for (int y = rect.y1 - 2; y <= rect.y2 + 2; y += step) {
-            out += fmt::format("y {}:", y);
-            for (int x = rect.x1 - 2; x <= rect.x2 + 2; x += step + 1)
-                out += fmt::format(" {}", edit.getTextPos({x, y}));
-            out += '\n';
-        }
-        const auto length = static_cast<int32_t>(edit.getText().size());
-        root()->focusChild(shown, Fw::MouseFocusReason);
-        edit.setSelection(1, length - 1);
-        for (const std::string& fill : drawn(edit, "fill"))
-            out += fill + '\n';
-        return out;
-    }
-};
+using TextEditAppend = TextEditComparison;
 
 TEST_F(TextEditAppend, PiecesAddedAtTheEndLeaveTheEditAsOneTextDoes)
 {

@@ -83,6 +83,24 @@ TEST_F(WidgetQueries, PositionQueriesRespectPaddingClippingAndVisibility)
     (void)above;
 }
 
+// The mouse asks on every move which widget lies under it: a chain made one level at a time, as a script
+// can, is searched without a native frame per level, down to its bottom and back up to its top.
+TEST_F(WidgetQueries, APointIsFoundInAChainOfAHundredThousandLevels)
+{
+    const auto top = placed(root(), "top", {0, 0, 100, 100});
+    UIWidgetPtr bottom = top;
+    for (int level = 1; level < 100'000; ++level) {
+        auto next = std::make_shared<UIWidget>();
+        bottom->addChild(next);
+        bottom = std::move(next);
+    }
+    bottom->setId("bottom");
+    bottom->setRect({10, 10, 5, 5});
+    EXPECT_EQ(idsOf({root()->recursiveGetChildByPos({12, 12}, false)}), "bottom");
+    EXPECT_EQ(idsOf({root()->recursiveGetChildByPos({50, 50}, false)}), "top");
+    EXPECT_EQ(idsOf({root()->recursiveGetChildByPos({500, 500}, false)}), "-");
+}
+
 TEST_F(WidgetQueries, PhantomsLetThePointThroughButNotTheirDescendants)
 {
     const auto parent = placed(root(), "p", {0, 0, 100, 100});

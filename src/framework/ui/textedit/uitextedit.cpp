@@ -14,6 +14,8 @@ UITextEdit::UITextEdit()
 
 void UITextEdit::setCursorPos(int32_t pos, bool keepColumn, bool focusCursor)
 {
+    // The change waiting for its layout followed the cursor where it stood then.
+    settleTextLayout();
     if (pos < 0) pos = textLength();
     if (pos == m_cursorPos) return;
     m_cursorPos = std::clamp(pos, 0, textLength());
@@ -41,6 +43,7 @@ std::string UITextEdit::getSelection() const
 
 void UITextEdit::moveCursorHorizontally(bool right)
 {
+    settleTextLayout();
     if (right)
         m_cursorPos = m_cursorPos >= textLength() ? 0 : m_cursorPos + 1;
     else
@@ -65,8 +68,12 @@ bool UITextEdit::insertAtCursor(const std::string& inserted)
         appendAtEnd(inserted);
         return true;
     }
-    std::string text = getText();
-    text.insert(static_cast<size_t>(std::min(m_cursorPos, textLength())), inserted);
+    // Made at its final size: inserting into a copy would allocate the copy and then a larger one.
+    const std::string_view old = getText();
+    const size_t at = static_cast<size_t>(std::min(m_cursorPos, textLength()));
+    std::string text;
+    text.reserve(old.size() + inserted.size());
+    text.append(old.substr(0, at)).append(inserted).append(old.substr(at));
     m_cursorPos += static_cast<int32_t>(inserted.size());
     setText(text);
     return true;
@@ -188,6 +195,7 @@ void UITextEdit::keepPositionsInText()
 
 void UITextEdit::setTextVirtualOffset(const Point& offset)
 {
+    settleTextLayout();
     m_textVirtualOffset = offset;
     updateLayout(false);
 }
@@ -200,6 +208,8 @@ void UITextEdit::updateText()
     }
     keepPositionsInText();
     blinkCursor();
+    if (defersLayout()) return deferLayout();
+    m_layoutDue = false;
     updateDisplayedText();
     updateLayout(true);
 }

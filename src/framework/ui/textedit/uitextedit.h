@@ -100,15 +100,37 @@ public:
     const Color& getSelectionBackgroundColor() const { return m_selectionBackgroundColor; }
     const std::string& getPlaceholder() const { return m_placeholder; }
     const Color& getPlaceholderColor() const { return m_placeholderColor; }
-    const Point& getTextVirtualOffset() const { return m_textVirtualOffset; }
-    const Size& getTextVirtualSize() const { return m_textVirtualSize; }
-    const Size& getTextTotalSize() const { return m_textTotalSize; }
-    const std::string& getDisplayedText() const { return m_displayedText; }
+    // These four show the text as it is now: a change still waiting for its layout is laid out first.
+    const Point& getTextVirtualOffset()
+    {
+        settleTextLayout();
+        return m_textVirtualOffset;
+    }
+    const Size& getTextVirtualSize()
+    {
+        settleTextLayout();
+        return m_textVirtualSize;
+    }
+    const Size& getTextTotalSize()
+    {
+        settleTextLayout();
+        return m_textTotalSize;
+    }
+    const std::string& getDisplayedText()
+    {
+        settleTextLayout();
+        return m_displayedText;
+    }
     int64_t getCursorTicks() const { return m_cursorTicks; }
 
     // ---- display (uitexteditdisplay.cpp, uitexteditlayout.cpp, uitexteditpointing.cpp) ----
     // The shown text (masked, wrapped) and the index maps.
-    void updateDisplayedText();
+    void updateDisplayedText() { makeDisplayedText(displayShape()); }
+    // A change of text is displayed and laid out once, when the edit is next drawn, pointed at or asked for
+    // what it shows, or at the end of the dispatcher's poll, whichever comes first: a script that edits a
+    // large text many times in one frame pays for one layout, not one for each edit
+    // (uitexteditduelayout.cpp).
+    void settleTextLayout() override;
     // Places every displayed character in the draw area; `focusCursor` scrolls to the cursor when auto
     // scroll is on. The text area's event fires when its offset or sizes changed, unless suppressed.
     void updateLayout(bool focusCursor, bool suppressAreaEvent = false);
@@ -117,7 +139,7 @@ public:
     // To the same column of the line above or below; the column sticks over repeated moves.
     void moveCursorVertically(bool up);
     // The text position under a screen point: 0 above the text, its length below it.
-    int32_t getTextPos(const Point& point) const;
+    int32_t getTextPos(const Point& point);
     // Selects the run of whitespace, word or other characters around `pos` as a double click does.
     void selectRunAt(int32_t pos, bool extend);
 
@@ -152,6 +174,21 @@ private:
     int32_t textLength() const { return static_cast<int32_t>(getText().size()); }
     // After the text shrank, the cursor and the selection point at most to its end.
     void keepPositionsInText();
+    // How the displayed text is made from the text: wrapped or not, to which width, with which word breaking.
+    struct DisplayShape
+    {
+        bool wraps = false;
+        int width = -1;
+        TextWrapOptions wrapWith;
+    };
+    DisplayShape displayShape() const;
+    void makeDisplayedText(const DisplayShape& shape);
+    // Whether a text change may wait for settleTextLayout: not in an edit that sizes itself to its text or
+    // takes span markups out of it, whose size and text a script reads at once after the change.
+    bool defersLayout() const;
+    // Marks the displayed text and the layout as due, made as the edit's shape is now, and asks the
+    // dispatcher to settle them at the end of its poll.
+    void deferLayout();
     // The text with `inserted` at the cursor, when the length limit and the valid characters allow it.
     bool insertAtCursor(const std::string& inserted);
     // Whether `added`, typed at the end of the text, can be stored and laid out for what it adds alone: the
@@ -181,7 +218,8 @@ private:
     // The last text position whose displayed position is not beyond `displayPos`.
     int32_t lastTextPosWithin(int32_t displayPos) const;
     // Wrapped by the font to the padding rect's width less the text offset, with the widget's word breaking.
-    std::string wrapToWidth(std::string_view text) const;
+    std::string wrapToWidth(std::string_view text) const { return wrapToWidth(text, wrapWidth(), getWordBreak()); }
+    std::string wrapToWidth(std::string_view text, int width, const TextWrapOptions& options) const;
     int wrapWidth() const { return getPaddingRect().width() - getTextOffset().x; }
     // The widget's colour runs in displayed positions.
     void updateDrawnColorRuns();
@@ -273,4 +311,8 @@ private:
     // The width and the word breaking the displayed text was wrapped with; a width of -1 when it was not.
     int m_wrappedWidth = -1;
     TextWrapOptions m_wrappedWith;
+    // A text change whose displayed text and layout wait for settleTextLayout, and the shape the displayed
+    // text takes then: the one it had at the change, as geometry changes alone do not wrap the text again.
+    bool m_layoutDue = false;
+    DisplayShape m_dueShape;
 };

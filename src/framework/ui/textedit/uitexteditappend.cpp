@@ -26,7 +26,7 @@ bool isPrintable(char c)
 bool UITextEdit::appendsInPlace(std::string_view added) const
 {
     const BitmapFontPtr& font = getTextFont();
-    if (m_cursorPos < textLength() || added.find('\0') != std::string_view::npos) return false;
+    if (m_layoutDue || m_cursorPos < textLength() || added.find('\0') != std::string_view::npos) return false;
     // The drawn text and its glyph places are those of the displayed text, laid out as they would be now.
     if (!font || !getRect().isValid() || m_laidOut.font != font.get() || m_laidOut.align != getTextAlign() ||
         getDrawText().size() != m_displayedText.size())

@@ -23,19 +23,25 @@ int byteClass(unsigned char c)
 }
 } // namespace
 
-void UITextEdit::updateDisplayedText()
+UITextEdit::DisplayShape UITextEdit::displayShape() const
+{
+    if (!isTextWrap() || !getRect().isValid() || !getTextFont()) return {};
+    return {true, wrapWidth(), getWordBreak()};
+}
+
+void UITextEdit::makeDisplayedText(const DisplayShape& shape)
 {
     const std::string& text = getText();
     std::string masked;
     if (isTextHidden()) masked.assign(text.size(), '*');
     const std::string& shown = isTextHidden() ? masked : text;
-    const bool wraps = isTextWrap() && getRect().isValid() && getTextFont();
+    const bool wraps = shape.wraps && getTextFont();
     if (wraps)
-        m_displayedText = wrapToWidth(shown);
+        m_displayedText = wrapToWidth(shown, shape.width, shape.wrapWith);
     else
         m_displayedText = shown;
-    m_wrappedWidth = wraps ? wrapWidth() : -1;
-    if (wraps) m_wrappedWith = getWordBreak();
+    m_wrappedWidth = wraps ? shape.width : -1;
+    if (wraps) m_wrappedWith = shape.wrapWith;
     m_laidOut = {};
     if (!wraps || m_displayedText == shown) {
         // Every position is its own, which the conversions take empty maps for: a script appending to a text
@@ -72,9 +78,9 @@ void UITextEdit::wrapText()
     setText(wrapToWidth(getText()));
 }
 
-std::string UITextEdit::wrapToWidth(std::string_view text) const
+std::string UITextEdit::wrapToWidth(std::string_view text, int width, const TextWrapOptions& options) const
 {
-    return getTextFont()->wrapText(text, wrapWidth(), getWordBreak());
+    return getTextFont()->wrapText(text, width, options);
 }
 
 int32_t UITextEdit::toDisplayPos(int32_t textPos) const

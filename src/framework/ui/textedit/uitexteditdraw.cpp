@@ -35,6 +35,7 @@ void UITextEdit::drawSelf(DrawPoolType pane)
 
     const BitmapFontPtr& font = getTextFont();
     if (!font || !font->getTexture()) return;
+    settleTextLayout();
     const bool glyphsChanged = hasEditFlag(GlyphsChanged);
     setEditFlag(GlyphsChanged, false);
     if (const AtlasRegion* region = font->getAtlasRegion(); region != m_fontAtlasRegion) {

@@ -18,6 +18,8 @@ bool UITextEdit::onKeyText(const std::string& keyText)
 bool UITextEdit::onKeyPress(Fw::Key keyCode, int32_t keyboardModifiers, int32_t autoRepeatTicks)
 {
     if (UIWidget::onKeyPress(keyCode, keyboardModifiers, autoRepeatTicks)) return true;
+    // Home and End look for the cursor's line in the displayed text.
+    settleTextLayout();
     // A row applies only to its exact modifiers, so that Ctrl+Shift+Left, say, reaches the ancestors.
     switch (keyboardModifiers) {
     case Fw::KeyboardNoModifier:

@@ -16,6 +16,7 @@ bool isPrintable(char c)
 
 void UITextEdit::updateLayout(bool focusCursor, bool suppressAreaEvent)
 {
+    settleTextLayout();
     layOut(focusCursor, suppressAreaEvent, 0);
 }
 

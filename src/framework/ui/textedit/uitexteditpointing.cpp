@@ -19,8 +19,9 @@ size_t lineAtHeight(const std::vector<TextLine>& lines, int y)
 }
 } // namespace
 
-int32_t UITextEdit::getTextPos(const Point& point) const
+int32_t UITextEdit::getTextPos(const Point& point)
 {
+    settleTextLayout();
     if (m_displayedText.empty() || !getTextFont()) return 0;
     const std::vector<TextLine> lines = hitTestLines();
     if (point.y < lines.front().top) return 0;
@@ -45,6 +46,7 @@ int32_t UITextEdit::getTextPos(const Point& point) const
 
 void UITextEdit::moveCursorVertically(bool up)
 {
+    settleTextLayout();
     // The cursor shows at once after the move, as after any other.
     blinkCursor();
     if (!getTextFont()) return;
