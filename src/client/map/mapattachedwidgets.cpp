@@ -22,14 +22,13 @@ Position ownerPosition(AttachableObject& owner)
 
 // Where a creature's widget stands inside its square: the creature's walk and jump, its elevation and, unless
 // the server places creatures itself, its type's displacement.
-Point creatureShift(Creature& creature, float scale)
+Point creatureShift(Creature& creature, float scale, bool serverDisplacement)
 {
     const float elevation = creature.getDrawElevation();
     const Point& walk = creature.getWalkOffset();
     const PointF& jump = creature.getJumpOffset();
     Point displacement;
-    if (!g_game.getFeature(Mwk::GameSignedDisplacement))
-        displacement = {creature.getDisplacementX(), creature.getDisplacementY()};
+    if (!serverDisplacement) displacement = {creature.getDisplacementX(), creature.getDisplacementY()};
     const int x = static_cast<int>((static_cast<float>(walk.x) - elevation + 16 - displacement.x) * scale) -
                   static_cast<int>(std::round(jump.x * scale));
     const int y = static_cast<int>((static_cast<float>(walk.y) - elevation - 2 - displacement.y) * scale) -
@@ -73,6 +72,7 @@ void Map::updateAttachedWidgets(const MapViewPtr& view)
     const int tileSize = view->getTileSize();
     const Point& centre = view->getVirtualCenterOffset();
     const float hudScale = g_app.getHUDScale();
+    const bool serverDisplacement = g_game.getFeature(Mwk::GameSignedDisplacement);
 
     for (const auto& [widget, weakOwner] : m_attachedObjectWidgets) {
         if (widget->isDestroyed() || widget->isHidden()) continue;
@@ -85,7 +85,7 @@ void Map::updateAttachedWidgets(const MapViewPtr& view)
         int x = (centre.x + position.x - camera.x + floorShift) * tileSize - state.sourceOrigin.x;
         int y = (centre.y + position.y - camera.y + floorShift) * tileSize - state.sourceOrigin.y;
         if (owner->isThing() && static_cast<Thing&>(*owner).isCreature()) {
-            const Point shift = creatureShift(static_cast<Creature&>(*owner), poolScale);
+            const Point shift = creatureShift(static_cast<Creature&>(*owner), poolScale, serverDisplacement);
             x += shift.x;
             y += shift.y;
         }

@@ -138,7 +138,9 @@ TEST_F(MapViewFramebuffer, TheSourceIsClippedToTheFramebuffer)
         view->updateRect(kScreen);
         const MapViewDrawingState& state = view->getDrawingState();
         EXPECT_EQ(state.framebufferSource.isValid(), c.valid);
-        if (c.valid) EXPECT_EQ(state.framebufferSource, c.source);
+        if (c.valid) {
+            EXPECT_EQ(state.framebufferSource, c.source);
+        }
         EXPECT_FLOAT_EQ(state.scaleX, c.scaleX);
     }
 }
