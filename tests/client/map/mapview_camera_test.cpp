@@ -239,3 +239,21 @@ TEST_F(MapViewFloors, FloorsFadeOnlyInTheFadingMode)
     EXPECT_EQ(view->getFadeLevel(5), 1.0f) << "no fading time";
     EXPECT_EQ(view->getFadeLevel(200), 1.0f) << "no such floor";
 }
+
+TEST_F(MapViewCamera, CleaningTheHighlightedSquareReleasesTheHighlight)
+{
+    const auto view = makeView();
+    const TilePtr highlighted = g_map.getOrCreateTile(kStart);
+    highlighted->select();
+    view->setHighlightTile(highlighted);
+
+    view->onTileUpdate(kStart.translated(1, 0), nullptr, TileOperation::Cleaned);
+    EXPECT_EQ(view->getHighlightTile(), highlighted) << "another square";
+    view->onTileUpdate(kStart, nullptr, TileOperation::Removed);
+    EXPECT_EQ(view->getHighlightTile(), highlighted) << "a removal is no clean";
+
+    view->onTileUpdate(kStart, nullptr, TileOperation::Cleaned);
+    EXPECT_FALSE(view->getHighlightTile());
+    EXPECT_FALSE(highlighted->isSelected());
+    EXPECT_TRUE(view->isUpdateVisibleTilesPending());
+}
