@@ -1,8 +1,8 @@
 #include "client/game-objects/attachableobject.h"
 
-#include "client/game-objects/attachableobjectwidgettable.h"
 #include "client/game-objects/attachedeffect.h"
 #include "client/game-objects/client.h"
+#include "client/map/map.h"
 #include "client/widgets/uimap.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
@@ -194,14 +194,14 @@ void AttachableObject::drawAttachedParticlesEffect(const Point& dest)
 void AttachableObject::attachWidget(const UIWidgetPtr& widget)
 {
     if (!widget || hasAttachedWidget(widget)) return;
-    if (g_attachedWidgets.isAttached(widget)) {
+    if (g_map.isWidgetAttached(widget)) {
         g_logger.error("Failed to attach widget {}, this widget is already attached to map.", widget->getId());
         return;
     }
     widget->setDraggable(false);
     widget->setParent(g_client.getMapWidget());
     data().attachedWidgets.push_back(widget);
-    g_attachedWidgets.add(widget);
+    g_map.addAttachedWidgetToObject(widget, static_self_cast<AttachableObject>());
     widget->callLuaField("onAttached", attachedObjectToLuaObject());
     // Weak both ways: the widget must not keep its owner alive, nor itself.
     widget->addOnDestroyCallback(kDestroyCallback, [owner = std::weak_ptr(static_self_cast<AttachableObject>()),
@@ -216,7 +216,7 @@ void AttachableObject::releaseWidget(const UIWidgetPtr& widget, bool eventFirst,
 {
     widget->removeOnDestroyCallback(kDestroyCallback);
     if (eventFirst && callEvent) widget->callLuaField("onDetached", attachedObjectToLuaObject());
-    g_attachedWidgets.remove(widget);
+    g_map.removeAttachedWidgetFromObject(widget);
     if (!eventFirst && callEvent) widget->callLuaField("onDetached", attachedObjectToLuaObject());
 }
 

@@ -1,12 +1,12 @@
 #include "client/game-objects/creature.h"
 
-#include "client/game-objects/attachableobjectwidgettable.h"
 #include "client/game-objects/attachedeffect.h"
 #include "client/game-objects/paperdoll.h"
 #include "client/game-objects/statictext.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/game/luavaluecasts_game.h"
+#include "client/map/map.h"
 #include "client/map/tile.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/eventdispatcher.h"
@@ -75,8 +75,9 @@ Creature::Creature()
 
 Creature::~Creature()
 {
-    // No shared pointer holds the creature any more, so the widget table is told directly.
-    if (m_widgetInformation && !m_widgetInformation->isDestroyed()) g_attachedWidgets.remove(m_widgetInformation);
+    // No shared pointer holds the creature any more, so the map's table is told directly.
+    if (m_widgetInformation && !m_widgetInformation->isDestroyed())
+        g_map.removeAttachedWidgetFromObject(m_widgetInformation);
     g_stats.removeCreature();
 }
 
@@ -327,11 +328,12 @@ std::string Creature::getText() const
 void Creature::setWidgetInformation(const UIWidgetPtr& widget)
 {
     if (widget == m_widgetInformation) return;
-    if (m_widgetInformation && !m_widgetInformation->isDestroyed()) g_attachedWidgets.remove(m_widgetInformation);
+    if (m_widgetInformation && !m_widgetInformation->isDestroyed())
+        g_map.removeAttachedWidgetFromObject(m_widgetInformation);
     m_widgetInformation = widget;
     if (!widget) return;
     widget->setDraggable(false);
-    g_attachedWidgets.add(widget);
+    g_map.addAttachedWidgetToObject(widget, asCreature());
 }
 
 bool Creature::canShoot(int distance)

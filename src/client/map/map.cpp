@@ -1,11 +1,11 @@
 #include "client/map/map.h"
 
-#include "client/game-objects/attachableobjectwidgettable.h"
 #include "client/game-objects/creature.h"
 #include "client/game/gameconfig.h"
 #include "client/map/tile.h"
 #include "framework/graphics/painter.h"
 #include "framework/luaengine/luainterface.h"
+#include "framework/ui/uiwidget.h"
 
 #include <algorithm>
 #include <utility>
@@ -123,11 +123,19 @@ void Map::cleanDynamicThings()
     creatures.reserve(m_knownCreatures.size());
     for (const auto& [id, creature] : m_knownCreatures)
         creatures.push_back(creature);
-    for (const CreaturePtr& creature : creatures)
+    for (const CreaturePtr& creature : creatures) {
+        creature->setWidgetInformation(nullptr);
         removeThing(creature);
+    }
     m_knownCreatures.clear();
 
-    g_attachedWidgets.destroyAll();
+    // Destroying a widget detaches it, which changes the table.
+    std::vector<UIWidgetPtr> widgets;
+    widgets.reserve(m_attachedObjectWidgets.size());
+    for (const auto& [widget, owner] : m_attachedObjectWidgets)
+        widgets.push_back(widget);
+    for (const UIWidgetPtr& widget : widgets)
+        if (!widget->isDestroyed()) widget->destroy();
 
     dropTiles();
     cleanTexts();

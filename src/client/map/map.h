@@ -18,11 +18,17 @@
 #include <vector>
 
 class AnimatedText;
+class AttachableObject;
 struct AwareWindow;
 class StaticText;
 class Creature;
 class Item;
 class Missile;
+class MapView;
+class UIWidget;
+using AttachableObjectPtr = std::shared_ptr<AttachableObject>;
+using MapViewPtr = std::shared_ptr<MapView>;
+using UIWidgetPtr = std::shared_ptr<UIWidget>;
 using AnimatedTextPtr = std::shared_ptr<AnimatedText>;
 using StaticTextPtr = std::shared_ptr<StaticText>;
 using MissilePtr = std::shared_ptr<Missile>;
@@ -93,6 +99,14 @@ public:
     // The painter draws everything at this opacity until the ghost mode ends.
     void beginGhostMode(float opacity);
     void endGhostMode();
+
+    // The interface widgets hung on map objects, each on one object only (the first that took it).
+    void addAttachedWidgetToObject(const UIWidgetPtr& widget, const AttachableObjectPtr& object);
+    bool isWidgetAttached(const UIWidgetPtr& widget) const { return m_attachedObjectWidgets.contains(widget); }
+    // Forgets the widget and destroys it unless it already is; false when it was not attached.
+    bool removeAttachedWidgetFromObject(const UIWidgetPtr& widget);
+    // Once per frame for each view: every shown attached widget goes to its owner's place on the screen.
+    void updateAttachedWidgets(const MapViewPtr& view);
 
     // Queued on the text dispatcher while the application draws texts (and, for animated ones, animated texts):
     // a text that merges into one standing on the square adds nothing.
@@ -171,6 +185,8 @@ private:
     std::vector<MapFloor> m_floors;
     std::vector<MapObserverPtr> m_mapViews;
     absl::flat_hash_map<uint32_t, CreaturePtr> m_knownCreatures;
+    // The owner is a back link: a widget must not keep a creature the map forgot alive, nor show it.
+    absl::flat_hash_map<UIWidgetPtr, std::weak_ptr<AttachableObject>> m_attachedObjectWidgets;
     uint16_t m_width{0};
     uint16_t m_height{0};
     Light m_light;

@@ -1,8 +1,8 @@
-#include "client/game-objects/attachableobjectwidgettable.h"
 #include "client/game-objects/attachedeffect.h"
 #include "client/game-objects/attachedeffectmanager.h"
 #include "client/game-objects/npc.h"
 #include "client/game/gameconfig.h"
+#include "client/map/map.h"
 #include "creaturetesting.h"
 #include "framework/ui/uiwidget.h"
 #include "support/logcapture.h"
@@ -322,17 +322,17 @@ TEST_F(CreatureModel, TheInformationWidgetHangsOnTheMapUntilAnotherReplacesIt)
     creature->setWidgetInformation(first);
     EXPECT_EQ(creature->getWidgetInformation(), first);
     EXPECT_FALSE(first->isDraggable());
-    EXPECT_TRUE(g_attachedWidgets.isAttached(first));
+    EXPECT_TRUE(g_map.isWidgetAttached(first));
     EXPECT_FALSE(first->isDestroyed()) << "the same widget again changes nothing";
 
     creature->setWidgetInformation(second);
     EXPECT_TRUE(first->isDestroyed());
-    EXPECT_FALSE(g_attachedWidgets.isAttached(first));
-    EXPECT_TRUE(g_attachedWidgets.isAttached(second));
+    EXPECT_FALSE(g_map.isWidgetAttached(first));
+    EXPECT_TRUE(g_map.isWidgetAttached(second));
 
     creature.reset();
     EXPECT_TRUE(second->isDestroyed()) << "the creature's end releases it";
-    EXPECT_FALSE(g_attachedWidgets.isAttached(second));
+    EXPECT_FALSE(g_map.isWidgetAttached(second));
 }
 
 } // namespace
