@@ -5,11 +5,25 @@
 #include "support/gamepeer.h"
 #include "support/pollnetwork.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+// Each message as spaced hex ("64 03 03 08 00"), messages apart by " | ".
+inline std::string hexOf(const std::vector<std::string>& messages)
+{
+    std::string out;
+    for (const std::string& message : messages) {
+        if (!out.empty()) out += " | ";
+        for (size_t i = 0; i < message.size(); ++i)
+            out += fmt::format("{}{:02x}", i == 0 ? "" : " ", static_cast<uint8_t>(message[i]));
+    }
+    return out;
+}
 
 // A game protocol connected to a silent peer that keeps each message it is handed, before any framing, as
 // the bytes of its opcode and fields. It sends no login packet and reports no error: the tests drive it.

@@ -14,18 +14,6 @@
 
 namespace {
 
-// The bytes of every message the call sent, each as spaced hex ("64 03 03 08 00").
-std::string hexOf(const std::vector<std::string>& messages)
-{
-    std::string out;
-    for (const std::string& message : messages) {
-        if (!out.empty()) out += " | ";
-        for (size_t i = 0; i < message.size(); ++i)
-            out += fmt::format("{}{:02x}", i == 0 ? "" : " ", static_cast<uint8_t>(message[i]));
-    }
-    return out;
-}
-
 struct SendCase
 {
     const char* what;
