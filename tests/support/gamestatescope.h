@@ -125,9 +125,9 @@ private:
     };
     static ActionState actionState()
     {
-        return {g_game.m_protocolGame,    g_game.m_localPlayer, g_game.m_attackingCreature, g_game.m_followingCreature,
-                g_game.m_dead,            g_game.m_actionSequence, g_game.m_fightMode,      g_game.m_chaseMode,
-                g_game.m_pvpMode,         g_game.m_safeFight,   g_game.m_stepTimingArmed,   g_game.m_nextTalkAim,
+        return {g_game.m_protocolGame, g_game.m_localPlayer,    g_game.m_attackingCreature, g_game.m_followingCreature,
+                g_game.m_dead,         g_game.m_actionSequence, g_game.m_fightMode,         g_game.m_chaseMode,
+                g_game.m_pvpMode,      g_game.m_safeFight,      g_game.m_stepTimingArmed,   g_game.m_nextTalkAim,
                 g_game.m_vips};
     }
     static void restoreActionState(const ActionState& state)

@@ -6,7 +6,6 @@
 #include "support/pollnetwork.h"
 
 #include <fmt/format.h>
-
 #include <memory>
 #include <string>
 #include <system_error>

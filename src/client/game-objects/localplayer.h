@@ -135,7 +135,6 @@ public:
     size_t getPreWalkQueueSize() const override { return m_preWalks.size(); }
 
 protected:
-
     std::deque<Position> m_preWalks;
     bool m_serverWalking{false};
     bool m_pending{false};

@@ -16,15 +16,24 @@ constexpr size_t kMaxAutoWalkSteps = 127;
 void sendStep(ProtocolGame& protocol, uint8_t direction)
 {
     switch (direction) {
-    case Mwk::North: return protocol.sendWalkNorth();
-    case Mwk::East: return protocol.sendWalkEast();
-    case Mwk::South: return protocol.sendWalkSouth();
-    case Mwk::West: return protocol.sendWalkWest();
-    case Mwk::NorthEast: return protocol.sendWalkNorthEast();
-    case Mwk::SouthEast: return protocol.sendWalkSouthEast();
-    case Mwk::SouthWest: return protocol.sendWalkSouthWest();
-    case Mwk::NorthWest: return protocol.sendWalkNorthWest();
-    default: return;
+    case Mwk::North:
+        return protocol.sendWalkNorth();
+    case Mwk::East:
+        return protocol.sendWalkEast();
+    case Mwk::South:
+        return protocol.sendWalkSouth();
+    case Mwk::West:
+        return protocol.sendWalkWest();
+    case Mwk::NorthEast:
+        return protocol.sendWalkNorthEast();
+    case Mwk::SouthEast:
+        return protocol.sendWalkSouthEast();
+    case Mwk::SouthWest:
+        return protocol.sendWalkSouthWest();
+    case Mwk::NorthWest:
+        return protocol.sendWalkNorthWest();
+    default:
+        return;
     }
 }
 
@@ -32,11 +41,16 @@ void sendStep(ProtocolGame& protocol, uint8_t direction)
 void sendTurn(ProtocolGame& protocol, uint8_t direction)
 {
     switch (direction) {
-    case Mwk::North: return protocol.sendTurnNorth();
-    case Mwk::East: return protocol.sendTurnEast();
-    case Mwk::South: return protocol.sendTurnSouth();
-    case Mwk::West: return protocol.sendTurnWest();
-    default: return;
+    case Mwk::North:
+        return protocol.sendTurnNorth();
+    case Mwk::East:
+        return protocol.sendTurnEast();
+    case Mwk::South:
+        return protocol.sendTurnSouth();
+    case Mwk::West:
+        return protocol.sendTurnWest();
+    default:
+        return;
     }
 }
 

@@ -32,7 +32,10 @@ uint16_t thingId(Thing& thing)
     return thing.isCreature() ? kCreatureThingId : static_cast<uint16_t>(thing.getId());
 }
 
-uint8_t stackPosOf(Thing& thing) { return static_cast<uint8_t>(thing.getStackPos()); }
+uint8_t stackPosOf(Thing& thing)
+{
+    return static_cast<uint8_t>(thing.getStackPos());
+}
 
 // A use on a creature names it; any other target is named by place, id and stack position.
 void sendUseWith(ProtocolGame& protocol, const Position& from, uint16_t itemId, uint8_t stackPos, Thing& toThing)

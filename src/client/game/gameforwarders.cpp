@@ -205,7 +205,8 @@ void Game::requestOutfit()
 
 void Game::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t count, const std::vector<uint16_t>& itemIds)
 {
-    if (ProtocolGame* const protocol = actionProtocol()) protocol->requestQuickLootBlackWhiteList(filter, count, itemIds);
+    if (ProtocolGame* const protocol = actionProtocol())
+        protocol->requestQuickLootBlackWhiteList(filter, count, itemIds);
 }
 
 void Game::seekInContainer(uint8_t containerId, uint16_t index)

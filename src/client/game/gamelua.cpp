@@ -131,7 +131,8 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "stashStowItem", &Game::stashStowItem, &g_game);
     g_lua.bindSingletonMember("g_game", "setNextTalkAim", &Game::setNextTalkAim, &g_game);
     g_lua.bindSingletonMember("g_game", "sendQuickLoot", &Game::sendQuickLoot, &g_game);
-    g_lua.bindSingletonMember("g_game", "requestQuickLootBlackWhiteList", &Game::requestQuickLootBlackWhiteList, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestQuickLootBlackWhiteList", &Game::requestQuickLootBlackWhiteList,
+                              &g_game);
     g_lua.bindSingletonMember("g_game", "openContainerQuickLoot", &Game::openContainerQuickLoot, &g_game);
     g_lua.bindSingletonMember("g_game", "sendGmTeleport", &Game::sendGmTeleport, &g_game);
     g_lua.bindSingletonMember("g_game", "inspectionNormalObject", &Game::inspectionNormalObject, &g_game);

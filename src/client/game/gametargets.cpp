@@ -24,8 +24,14 @@ bool isPresent(const std::shared_ptr<Creature>& creature)
 
 } // namespace
 
-bool Game::isAttacking() const { return isPresent(m_attackingCreature); }
-bool Game::isFollowing() const { return isPresent(m_followingCreature); }
+bool Game::isAttacking() const
+{
+    return isPresent(m_attackingCreature);
+}
+bool Game::isFollowing() const
+{
+    return isPresent(m_followingCreature);
+}
 
 void Game::setAttackingCreature(std::shared_ptr<Creature> creature)
 {

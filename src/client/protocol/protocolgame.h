@@ -78,8 +78,7 @@ public:
                          const std::string& fourth);
 
     // Things, containers, stash, quick loot and combat (protocolgamesenditems.cpp):
-    void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos,
-                         uint8_t action);
+    void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
     void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
     void sendEquipItemWithCountOrSubType(uint16_t itemId, uint16_t countOrSubType);
     void sendEquipItemWithTier(uint16_t itemId, uint8_t tier);

@@ -137,8 +137,7 @@ void ProtocolGame::sendUseItemWith(const Position& fromPosition, uint16_t itemId
     sendMessage(message);
 }
 
-void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPos,
-                                     uint32_t creatureId)
+void ProtocolGame::sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPos, uint32_t creatureId)
 {
     const auto message = thingMessage(kUseOnCreature, position, itemId, stackPos);
     message->addU32(creatureId);
@@ -150,9 +149,15 @@ void ProtocolGame::sendRotateItem(const Position& position, uint16_t thingId, ui
     sendMessage(thingMessage(kRotateItem, position, thingId, stackPos));
 }
 
-void ProtocolGame::sendClose(uint8_t containerId) { sendMessage(byteMessage(kCloseContainer, containerId)); }
+void ProtocolGame::sendClose(uint8_t containerId)
+{
+    sendMessage(byteMessage(kCloseContainer, containerId));
+}
 
-void ProtocolGame::sendUpContainer(uint8_t containerId) { sendMessage(byteMessage(kUpContainer, containerId)); }
+void ProtocolGame::sendUpContainer(uint8_t containerId)
+{
+    sendMessage(byteMessage(kUpContainer, containerId));
+}
 
 void ProtocolGame::sendOnWrapItem(const Position& position, uint16_t thingId, uint8_t stackPos)
 {
@@ -216,7 +221,8 @@ void ProtocolGame::requestQuickLootBlackWhiteList(uint8_t filter, uint16_t count
     const auto message = newGameMessage(kQuickLootList);
     message->addU8(filter);
     message->addU16(count);
-    for (const uint16_t itemId : itemIds) message->addU16(itemId);
+    for (const uint16_t itemId : itemIds)
+        message->addU16(itemId);
     sendMessage(message);
 }
 
@@ -230,7 +236,10 @@ void ProtocolGame::sendFollow(uint32_t creatureId, uint32_t sequence)
     sendMessage(targetMessage(kFollow, creatureId, sequence));
 }
 
-void ProtocolGame::sendCancelAttackAndFollow() { sendMessage(newGameMessage(kCancelAttackAndFollow)); }
+void ProtocolGame::sendCancelAttackAndFollow()
+{
+    sendMessage(newGameMessage(kCancelAttackAndFollow));
+}
 
 void ProtocolGame::sendRefreshContainer(uint8_t containerId)
 {
@@ -277,7 +286,10 @@ void ProtocolGame::sendInspectPlayer(uint8_t type, uint32_t id)
     sendMessage(message);
 }
 
-void ProtocolGame::sendInspectCharacter(uint32_t id, uint8_t type) { sendInspectPlayer(type, id); }
+void ProtocolGame::sendInspectCharacter(uint32_t id, uint8_t type)
+{
+    sendInspectPlayer(type, id);
+}
 
 void ProtocolGame::sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t index)
 {

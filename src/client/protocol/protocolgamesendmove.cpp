@@ -93,23 +93,63 @@ void ProtocolGame::sendAutoWalk(std::span<const uint8_t> directions)
 {
     const auto message = newGameMessage(kAutoWalk);
     message->addU8(static_cast<uint8_t>(directions.size()));
-    for (const uint8_t direction : directions) message->addU8(wireDirection(direction));
+    for (const uint8_t direction : directions)
+        message->addU8(wireDirection(direction));
     sendMessage(message);
 }
 
-void ProtocolGame::sendWalkNorth() { sendMessage(newGameMessage(kWalkNorth)); }
-void ProtocolGame::sendWalkEast() { sendMessage(newGameMessage(kWalkEast)); }
-void ProtocolGame::sendWalkSouth() { sendMessage(newGameMessage(kWalkSouth)); }
-void ProtocolGame::sendWalkWest() { sendMessage(newGameMessage(kWalkWest)); }
-void ProtocolGame::sendStop() { sendMessage(newGameMessage(kStop)); }
-void ProtocolGame::sendWalkNorthEast() { sendMessage(newGameMessage(kWalkNorthEast)); }
-void ProtocolGame::sendWalkSouthEast() { sendMessage(newGameMessage(kWalkSouthEast)); }
-void ProtocolGame::sendWalkSouthWest() { sendMessage(newGameMessage(kWalkSouthWest)); }
-void ProtocolGame::sendWalkNorthWest() { sendMessage(newGameMessage(kWalkNorthWest)); }
-void ProtocolGame::sendTurnNorth() { sendMessage(newGameMessage(kTurnNorth)); }
-void ProtocolGame::sendTurnEast() { sendMessage(newGameMessage(kTurnEast)); }
-void ProtocolGame::sendTurnSouth() { sendMessage(newGameMessage(kTurnSouth)); }
-void ProtocolGame::sendTurnWest() { sendMessage(newGameMessage(kTurnWest)); }
+void ProtocolGame::sendWalkNorth()
+{
+    sendMessage(newGameMessage(kWalkNorth));
+}
+void ProtocolGame::sendWalkEast()
+{
+    sendMessage(newGameMessage(kWalkEast));
+}
+void ProtocolGame::sendWalkSouth()
+{
+    sendMessage(newGameMessage(kWalkSouth));
+}
+void ProtocolGame::sendWalkWest()
+{
+    sendMessage(newGameMessage(kWalkWest));
+}
+void ProtocolGame::sendStop()
+{
+    sendMessage(newGameMessage(kStop));
+}
+void ProtocolGame::sendWalkNorthEast()
+{
+    sendMessage(newGameMessage(kWalkNorthEast));
+}
+void ProtocolGame::sendWalkSouthEast()
+{
+    sendMessage(newGameMessage(kWalkSouthEast));
+}
+void ProtocolGame::sendWalkSouthWest()
+{
+    sendMessage(newGameMessage(kWalkSouthWest));
+}
+void ProtocolGame::sendWalkNorthWest()
+{
+    sendMessage(newGameMessage(kWalkNorthWest));
+}
+void ProtocolGame::sendTurnNorth()
+{
+    sendMessage(newGameMessage(kTurnNorth));
+}
+void ProtocolGame::sendTurnEast()
+{
+    sendMessage(newGameMessage(kTurnEast));
+}
+void ProtocolGame::sendTurnSouth()
+{
+    sendMessage(newGameMessage(kTurnSouth));
+}
+void ProtocolGame::sendTurnWest()
+{
+    sendMessage(newGameMessage(kTurnWest));
+}
 
 void ProtocolGame::sendGmTeleport(const Position& position)
 {
@@ -118,7 +158,10 @@ void ProtocolGame::sendGmTeleport(const Position& position)
     sendMessage(message);
 }
 
-void ProtocolGame::sendRequestOutfit() { sendMessage(newGameMessage(kRequestOutfit)); }
+void ProtocolGame::sendRequestOutfit()
+{
+    sendMessage(newGameMessage(kRequestOutfit));
+}
 
 void ProtocolGame::sendChangeOutfit(const Outfit& outfit)
 {
@@ -151,6 +194,7 @@ void ProtocolGame::sendDebugReport(const std::string& first, const std::string& 
                                    const std::string& fourth)
 {
     const auto message = newGameMessage(kDebugReport);
-    for (const std::string* text : {&first, &second, &third, &fourth}) message->addString(*text);
+    for (const std::string* text : {&first, &second, &third, &fourth})
+        message->addString(*text);
     sendMessage(message);
 }

@@ -38,8 +38,14 @@ constexpr uint8_t kAnswerModalDialog = 0xF9;
 constexpr size_t kMaxTalkLength = 255;
 
 // The client modes whose speech names a receiver (private messages) or a channel.
-bool isReceiverMode(uint8_t mode) { return mode == 5 || mode == 15 || mode == 48; }
-bool isChannelMode(uint8_t mode) { return mode == 6 || mode == 7 || mode == 8 || mode == 13; }
+bool isReceiverMode(uint8_t mode)
+{
+    return mode == 5 || mode == 15 || mode == 48;
+}
+bool isChannelMode(uint8_t mode)
+{
+    return mode == 6 || mode == 7 || mode == 8 || mode == 13;
+}
 
 enum VipGroupAction : uint8_t
 {
@@ -114,9 +120,18 @@ void ProtocolGame::sendTalk(uint8_t mode, uint16_t channelId, const std::string&
     sendMessage(message);
 }
 
-void ProtocolGame::sendRequestChannels() { sendMessage(newGameMessage(kRequestChannels)); }
-void ProtocolGame::sendJoinChannel(uint16_t channelId) { sendMessage(channelMessage(kJoinChannel, channelId)); }
-void ProtocolGame::sendLeaveChannel(uint16_t channelId) { sendMessage(channelMessage(kLeaveChannel, channelId)); }
+void ProtocolGame::sendRequestChannels()
+{
+    sendMessage(newGameMessage(kRequestChannels));
+}
+void ProtocolGame::sendJoinChannel(uint16_t channelId)
+{
+    sendMessage(channelMessage(kJoinChannel, channelId));
+}
+void ProtocolGame::sendLeaveChannel(uint16_t channelId)
+{
+    sendMessage(channelMessage(kLeaveChannel, channelId));
+}
 
 void ProtocolGame::sendOpenPrivateChannel(const std::string& receiver)
 {
@@ -133,18 +148,36 @@ void ProtocolGame::sendCloseRuleViolation(const std::string& name)
     sendMessage(textMessage(kCloseRuleViolation, name));
 }
 
-void ProtocolGame::sendCancelRuleViolation() { sendMessage(newGameMessage(kCancelRuleViolation)); }
-void ProtocolGame::sendCloseNpcChannel() { sendMessage(newGameMessage(kCloseNpcChannel)); }
-void ProtocolGame::sendInviteToParty(uint32_t creatureId) { sendMessage(idMessage(kInviteToParty, creatureId)); }
-void ProtocolGame::sendJoinParty(uint32_t creatureId) { sendMessage(idMessage(kJoinParty, creatureId)); }
+void ProtocolGame::sendCancelRuleViolation()
+{
+    sendMessage(newGameMessage(kCancelRuleViolation));
+}
+void ProtocolGame::sendCloseNpcChannel()
+{
+    sendMessage(newGameMessage(kCloseNpcChannel));
+}
+void ProtocolGame::sendInviteToParty(uint32_t creatureId)
+{
+    sendMessage(idMessage(kInviteToParty, creatureId));
+}
+void ProtocolGame::sendJoinParty(uint32_t creatureId)
+{
+    sendMessage(idMessage(kJoinParty, creatureId));
+}
 
 void ProtocolGame::sendRevokeInvitation(uint32_t creatureId)
 {
     sendMessage(idMessage(kRevokeInvitation, creatureId));
 }
 
-void ProtocolGame::sendPassLeadership(uint32_t creatureId) { sendMessage(idMessage(kPassLeadership, creatureId)); }
-void ProtocolGame::sendLeaveParty() { sendMessage(newGameMessage(kLeaveParty)); }
+void ProtocolGame::sendPassLeadership(uint32_t creatureId)
+{
+    sendMessage(idMessage(kPassLeadership, creatureId));
+}
+void ProtocolGame::sendLeaveParty()
+{
+    sendMessage(newGameMessage(kLeaveParty));
+}
 
 void ProtocolGame::sendShareExperience(bool active)
 {
@@ -155,7 +188,10 @@ void ProtocolGame::sendShareExperience(bool active)
     sendMessage(message);
 }
 
-void ProtocolGame::sendOpenOwnChannel() { sendMessage(newGameMessage(kOpenOwnChannel)); }
+void ProtocolGame::sendOpenOwnChannel()
+{
+    sendMessage(newGameMessage(kOpenOwnChannel));
+}
 
 void ProtocolGame::sendInviteToOwnChannel(const std::string& name)
 {
@@ -167,8 +203,14 @@ void ProtocolGame::sendExcludeFromOwnChannel(const std::string& name)
     sendMessage(textMessage(kExcludeFromOwnChannel, name));
 }
 
-void ProtocolGame::sendAddVip(const std::string& name) { sendMessage(textMessage(kAddVip, name)); }
-void ProtocolGame::sendRemoveVip(uint32_t playerId) { sendMessage(idMessage(kRemoveVip, playerId)); }
+void ProtocolGame::sendAddVip(const std::string& name)
+{
+    sendMessage(textMessage(kAddVip, name));
+}
+void ProtocolGame::sendRemoveVip(uint32_t playerId)
+{
+    sendMessage(idMessage(kRemoveVip, playerId));
+}
 
 void ProtocolGame::sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
                                std::span<const uint8_t> groupIds)
@@ -179,7 +221,8 @@ void ProtocolGame::sendEditVip(uint32_t playerId, const std::string& description
     message->addU8(notifyLogin ? 1 : 0);
     if (g_game.getFeature(Mwk::GameVipGroups)) {
         message->addU8(static_cast<uint8_t>(groupIds.size()));
-        for (const uint8_t groupId : groupIds) message->addU8(groupId);
+        for (const uint8_t groupId : groupIds)
+            message->addU8(groupId);
     }
     sendMessage(message);
 }

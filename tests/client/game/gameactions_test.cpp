@@ -22,8 +22,8 @@ constexpr uint16_t kItemTypes = 200;
 constexpr uint16_t kTieredItem = 150;
 
 // g_game in a session with a connected protocol that keeps what it is given, a local player of id 1 and, in
-// Lua, two creatures on the map (`c1` of id 0x10000001 at 100, 200, 7, `c2` of id 0x10000002 beside it), an item `it` (id 100) and `tiered` (id
-// 150) that lie in container 3, slot 2, and handlers that note each game event in the trail.
+// Lua, two creatures on the map (`c1` of id 0x10000001 at 100, 200, 7, `c2` of id 0x10000002 beside it), an item `it`
+// (id 100) and `tiered` (id 150) that lie in container 3, slot 2, and handlers that note each game event in the trail.
 class GameActions : public GameScriptTest
 {
 protected:
@@ -258,7 +258,8 @@ TEST_F(GameActions, UseAsksForTheLowestFreeContainerIdEachTime)
 
 TEST_F(GameActions, WithEveryContainerIdTakenNothingIsSentUnderATakenId)
 {
-    for (int id = 0; id < 256; ++id) gameState().container(static_cast<uint8_t>(id), std::make_shared<Container>());
+    for (int id = 0; id < 256; ++id)
+        gameState().container(static_cast<uint8_t>(id), std::make_shared<Container>());
     const std::string log = capturingLog([&] {
         run("g_game.use(it)");
         EXPECT_EQ(eval("g_game.open(it)"), "-1");
@@ -414,8 +415,7 @@ TEST_F(GameActions, TheForwardersPassTheirValuesOnAndRefuseWithoutAGameAction)
         {"g_game.partyRevokeInvitation(7)", "a5 07 00 00 00"},
         {"g_game.partyShareExperience(1)", "a8 01"},
         {"g_game.reportBug('x')", "e6 03 01 00 78"},
-        {"g_game.reportRuleViolation('Bo', 1, 2, 'c', 's', 9, 1)",
-         "e7 02 00 42 6f 01 02 01 00 63 01 00 73 09 00 01"},
+        {"g_game.reportRuleViolation('Bo', 1, 2, 'c', 's', 9, 1)", "e7 02 00 42 6f 01 02 01 00 63 01 00 73 09 00 01"},
         {"g_game.requestChannels()", "97"},
         {"g_game.requestOutfit()", "d2"},
         {"g_game.requestQuickLootBlackWhiteList(1, 3, {7})", "91 01 03 00 07 00"},

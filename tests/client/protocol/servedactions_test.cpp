@@ -22,7 +22,8 @@ protected:
         SessionTest::SetUp();
         gameState().clientVersion(1098).protocolVersion(1098).features(
             {Mwk::GameAccountNames, Mwk::GameActionSequence});
-        server = std::make_unique<GameServerProcess>(GameServerProcess::Options{.profile = kProfile, .scenario = {}, .compression = {}});
+        server = std::make_unique<GameServerProcess>(
+            GameServerProcess::Options{.profile = kProfile, .scenario = {}, .compression = {}});
         g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
         run("g_game.loginWorld('demo', 'demo', 'Demo', '127.0.0.1', " + std::to_string(server->port("game")) +
             ", 'Demo', '', '', '')");
