@@ -1,13 +1,12 @@
 // The player's actions from Lua reaching the tests' own game server, as its packet log decodes them.
 #include "client/game/gamefeature.h"
 #include "framework/net/crypt.h"
+#include "servedlines.h"
 #include "sessiontesting.h"
 #include "support/gameserverprocess.h"
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 
 namespace {
 
@@ -39,25 +38,7 @@ protected:
         SessionTest::TearDown();
     }
 
-    // The next control line that starts with `prefix`, while the client's network runs; empty after the bound.
-    std::string awaitServerLine(std::string_view prefix)
-    {
-        std::string found;
-        pollNetworkUntil([&] {
-            try {
-                for (;;) {
-                    const std::string line = server->expectLine("", std::chrono::milliseconds(5));
-                    if (line.starts_with(prefix)) {
-                        found = line;
-                        return true;
-                    }
-                }
-            } catch (const std::runtime_error&) {
-                return false;
-            }
-        });
-        return found;
-    }
+    std::string awaitServerLine(std::string_view prefix) { return ::awaitServerLine(*server, prefix, serverLines); }
 
     // The packet log's entries of that direction ("in": from the client) and name, in order.
     std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const
@@ -72,6 +53,7 @@ protected:
     }
 
     std::unique_ptr<GameServerProcess> server;
+    std::string serverLines;
 };
 
 TEST_F(ServedActions, AttackFollowTurnAndTalkReachTheServer)
