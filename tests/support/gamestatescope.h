@@ -12,7 +12,8 @@
 #include <utility>
 
 // Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
-// beat, online flag and open containers, set natively as a login would leave them, and puts back all of them
+// beat, online flag, open containers, protocol object, local player and VIP list, set natively as a login
+// would leave them, with what the player's actions change (targets, modes, sequence), and puts back all of them
 // and the last supported version as they were before, so tests never see each other's game state. The version
 // setters fire the game's Lua events: make the scope and let it go while a Lua state is open.
 class GameStateScope
@@ -21,13 +22,14 @@ public:
     GameStateScope()
         : m_clientVersion(g_game.getClientVersion()), m_protocolVersion(g_game.getProtocolVersion()),
           m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion()), m_serverBeat(g_game.m_serverBeat),
-          m_online(g_game.m_online), m_containers(g_game.m_containers)
+          m_online(g_game.m_online), m_containers(g_game.m_containers), m_actions(actionState())
     {
         for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
             m_features[feature] = g_game.getFeature(static_cast<Mwk::GameFeature>(feature));
     }
     ~GameStateScope()
     {
+        restoreActionState(m_actions);
         g_game.m_serverBeat = m_serverBeat;
         g_game.m_containers = m_containers;
         // Offline first: the versions cannot change while online.
@@ -84,7 +86,67 @@ public:
         return *this;
     }
 
+    // A session that takes game actions: this protocol and local player, alive.
+    GameStateScope& session(std::shared_ptr<ProtocolGame> protocol, std::shared_ptr<LocalPlayer> localPlayer)
+    {
+        g_game.m_protocolGame = std::move(protocol);
+        g_game.m_localPlayer = std::move(localPlayer);
+        return *this;
+    }
+    GameStateScope& dead(bool dead)
+    {
+        g_game.m_dead = dead;
+        return *this;
+    }
+    // In the VIP list, as the server's VIP message leaves it.
+    GameStateScope& vip(uint32_t playerId, VipEntry entry)
+    {
+        g_game.m_vips[playerId] = std::move(entry);
+        return *this;
+    }
+
 private:
+    // What the player's actions change; the targets go back without telling the scripts.
+    struct ActionState
+    {
+        std::shared_ptr<ProtocolGame> protocol;
+        std::shared_ptr<LocalPlayer> localPlayer;
+        std::shared_ptr<Creature> attacking;
+        std::shared_ptr<Creature> following;
+        bool dead;
+        uint32_t actionSequence;
+        uint8_t fightMode;
+        uint8_t chaseMode;
+        uint8_t pvpMode;
+        bool safeFight;
+        bool stepTimingArmed;
+        Position nextTalkAim;
+        std::unordered_map<uint32_t, VipEntry> vips;
+    };
+    static ActionState actionState()
+    {
+        return {g_game.m_protocolGame, g_game.m_localPlayer,    g_game.m_attackingCreature, g_game.m_followingCreature,
+                g_game.m_dead,         g_game.m_actionSequence, g_game.m_fightMode,         g_game.m_chaseMode,
+                g_game.m_pvpMode,      g_game.m_safeFight,      g_game.m_stepTimingArmed,   g_game.m_nextTalkAim,
+                g_game.m_vips};
+    }
+    static void restoreActionState(const ActionState& state)
+    {
+        g_game.m_protocolGame = state.protocol;
+        g_game.m_localPlayer = state.localPlayer;
+        g_game.m_attackingCreature = state.attacking;
+        g_game.m_followingCreature = state.following;
+        g_game.m_dead = state.dead;
+        g_game.m_actionSequence = state.actionSequence;
+        g_game.m_fightMode = state.fightMode;
+        g_game.m_chaseMode = state.chaseMode;
+        g_game.m_pvpMode = state.pvpMode;
+        g_game.m_safeFight = state.safeFight;
+        g_game.m_stepTimingArmed = state.stepTimingArmed;
+        g_game.m_nextTalkAim = state.nextTalkAim;
+        g_game.m_vips = state.vips;
+    }
+
     static void allow(uint16_t version)
     {
         if (g_gameConfig.getLastSupportedVersion() < version) g_gameConfig.setLastSupportedVersion(version);
@@ -97,4 +159,5 @@ private:
     bool m_online;
     std::unordered_map<uint8_t, std::shared_ptr<Container>> m_containers;
     std::bitset<Mwk::LastGameFeature> m_features;
+    ActionState m_actions;
 };

@@ -54,6 +54,12 @@ public:
         m_type.m_textures.resize(phases);
         return *this;
     }
+    // The upgrade class of an item, 0 for an item that has no tiers.
+    ThingTypePeer& classification(uint16_t classification)
+    {
+        m_type.m_classification = classification;
+        return *this;
+    }
     ThingTypePeer& sprites(std::vector<uint32_t> sprites)
     {
         m_type.m_sprites = std::move(sprites);

@@ -2,6 +2,7 @@
 
 #include "framework/luaengine/luaobject.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     const std::deque<ItemPtr>& getItems() const { return m_items; }
     // Appends them in order, as the first page arrives.
     void onAddItems(const std::vector<ItemPtr>& items) { m_items.insert(m_items.end(), items.begin(), items.end()); }
+    // The first item of the page with that client id and tier, and that sub type unless it is -1.
+    ItemPtr findItemById(uint16_t itemId, int subType, uint8_t tier) const;
 
 private:
     std::deque<ItemPtr> m_items;

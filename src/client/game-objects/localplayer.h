@@ -131,9 +131,10 @@ public:
     bool isPending() const { return m_pending; }
     void setPending(bool pending) { m_pending = pending; }
 
-protected:
+    // The steps walked ahead of the server that it has not answered yet.
     size_t getPreWalkQueueSize() const override { return m_preWalks.size(); }
 
+protected:
     std::deque<Position> m_preWalks;
     bool m_serverWalking{false};
     bool m_pending{false};

@@ -2,6 +2,7 @@
 
 #include "client/game-objects/position.h"
 #include "client/game/gamefeature.h"
+#include "framework/core/timer.h"
 
 #include <bitset>
 #include <cstdint>
@@ -14,9 +15,12 @@
 
 class Container;
 class Creature;
+class Item;
 class LocalPlayer;
+class Outfit;
 class ProtocolGame;
 class ScheduledEvent;
+class Thing;
 
 // The kill counts behind the player's skull, as the server last reported them.
 struct UnjustifiedPoints
@@ -127,15 +131,13 @@ public:
     void setLocalPlayer(std::shared_ptr<LocalPlayer> localPlayer) { m_localPlayer = std::move(localPlayer); }
     const std::shared_ptr<Creature>& getAttackingCreature() const { return m_attackingCreature; }
     const std::shared_ptr<Creature>& getFollowingCreature() const { return m_followingCreature; }
-    bool isAttacking() const { return m_attackingCreature != nullptr; }
-    // The attacked (followed) creature, told to "onAttackingCreatureChange" ("onFollowingCreatureChange")
-    // with the new and the old one; the same creature again, or none, ends the attack (the follow). The
-    // server hears of it once the session exists.
-    void attack(std::shared_ptr<Creature> creature);
-    void follow(std::shared_ptr<Creature> creature);
-    // Whether the local player types; the server hears of it once the session exists.
-    void sendTyping(bool /*typing*/) {}
-    bool isFollowing() const { return m_followingCreature != nullptr; }
+    // A target counts while it is stored and has not left the map.
+    bool isAttacking() const;
+    bool isFollowing() const;
+    // Store the target and tell "onAttackingCreatureChange" ("onFollowingCreatureChange") the new and the
+    // old one when it changed; nothing is sent.
+    void setAttackingCreature(std::shared_ptr<Creature> creature);
+    void setFollowingCreature(std::shared_ptr<Creature> creature);
     const std::shared_ptr<ProtocolGame>& getProtocolGame() const { return m_protocolGame; }
     // The open container of that id, empty when none is open under it.
     std::shared_ptr<Container> getContainer(uint8_t id) const;
@@ -178,6 +180,112 @@ public:
     uint16_t getMapDescriptionDuration() const { return m_mapDescriptionDuration; }
     void setMapDescriptionDuration(uint16_t milliseconds) { m_mapDescriptionDuration = milliseconds; }
 
+    // The player's actions (gameactions*.cpp, gameforwarders.cpp). Each one does nothing (false, -1) unless
+    // a game action is possible: online, with a living local player and a connected protocol.
+    bool canPerformGameAction() const;
+    // Mwk::Direction values. `walk` tells "onWalk" first; an invalid direction is refused.
+    bool walk(uint8_t direction);
+    // Sends the step and starts timing it; "onForceWalk" hears of it even when no step was sent.
+    void forceWalk(uint8_t direction);
+    // At most 127 steps, from `startPosition`; a longer path is refused (logged).
+    void autoWalk(const std::vector<uint8_t>& directions, const Position& startPosition);
+    void turn(uint8_t direction);
+    void stop();
+    // The same creature again, or none, ends the attack (the follow); the local player is never a target.
+    void attack(std::shared_ptr<Creature> creature);
+    void follow(std::shared_ptr<Creature> creature);
+    void cancelAttack() { attack(nullptr); }
+    void cancelFollow() { follow(nullptr); }
+    void cancelAttackAndFollow();
+    // Each setter sends all four modes when its value changes; PvP modes need a server that has them.
+    void setFightMode(uint8_t mode);
+    void setChaseMode(uint8_t mode);
+    void setSafeFight(bool on);
+    void setPVPMode(uint8_t mode);
+
+    // The lowest id under which no container is open; -1 when all 256 are taken (logged).
+    int findEmptyContainerId();
+    void use(const std::shared_ptr<Thing>& thing);
+    // The container id the server is asked to open it under; -1 when nothing was sent.
+    int open(const std::shared_ptr<Item>& item, const std::shared_ptr<Container>& previousContainer);
+    void useInventoryItem(uint16_t itemId);
+    void useInventoryItemWith(uint16_t itemId, const std::shared_ptr<Thing>& toThing);
+    void useWith(const std::shared_ptr<Item>& item, const std::shared_ptr<Thing>& toThing);
+    // A count of 0 or less moves one.
+    void move(const std::shared_ptr<Thing>& thing, const Position& toPosition, int count);
+    void moveToParentContainer(const std::shared_ptr<Thing>& thing, int count);
+    void look(const std::shared_ptr<Thing>& thing, bool isBattleList);
+    void rotate(const std::shared_ptr<Thing>& thing);
+    void wrap(const std::shared_ptr<Thing>& thing);
+    void equipItem(const std::shared_ptr<Item>& item);
+    void equipItemId(uint16_t itemId, uint16_t value);
+    void sendQuickLoot(uint8_t variant, const std::shared_ptr<Item>& item);
+    void requestItemInfo(const std::shared_ptr<Item>& item, uint8_t index);
+    // Any session state; the first match in the table's own order.
+    std::shared_ptr<Item> findItemInContainers(uint16_t itemId, int subType, uint8_t tier) const;
+    void talk(const std::string& text);
+    void talkChannel(uint8_t mode, uint16_t channelId, const std::string& text);
+    void talkPrivate(uint8_t mode, const std::string& receiver, const std::string& text);
+    void editVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
+                 const std::vector<uint8_t>& groupIds);
+    void removeVip(uint32_t playerId);
+    // Only while dead.
+    void requestRespawn();
+    // Needs a protocol, not a game action.
+    void debugReport(const std::string& first, const std::string& second, const std::string& third,
+                     const std::string& fourth);
+
+    // The actions that pass their values straight to the server (gameforwarders.cpp).
+    void addVip(const std::string& name);
+    void answerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
+    void browseField(const Position& position);
+    void cancelRuleViolation();
+    void changeMapAwareRange(uint8_t xRange, uint8_t yRange);
+    void changeOutfit(const Outfit& outfit);
+    void close(const std::shared_ptr<Container>& container);
+    void closeNpcChannel();
+    void closeRuleViolation(const std::string& name);
+    void editList(uint32_t id, uint8_t doorId, const std::string& text);
+    void editText(uint32_t id, const std::string& text);
+    void editVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void excludeFromOwnChannel(const std::string& name);
+    void inspectCharacter(uint32_t id, uint8_t type);
+    void inspectPlayer(uint8_t type, uint32_t id);
+    void inspectionNormalObject(const Position& position);
+    void inspectionObject(uint8_t type, uint16_t id, uint8_t count);
+    void inviteToOwnChannel(const std::string& name);
+    void joinChannel(uint16_t channelId);
+    void leaveChannel(uint16_t channelId);
+    void mount(uint8_t mounted);
+    void openContainerQuickLoot(uint8_t action, uint8_t value, const Position& position, uint16_t itemId,
+                                uint8_t stackPos, uint8_t flag);
+    void openOwnChannel();
+    void openParent(const std::shared_ptr<Container>& container);
+    void openPrivateChannel(const std::string& receiver);
+    void openRuleViolation(const std::string& name);
+    void partyInvite(uint32_t creatureId);
+    void partyJoin(uint32_t creatureId);
+    void partyLeave();
+    void partyPassLeadership(uint32_t creatureId);
+    void partyRevokeInvitation(uint32_t creatureId);
+    void partyShareExperience(uint8_t active);
+    void refreshContainer(const std::shared_ptr<Container>& container);
+    void reportBug(const std::string& comment);
+    void reportRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
+                             const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+    void requestChannels();
+    void requestOutfit();
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t count, const std::vector<uint16_t>& itemIds);
+    void seekInContainer(uint8_t containerId, uint16_t index);
+    void sendGmTeleport(const Position& position);
+    // Whether the local player types.
+    void sendTyping(bool typing);
+    void stashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
+    void stashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+
+    // True while a step sent to the server waits for the map description that answers it.
+    bool isTimingStep() const { return !m_stepTimingArmed; }
+
 private:
     friend class GameStateScope;
 
@@ -186,6 +294,14 @@ private:
     void schedulePing();
     // Both refusals of a new session; nothing has changed when they throw.
     void checkCanLogin() const;
+    // The protocol of a game action; empty (and nothing may be sent) when no action is possible.
+    ProtocolGame* actionProtocol() const;
+    // The key under which the container is open; -1 when it is not in the table.
+    int containerIdOf(const std::shared_ptr<Container>& container) const;
+    // The sequence number that the next attack or follow of that target carries.
+    void advanceActionSequence(uint32_t targetId);
+    // The four modes together, as the server takes them.
+    void sendFightModes();
 
     std::shared_ptr<LocalPlayer> m_localPlayer;
     std::shared_ptr<Creature> m_attackingCreature;
@@ -218,6 +334,9 @@ private:
     uint32_t m_pingsAnswered{0};
     uint32_t m_actionSequence{0};
     uint16_t m_mapDescriptionDuration{0};
+    // Set while no step is being timed; the next step sent restarts the timer and clears it.
+    bool m_stepTimingArmed{true};
+    Timer m_stepTimer;
     std::string m_characterName;
     std::string m_worldName;
     std::vector<uint8_t> m_gmActions;

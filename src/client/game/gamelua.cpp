@@ -1,6 +1,9 @@
 #include "client/game/gamelua.h"
 
+#include "client/game-objects/container.h"
+#include "client/game-objects/item.h"
 #include "client/game-objects/localplayer.h"
+#include "client/game-objects/outfit.h"
 #include "client/game-objects/outfitcolor.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
@@ -18,17 +21,86 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "cancelLogin", &Game::cancelLogin, &g_game);
     g_lua.bindSingletonMember("g_game", "forceLogout", &Game::forceLogout, &g_game);
     g_lua.bindSingletonMember("g_game", "safeLogout", &Game::safeLogout, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestRespawn", &Game::requestRespawn, &g_game);
+    g_lua.bindSingletonMember("g_game", "walk", &Game::walk, &g_game);
+    g_lua.bindSingletonMember("g_game", "autoWalk", &Game::autoWalk, &g_game);
+    g_lua.bindSingletonMember("g_game", "forceWalk", &Game::forceWalk, &g_game);
+    g_lua.bindSingletonMember("g_game", "turn", &Game::turn, &g_game);
+    g_lua.bindSingletonMember("g_game", "stop", &Game::stop, &g_game);
+    g_lua.bindSingletonMember("g_game", "look", &Game::look, &g_game);
+    g_lua.bindSingletonMember("g_game", "move", &Game::move, &g_game);
+    g_lua.bindSingletonMember("g_game", "moveToParentContainer", &Game::moveToParentContainer, &g_game);
+    g_lua.bindSingletonMember("g_game", "rotate", &Game::rotate, &g_game);
+    g_lua.bindSingletonMember("g_game", "wrap", &Game::wrap, &g_game);
+    g_lua.bindSingletonMember("g_game", "use", &Game::use, &g_game);
+    g_lua.bindSingletonMember("g_game", "useWith", &Game::useWith, &g_game);
+    g_lua.bindSingletonMember("g_game", "useInventoryItem", &Game::useInventoryItem, &g_game);
+    g_lua.bindSingletonMember("g_game", "useInventoryItemWith", &Game::useInventoryItemWith, &g_game);
+    g_lua.bindSingletonMember("g_game", "findItemInContainers", &Game::findItemInContainers, &g_game);
+    g_lua.bindSingletonMember("g_game", "open", &Game::open, &g_game);
+    g_lua.bindSingletonMember("g_game", "openParent", &Game::openParent, &g_game);
+    g_lua.bindSingletonMember("g_game", "close", &Game::close, &g_game);
+    g_lua.bindSingletonMember("g_game", "refreshContainer", &Game::refreshContainer, &g_game);
+    g_lua.bindSingletonMember("g_game", "attack", &Game::attack, &g_game);
+    g_lua.bindSingletonMember("g_game", "cancelAttack", &Game::cancelAttack, &g_game);
+    g_lua.bindSingletonMember("g_game", "follow", &Game::follow, &g_game);
+    g_lua.bindSingletonMember("g_game", "cancelFollow", &Game::cancelFollow, &g_game);
+    g_lua.bindSingletonMember("g_game", "cancelAttackAndFollow", &Game::cancelAttackAndFollow, &g_game);
+    g_lua.bindSingletonMember("g_game", "talk", &Game::talk, &g_game);
+    g_lua.bindSingletonMember("g_game", "talkChannel", &Game::talkChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "talkPrivate", &Game::talkPrivate, &g_game);
+    g_lua.bindSingletonMember("g_game", "openPrivateChannel", &Game::openPrivateChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestChannels", &Game::requestChannels, &g_game);
+    g_lua.bindSingletonMember("g_game", "joinChannel", &Game::joinChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "leaveChannel", &Game::leaveChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "closeNpcChannel", &Game::closeNpcChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "openOwnChannel", &Game::openOwnChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "inviteToOwnChannel", &Game::inviteToOwnChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "excludeFromOwnChannel", &Game::excludeFromOwnChannel, &g_game);
+    g_lua.bindSingletonMember("g_game", "partyInvite", &Game::partyInvite, &g_game);
+    g_lua.bindSingletonMember("g_game", "partyJoin", &Game::partyJoin, &g_game);
+    g_lua.bindSingletonMember("g_game", "partyRevokeInvitation", &Game::partyRevokeInvitation, &g_game);
+    g_lua.bindSingletonMember("g_game", "partyPassLeadership", &Game::partyPassLeadership, &g_game);
+    g_lua.bindSingletonMember("g_game", "partyLeave", &Game::partyLeave, &g_game);
+    g_lua.bindSingletonMember("g_game", "partyShareExperience", &Game::partyShareExperience, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestOutfit", &Game::requestOutfit, &g_game);
+    g_lua.bindSingletonMember("g_game", "changeOutfit", &Game::changeOutfit, &g_game);
+    g_lua.bindSingletonMember("g_game", "addVip", &Game::addVip, &g_game);
+    g_lua.bindSingletonMember("g_game", "removeVip", &Game::removeVip, &g_game);
+    g_lua.bindSingletonMember("g_game", "editVip", &Game::editVip, &g_game);
+    g_lua.bindSingletonMember("g_game", "editVipGroups", &Game::editVipGroups, &g_game);
+    g_lua.bindSingletonMember("g_game", "setChaseMode", &Game::setChaseMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "setFightMode", &Game::setFightMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "setPVPMode", &Game::setPVPMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "setSafeFight", &Game::setSafeFight, &g_game);
+    g_lua.bindSingletonMember("g_game", "openRuleViolation", &Game::openRuleViolation, &g_game);
+    g_lua.bindSingletonMember("g_game", "closeRuleViolation", &Game::closeRuleViolation, &g_game);
+    g_lua.bindSingletonMember("g_game", "cancelRuleViolation", &Game::cancelRuleViolation, &g_game);
+    g_lua.bindSingletonMember("g_game", "reportBug", &Game::reportBug, &g_game);
+    g_lua.bindSingletonMember("g_game", "reportRuleViolation", &Game::reportRuleViolation, &g_game);
+    g_lua.bindSingletonMember("g_game", "debugReport", &Game::debugReport, &g_game);
+    g_lua.bindSingletonMember("g_game", "editText", &Game::editText, &g_game);
+    g_lua.bindSingletonMember("g_game", "editList", &Game::editList, &g_game);
+    g_lua.bindSingletonMember("g_game", "equipItem", &Game::equipItem, &g_game);
+    g_lua.bindSingletonMember("g_game", "equipItemId", &Game::equipItemId, &g_game);
+    g_lua.bindSingletonMember("g_game", "mount", &Game::mount, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestItemInfo", &Game::requestItemInfo, &g_game);
     g_lua.bindSingletonMember("g_game", "ping", &Game::ping, &g_game);
     g_lua.bindSingletonMember("g_game", "setPingDelay", &Game::setPingDelay, &g_game);
+    g_lua.bindSingletonMember("g_game", "changeMapAwareRange", &Game::changeMapAwareRange, &g_game);
     g_lua.bindSingletonMember("g_game", "canReportBugs", &Game::canReportBugs, &g_game);
     g_lua.bindSingletonMember("g_game", "canExivaOptions", &Game::canExivaOptions, &g_game);
     g_lua.bindSingletonMember("g_game", "isOnline", &Game::isOnline, &g_game);
     g_lua.bindSingletonMember("g_game", "isLogging", &Game::isLogging, &g_game);
     g_lua.bindSingletonMember("g_game", "isDead", &Game::isDead, &g_game);
+    g_lua.bindSingletonMember("g_game", "isAttacking", &Game::isAttacking, &g_game);
+    g_lua.bindSingletonMember("g_game", "isFollowing", &Game::isFollowing, &g_game);
     g_lua.bindSingletonMember("g_game", "isConnectionOk", &Game::isConnectionOk, &g_game);
     g_lua.bindSingletonMember("g_game", "getPing", &Game::getPing, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsCount", &Game::getRecivedPacketsCount, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsSize", &Game::getRecivedPacketsSize, &g_game);
+    g_lua.bindSingletonMember("g_game", "getAttackingCreature", &Game::getAttackingCreature, &g_game);
+    g_lua.bindSingletonMember("g_game", "getFollowingCreature", &Game::getFollowingCreature, &g_game);
     g_lua.bindSingletonMember("g_game", "getServerBeat", &Game::getServerBeat, &g_game);
     g_lua.bindSingletonMember("g_game", "getLocalPlayer", &Game::getLocalPlayer, &g_game);
     g_lua.bindSingletonMember("g_game", "getProtocolGame", &Game::getProtocolGame, &g_game);
@@ -49,10 +121,24 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "enableFeature", &Game::enableFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "disableFeature", &Game::disableFeature, &g_game);
     g_lua.bindSingletonMember("g_game", "isGM", &Game::isGM, &g_game);
+    g_lua.bindSingletonMember("g_game", "answerModalDialog", &Game::answerModalDialog, &g_game);
+    g_lua.bindSingletonMember("g_game", "browseField", &Game::browseField, &g_game);
+    g_lua.bindSingletonMember("g_game", "seekInContainer", &Game::seekInContainer, &g_game);
     g_lua.bindSingletonMember("g_game", "isUsingProtobuf", &Game::isUsingProtobuf, &g_game);
     g_lua.bindSingletonMember("g_game", "enableTileThingLuaCallback", &Game::enableTileThingLuaCallback, &g_game);
     g_lua.bindSingletonMember("g_game", "isTileThingLuaCallbackEnabled", &Game::isTileThingLuaCallbackEnabled, &g_game);
+    g_lua.bindSingletonMember("g_game", "stashWithdraw", &Game::stashWithdraw, &g_game);
+    g_lua.bindSingletonMember("g_game", "stashStowItem", &Game::stashStowItem, &g_game);
     g_lua.bindSingletonMember("g_game", "setNextTalkAim", &Game::setNextTalkAim, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendQuickLoot", &Game::sendQuickLoot, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestQuickLootBlackWhiteList", &Game::requestQuickLootBlackWhiteList,
+                              &g_game);
+    g_lua.bindSingletonMember("g_game", "openContainerQuickLoot", &Game::openContainerQuickLoot, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendGmTeleport", &Game::sendGmTeleport, &g_game);
+    g_lua.bindSingletonMember("g_game", "inspectionNormalObject", &Game::inspectionNormalObject, &g_game);
+    g_lua.bindSingletonMember("g_game", "inspectionObject", &Game::inspectionObject, &g_game);
+    g_lua.bindSingletonMember("g_game", "inspectCharacter", &Game::inspectCharacter, &g_game);
+    g_lua.bindSingletonMember("g_game", "inspectPlayer", &Game::inspectPlayer, &g_game);
     g_lua.bindSingletonMember("g_game", "getWalkMaxSteps", &Game::getWalkMaxSteps, &g_game);
     g_lua.bindSingletonMember("g_game", "setWalkMaxSteps", &Game::setWalkMaxSteps, &g_game);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -12,6 +13,7 @@
 class InputMessage;
 class LocalPlayer;
 class OutputMessage;
+class Outfit;
 struct Position;
 
 // The client's conversation with one game world: the login packet and its challenge, the rule of the first
@@ -46,6 +48,105 @@ public:
     // Sends nothing (logged) until the server has enabled extended opcodes.
     void sendExtendedOpcode(uint8_t opcode, const std::string& buffer);
     void sendChangeFightModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode);
+
+    // The player's messages write what they are given in the layout of the version and features; the game
+    // decides whether an action may be sent. Character and movement (protocolgamesendmove.cpp):
+    void sendChangeMapAwareRange(uint8_t xRange, uint8_t yRange);
+    void sendTyping(bool typing);
+    // Mwk::Direction values; a value that is no direction travels as 0.
+    void sendAutoWalk(std::span<const uint8_t> directions);
+    void sendWalkNorth();
+    void sendWalkEast();
+    void sendWalkSouth();
+    void sendWalkWest();
+    void sendStop();
+    void sendWalkNorthEast();
+    void sendWalkSouthEast();
+    void sendWalkSouthWest();
+    void sendWalkNorthWest();
+    void sendTurnNorth();
+    void sendTurnEast();
+    void sendTurnSouth();
+    void sendTurnWest();
+    void sendGmTeleport(const Position& position);
+    void sendRequestOutfit();
+    void sendChangeOutfit(const Outfit& outfit);
+    // Refused (logged) by a protocol without mounts.
+    void sendMountStatus(bool mounted);
+    void sendBugReport(const std::string& comment);
+    void sendDebugReport(const std::string& first, const std::string& second, const std::string& third,
+                         const std::string& fourth);
+
+    // Things, containers, stash, quick loot and combat (protocolgamesenditems.cpp):
+    void sendStashAction(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
+    void sendStashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+    void sendEquipItemWithCountOrSubType(uint16_t itemId, uint16_t countOrSubType);
+    void sendEquipItemWithTier(uint16_t itemId, uint8_t tier);
+    void sendMove(const Position& fromPosition, uint16_t thingId, uint8_t stackPos, const Position& toPosition,
+                  uint16_t count);
+    // `index`: the container id under which a container that this use opens is to be kept.
+    void sendUseItem(const Position& position, uint16_t itemId, uint8_t stackPos, uint8_t index);
+    void sendUseItemWith(const Position& fromPosition, uint16_t itemId, uint8_t fromStackPos,
+                         const Position& toPosition, uint16_t toThingId, uint8_t toStackPos);
+    void sendUseOnCreature(const Position& position, uint16_t itemId, uint8_t stackPos, uint32_t creatureId);
+    void sendRotateItem(const Position& position, uint16_t thingId, uint8_t stackPos);
+    void sendClose(uint8_t containerId);
+    void sendUpContainer(uint8_t containerId);
+    void sendOnWrapItem(const Position& position, uint16_t thingId, uint8_t stackPos);
+    void sendLook(const Position& position, uint16_t thingId, uint8_t stackPos);
+    void sendLookCreature(uint32_t creatureId);
+    // Variant 2 carries no item.
+    void sendQuickLoot(uint8_t variant, const Position& position, uint16_t itemId, uint8_t stackPos);
+    void openContainerQuickLoot(uint8_t action, uint8_t value, const Position& position, uint16_t itemId,
+                                uint8_t stackPos, uint8_t flag);
+    // The count goes as given, before the whole list.
+    void requestQuickLootBlackWhiteList(uint8_t filter, uint16_t count, std::span<const uint16_t> itemIds);
+    // Creature id 0 clears the target.
+    void sendAttack(uint32_t creatureId, uint32_t sequence);
+    void sendFollow(uint32_t creatureId, uint32_t sequence);
+    void sendCancelAttackAndFollow();
+    void sendRefreshContainer(uint8_t containerId);
+    void sendBrowseField(const Position& position);
+    void sendSeekInContainer(uint8_t containerId, uint16_t index);
+    void sendInspectionNormalObject(const Position& position);
+    // Only types 1, 3 and 4 are sent.
+    void sendInspectionObject(uint8_t type, uint16_t id, uint8_t count);
+    void sendInspectPlayer(uint8_t type, uint32_t id);
+    void sendInspectCharacter(uint32_t id, uint8_t type);
+    void sendRequestItemInfo(uint16_t itemId, uint8_t subType, uint8_t index);
+
+    // Speech, channels, rule violations, VIP list, party and dialogs (protocolgamesendtalk.cpp):
+    void sendEditText(uint32_t id, const std::string& text);
+    void sendEditList(uint32_t id, uint8_t doorId, const std::string& text);
+    // Takes the game's next talk aim first, whether or not anything is sent; an empty text or one of 256
+    // bytes or more sends nothing (the long one logged).
+    void sendTalk(uint8_t mode, uint16_t channelId, const std::string& receiver, const std::string& text);
+    void sendRequestChannels();
+    void sendJoinChannel(uint16_t channelId);
+    void sendLeaveChannel(uint16_t channelId);
+    void sendOpenPrivateChannel(const std::string& receiver);
+    void sendOpenRuleViolation(const std::string& name);
+    void sendCloseRuleViolation(const std::string& name);
+    void sendCancelRuleViolation();
+    void sendCloseNpcChannel();
+    void sendInviteToParty(uint32_t creatureId);
+    void sendJoinParty(uint32_t creatureId);
+    void sendRevokeInvitation(uint32_t creatureId);
+    void sendPassLeadership(uint32_t creatureId);
+    void sendLeaveParty();
+    void sendShareExperience(bool active);
+    void sendOpenOwnChannel();
+    void sendInviteToOwnChannel(const std::string& name);
+    void sendExcludeFromOwnChannel(const std::string& name);
+    void sendAddVip(const std::string& name);
+    void sendRemoveVip(uint32_t playerId);
+    void sendEditVip(uint32_t playerId, const std::string& description, uint32_t iconId, bool notifyLogin,
+                     std::span<const uint8_t> groupIds);
+    // Actions 1 (add), 2 (rename) and 3 (remove); any other sends nothing.
+    void sendEditVipGroups(uint8_t action, uint8_t groupId, const std::string& name);
+    void sendRuleViolation(const std::string& target, uint8_t reason, uint8_t action, const std::string& comment,
+                           const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
+    void sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
 
     // Every game message of the frame, in order; nothing of the framework's exceptions leaves it.
     void parseMessage(const std::shared_ptr<InputMessage>& message);
@@ -89,7 +190,8 @@ private:
     void wipeCredentials();
     // The layout from the operating system code to the extended data; the block start is returned.
     uint16_t writeLoginFields(OutputMessage& message, uint32_t challengeTimestamp, uint8_t challengeRandom);
-    void sendMessage(const std::shared_ptr<OutputMessage>& message) { Protocol::send(message, false); }
+    // Through the virtual slot, so that whatever stands in for the connection sees every message.
+    void sendMessage(const std::shared_ptr<OutputMessage>& message) { send(message, false); }
 
     bool m_extendedOpcodesEnabled{false};
     bool m_gameStarted{false};

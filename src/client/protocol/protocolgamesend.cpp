@@ -1,9 +1,9 @@
 #include "client/game-objects/position.h"
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/protocol/gamemessage.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/core/logger.h"
-#include "framework/net/outputmessage.h"
 
 namespace {
 
@@ -16,13 +16,6 @@ constexpr uint8_t kChangeFightModes = 0xA0;
 // The extended opcode that carries a ping.
 constexpr uint8_t kPingExtendedOpcode = 2;
 
-std::shared_ptr<OutputMessage> messageWithOpcode(uint8_t opcode)
-{
-    auto message = std::make_shared<OutputMessage>();
-    message->addU8(opcode);
-    return message;
-}
-
 } // namespace
 
 void ProtocolGame::addPosition(OutputMessage& message, const Position& position)
@@ -34,23 +27,23 @@ void ProtocolGame::addPosition(OutputMessage& message, const Position& position)
 
 void ProtocolGame::sendEnterGame()
 {
-    sendMessage(messageWithOpcode(kEnterGame));
+    sendMessage(newGameMessage(kEnterGame));
 }
 
 void ProtocolGame::sendLogout()
 {
-    sendMessage(messageWithOpcode(kLogout));
+    sendMessage(newGameMessage(kLogout));
 }
 
 void ProtocolGame::sendPing()
 {
     if (g_game.getFeature(Mwk::GamePingAsExtendedOpcode)) return sendExtendedOpcode(kPingExtendedOpcode, {});
-    sendMessage(messageWithOpcode(kPing));
+    sendMessage(newGameMessage(kPing));
 }
 
 void ProtocolGame::sendPingBack()
 {
-    sendMessage(messageWithOpcode(kPingBack));
+    sendMessage(newGameMessage(kPingBack));
 }
 
 void ProtocolGame::sendExtendedOpcode(uint8_t opcode, const std::string& buffer)
@@ -59,7 +52,7 @@ void ProtocolGame::sendExtendedOpcode(uint8_t opcode, const std::string& buffer)
         g_logger.error("Unable to send extended opcode {}, extended opcodes are not enabled", opcode);
         return;
     }
-    const auto message = messageWithOpcode(kExtendedOpcode);
+    const auto message = newGameMessage(kExtendedOpcode);
     message->addU8(opcode);
     message->addString(buffer);
     sendMessage(message);
@@ -67,7 +60,7 @@ void ProtocolGame::sendExtendedOpcode(uint8_t opcode, const std::string& buffer)
 
 void ProtocolGame::sendChangeFightModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode)
 {
-    const auto message = messageWithOpcode(kChangeFightModes);
+    const auto message = newGameMessage(kChangeFightModes);
     if (!g_game.getFeature(Mwk::GameFightModesWithoutFightMode)) message->addU8(fightMode);
     message->addU8(chaseMode);
     message->addU8(safeFight ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "creaturetesting.h"
+#include "support/sendspy.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -98,12 +99,17 @@ TEST_F(CreatureAppearance, ARemovalWithoutAnAppearanceIsADisappearanceOnTheNextP
         bool attacked;
         bool followed;
         Calls gameCalls;
+        // What the server hears when the target goes.
+        std::string sent;
     };
     const Case cases[] = {
-        {"attacked", true, false, {"g_game.onAttackingCreatureChange(nil, Creature)"}},
-        {"followed", false, true, {"g_game.onFollowingCreatureChange(nil, Creature)"}},
-        {"neither", false, false, {}},
+        {"attacked", true, false, {"g_game.onAttackingCreatureChange(nil, Creature)"}, "a1 00 00 00 00"},
+        {"followed", false, true, {"g_game.onFollowingCreatureChange(nil, Creature)"}, "a2 00 00 00 00"},
+        {"neither", false, false, {}, ""},
     };
+    // Targets are taken in a session only.
+    const SendSpySession session;
+    game().online(true).session(session.protocol, std::make_shared<LocalPlayer>());
     recorder().recordGlobalField("g_game", "onAttackingCreatureChange");
     recorder().recordGlobalField("g_game", "onFollowingCreatureChange");
     for (const Case& c : cases) {
@@ -112,6 +118,7 @@ TEST_F(CreatureAppearance, ARemovalWithoutAnAppearanceIsADisappearanceOnTheNextP
         if (c.attacked) g_game.attack(creature);
         if (c.followed) g_game.follow(creature);
         calls();
+        session.protocol->take();
         record(*creature, {"onAppear", "onDisappear", "onWalk"});
 
         g_map.removeThing(creature);
@@ -125,6 +132,7 @@ TEST_F(CreatureAppearance, ARemovalWithoutAnAppearanceIsADisappearanceOnTheNextP
         EXPECT_FALSE(creature->getPosition().isValid());
         EXPECT_EQ(g_game.getAttackingCreature(), nullptr);
         EXPECT_EQ(g_game.getFollowingCreature(), nullptr);
+        EXPECT_EQ(hexOf(session.protocol->take()), c.sent);
         pump();
         EXPECT_EQ(calls(), Calls{}) << "once";
 

@@ -75,8 +75,8 @@ protected:
     {
         // The targets without telling the scripts, which are going.
         m_recorder.reset();
-        g_game.attack(nullptr);
-        g_game.follow(nullptr);
+        g_game.setAttackingCreature(nullptr);
+        g_game.setFollowingCreature(nullptr);
         g_game.setLocalPlayer(nullptr);
         m_pump.reset();
         g_map.clean();

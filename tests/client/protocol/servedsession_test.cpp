@@ -3,6 +3,7 @@
 #include "client/game/gamefeature.h"
 #include "client/protocol/opcodetable.h"
 #include "framework/net/crypt.h"
+#include "servedlines.h"
 #include "sessiontesting.h"
 #include "support/gameserverprocess.h"
 #include "support/logcapture.h"
@@ -117,27 +118,7 @@ protected:
         server.reset();
     }
 
-    // The server's next control line that starts with `prefix`, while the client's network runs; empty when
-    // none came within the bound. Every line read goes to `serverLines` for the failure messages.
-    std::string awaitServerLine(std::string_view prefix)
-    {
-        std::string found;
-        pollNetworkUntil([&] {
-            try {
-                for (;;) {
-                    const std::string line = server->expectLine("", std::chrono::milliseconds(5));
-                    serverLines += line + "\n";
-                    if (line.starts_with(prefix)) {
-                        found = line;
-                        return true;
-                    }
-                }
-            } catch (const std::runtime_error&) {
-                return false;
-            }
-        });
-        return found;
-    }
+    std::string awaitServerLine(std::string_view prefix) { return ::awaitServerLine(*server, prefix, serverLines); }
 
     bool sessionOver() const
     {

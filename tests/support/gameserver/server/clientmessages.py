@@ -3,6 +3,9 @@ opcode is logged with its bytes."""
 from . import speech
 
 WALKS = {0x65: 0, 0x66: 1, 0x67: 2, 0x68: 3}
+TURNS = {0x6F: 0, 0x70: 1, 0x71: 2, 0x72: 3}
+# The auto-walk message's own numbering of the eight directions (0 = none), to the client's direction numbers.
+AUTO_WALK_DIRECTIONS = {3: 0, 1: 1, 7: 2, 5: 3, 2: 4, 8: 5, 6: 6, 4: 7}
 
 
 def _count(r, profile):
@@ -34,12 +37,27 @@ def _trade(r, profile):
     return {"position": r.position(), "item": r.u16(), "stack": r.u8(), "partner": r.u32()}
 
 
+def _auto_walk(r, profile):
+    steps = [r.u8() for _ in range(r.u8())]
+    return {"directions": [AUTO_WALK_DIRECTIONS.get(step) for step in steps]}
+
+
+def _target(r, profile):
+    fields = {"creature": r.u32()}
+    if profile.has(32):
+        fields["sequence"] = r.u32()
+    return fields
+
+
 def _none(r, profile):
     return {}
 
 
 def _walk(direction):
     return lambda r, profile: {"direction": direction}
+
+
+_turn = _walk
 
 
 READERS = {
@@ -49,7 +67,9 @@ READERS = {
     0x1E: ("ping back", _none),
     0x32: ("extended opcode", _extended),
     **{opcode: ("walk", _walk(direction)) for opcode, direction in WALKS.items()},
+    0x64: ("auto walk", _auto_walk),
     0x69: ("stop", _none),
+    **{opcode: ("turn", _turn(direction)) for opcode, direction in TURNS.items()},
     0x78: ("move", _move),
     0x7D: ("request trade", _trade),
     0x7F: ("accept trade", _none),
@@ -58,6 +78,9 @@ READERS = {
     0x87: ("close container", lambda r, profile: {"container": r.u8()}),
     0x96: ("talk", lambda r, profile: speech.read_talk(r, profile)),
     0xA0: ("fight modes", _fight_modes),
+    0xA1: ("attack", _target),
+    0xA2: ("follow", _target),
+    0xBE: ("cancel attack and follow", _none),
 }
 
 

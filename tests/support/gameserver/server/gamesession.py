@@ -106,6 +106,9 @@ class WorldSession:
                    0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade}.get(opcode)
         if opcode in (0x65, 0x66, 0x67, 0x68):
             self._walk(fields["direction"])
+        elif opcode == 0x64:
+            for direction in fields["directions"]:
+                self._walk(direction)
         elif handler:
             handler(fields)
         return True
@@ -130,6 +133,11 @@ class WorldSession:
         self._send(message, "talk", {"mode": fields["mode"], "text": fields["text"]})
 
     def _walk(self, direction):
+        if direction not in STEPS:
+            # Only the straight steps are walked here; any other is refused as a wall would be.
+            self._send(mapmessages.walk_cancel(0 if direction is None else direction), "walk cancel",
+                       {"direction": direction})
+            return
         old = self.player.position
         dx, dy = STEPS[direction]
         target = (old[0] + dx, old[1] + dy, old[2])

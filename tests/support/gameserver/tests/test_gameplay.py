@@ -118,6 +118,16 @@ class Walking(ServedWorld):
             self.assertEqual(self.step(direction)[0], 0x6D)
         self.assertEqual(self.step(WEST), bytes([0xB5, WEST]))
 
+    def test_an_auto_walk_is_walked_step_by_step_and_a_diagonal_refused(self):
+        self.client.enter()
+        # West, west, west, north, south in the auto walk's own numbering, then one step north-east.
+        self.client.send(bytes([0x64, 6, 5, 5, 5, 3, 7, 2]))
+        moves = [self.client.read() for _ in range(6)]
+        self.assertEqual([move[0] for move in moves], [0x6D] * 5 + [0xB5])
+        self.assertEqual(moves[-1], bytes([0xB5, 4]))
+        r = Reader(moves[4])
+        self.assertEqual((r.u8(), r.position(), r.u8(), r.position()), (0x6D, (97, 99, 7), 1, (97, 100, 7)))
+
     def test_stairs_lead_up_and_back_down(self):
         self.client.enter()
         for _ in range(3):

@@ -1,0 +1,114 @@
+#include "client/game-objects/localplayer.h"
+#include "client/game/game.h"
+#include "client/game/luavaluecasts_game.h"
+#include "client/protocol/protocolgame.h"
+#include "framework/core/logger.h"
+#include "framework/luaengine/luacallfield.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luavaluecasts_containers.h"
+
+namespace {
+
+// The server takes an auto-walk path of at most this many steps.
+constexpr size_t kMaxAutoWalkSteps = 127;
+
+// The step of that Mwk::Direction; a value that is no direction sends nothing.
+void sendStep(ProtocolGame& protocol, uint8_t direction)
+{
+    switch (direction) {
+    case Mwk::North:
+        return protocol.sendWalkNorth();
+    case Mwk::East:
+        return protocol.sendWalkEast();
+    case Mwk::South:
+        return protocol.sendWalkSouth();
+    case Mwk::West:
+        return protocol.sendWalkWest();
+    case Mwk::NorthEast:
+        return protocol.sendWalkNorthEast();
+    case Mwk::SouthEast:
+        return protocol.sendWalkSouthEast();
+    case Mwk::SouthWest:
+        return protocol.sendWalkSouthWest();
+    case Mwk::NorthWest:
+        return protocol.sendWalkNorthWest();
+    default:
+        return;
+    }
+}
+
+// Only the four straight directions turn the player.
+void sendTurn(ProtocolGame& protocol, uint8_t direction)
+{
+    switch (direction) {
+    case Mwk::North:
+        return protocol.sendTurnNorth();
+    case Mwk::East:
+        return protocol.sendTurnEast();
+    case Mwk::South:
+        return protocol.sendTurnSouth();
+    case Mwk::West:
+        return protocol.sendTurnWest();
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+bool Game::canPerformGameAction() const
+{
+    return m_online && m_localPlayer && !m_dead && m_protocolGame && m_protocolGame->isConnected();
+}
+
+ProtocolGame* Game::actionProtocol() const
+{
+    return canPerformGameAction() ? m_protocolGame.get() : nullptr;
+}
+
+bool Game::walk(uint8_t direction)
+{
+    if (!canPerformGameAction() || direction == Mwk::InvalidDirection) return false;
+    g_lua.callGlobalField("g_game", "onWalk", direction);
+    forceWalk(direction);
+    return true;
+}
+
+void Game::forceWalk(uint8_t direction)
+{
+    // A handler may have ended the session before the step leaves.
+    ProtocolGame* const protocol = actionProtocol();
+    if (!protocol) return;
+    if (m_stepTimingArmed || m_localPlayer->getPreWalkQueueSize() == 1) {
+        m_stepTimer.restart();
+        m_stepTimingArmed = false;
+    }
+    sendStep(*protocol, direction);
+    g_lua.callGlobalField("g_game", "onForceWalk", direction);
+}
+
+void Game::autoWalk(const std::vector<uint8_t>& directions, const Position& /*startPosition*/)
+{
+    if (!canPerformGameAction() || directions.empty()) return;
+    if (directions.size() > kMaxAutoWalkSteps) {
+        g_logger.error("Auto walk path too great");
+        return;
+    }
+    if (isFollowing()) follow(nullptr);
+    // The first step taken locally ahead of the server's answer comes with the local player's pre-walk.
+    g_lua.callGlobalField("g_game", "onAutoWalk", m_localPlayer, directions);
+    if (ProtocolGame* const protocol = actionProtocol()) protocol->sendAutoWalk(directions);
+}
+
+void Game::turn(uint8_t direction)
+{
+    ProtocolGame* const protocol = actionProtocol();
+    if (protocol) sendTurn(*protocol, direction);
+}
+
+void Game::stop()
+{
+    if (!canPerformGameAction()) return;
+    if (isFollowing()) follow(nullptr);
+    if (ProtocolGame* const protocol = actionProtocol()) protocol->sendStop();
+}
