@@ -67,7 +67,7 @@ TEST_F(MinimapTest, OnlyAColourChangeAsksForANewPicture)
     EXPECT_TRUE(block.mustUpdate());
 }
 
-TEST_F(MinimapTest, ThePictureShowsPaletteColoursBlackForNoColourAndClearForTheRest)
+TEST_F(MinimapDrawTest, ThePictureShowsPaletteColoursBlackForNoColourAndClearForTheRest)
 {
     MinimapBlock& block = *g_minimap.getBlock({0, 0, 7});
     const struct
@@ -93,7 +93,7 @@ TEST_F(MinimapTest, ThePictureShowsPaletteColoursBlackForNoColourAndClearForTheR
     EXPECT_FALSE(block.mustUpdate());
 }
 
-TEST_F(MinimapTest, ABlockWithoutColoursHasNoPicture)
+TEST_F(MinimapDrawTest, ABlockWithoutColoursHasNoPicture)
 {
     MinimapBlock& block = *g_minimap.getBlock(kPlace);
     block.getTile({0, 0, 7}).color = 40;

@@ -41,6 +41,27 @@ public:
     }
 };
 
+// The minimap test with the graphics of the test window and the draw pools; the minimap draws into the user
+// interface's pool, as its widget does.
+class MinimapDrawTest : public MinimapTest
+{
+public:
+    void SetUp() override
+    {
+        MinimapTest::SetUp();
+        startTestGraphics();
+        g_drawPool.init();
+    }
+    void TearDown() override
+    {
+        // The blocks' pictures go before the graphics.
+        g_minimap.clean();
+        g_drawPool.terminate();
+        stopTestGraphics();
+        MinimapTest::TearDown();
+    }
+};
+
 // The minimap with a work directory and a write directory, for its files; no Lua, no map.
 class MinimapFilesTest : public WorkDirTest
 {
