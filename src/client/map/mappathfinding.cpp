@@ -103,6 +103,17 @@ float distanceBetween(const Position& a, const Position& b)
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
+// The position hash spreads neighbouring squares over its low bits poorly, and the flat table picks its probe group
+// and its tag from exactly those bits: the hash is multiplied out over the whole word first.
+struct SpreadPositionHash
+{
+    size_t operator()(const Position& position) const noexcept
+    {
+        const uint64_t hash = std::hash<Position>{}(position) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(hash ^ (hash >> 32));
+    }
+};
+
 bool heavierEntry(const OpenEntry& a, const OpenEntry& b)
 {
     return a.total > b.total;
@@ -119,7 +130,7 @@ std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> Map::findPath(const
     if (!goalCanBeEntered(*this, goal, flags)) return {directions, Mwk::PathFindResultNoPath};
 
     // The table owns every node; they go when the search ends, whatever its outcome.
-    absl::flat_hash_map<Position, std::unique_ptr<PathNode>, std::hash<Position>> nodes;
+    absl::flat_hash_map<Position, std::unique_ptr<PathNode>, SpreadPositionHash> nodes;
     std::vector<OpenEntry> open;
     PathNode* current = (nodes[start] = std::make_unique<PathNode>(PathNode{0, 0, start})).get();
     PathNode* bestGoal = nullptr;
