@@ -71,6 +71,17 @@ double routeCost(const Position& start, const std::vector<Mwk::Direction>& steps
     return cost;
 }
 
+// Each side of each round out of line, so that callgrind counts it alone: --toggle-collect='*routeRound*' and so on.
+[[gnu::noinline]] double routeRound(const Position& start, const Position& goal, int budget)
+{
+    const auto [steps, result] = g_map.findPath(start, goal, budget, 0);
+    return routeCost(start, steps);
+}
+[[gnu::noinline]] double dijkstraRound(const Position& start, const Position& goal)
+{
+    return dijkstraRouteCost(start, goal);
+}
+
 void routes(benchmark::State& state, bool maze)
 {
     startMinimap();
@@ -90,17 +101,16 @@ void routes(benchmark::State& state, bool maze)
     double fastest = 1e9;
     double anchorFastest = 1e9;
     for (auto _ : state) {
-        fastest = std::min(fastest, secondsOf([&] {
-                               const auto [steps, result] = g_map.findPath(start, goal, touched, 0);
-                               cost = routeCost(start, steps);
-                           }));
-        anchorFastest = std::min(anchorFastest,
-                                 secondsOf([&] { benchmark::DoNotOptimize(dijkstraRouteCost(start, goal)); }));
+        fastest = std::min(fastest, secondsOf([&] { cost = routeRound(start, goal, touched); }));
+        anchorFastest =
+            std::min(anchorFastest, secondsOf([&] { benchmark::DoNotOptimize(dijkstraRound(start, goal)); }));
     }
     state.counters["vs_anchor"] = fastest / anchorFastest;
     state.counters["nodes_per_s"] = touched / fastest;
     state.counters["anchor_nodes_per_s"] = static_cast<double>(settled) / anchorFastest;
     state.counters["cost_ratio"] = cost / expected;
+    state.counters["nodes"] = touched;
+    state.counters["anchor_nodes"] = static_cast<double>(settled);
     g_minimap.clean();
 }
 
@@ -131,6 +141,28 @@ void fillFileBlocks()
     }
 }
 
+[[gnu::noinline]] bool fileRound()
+{
+    g_minimap.saveMwmm("bench.mwmm");
+    return g_minimap.loadMwmm("bench.mwmm");
+}
+[[gnu::noinline]] void zlibRound(const std::vector<const MinimapBlock*>& blocks, std::vector<Bytef>& compressed,
+                                 std::vector<uLongf>& lengths)
+{
+    std::array<MinimapTile, MinimapBlock::kTileCount> inflated;
+    const uLong bound = compressBound(kBlockBytes);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        lengths[i] = bound;
+        compress2(compressed.data() + i * bound, &lengths[i],
+                  reinterpret_cast<const Bytef*>(blocks[i]->getTiles().data()), kBlockBytes, 3);
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        uLongf length = kBlockBytes;
+        uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length, compressed.data() + i * bound, lengths[i]);
+    }
+    benchmark::DoNotOptimize(inflated.data());
+}
+
 void BM_MinimapFileSaveAndLoad(benchmark::State& state)
 {
     startMinimap();
@@ -146,30 +178,13 @@ void BM_MinimapFileSaveAndLoad(benchmark::State& state)
         blocks.push_back(block.get());
     std::vector<Bytef> compressed(compressBound(kBlockBytes) * blocks.size());
     std::vector<uLongf> lengths(blocks.size());
-    std::array<MinimapTile, MinimapBlock::kTileCount> inflated;
 
     double fastest = 1e9;
     double anchorFastest = 1e9;
     bool loaded = true;
     for (auto _ : state) {
-        fastest = std::min(fastest, secondsOf([&] {
-                               g_minimap.saveMwmm("bench.mwmm");
-                               loaded = loaded && g_minimap.loadMwmm("bench.mwmm");
-                           }));
-        anchorFastest = std::min(anchorFastest, secondsOf([&] {
-                                     for (size_t i = 0; i < blocks.size(); ++i) {
-                                         Bytef* out = compressed.data() + i * compressBound(kBlockBytes);
-                                         lengths[i] = compressBound(kBlockBytes);
-                                         compress2(out, &lengths[i],
-                                                   reinterpret_cast<const Bytef*>(blocks[i]->getTiles().data()),
-                                                   kBlockBytes, 3);
-                                     }
-                                     for (size_t i = 0; i < blocks.size(); ++i) {
-                                         uLongf length = kBlockBytes;
-                                         uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length,
-                                                    compressed.data() + i * compressBound(kBlockBytes), lengths[i]);
-                                     }
-                                 }));
+        fastest = std::min(fastest, secondsOf([&] { loaded = fileRound() && loaded; }));
+        anchorFastest = std::min(anchorFastest, secondsOf([&] { zlibRound(blocks, compressed, lengths); }));
     }
     if (!loaded) state.SkipWithError("the minimap file did not load");
     // Above 1 the anchor is slower: the goal is at least 0.8.
@@ -178,6 +193,25 @@ void BM_MinimapFileSaveAndLoad(benchmark::State& state)
     g_minimap.clean();
     g_resources.terminate();
     std::filesystem::remove_all(dir);
+}
+
+constexpr int kPictureRepeats = 100;
+
+[[gnu::noinline]] void pictureRound(const MinimapBlock& block, Image& image)
+{
+    for (int i = 0; i < kPictureRepeats; ++i) {
+        benchmark::DoNotOptimize(block.paint(image));
+        benchmark::ClobberMemory();
+    }
+}
+[[gnu::noinline]] void tableRound(const MinimapBlock& block, Image& image, const std::array<uint32_t, 256>& table)
+{
+    for (int i = 0; i < kPictureRepeats; ++i) {
+        auto* pixels = reinterpret_cast<uint32_t*>(image.getPixelData());
+        for (int t = 0; t < MinimapBlock::kTileCount; ++t)
+            pixels[t] = table[block.getTiles()[t].color];
+        benchmark::ClobberMemory();
+    }
 }
 
 void BM_MinimapBlockPicture(benchmark::State& state)
@@ -190,27 +224,14 @@ void BM_MinimapBlockPicture(benchmark::State& state)
     for (int color = 0; color < 256; ++color)
         table[color] = color == 255 ? 0xFF000000u : color != 0 && color < 216 ? minimappalette::rgbaOf(color) : 0;
 
-    constexpr int kRepeats = 100;
     double fastest = 1e9;
     double anchorFastest = 1e9;
     for (auto _ : state) {
-        fastest = std::min(fastest, secondsOf([&] {
-                               for (int i = 0; i < kRepeats; ++i) {
-                                   benchmark::DoNotOptimize(block.paint(image));
-                                   benchmark::ClobberMemory();
-                               }
-                           }));
-        anchorFastest = std::min(anchorFastest, secondsOf([&] {
-                                     for (int i = 0; i < kRepeats; ++i) {
-                                         auto* pixels = reinterpret_cast<uint32_t*>(image.getPixelData());
-                                         for (int t = 0; t < MinimapBlock::kTileCount; ++t)
-                                             pixels[t] = table[block.getTiles()[t].color];
-                                         benchmark::ClobberMemory();
-                                     }
-                                 }));
+        fastest = std::min(fastest, secondsOf([&] { pictureRound(block, image); }));
+        anchorFastest = std::min(anchorFastest, secondsOf([&] { tableRound(block, image, table); }));
     }
     state.counters["vs_anchor"] = fastest / anchorFastest;
-    state.counters["us_per_picture"] = fastest / kRepeats * 1e6;
+    state.counters["us_per_picture"] = fastest / kPictureRepeats * 1e6;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/graphics/textures/texture.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <mutex>
 
@@ -36,17 +37,20 @@ void MinimapBlock::update()
 
 bool MinimapBlock::paint(Image& image) const
 {
+    // No colour is opaque black; colour 0 and the indices past the palette stay see-through.
+    static constexpr auto kPixels = [] {
+        std::array<uint32_t, 256> pixels{};
+        for (int color = 1; color < minimappalette::kColors; ++color)
+            pixels[color] = minimappalette::rgbaOf(static_cast<uint8_t>(color));
+        pixels[MinimapTile::kNoColor] = 0xFF000000u;
+        return pixels;
+    }();
     auto* pixels = reinterpret_cast<uint32_t*>(image.getPixelData());
     bool coloured = false;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         const uint8_t color = m_tiles[i].color;
-        if (color == MinimapTile::kNoColor) {
-            pixels[i] = 0xFF000000u;
-        } else {
-            coloured = true;
-            // Colour 0 and the indices past the palette stay see-through.
-            pixels[i] = color != 0 && color < minimappalette::kColors ? minimappalette::rgbaOf(color) : 0;
-        }
+        pixels[i] = kPixels[color];
+        coloured |= color != MinimapTile::kNoColor;
     }
     return coloured;
 }

@@ -1,7 +1,7 @@
 #include "client/map/minimap.h"
-#include "framework/graphics/coordsbuffer.h"
 #include "framework/render/drawpool/drawpool.h"
 #include "minimaptesting.h"
+#include "support/drawpooltesting.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,22 +10,6 @@
 namespace {
 
 const Color kBackground(10, 20, 30, 255);
-
-// The rectangle the vertices of a recorded rectangle span.
-Rect drawnRect(const DrawObject& object)
-{
-    const VertexArray& vertices = object.coords->getVertexArray();
-    const float* v = vertices.data();
-    float left = v[0], top = v[1], right = v[0], bottom = v[1];
-    for (size_t i = 0; i < vertices.vertexCount() * 2; i += 2) {
-        left = std::min(left, v[i]);
-        right = std::max(right, v[i]);
-        top = std::min(top, v[i + 1]);
-        bottom = std::max(bottom, v[i + 1]);
-    }
-    return Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                static_cast<int>(bottom - top));
-}
 
 class MinimapPoolTest : public MinimapDrawTest
 {
@@ -66,7 +50,7 @@ TEST_F(MinimapPoolTest, TheBackgroundAndEachColouredBlockAreDrawnInsideTheRectan
 
     const auto objects = drawn(screen, center, 1.0f);
     ASSERT_EQ(objects.size(), 3u);
-    EXPECT_EQ(drawnRect(*objects[0]), screen);
+    EXPECT_EQ(spanOf(objects[0]->coords->getVertexArray()), screen);
     EXPECT_EQ(objects[0]->state.color, kBackground);
     EXPECT_EQ(objects[0]->state.texture, nullptr);
     const struct
@@ -77,7 +61,7 @@ TEST_F(MinimapPoolTest, TheBackgroundAndEachColouredBlockAreDrawnInsideTheRectan
     for (size_t i = 0; i < std::size(blocks); ++i) {
         SCOPED_TRACE(i);
         const DrawObject& object = *objects[i + 1];
-        EXPECT_EQ(drawnRect(object), blocks[i].square);
+        EXPECT_EQ(spanOf(object.coords->getVertexArray()), blocks[i].square);
         ASSERT_NE(g_minimap.getBlock(blocks[i].block)->getTexture(), nullptr);
         EXPECT_EQ(object.state.texture, g_minimap.getBlock(blocks[i].block)->getTexture());
         EXPECT_EQ(object.state.color, Color::white);
@@ -96,8 +80,8 @@ TEST_F(MinimapPoolTest, BlocksReachingOutOfTheRectangleAreClippedToIt)
     colour({10, 10, 7}, 40);
     const auto objects = drawn(screen, center, 2.0f);
     ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(drawnRect(*objects[1]).width(), 128);
-    EXPECT_LT(drawnRect(*objects[1]).x1, screen.x1);
+    EXPECT_EQ(spanOf(objects[1]->coords->getVertexArray()).width(), 128);
+    EXPECT_LT(spanOf(objects[1]->coords->getVertexArray()).x1, screen.x1);
     EXPECT_EQ(objects[1]->state.clipRect, screen);
 }
 

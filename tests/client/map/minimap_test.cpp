@@ -252,6 +252,23 @@ TEST_F(MinimapImageTest, APictureColoursTheTilesTheMapNeverShowed)
     EXPECT_EQ(g_minimap.getTile(topLeft.translated(2, 0)).color, 72) << "127, 0, 0";
 }
 
+TEST_F(MinimapImageTest, APicturePlacedPartlyOffTheMapColoursOnlyWhatLiesOnIt)
+{
+    Image picture(Size(4, 1));
+    for (int x = 0; x < 4; ++x)
+        picture.setPixel(x, 0, Color(255, 0, 0, 255));
+    picture.savePNG("edge.png");
+
+    ASSERT_TRUE(g_minimap.loadImage("edge.png", {-2, 0, 7}, 1.0f));
+    EXPECT_EQ(g_minimap.getTile({0, 0, 7}).color, 180);
+    EXPECT_EQ(g_minimap.getTile({1, 0, 7}).color, 180);
+    EXPECT_EQ(g_minimap.getTile({63, 0, 7}).color, 255) << "nothing wraps round into the block";
+    EXPECT_EQ(g_minimap.getFloors()[7].size(), 1u);
+
+    ASSERT_TRUE(g_minimap.loadImage("edge.png", {0, 0, 40}, 1.0f)) << "a floor the minimap does not have";
+    EXPECT_EQ(g_minimap.getFloors()[7].size(), 1u);
+}
+
 TEST_F(MinimapImageTest, APictureThatCannotBeReadChangesNothing)
 {
     std::filesystem::create_directories(m_workDir);
