@@ -2,6 +2,7 @@
 
 #include "client/game-objects/position.h"
 #include "client/map/minimap.h"
+#include "client/map/spreadpositionhash.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <cstdint>
@@ -73,7 +74,7 @@ inline double dijkstraRouteCost(const Position& start, const Position& goal, siz
     using Entry = std::pair<double, Position>;
     const auto heavier = [](const Entry& a, const Entry& b) { return a.first > b.first; };
     std::priority_queue<Entry, std::vector<Entry>, decltype(heavier)> open(heavier);
-    absl::flat_hash_map<Position, double, std::hash<Position>> best;
+    absl::flat_hash_map<Position, double, SpreadPositionHash> best;
     best[start] = 0;
     open.push({0, start});
     size_t settled = 0;

@@ -1,5 +1,6 @@
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/spreadpositionhash.h"
 #include "client/map/tile.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -102,17 +103,6 @@ float distanceBetween(const Position& a, const Position& b)
     const double dy = static_cast<double>(a.y) - b.y;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
-
-// The position hash spreads neighbouring squares over its low bits poorly, and the flat table picks its probe group
-// and its tag from exactly those bits: the hash is multiplied out over the whole word first.
-struct SpreadPositionHash
-{
-    size_t operator()(const Position& position) const noexcept
-    {
-        const uint64_t hash = std::hash<Position>{}(position) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(hash ^ (hash >> 32));
-    }
-};
 
 bool heavierEntry(const OpenEntry& a, const OpenEntry& b)
 {
