@@ -12,6 +12,7 @@
 #include "client/game-objects/thinglua.h"
 #include "client/game/gamelua.h"
 #include "client/map/maplua.h"
+#include "client/map/minimaplua.h"
 #include "client/map/tilelua.h"
 #include "client/protocol/protocolgamelua.h"
 #include "client/sound/soundcataloglua.h"
@@ -53,6 +54,7 @@ void registerClientLuaFunctions()
     registerLocalPlayerLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
+    registerMinimapLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }

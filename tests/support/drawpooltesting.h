@@ -1,11 +1,13 @@
 #pragma once
 
 #include "framework/core/clock.h"
+#include "framework/graphics/coordsbuffer.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 #include "support/glfixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -61,6 +63,21 @@ protected:
 
     static void advanceClock(int64_t millis) { g_clock.set(g_clock.micros() + millis * 1000); }
 };
+
+// The rectangle that the six vertices of the `first` recorded rect span (inclusive corners, as recorded).
+inline Rect spanOf(const VertexArray& vertices, size_t first = 0)
+{
+    const float* v = vertices.data() + first * 12;
+    float left = v[0], top = v[1], right = v[0], bottom = v[1];
+    for (int i = 0; i < 12; i += 2) {
+        left = std::min(left, v[i]);
+        right = std::max(right, v[i]);
+        top = std::min(top, v[i + 1]);
+        bottom = std::max(bottom, v[i + 1]);
+    }
+    return Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                static_cast<int>(bottom - top));
+}
 
 // A texture that keeps its pixels for later; no OpenGL is needed.
 inline TexturePtr makeTexture(const Size& size)

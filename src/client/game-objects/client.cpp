@@ -5,6 +5,7 @@
 #include "client/game/gameconfig.h"
 #include "client/luafunctions.h"
 #include "client/map/map.h"
+#include "client/map/minimap.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -24,6 +25,7 @@ void Client::init(std::vector<std::string>& /*args*/)
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
     setProtocolWorldNameReader([] { return g_game.getWorldName(); });
     g_map.init();
+    g_minimap.init();
     g_game.init();
     g_shaders.init();
     g_things.init();
@@ -35,6 +37,7 @@ void Client::terminate()
 {
     g_game.terminate();
     g_map.terminate();
+    g_minimap.terminate();
     g_things.terminate();
     g_sprites.terminate();
     g_spriteAppearances.terminate();

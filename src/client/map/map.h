@@ -6,6 +6,7 @@
 #include "client/map/awarerange.h"
 #include "client/map/mapfloor.h"
 #include "client/map/mapobserver.h"
+#include "client/map/pathfinding.h"
 #include "framework/geometry/color.h"
 #include "framework/geometry/size.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class AnimatedText;
@@ -163,6 +165,13 @@ public:
     // while they rebuild their visible tiles.
     bool isCovered(const Position& position, bool& loading, uint8_t firstFloor) const;
     bool isCompletelyCovered(const Position& position, bool& loading, uint8_t firstFloor) const;
+
+    // An A* route over the eight neighbours of each square on the start's floor: the live tiles where the map is
+    // aware, the minimap's memory elsewhere. The steps from start to goal, empty unless one was found.
+    std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> findPath(const Position& start, const Position& goal,
+                                                                           int maxComplexity, int flags) const;
+    // The live tile's colour when it has one, else the one the minimap remembers (255 for none).
+    uint8_t getMinimapColor(const Position& position) const;
 
 private:
     // Null for a position off the map, a floor without a record or a block not made yet.

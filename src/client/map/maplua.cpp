@@ -38,6 +38,7 @@ void registerMapLuaFunctions()
     bind("getSpectators", &Map::getSpectators);
     bind("getSpectatorsInRange", &Map::getSpectatorsInRange);
     bind("getSpectatorsInRangeEx", &Map::getSpectatorsInRangeEx);
+    bind("findPath", &Map::findPath);
     bind("createTile", &Map::createTile);
     bind("setWidth", &Map::setWidth);
     bind("setHeight", &Map::setHeight);
@@ -47,6 +48,7 @@ void registerMapLuaFunctions()
     bind("findItemsById", &Map::findItemsById);
     bind("setFloatingEffect", &Map::setFloatingEffect);
     bind("isDrawingFloatingEffects", &Map::isDrawingFloatingEffects);
+    bind("getMinimapColor", &Map::getMinimapColor);
     bind("isSightClear", &Map::isSightClear);
     bind("getSpectatorsByPattern", &Map::getSpectatorsByPattern);
 }

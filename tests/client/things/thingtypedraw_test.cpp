@@ -13,21 +13,6 @@
 
 namespace {
 
-// The rectangle that a recorded rect's six vertices span (inclusive corners, as recorded).
-Rect spanOf(const VertexArray& vertices, size_t first = 0)
-{
-    const float* v = vertices.data() + first * 12;
-    float left = v[0], top = v[1], right = v[0], bottom = v[1];
-    for (int i = 0; i < 12; i += 2) {
-        left = std::min(left, v[i]);
-        right = std::max(right, v[i]);
-        top = std::min(top, v[i + 1]);
-        bottom = std::max(bottom, v[i + 1]);
-    }
-    return Rect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                static_cast<int>(bottom - top));
-}
-
 FrameRect frameOfCell(const Rect& cell, const Rect& visible)
 {
     return {visible, cell, visible.topLeft() - cell.topLeft()};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds `g_minimap` for scripts.
+void registerMinimapLuaFunctions();
