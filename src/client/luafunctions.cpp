@@ -19,6 +19,7 @@
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
 #include "client/things/thingtypemanagerlua.h"
+#include "client/widgets/gamewidgetslua.h"
 #include "client/widgets/progresswidgetslua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -53,6 +54,10 @@ void registerClientLuaFunctions()
     registerLocalPlayerLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
+    registerItemWidgetLuaFunctions();
+    registerEffectWidgetsLuaFunctions();
+    registerCreatureWidgetLuaFunctions();
+    registerSpellPreviewLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }
