@@ -13,7 +13,8 @@
 #include <limits>
 
 namespace {
-const Color kItemCountColor(0.749f, 0.749f, 0.749f, 1.0f);
+// Light grey (0.749 of full on each channel).
+const Color kItemCountColor(0xbf, 0xbf, 0xbf, 0xff);
 } // namespace
 
 UIItem::UIItem()
