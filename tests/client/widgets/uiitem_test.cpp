@@ -281,6 +281,21 @@ TEST_F(ItemWidgetTest, StyleKeysApplyInOrderAndABadValueIsAMarkupError)
     }
 }
 
+TEST_F(ItemWidgetTest, AMarkupWidgetOfTheClassIsMadeByItsCreateFunction)
+{
+    const auto widget = g_ui.loadUIFromString("UIItem\n"
+                                              "  size: 32 32\n"
+                                              "  item-id: 102\n"
+                                              "  item-count: 3\n",
+                                              root());
+    const auto item = std::dynamic_pointer_cast<UIItem>(widget);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->getClassName(), "UIItem");
+    EXPECT_EQ(item->getItemId(), kCoins);
+    EXPECT_EQ(item->getItemCount(), 3);
+    EXPECT_TRUE(item->isDraggable());
+}
+
 // A widget showing an item that a map tile holds draws it in the widget's colour and with whatever id the
 // item has now, and leaves the item as the map has it.
 TEST_F(ItemWidgetTest, AnItemOfTheMapIsDrawnWithoutBeingChanged)
