@@ -2,6 +2,7 @@
 // 200 item draws through their framebuffers and the same CachedText draws of the counts made directly;
 // "vs_direct" is the fastest widget frame over the fastest direct frame, "ns_per_item" the widget frame's time
 // per item. The counts use the demo's glyph sheet.
+#include "client/luafunctions.h"
 #include "client/map/tileflags.h"
 #include "client/things/thingtypemanager.h"
 #include "client/widgets/framedthing.h"
@@ -36,6 +37,8 @@ struct ItemWidgetBench
 {
     ItemWidgetBench()
     {
+        // The widgets are script objects of their own class.
+        registerClientLuaFunctions();
         g_resources.init("bench_itemwidgets");
         g_resources.addSearchPath(MARLWICK_SOURCE_DIR "/data");
         if (!g_fonts.importFont("/fonts/sans-11.mwfont")) std::abort();

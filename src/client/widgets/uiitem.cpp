@@ -163,7 +163,12 @@ void UIItem::drawTexts()
     if (m_showCount && (m_displayCount > 0 ? count >= 1 : count > 1)) {
         m_countText.setFont(font);
         m_countText.setAlign(Fw::AlignBottomRight);
-        drawOverlayText(m_countText, formatCount(count), rect, kItemCountColor);
+        // Formatted again only when the count changes: most frames show the counts of the last one.
+        if (count != m_countTextValue) {
+            m_countTextValue = count;
+            m_countText.setText(formatCount(count));
+        }
+        m_countText.draw(rect, kItemCountColor);
     }
     if (m_showDuration) {
         if (const uint32_t seconds = m_item->getDurationTime(); seconds != 0) {

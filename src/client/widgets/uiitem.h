@@ -81,6 +81,8 @@ private:
     uint8_t m_flipDirection{0};
     // Laid out again only when their text or font changes.
     CachedText m_countText;
+    // The count the text shows; 0 before the first, since a shown count is at least 1.
+    int m_countTextValue{0};
     CachedText m_durationText;
     CachedText m_chargesText;
 };
