@@ -103,6 +103,16 @@ std::vector<FrameBufferStep> GameWidgetTest::frameBufferSteps()
     return steps;
 }
 
+std::optional<FramedPicture> GameWidgetTest::framedPicture()
+{
+    const auto steps = frameBufferSteps();
+    const auto draws = recorder.takeDraws();
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_EQ(draws.size(), 1u);
+    if (steps.size() != 2 || draws.size() != 1) return std::nullopt;
+    return FramedPicture{steps[0].size, steps[1].dest, steps[1].flip, draws[0].call.dest};
+}
+
 std::vector<PaintedObject> GameWidgetTest::glyphRuns()
 {
     const uint32_t glyphs = squareFont()->getTexture()->getUniqueId();

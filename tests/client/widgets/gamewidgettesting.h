@@ -73,6 +73,16 @@ struct FrameBufferStep
     uint8_t flip;
 };
 
+// A recording that drew one thing through one framebuffer: the framebuffer's size, where it was released
+// and how mirrored, and where in it the thing was drawn.
+struct FramedPicture
+{
+    Size buffer;
+    Rect dest;
+    uint8_t flip;
+    Point drawnAt;
+};
+
 // The game widgets over the real draw pools of the test window: a work directory with the square font
 // ("squares_10"), the game's script API, the looks above in g_things watched by a draw recorder, a map and
 // the game state, all put back after each test.
@@ -133,6 +143,8 @@ protected:
     static std::vector<PaintedObject> painted();
     // Its framebuffer binds and releases, in order.
     static std::vector<FrameBufferStep> frameBufferSteps();
+    // The one framed thing of the last recording; a failure and nothing when there was not exactly one.
+    std::optional<FramedPicture> framedPicture();
     // The glyph runs of the last recording: painted objects drawn with the square font's texture.
     static std::vector<PaintedObject> glyphRuns();
 

@@ -72,13 +72,11 @@ TEST_F(EffectMissileWidgetTest, ThePictureIsStretchedOverThePaddingRectangle)
         const auto widget = place<UIEffect>(c.rect);
         widget->setEffectId(c.id);
         recordWidget(widget);
-        const auto steps = frameBufferSteps();
-        ASSERT_EQ(steps.size(), 2u);
-        EXPECT_EQ(steps[0].size, c.buffer);
-        EXPECT_EQ(steps[1].dest, c.rect);
-        const auto draws = recorder.takeDraws();
-        ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].call.dest, c.drawnAt);
+        const auto picture = framedPicture();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->buffer, c.buffer);
+        EXPECT_EQ(picture->dest, c.rect);
+        EXPECT_EQ(picture->drawnAt, c.drawnAt);
     }
 
     const auto hidden = place<UIMissile>({0, 0, 32, 32});

@@ -173,14 +173,12 @@ TEST_F(ItemWidgetTest, ALargeItemIsShrunkIntoTheLargestCentredSquareAndCanBeMirr
         widget->setItemId(c.id);
         widget->setMirrorHorizontal(c.mirror);
         recordWidget(widget);
-        const auto steps = frameBufferSteps();
-        ASSERT_EQ(steps.size(), 2u);
-        EXPECT_EQ(steps[0].size, c.buffer);
-        EXPECT_EQ(steps[1].dest, c.dest);
-        EXPECT_EQ(steps[1].flip, c.mirror ? 1 : 0);
-        const auto draws = recorder.takeDraws();
-        ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].call.dest, c.drawnAt);
+        const auto picture = framedPicture();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->buffer, c.buffer);
+        EXPECT_EQ(picture->dest, c.dest);
+        EXPECT_EQ(picture->flip, c.mirror ? 1 : 0);
+        EXPECT_EQ(picture->drawnAt, c.drawnAt);
     }
 }
 
