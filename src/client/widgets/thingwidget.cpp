@@ -5,7 +5,6 @@
 #include "client/widgets/framedthing.h"
 #include "framework/core/markup/mwmlnode.h"
 
-
 template <class T> void ThingWidget<T>::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;

@@ -48,14 +48,16 @@ Rect visibleArea()
 void UISpellPreview::setPlayerOutfit(const Outfit& outfit)
 {
     if (!m_player) m_player = std::make_shared<Creature>();
-    m_player->setDirection(static_cast<Mwk::Direction>(std::clamp<int32_t>(m_playerDirection, 0, Mwk::InvalidDirection)));
+    m_player->setDirection(
+        static_cast<Mwk::Direction>(std::clamp<int32_t>(m_playerDirection, 0, Mwk::InvalidDirection)));
     m_player->setOutfit(outfit);
 }
 
 void UISpellPreview::setPlayerDirection(int32_t direction)
 {
     m_playerDirection = direction;
-    if (m_player) m_player->setDirection(static_cast<Mwk::Direction>(std::clamp<int32_t>(direction, 0, Mwk::InvalidDirection)));
+    if (m_player)
+        m_player->setDirection(static_cast<Mwk::Direction>(std::clamp<int32_t>(direction, 0, Mwk::InvalidDirection)));
 }
 
 void UISpellPreview::setTargetPosition(int32_t x, int32_t y)
@@ -135,7 +137,8 @@ void UISpellPreview::drawSelf(DrawPoolType pane)
 
     drawTiles(*grid, visible);
     for (const ObjectEntry& object : m_objects)
-        if (const auto cell = cellOf(*grid, m_bounds, object.x, object.y, visible)) drawFramedThing(*object.item, *cell);
+        if (const auto cell = cellOf(*grid, m_bounds, object.x, object.y, visible))
+            drawFramedThing(*object.item, *cell);
     if (m_hasTarget && m_target)
         if (const auto cell = cellOf(*grid, m_bounds, m_targetX, m_targetY, visible)) drawFramedThing(*m_target, *cell);
     drawCaster(*grid, visible);
@@ -157,7 +160,8 @@ void UISpellPreview::drawTiles(const GridPlacement& grid, const Rect& visible)
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         for (int64_t col = firstCol; col <= lastCol; ++col) {
             const int64_t x = grid.left + col * grid.cell + 1, y = grid.top + row * grid.cell + 1;
-            if (const auto tile = visiblePart(x, y, grid.cell - 2, visible)) recorder.addFilledRect(*tile, kPreviewTileColor);
+            if (const auto tile = visiblePart(x, y, grid.cell - 2, visible))
+                recorder.addFilledRect(*tile, kPreviewTileColor);
         }
     }
 }

@@ -84,9 +84,9 @@ std::vector<PaintedObject> GameWidgetTest::painted()
             const auto channel = [](float value) { return static_cast<uint8_t>(std::lround(value * 255.0f)); };
             color = Color(channel(c[0]), channel(c[1]), channel(c[2]), channel(c[3]));
         }
-        objects.push_back({Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
-                                static_cast<int>(y2 - y1)),
-                           vertices.vertexCount() / 6, color, textured, object.state.textureUniqueId});
+        objects.push_back(
+            {Rect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1)),
+             vertices.vertexCount() / 6, color, textured, object.state.textureUniqueId});
     }
     return objects;
 }

@@ -37,7 +37,9 @@ TEST(CreatureWidgetThreads, AWidgetDrawsWhileTheMapDrawsTheCreatureItShows)
     const Rect frame(0, 0, 32, 32);
     for (const uint16_t id : {1, 2}) {
         auto type = loadedThingType(id, ThingCategoryCreature);
-        ThingTypePeer(*type).layout(Size(1, 1), 1, 4, 1, 1, 1).atlas(0, {texture, 1, std::vector<FrameRect>(4, {frame, frame, Point()})});
+        ThingTypePeer(*type)
+            .layout(Size(1, 1), 1, 4, 1, 1, 1)
+            .atlas(0, {texture, 1, std::vector<FrameRect>(4, {frame, frame, Point()})});
         ThingTypeManagerPeer::put(ThingCategoryCreature, id, type);
     }
     auto creature = std::make_shared<Monster>();

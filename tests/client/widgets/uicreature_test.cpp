@@ -46,8 +46,8 @@ TEST_F(CreatureWidgetTest, TheFigureIsDrawnOverTheWidgetIntoItsSquareOrPaddingRe
         uint8_t size;
         Rect dest;
     };
-    for (const Case& c : {Case{"whole padding rectangle", 0, Rect(12, 22, 36, 36)},
-                          Case{"a square of 20", 20, Rect(12, 22, 20, 20)}}) {
+    for (const Case& c :
+         {Case{"whole padding rectangle", 0, Rect(12, 22, 36, 36)}, Case{"a square of 20", 20, Rect(12, 22, 20, 20)}}) {
         SCOPED_TRACE(c.name);
         const auto widget = place<UICreature>({10, 20, 40, 40});
         widget->setPadding(2);

@@ -18,9 +18,9 @@ TEST(ItemWidgetTexts, CountsAndDurationsAreShortenedAsTheyGrow)
         int count;
         const char* text;
     };
-    for (const CountCase& c : {CountCase{1, "1"}, CountCase{999, "999"}, CountCase{1000, "1,000"},
-                               CountCase{1005, "1,005"}, CountCase{9999, "9,999"}, CountCase{10000, "10K"},
-                               CountCase{12345, "12K"}})
+    for (const CountCase& c :
+         {CountCase{1, "1"}, CountCase{999, "999"}, CountCase{1000, "1,000"}, CountCase{1005, "1,005"},
+          CountCase{9999, "9,999"}, CountCase{10000, "10K"}, CountCase{12345, "12K"}})
         EXPECT_EQ(UIItem::formatCount(c.count), c.text) << c.count;
     struct DurationCase
     {

@@ -197,8 +197,8 @@ TEST_F(SpellPreviewTest, MissilesFaceTheWayTheyFlyAndOneWithoutFlightFacesEast)
         Mwk::Direction direction;
     };
     const Case cases[] = {
-        {"east", 2, 1, Mwk::East},         {"west", -2, 1, Mwk::West},  {"north", 1, -2, Mwk::North},
-        {"south", -1, 2, Mwk::South},      {"a diagonal", 2, 2, Mwk::East}, {"nowhere", 0, 0, Mwk::East},
+        {"east", 2, 1, Mwk::East},    {"west", -2, 1, Mwk::West},      {"north", 1, -2, Mwk::North},
+        {"south", -1, 2, Mwk::South}, {"a diagonal", 2, 2, Mwk::East}, {"nowhere", 0, 0, Mwk::East},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
