@@ -20,6 +20,7 @@
 #include "client/things/spritemanagerlua.h"
 #include "client/things/thingtypelua.h"
 #include "client/things/thingtypemanagerlua.h"
+#include "client/widgets/gamewidgetslua.h"
 #include "client/widgets/progresswidgetslua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -55,6 +56,10 @@ void registerClientLuaFunctions()
     registerTileLuaFunctions();
     registerMapLuaFunctions();
     registerMinimapLuaFunctions();
+    registerItemWidgetLuaFunctions();
+    registerEffectWidgetsLuaFunctions();
+    registerCreatureWidgetLuaFunctions();
+    registerSpellPreviewLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }

@@ -33,6 +33,9 @@ public:
                      int animationPhase = 0) override;
     // DrawThings in drawFlags draws the sprite; without it only the light is registered.
     void draw(const Point& dest, uint32_t drawFlags, LightView* lightView) override;
+    // As draw, in that colour instead of the item's own: an interface widget tints what it shows without
+    // changing the item, which the map or the inventory may hold too.
+    void drawInColor(const Point& dest, uint32_t drawFlags, LightView* lightView, const Color& color);
     void drawLight(const Point& dest, LightView* lightView) override;
 
     // The stack count for a stackable type, else 1.

@@ -28,14 +28,19 @@ int Item::getExactSize(int layer, int /*xPattern*/, int /*yPattern*/, int /*zPat
 
 void Item::draw(const Point& dest, uint32_t drawFlags, LightView* lightView)
 {
-    if (!canDraw(m_color) || isOwnerHidden()) return;
+    drawInColor(dest, drawFlags, lightView, m_color);
+}
+
+void Item::drawInColor(const Point& dest, uint32_t drawFlags, LightView* lightView, const Color& color)
+{
+    if (!canDraw(color) || isOwnerHidden()) return;
     ThingType& type = *getThingType();
     const int phase = calculateAnimationPhase();
     const bool drawThings = (drawFlags & DrawThings) != 0;
 
     drawAttachedEffect(dest, dest, lightView, false);
     if (m_shaderId != 0) g_drawPool.setShaderProgram(g_shaders.getShaderById(m_shaderId), true);
-    type.draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, m_color, drawThings, lightView);
+    type.draw(dest, 0, m_patternX, m_patternY, m_patternZ, phase, color, drawThings, lightView);
     drawAttachedEffect(dest, dest, lightView, true);
     drawAttachedParticlesEffect(dest);
 

@@ -173,6 +173,9 @@ public:
 
     // Text in any colour notation; white clears the mark.
     void setMarked(const std::string& color);
+    // The same with a colour at hand, and the colour as stored (without the pulse).
+    void setMarkedColor(const Color& color) { m_markedColor = color; }
+    const Color& getStoredMarkedColor() const { return m_markedColor; }
     void setHighlight(const std::string& color);
     bool isMarked() const { return m_markedColor != Color::white; }
     bool isHighlighted() const { return m_highlightColor != Color::white; }
