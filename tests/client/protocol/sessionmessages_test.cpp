@@ -252,4 +252,34 @@ TEST_F(SessionMessages, AMessageCutShortIsReportedAndTheValuesAlreadyStoredStay)
     EXPECT_EQ(g_game.getLocalPlayer()->getId(), 0u);
 }
 
+using SessionEndedByLua = SessionTest;
+
+TEST_F(SessionEndedByLua, AHandlerThatEndsTheSessionDropsTheRestOfTheFrame)
+{
+    const std::vector<std::pair<std::string, std::string>> handlers = {
+        {"onLoginError", u8(0x14) + str("refused")},
+        {"onLogin", loginSuccess(0x17, u8(1) + u8(0) + u8(0))},
+        {"onDeath", u8(0x28)},
+    };
+    for (const auto& [handler, message] : handlers) {
+        SCOPED_TRACE(handler);
+        gameState().clientVersion(1098).protocolVersion(1098);
+        clearTrail();
+        run("g_game." + handler + " = function() table.insert(trail, '" + handler + "') g_game.cancelLogin() end");
+        login();
+        ASSERT_TRUE(connected());
+        run("g_game.getProtocolGame().onExtendedOpcode = function() table.insert(trail, 'after') end");
+        const std::string log = capturingLog([&] {
+            serverSends(message + u8(0x32) + u8(7) + str("after") + u8(0x1D));
+            pollNetworkUntil([] { return !g_game.getProtocolGame(); });
+            drainNetwork();
+        });
+        EXPECT_EQ(trail(), handler) << log;
+        EXPECT_FALSE(g_game.getProtocolGame());
+        EXPECT_EQ(log.find("parse message exception"), std::string::npos) << log;
+        run("g_game." + handler + " = nil");
+        peer.reset();
+    }
+}
+
 } // namespace
