@@ -1,7 +1,7 @@
 // Reads any bytes as one frame from a game server: the first byte picks the client version, the next two the
-// features that switch opcodes and the game start, the rest is the frame. The dispatcher must handle or
-// report every message without crashing, whatever the server sends; the session it may start is reset after
-// each frame.
+// features that switch opcodes, the game start and the session messages' fields, the rest is the frame. The
+// dispatcher must handle or report every message without crashing, whatever the server sends; the session it
+// may start is reset after each frame.
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
@@ -23,11 +23,13 @@
 namespace {
 
 constexpr std::array<uint16_t, 10> kVersions{740, 860, 1098, 1200, 1281, 1310, 1320, 1334, 1405, 1530};
-constexpr std::array<Mwk::GameFeature, 10> kFeatures{
+constexpr std::array<Mwk::GameFeature, 16> kFeatures{
     Mwk::GamePingChain,         Mwk::GamePingAsExtendedOpcode, Mwk::GameStartOnEnterGameMessage,
     Mwk::GameSoundMessages,     Mwk::GamePreyFreeRollsWord,    Mwk::GameMessageSizeCheck,
     Mwk::GameChallengeOnLogin,  Mwk::GameLoginPacketEncryption, Mwk::GameFightModesWithoutFightMode,
-    Mwk::GamePvpModeSetting};
+    Mwk::GamePvpModeSetting,    Mwk::GameCreatureSpeedFormula, Mwk::GameNoBugReportByte,
+    Mwk::GameIngameStore,       Mwk::GameTournamentPackets,    Mwk::GameDeathType,
+    Mwk::GamePenalityOnDeath};
 
 bool setUp()
 {
