@@ -340,4 +340,30 @@ TEST_F(CreatureReader, AKnownCreatureThatIsNotKnownIsReadToItsEnd)
     EXPECT_NE(log.find("ProtocolGame::getCreature: invalid creature opcode"), std::string::npos) << log;
 }
 
+TEST_F(CreatureReader, NamesAreCapitalisedInASCIIOnlyWithTheFeature)
+{
+    struct Row
+    {
+        std::string name;
+        std::string formatted;
+    };
+    const std::vector<Row> rows = {
+        {"old rat", "Old Rat"},
+        {"two  spaces", "Two  Spaces"},
+        {" leading", " Leading"},
+        {"half-orc chief", "Half-orc Chief"},
+        {"", ""},
+        // UTF-8 and Latin-1 letters are left as they came.
+        {"\xC3\xA6sir bear", "\xC3\xA6sir Bear"},
+        {"\xE6sir \xF8x", "\xE6sir \xF8x"},
+    };
+    speak(1098, {Mwk::GameCapitalizedCreatureNames});
+    for (const Row& row : rows) EXPECT_EQ(g_game.formatCreatureName(row.name), row.formatted) << row.name;
+    const CreaturePtr creature = read(newCreature(0, kMonsterId, 1, "big rat", plainBody()));
+    ASSERT_TRUE(creature);
+    EXPECT_EQ(creature->getName(), "Big Rat");
+    speak(1098, {});
+    EXPECT_EQ(g_game.formatCreatureName("old rat"), "old rat");
+}
+
 } // namespace
