@@ -13,13 +13,13 @@
 #include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/wirebytes.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
-#include "support/gameframing.h"
 #include "support/thingtypepeer.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -42,22 +42,10 @@ constexpr int kItems = 1'000'000;
 constexpr int kCreatures = 10'000;
 constexpr uint32_t kFirstCreatureId = 0x40000000;
 
-std::string u8(uint8_t value)
-{
-    return std::string(1, static_cast<char>(value));
-}
-std::string u16(uint16_t value)
-{
-    return GameFraming::le16(value);
-}
-std::string u32(uint32_t value)
-{
-    return GameFraming::le32(value);
-}
-std::string str(const std::string& text)
-{
-    return u16(static_cast<uint16_t>(text.size())) + text;
-}
+using wire::str;
+using wire::u16;
+using wire::u32;
+using wire::u8;
 
 void setUpOnce()
 {

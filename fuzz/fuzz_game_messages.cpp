@@ -3,21 +3,16 @@
 // dispatcher must handle or report every message without crashing, whatever the server sends; the session it
 // may start is reset after each frame.
 #include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
-#include "framework/luafunctions.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/app/eventdispatcher.h"
-#include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/net/inputmessage.h"
-#include "fuzzworkdir.h"
+#include "fuzzgamesession.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -33,14 +28,7 @@ constexpr std::array<Mwk::GameFeature, 16> kFeatures{
 
 bool setUp()
 {
-    const std::filesystem::path work = startFuzzWorkDir("game_messages");
-    g_resources.setWriteDir(work.string() + "/", true);
-    g_logger.setLevel(Fw::LogFatal);
-    g_lua.init();
-    registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
-    g_dispatcher.init();
-    g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
+    startFuzzGameSession("game_messages");
     return true;
 }
 
@@ -51,15 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = setUp();
     (void)ready;
     if (size < 3) return 0;
-    g_game.setClientVersion(kVersions[data[0] % kVersions.size()]);
-    g_game.setProtocolVersion(g_game.getClientVersion());
-    const uint16_t bits = static_cast<uint16_t>(data[1] | data[2] << 8);
-    for (size_t i = 0; i < kFeatures.size(); ++i) g_game.setFeature(kFeatures[i], (bits >> i & 1) != 0);
-
+    speakFuzzedVersion(kVersions, data[0], kFeatures, static_cast<uint32_t>(data[1] | data[2] << 8));
     const auto protocol = std::make_shared<ProtocolGame>();
-    const auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(data + 3, static_cast<uint16_t>(std::min<size_t>(size - 3, 60000)));
+    const auto message = fuzzedFrame(data + 3, size - 3);
     protocol->parseMessage(message);
 
     g_game.resetGameStates();

@@ -8,25 +8,21 @@
 #include "client/game-objects/localplayer.h"
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/eventdispatcher.h"
-#include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
 #include "framework/stdext/exception.h"
-#include "fuzzworkdir.h"
+#include "fuzzgamesession.h"
 #include "support/thingtypepeer.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -53,13 +49,7 @@ constexpr ThingFlagAttr kItemKinds[] = {
 
 bool setUp()
 {
-    startFuzzWorkDir("thingreaders");
-    g_logger.setLevel(Fw::LogFatal);
-    g_lua.init();
-    registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
-    g_dispatcher.init();
-    g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
+    startFuzzGameSession("thingreaders");
     g_map.init();
     g_things.init();
     // Item ids 1 to 11 of one kind each, 12 with three phases, 13 classified, 14 plain.
@@ -82,7 +72,7 @@ void readOne(ProtocolGame& protocol, const std::shared_ptr<InputMessage>& messag
         protocol.getThing(message);
         break;
     case 1:
-        ProtocolGame::getOutfit(message, reader & 8);
+        ProtocolGame::getOutfit(message, (reader & 8) != 0);
         break;
     case 2:
         protocol.getCreature(message);
@@ -109,18 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = setUp();
     (void)ready;
     if (size < 5) return 0;
-    g_game.setClientVersion(kVersions[data[0] % kVersions.size()]);
-    g_game.setProtocolVersion(g_game.getClientVersion());
     const uint32_t bits = data[1] | data[2] << 8 | data[3] << 16 | static_cast<uint32_t>(data[4]) << 24;
-    for (size_t i = 0; i < kFeatures.size(); ++i) g_game.setFeature(kFeatures[i], (bits >> i & 1) != 0);
-
+    speakFuzzedVersion(kVersions, data[0], kFeatures, bits);
     const auto localPlayer = std::make_shared<LocalPlayer>();
     localPlayer->setName("Knight");
     g_game.setLocalPlayer(localPlayer);
     const auto protocol = std::make_shared<ProtocolGame>();
-    const auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(data + 5, static_cast<uint16_t>(std::min<size_t>(size - 5, 60000)));
+    const auto message = fuzzedFrame(data + 5, size - 5);
     try {
         while (!message->eof()) readOne(*protocol, message, message->getU8());
     } catch (const stdext::exception&) {

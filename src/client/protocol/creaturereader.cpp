@@ -13,6 +13,7 @@
 #include "client/game/gamefeature.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/protocolgates.h"
 #include "framework/core/logger.h"
 #include "framework/geometry/color.h"
 #include "framework/net/inputmessage.h"
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+using protocolgates::feature;
+using protocolgates::fromVersion;
 
 constexpr uint16_t kNewCreature = 0x61;
 constexpr uint16_t kKnownCreature = 0x62;
@@ -35,16 +39,6 @@ constexpr uint8_t kSummon = 3;
 constexpr uint8_t kOthersSummon = 4;
 constexpr uint8_t kLastCreatureType = 5;
 constexpr uint8_t kHiddenMark = 255;
-
-bool feature(Mwk::GameFeature gameFeature)
-{
-    return g_game.getFeature(gameFeature);
-}
-
-bool fromVersion(uint16_t version)
-{
-    return g_game.getClientVersion() >= version;
-}
 
 // Before the type had its byte it followed from the id's range.
 uint8_t typeOfId(uint32_t id)

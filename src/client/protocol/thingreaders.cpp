@@ -9,6 +9,7 @@
 #include "client/game/gamefeature.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/protocolgates.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/core/logger.h"
@@ -20,6 +21,9 @@
 
 namespace {
 
+using protocolgates::feature;
+using protocolgates::fromVersion;
+
 // Stands for the mark in an item's description from the version that gave every thing its mark byte.
 constexpr uint16_t kMarkedItemsVersion = 1281;
 // The one item the server sends without its duration and with the deco-kit data.
@@ -29,16 +33,6 @@ constexpr uint16_t kLootContainerEffect = 252;
 constexpr uint16_t kNoMapX = 0xFFFF;
 constexpr uint16_t kThingIsCreatureFirst = 0x61;
 constexpr uint16_t kThingIsCreatureLast = 0x63;
-
-bool feature(Mwk::GameFeature gameFeature)
-{
-    return g_game.getFeature(gameFeature);
-}
-
-bool fromVersion(uint16_t version)
-{
-    return g_game.getClientVersion() >= version;
-}
 
 void readContainerKind(InputMessage& message, Item& item)
 {

@@ -1,15 +1,10 @@
 // The creature encoding of the server's messages: which object a description names or makes, the known-creature
 // table, the fields each version and feature adds, and the order in which the creature hears of them.
 #include "client/game-objects/attachedeffect.h"
-#include "client/game-objects/attachedeffectmanager.h"
-#include "client/game-objects/creaturetesting.h"
 #include "client/game-objects/npc.h"
 #include "client/game-objects/paperdoll.h"
-#include "client/game-objects/paperdollmanager.h"
-#include "client/game/gamefeature.h"
-#include "client/protocol/protocolgame.h"
 #include "framework/stdext/exception.h"
-#include "sessiontesting.h"
+#include "readertesting.h"
 #include "support/logcapture.h"
 #include "wirebytes.h"
 
@@ -53,36 +48,15 @@ void readsAText(ProtocolGame&, const std::shared_ptr<InputMessage>& message)
     s_readerTrail.push_back(message->getString());
 }
 
-class CreatureReader : public CreatureTest
+class CreatureReader : public ReaderTest
 {
 protected:
     void SetUp() override
     {
-        CreatureTest::SetUp();
-        game().clientVersion(1098).protocolVersion(1098);
-        localPlayer = std::make_shared<LocalPlayer>();
-        localPlayer->setName("Knight");
-        g_game.setLocalPlayer(localPlayer);
-        protocol = std::make_shared<ProtocolGame>();
+        ReaderTest::SetUp();
         s_readerTrail.clear();
     }
-    void TearDown() override
-    {
-        g_attachedEffects.clear();
-        g_paperdolls.clear();
-        protocol.reset();
-        localPlayer.reset();
-        CreatureTest::TearDown();
-    }
 
-    void speak(uint16_t version, const std::vector<GameFeature>& features)
-    {
-        game().clientVersion(version);
-        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
-            g_game.disableFeature(static_cast<GameFeature>(feature));
-        for (const GameFeature feature : features)
-            g_game.enableFeature(feature);
-    }
     // The creature read from the bytes, which it must use up.
     CreaturePtr read(const std::string& bytes)
     {
@@ -100,8 +74,6 @@ protected:
         return creature;
     }
 
-    std::shared_ptr<LocalPlayer> localPlayer;
-    std::shared_ptr<ProtocolGame> protocol;
 };
 
 std::string describe(Creature& creature)

@@ -3,6 +3,7 @@
 #include "client/game-objects/creature.h"
 #include "client/game-objects/localplayer.h"
 #include "client/game/gamefeature.h"
+#include "readertesting.h"
 #include "sessiontesting.h"
 #include "wirebytes.h"
 
@@ -94,10 +95,7 @@ protected:
         g_game.setExpertPvpMode(0);
         Creature::setSpeedFormula(0, 0, 0);
         gameState().clientVersion(version).protocolVersion(version);
-        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
-            g_game.disableFeature(static_cast<GameFeature>(feature));
-        for (const GameFeature feature : features)
-            g_game.enableFeature(feature);
+        onlyFeatures(features);
         g_game.setLocalPlayer(std::make_shared<LocalPlayer>());
         publishFreshProtocol();
         run(R"(

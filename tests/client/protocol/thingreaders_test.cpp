@@ -1,16 +1,11 @@
 // The shared shapes of the server's messages: positions, outfits, paperdolls, items, creatures and things on
 // the map, read on a thing-type registry of the test's own.
 #include "client/game-objects/attachedeffect.h"
-#include "client/game-objects/attachedeffectmanager.h"
-#include "client/game-objects/creaturetesting.h"
 #include "client/game-objects/npc.h"
 #include "client/game-objects/outfitcolor.h"
 #include "client/game-objects/paperdoll.h"
-#include "client/game-objects/paperdollmanager.h"
-#include "client/game/gamefeature.h"
-#include "client/protocol/protocolgame.h"
 #include "framework/stdext/exception.h"
-#include "sessiontesting.h"
+#include "readertesting.h"
 #include "support/logcapture.h"
 #include "wirebytes.h"
 
@@ -63,45 +58,20 @@ constexpr uint16_t kLootEffect = 252;
 constexpr uint16_t kRegisteredEffect = 7;
 constexpr uint16_t kRegisteredPaperdoll = 5;
 
-class ThingReaders : public CreatureTest
+class ThingReaders : public ReaderTest
 {
 protected:
     void SetUp() override
     {
-        CreatureTest::SetUp();
+        ReaderTest::SetUp();
         ThingTypeManagerPeer::fill(ThingCategoryItem, items::kCount, items::shape);
         auto exceptional = loadedThingType(items::kExceptional, ThingCategoryItem);
         ThingTypePeer(*exceptional).layout({1, 1}, 1, 1, 1, 1, 1).flags(bits({ThingFlagAttrClockExpire}));
         ThingTypeManagerPeer::put(ThingCategoryItem, items::kExceptional, exceptional);
         ThingTypeManagerPeer::fill(ThingCategoryEffect, kLootEffect + 1);
-        game().clientVersion(1098).protocolVersion(1098);
-        localPlayer = std::make_shared<LocalPlayer>();
-        localPlayer->setName("Knight");
-        g_game.setLocalPlayer(localPlayer);
-        protocol = std::make_shared<ProtocolGame>();
-    }
-    void TearDown() override
-    {
-        g_attachedEffects.clear();
-        g_paperdolls.clear();
-        protocol.reset();
-        localPlayer.reset();
-        CreatureTest::TearDown();
     }
 
-    // The protocol's versions and features for one case; nothing else is on.
-    void speak(uint16_t version, const std::vector<GameFeature>& features)
-    {
-        game().clientVersion(version);
-        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
-            g_game.disableFeature(static_cast<GameFeature>(feature));
-        for (const GameFeature feature : features)
-            g_game.enableFeature(feature);
-    }
     static std::shared_ptr<InputMessage> message(const std::string& bytes) { return frameOf(bytes); }
-
-    std::shared_ptr<LocalPlayer> localPlayer;
-    std::shared_ptr<ProtocolGame> protocol;
 };
 
 std::string describe(Item& item)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/gameframing.h"
-
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -13,13 +11,14 @@ inline std::string u8(uint8_t value)
 {
     return std::string(1, static_cast<char>(value));
 }
+// Little-endian, as every number of the game protocol.
 inline std::string u16(uint16_t value)
 {
-    return GameFraming::le16(value);
+    return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
 inline std::string u32(uint32_t value)
 {
-    return GameFraming::le32(value);
+    return u16(static_cast<uint16_t>(value)) + u16(static_cast<uint16_t>(value >> 16));
 }
 inline std::string str(const std::string& text)
 {
