@@ -4,6 +4,7 @@
 #include "client/game/gamefeature.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/core/logger.h"
+#include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/net/inputmessage.h"
 
