@@ -16,10 +16,12 @@
 #include "client/protocol/wirebytes.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/eventdispatcher.h"
+#include "framework/core/clock.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
+#include "framework/stdext/time.h"
 #include "support/thingtypepeer.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -51,6 +53,8 @@ void setUpOnce()
 {
     static const bool done = [] {
         g_logger.setLevel(Fw::LogFatal);
+        // As the logic loop leaves it: the frame clock read once a poll, not at every item's duration.
+        g_clock.set(stdext::micros());
         g_lua.init();
         registerFrameworkLuaFunctions();
         registerClientLuaFunctions();
@@ -229,7 +233,7 @@ std::vector<std::shared_ptr<InputMessage>> creatureMessages()
 bool readCreatures(ProtocolGame& protocol, const std::vector<std::shared_ptr<InputMessage>>& messages)
 {
     for (const auto& message : messages) {
-        message->setReadPos(0);
+        message->setReadPos(message->getHeaderPos());
         while (!message->eof())
             if (!protocol.getCreature(message)) return false;
     }
