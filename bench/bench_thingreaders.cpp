@@ -158,7 +158,8 @@ void BM_ItemsMemcpyAnchor(benchmark::State& state)
                 keep(copied<uint32_t>(at));
                 keep(copied<uint32_t>(at));
                 keep(copied<uint16_t>(at));
-                for (int c = 0; c < 5; ++c) keep(copied<uint8_t>(at));
+                for (int c = 0; c < 5; ++c)
+                    keep(copied<uint8_t>(at));
                 keep(copied<uint16_t>(at));
                 keep(copied<uint8_t>(at));
                 keep(copied<uint8_t>(at));
@@ -188,12 +189,14 @@ void BM_ItemsRead(benchmark::State& state)
     int perMessage = 0;
     const auto message = messageOf(itemBytes(perMessage));
     const uint32_t start = message->getReadPos();
-    for (int i = 0; i < perMessage; ++i) ProtocolGame::getItem(message);
+    for (int i = 0; i < perMessage; ++i)
+        ProtocolGame::getItem(message);
     if (!message->eof()) return state.SkipWithError("the items were not read to their end");
     for (auto _ : state) {
         for (int done = 0; done < kItems; done += perMessage) {
             message->setReadPos(start);
-            for (int i = 0; i < perMessage; ++i) benchmark::DoNotOptimize(ProtocolGame::getItem(message));
+            for (int i = 0; i < perMessage; ++i)
+                benchmark::DoNotOptimize(ProtocolGame::getItem(message));
         }
     }
     state.SetItemsProcessed(state.iterations() * kItems);
@@ -211,8 +214,8 @@ void speakCreatures()
 std::string newCreature(uint32_t id)
 {
     return u16(0x61) + u32(0) + u32(id) + u8(1) + str("Rat") + u8(80) + u8(2) + u8(1) + u8(10) + u8(20) + u8(30) +
-           u8(40) + u8(3) + u8(4) + u16(220) + u8(2) + u8(1) + u8(1) + u16(3) + u8(2) + u8(0) + u16(0) + u8(1) +
-           u8(2) + u8(1) + u8(9) + u8(0) + u8(0) + u8(0) + u8(1) + u16(kPaperdoll) + u8(255) + u8(0) + u8(0) + u8(0) + u8(0) +
+           u8(40) + u8(3) + u8(4) + u16(220) + u8(2) + u8(1) + u8(1) + u16(3) + u8(2) + u8(0) + u16(0) + u8(1) + u8(2) +
+           u8(1) + u8(9) + u8(0) + u8(0) + u8(0) + u8(1) + u16(kPaperdoll) + u8(255) + u8(0) + u8(0) + u8(0) + u8(0) +
            u8(0) + str("") + str("") + u8(1) + u16(kAttachedEffect);
 }
 
@@ -242,7 +245,8 @@ bool readCreatures(ProtocolGame& protocol, const std::vector<std::shared_ptr<Inp
 
 void forgetCreatures()
 {
-    for (int i = 0; i < kCreatures; ++i) g_map.removeCreatureById(kFirstCreatureId + static_cast<uint32_t>(i));
+    for (int i = 0; i < kCreatures; ++i)
+        g_map.removeCreatureById(kFirstCreatureId + static_cast<uint32_t>(i));
     g_dispatcher.poll();
 }
 

@@ -19,11 +19,11 @@ namespace {
 
 constexpr std::array<uint16_t, 10> kVersions{740, 860, 1098, 1200, 1281, 1310, 1320, 1334, 1405, 1530};
 constexpr std::array<Mwk::GameFeature, 16> kFeatures{
-    Mwk::GamePingChain,         Mwk::GamePingAsExtendedOpcode, Mwk::GameStartOnEnterGameMessage,
-    Mwk::GameSoundMessages,     Mwk::GamePreyFreeRollsWord,    Mwk::GameMessageSizeCheck,
-    Mwk::GameChallengeOnLogin,  Mwk::GameLoginPacketEncryption, Mwk::GameFightModesWithoutFightMode,
-    Mwk::GamePvpModeSetting,    Mwk::GameCreatureSpeedFormula, Mwk::GameNoBugReportByte,
-    Mwk::GameIngameStore,       Mwk::GameTournamentPackets,    Mwk::GameDeathType,
+    Mwk::GamePingChain,        Mwk::GamePingAsExtendedOpcode,  Mwk::GameStartOnEnterGameMessage,
+    Mwk::GameSoundMessages,    Mwk::GamePreyFreeRollsWord,     Mwk::GameMessageSizeCheck,
+    Mwk::GameChallengeOnLogin, Mwk::GameLoginPacketEncryption, Mwk::GameFightModesWithoutFightMode,
+    Mwk::GamePvpModeSetting,   Mwk::GameCreatureSpeedFormula,  Mwk::GameNoBugReportByte,
+    Mwk::GameIngameStore,      Mwk::GameTournamentPackets,     Mwk::GameDeathType,
     Mwk::GamePenalityOnDeath};
 
 bool setUp()

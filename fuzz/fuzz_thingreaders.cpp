@@ -28,23 +28,43 @@
 namespace {
 
 constexpr std::array<uint16_t, 8> kVersions{860, 900, 1098, 1281, 1332, 1405, 1530, 1100};
-constexpr std::array<Mwk::GameFeature, 32> kFeatures{
-    Mwk::GameThingMarks,        Mwk::GameLooktypeU16,         Mwk::GamePlayerAddons,
-    Mwk::GamePlayerMounts,      Mwk::GameWingsAurasEffectsShader, Mwk::GameCountU16,
-    Mwk::GameItemAnimationPhase, Mwk::GameContainerKinds,     Mwk::GameContainerLootFlag,
-    Mwk::GameQuiverAmmo,        Mwk::GameItemPodium,          Mwk::GamePodiumLookTypeEx,
-    Mwk::GameItemTier,          Mwk::GameEquippedItemDecay,   Mwk::GameItemWearOutCharges,
-    Mwk::GameItemDecoKitData,   Mwk::GameItemShader,          Mwk::GameItemTooltip,
-    Mwk::GameCreatureEmblems,   Mwk::GameCreatureIcons,       Mwk::GameCreaturePaperdolls,
-    Mwk::GameCreatureShader,    Mwk::GameCreatureAttachedEffects, Mwk::GameCapitalizedCreatureNames,
-    Mwk::GameCreatureSpeedFormula, Mwk::GameNoBugReportByte,  Mwk::GameIngameStore,
-    Mwk::GameTournamentPackets, Mwk::GameDeathType,           Mwk::GamePenalityOnDeath,
-    Mwk::GameTileAddThingWithStackpos, Mwk::GameStartOnEnterGameMessage};
+constexpr std::array<Mwk::GameFeature, 32> kFeatures{Mwk::GameThingMarks,
+                                                     Mwk::GameLooktypeU16,
+                                                     Mwk::GamePlayerAddons,
+                                                     Mwk::GamePlayerMounts,
+                                                     Mwk::GameWingsAurasEffectsShader,
+                                                     Mwk::GameCountU16,
+                                                     Mwk::GameItemAnimationPhase,
+                                                     Mwk::GameContainerKinds,
+                                                     Mwk::GameContainerLootFlag,
+                                                     Mwk::GameQuiverAmmo,
+                                                     Mwk::GameItemPodium,
+                                                     Mwk::GamePodiumLookTypeEx,
+                                                     Mwk::GameItemTier,
+                                                     Mwk::GameEquippedItemDecay,
+                                                     Mwk::GameItemWearOutCharges,
+                                                     Mwk::GameItemDecoKitData,
+                                                     Mwk::GameItemShader,
+                                                     Mwk::GameItemTooltip,
+                                                     Mwk::GameCreatureEmblems,
+                                                     Mwk::GameCreatureIcons,
+                                                     Mwk::GameCreaturePaperdolls,
+                                                     Mwk::GameCreatureShader,
+                                                     Mwk::GameCreatureAttachedEffects,
+                                                     Mwk::GameCapitalizedCreatureNames,
+                                                     Mwk::GameCreatureSpeedFormula,
+                                                     Mwk::GameNoBugReportByte,
+                                                     Mwk::GameIngameStore,
+                                                     Mwk::GameTournamentPackets,
+                                                     Mwk::GameDeathType,
+                                                     Mwk::GamePenalityOnDeath,
+                                                     Mwk::GameTileAddThingWithStackpos,
+                                                     Mwk::GameStartOnEnterGameMessage};
 
 constexpr ThingFlagAttr kItemKinds[] = {
-    ThingFlagAttrStackable, ThingFlagAttrFluidContainer, ThingFlagAttrSplash,    ThingFlagAttrChargeable,
-    ThingFlagAttrContainer, ThingFlagAttrPodium,         ThingFlagAttrClockExpire, ThingFlagAttrExpire,
-    ThingFlagAttrExpireStop, ThingFlagAttrWearOut,       ThingFlagAttrDecoKit,
+    ThingFlagAttrStackable,  ThingFlagAttrFluidContainer, ThingFlagAttrSplash,      ThingFlagAttrChargeable,
+    ThingFlagAttrContainer,  ThingFlagAttrPodium,         ThingFlagAttrClockExpire, ThingFlagAttrExpire,
+    ThingFlagAttrExpireStop, ThingFlagAttrWearOut,        ThingFlagAttrDecoKit,
 };
 
 bool setUp()
@@ -107,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto protocol = std::make_shared<ProtocolGame>();
     const auto message = fuzzedFrame(data + 5, size - 5);
     try {
-        while (!message->eof()) readOne(*protocol, message, message->getU8());
+        while (!message->eof())
+            readOne(*protocol, message, message->getU8());
     } catch (const stdext::exception&) {
         // The end of what could be read; the dispatcher reports it.
     }

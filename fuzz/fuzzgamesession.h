@@ -40,7 +40,8 @@ void speakFuzzedVersion(const std::array<uint16_t, Versions>& versions, uint8_t 
 {
     g_game.setClientVersion(versions[pick % Versions]);
     g_game.setProtocolVersion(g_game.getClientVersion());
-    for (size_t i = 0; i < Features; ++i) g_game.setFeature(features[i], (bits >> i & 1) != 0);
+    for (size_t i = 0; i < Features; ++i)
+        g_game.setFeature(features[i], (bits >> i & 1) != 0);
 }
 
 // The bytes as a received frame, cut to what a frame holds.

@@ -42,6 +42,7 @@ void addSessionOpcodes(OpcodeTable& table)
     table.set(0x43, handle<&ProtocolGame::parseFeatures>);
     table.set(0x5C, handle<&ProtocolGame::parseProficiencyNotification>);
     // Before the forge existed the opcode came alone.
-    table.set(0x8A, [](ProtocolGame&, const std::shared_ptr<InputMessage>&) {}, Side::GateNotMet);
+    table.set(
+        0x8A, [](ProtocolGame&, const std::shared_ptr<InputMessage>&) {}, Side::GateNotMet);
     table.set(0xED, handle<&ProtocolGame::parseError>);
 }

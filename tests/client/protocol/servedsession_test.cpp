@@ -4,8 +4,8 @@
 #include "client/protocol/opcodetable.h"
 #include "framework/net/crypt.h"
 #include "sessiontesting.h"
-#include "support/gameserverprocess.h"
 #include "support/dispatcherpump.h"
+#include "support/gameserverprocess.h"
 #include "support/logcapture.h"
 #include "support/manualclock.h"
 
@@ -276,8 +276,7 @@ TEST_F(ServedSessionMessages, TheLoginGoesThroughThePendingGameToTheStartAndBoth
         ASSERT_NE(log.find(refusal), std::string::npos) << log;
         EXPECT_EQ(log.find(refusal, log.find(refusal) + 1), std::string::npos) << "the later one was sent\n" << log;
         // "early" in hex: the refused message never left.
-        EXPECT_EQ(serverLines.find("6561726c79"), std::string::npos)
-            << serverLines;
+        EXPECT_EQ(serverLines.find("6561726c79"), std::string::npos) << serverLines;
         EXPECT_EQ(log.find("parse message exception"), std::string::npos) << log;
         finish();
         serverLines.clear();

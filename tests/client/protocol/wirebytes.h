@@ -33,7 +33,8 @@ inline std::string dbl(uint8_t precision, int32_t scaled)
 inline std::string bytes(std::initializer_list<int> values)
 {
     std::string out;
-    for (const int value : values) out.push_back(static_cast<char>(value));
+    for (const int value : values)
+        out.push_back(static_cast<char>(value));
     return out;
 }
 
