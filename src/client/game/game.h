@@ -94,6 +94,14 @@ public:
     void processLoginWait(const std::string& message, uint8_t seconds);
     void processUpdateNeeded(const std::string& signature);
     void processSessionEnd(uint8_t reason);
+    // What the login success, the bug-report flag and the feature messages write directly, without events.
+    void setServerBeat(uint16_t milliseconds) { m_serverBeat = milliseconds; }
+    void setCanReportBugs(bool canReport) { m_canReportBugs = canReport; }
+    void setExpertPvpMode(uint8_t mode) { m_expertPvpMode = mode; }
+    void setExivaOptionsAllowed(bool allowed) { m_exivaOptionsAllowed = allowed; }
+    // With feature 22 the first letter of every word in upper case: ASCII letters only, whatever the locale,
+    // so that the bytes of UTF-8 or Latin-1 names stay as they came.
+    std::string formatCreatureName(const std::string& name) const;
 
     // The same version again changes nothing and keeps the features; another one clears every feature.
     // Refused while online and outside 0 or 740 to the last supported version.

@@ -8,6 +8,8 @@
 #include "framework/net/inputmessage.h"
 #include "framework/stdext/exception.h"
 
+ProtocolGame::ProtocolGame() : m_localPlayer(g_game.getLocalPlayer()) {}
+
 ProtocolGame::~ProtocolGame()
 {
     if (m_reports > parsereports::kReportsPerConnection)

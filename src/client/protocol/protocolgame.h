@@ -10,11 +10,19 @@
 #include <system_error>
 #include <vector>
 
+class Creature;
 class InputMessage;
+class Item;
 class LocalPlayer;
 class OutputMessage;
 class Outfit;
+class Paperdoll;
+class Thing;
 struct Position;
+using CreaturePtr = std::shared_ptr<Creature>;
+using ItemPtr = std::shared_ptr<Item>;
+using PaperdollPtr = std::shared_ptr<Paperdoll>;
+using ThingPtr = std::shared_ptr<Thing>;
 
 // The client's conversation with one game world: the login packet and its challenge, the rule of the first
 // message, the hand-over of each received frame to the opcode table and the messages that keep the session
@@ -30,7 +38,8 @@ public:
     // modes share a byte in places: the smaller mode is the answer.
     static uint8_t translateMessageModeFromServer(uint8_t serverByte);
 
-    ProtocolGame() = default;
+    // The game's local player at this moment is the session's until the connection takes it again.
+    ProtocolGame();
     ~ProtocolGame() override;
 
     // Keeps the credentials until the login packet has left, then connects.
@@ -152,6 +161,48 @@ public:
     void parseMessage(const std::shared_ptr<InputMessage>& message);
     void parseLoginChallenge(const std::shared_ptr<InputMessage>& message);
     void parseProficiencyNotification(const std::shared_ptr<InputMessage>& message);
+
+    // The session's own messages, up to the game start (protocolgamesession.cpp).
+    void parsePendingGame(const std::shared_ptr<InputMessage>& message);
+    void parseGMActions(const std::shared_ptr<InputMessage>& message);
+    void parseEnterGame(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateNeeded(const std::shared_ptr<InputMessage>& message);
+    void parseLoginError(const std::shared_ptr<InputMessage>& message);
+    void parseLoginAdvice(const std::shared_ptr<InputMessage>& message);
+    void parseLoginWait(const std::shared_ptr<InputMessage>& message);
+    void parseLogin(const std::shared_ptr<InputMessage>& message);
+    void parseSessionEnd(const std::shared_ptr<InputMessage>& message);
+    void parseStoreFlags(const std::shared_ptr<InputMessage>& message);
+    void parseBugReport(const std::shared_ptr<InputMessage>& message);
+    void parseMultiOfflineTrainingDialog(const std::shared_ptr<InputMessage>& message);
+    void parsePing(const std::shared_ptr<InputMessage>& message);
+    void parsePingBack(const std::shared_ptr<InputMessage>& message);
+    void parseDeath(const std::shared_ptr<InputMessage>& message);
+    void parseExtendedOpcode(const std::shared_ptr<InputMessage>& message);
+    // A feature number outside the feature set is ignored with a warning; the other pairs still apply.
+    void parseFeatures(const std::shared_ptr<InputMessage>& message);
+    void parseError(const std::shared_ptr<InputMessage>& message);
+
+    // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
+    // come back empty; what cannot be read on throws.
+    static Position getPosition(const std::shared_ptr<InputMessage>& message);
+    static Outfit getOutfit(const std::shared_ptr<InputMessage>& message, bool withMount = true);
+    // Empty for a paperdoll id nobody registered; its bytes are read all the same.
+    static PaperdollPtr getPaperdoll(const std::shared_ptr<InputMessage>& message);
+    // An id of 0 reads the id first.
+    static ItemPtr getItem(const std::shared_ptr<InputMessage>& message, uint16_t id = 0);
+    // A prefix of 0 reads the prefix first.
+    CreaturePtr getCreature(const std::shared_ptr<InputMessage>& message, uint16_t prefix = 0);
+    ThingPtr getThing(const std::shared_ptr<InputMessage>& message);
+    static ThingPtr getMappedThing(const std::shared_ptr<InputMessage>& message);
+    // The values of the task-board messages (taskvalues.cpp).
+    // Whole days until the Unix time, rounded up and capped at 255; 0 once it has passed.
+    static uint8_t getRemainingDays(uint32_t time);
+    static uint8_t getRemainingDays(uint32_t time, int64_t now);
+    static uint16_t getBountyBonusValue(uint8_t level, uint8_t kind);
+    static uint8_t getBountyMaxLevel(uint8_t kind);
+    static std::vector<uint16_t> getAllRaceIds();
+
     // Reads a creature-icon list whole, also for a creature the map does not know.
     void addCreatureIcon(const std::shared_ptr<InputMessage>& message, uint32_t creatureId);
 

@@ -212,6 +212,7 @@ public:
     bool hasExpire() const { return hasFlag(ThingFlagAttrExpire); }
     bool hasExpireStop() const { return hasFlag(ThingFlagAttrExpireStop); }
     bool isPodium() const { return hasFlag(ThingFlagAttrPodium); }
+    bool isDecoKit() const { return hasFlag(ThingFlagAttrDecoKit); }
     bool isTopEffect() const { return hasFlag(ThingFlagAttrTopEffect); }
     bool isAmmo() const { return hasFlag(ThingFlagAttrAmmo); }
     bool hasFloorChange() const { return hasFlag(ThingFlagAttrFloorChange); }

@@ -33,6 +33,9 @@ TEST(OutfitPalette, ColoursOfTheGreyColumnAndTheHues)
         {118, {85, 127, 0, 255}},
         {1, {255, 212, 191, 255}},
         {3, {255, 255, 191, 255}},
+        // The last hue of the first and the last row.
+        {18, {255, 191, 191, 255}},
+        {132, {127, 0, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

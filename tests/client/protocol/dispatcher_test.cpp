@@ -5,6 +5,7 @@
 #include "framework/stdext/exception.h"
 #include "sessiontesting.h"
 #include "support/logcapture.h"
+#include "wirebytes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,24 +16,6 @@ namespace {
 
 // What the tests' handlers read, in order.
 std::string s_seen;
-
-// A handler of a test's own for an opcode the table leaves unhandled, gone again with the test.
-class TestOpcode
-{
-public:
-    TestOpcode(uint8_t opcode, OpcodeTable::Handler handler, OpcodeTable::Side side = OpcodeTable::Side::GateMet)
-        : m_opcode(opcode), m_side(side)
-    {
-        gameOpcodes().set(opcode, handler, side);
-    }
-    ~TestOpcode() { gameOpcodes().set(m_opcode, nullptr, m_side); }
-    TestOpcode(const TestOpcode&) = delete;
-    TestOpcode& operator=(const TestOpcode&) = delete;
-
-private:
-    uint8_t m_opcode;
-    OpcodeTable::Side m_side;
-};
 
 void readsAByte(ProtocolGame&, const std::shared_ptr<InputMessage>& message)
 {
@@ -47,12 +30,7 @@ void failsAfterAByte(ProtocolGame&, const std::shared_ptr<InputMessage>& message
     throw stdext::exception("parseTest: a bad value");
 }
 
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (const int value : values) out.push_back(static_cast<char>(value));
-    return out;
-}
+using wire::bytes;
 
 std::string counting(size_t count)
 {
@@ -61,38 +39,16 @@ std::string counting(size_t count)
     return out;
 }
 
-// A protocol without a connection, fed frames by hand; Lua sees it as the global `protocol`.
-class MessageDispatcher : public SessionTest
+class MessageDispatcher : public HandFedSession
 {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        HandFedSession::SetUp();
         s_seen.clear();
         gameState().clientVersion(1098).protocolVersion(1098);
         publishFreshProtocol();
     }
-    void TearDown() override
-    {
-        run("protocol = nil");
-        protocol.reset();
-        g_game.resetGameStates();
-        SessionTest::TearDown();
-    }
-
-    void publishFreshProtocol()
-    {
-        protocol = std::make_shared<ProtocolGame>();
-        luavalue_push(protocol);
-        g_lua.setGlobal("protocol");
-    }
-    void dispatch(const std::string& frame) { protocol->parseMessage(frameOf(frame)); }
-    std::string dispatchLogged(const std::string& frame)
-    {
-        return capturingLog([&] { dispatch(frame); });
-    }
-
-    std::shared_ptr<ProtocolGame> protocol;
 };
 
 TEST_F(MessageDispatcher, HandlesTheMessagesOfAFrameInOrderAndDropsTheRestAfterAnUnhandledOne)

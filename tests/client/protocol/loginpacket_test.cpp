@@ -3,6 +3,7 @@
 #include "loginkeypair.h"
 #include "sessiontesting.h"
 #include "support/logcapture.h"
+#include "wirebytes.h"
 
 #include <array>
 #include <chrono>
@@ -13,22 +14,10 @@ namespace {
 
 using Mwk::GameFeature;
 
-std::string u8(uint8_t value)
-{
-    return std::string(1, static_cast<char>(value));
-}
-std::string u16(uint16_t value)
-{
-    return GameFraming::le16(value);
-}
-std::string u32(uint32_t value)
-{
-    return GameFraming::le32(value);
-}
-std::string str(const std::string& text)
-{
-    return u16(static_cast<uint16_t>(text.size())) + text;
-}
+using wire::str;
+using wire::u16;
+using wire::u32;
+using wire::u8;
 
 class LoginPacket : public SessionTest
 {

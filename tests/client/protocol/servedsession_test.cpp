@@ -5,8 +5,10 @@
 #include "framework/net/crypt.h"
 #include "servedlines.h"
 #include "sessiontesting.h"
+#include "support/dispatcherpump.h"
 #include "support/gameserverprocess.h"
 #include "support/logcapture.h"
+#include "support/manualclock.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -40,6 +42,8 @@ const std::vector<Profile> kProfiles{
 };
 const Profile& kBelow1281 = kProfiles[1];
 const Profile& kSequencedCompressed1405 = kProfiles[5];
+// The hostile scenarios' two layouts; the scenarios answer any login at once, without a challenge.
+const std::vector<Profile> kHostileProfiles{kBelow1281, {"1405:1405:1,2,63,90", "stream"}};
 
 // What the test's handler of an opcode nobody else handles read: one text per message.
 std::vector<std::string> s_texts;
@@ -149,13 +153,15 @@ TEST_F(ServedSession, EachProfilesLoginIsAcceptedAndItsReplyDeciphered)
         const std::string log = capturingLog([&] {
             start(profile);
             line = awaitServerLine("login ");
-            // The reply is the first message the dispatcher sees after any challenge, and it has no handler yet.
+            // The reply is the first message the dispatcher sees after any challenge.
             const bool challenged = g_game.getFeature(Mwk::GameChallengeOnLogin);
             replied = awaitOpcodes((challenged ? "31 " : "") + std::to_string(firstReplyOpcode()));
         });
         EXPECT_EQ(line, g_game.getFeature(Mwk::GameSessionKey) ? "login - Demo" : "login demo Demo") << log;
         EXPECT_TRUE(replied) << opcodesSeen();
-        EXPECT_NE(log.find(unhandledReport(firstReplyOpcode())), std::string::npos) << log;
+        // Read to its end under the profile's gates: the login reaches Lua and nothing is reported.
+        EXPECT_TRUE(pollNetworkUntil([&] { return contains(trail(), "onLogin"); })) << trail() << log;
+        EXPECT_EQ(log.find("parse message exception"), std::string::npos) << log;
         finish();
     }
 }
@@ -185,6 +191,100 @@ TEST_F(ServedSession, MessagesReachTheDispatcherIntactInEveryFraming)
     }
 }
 
+// The session's own messages over the wire, one profile of each layout, both through the pending game: the
+// older with the ping chain's opcodes, the newer with the ping as an extended opcode.
+const std::vector<Profile> kSessionProfiles{{"1200:1200:1,2,3,24,35,63,64", ""},
+                                            {"1405:1405:1,2,3,25,35,63,64,90,111", "stream"}};
+
+class ServedSessionMessages : public ServedSession
+{
+protected:
+    void SetUp() override
+    {
+        ServedSession::SetUp();
+        run(R"(
+            for _, name in ipairs({'onPendingGame', 'onEnterGame', 'onLoginWait', 'onExtendedOpcode'}) do
+                g_game[name] = function(...)
+                    local words = {name}
+                    for _, value in ipairs({...}) do table.insert(words, tostring(value)) end
+                    table.insert(trail, table.concat(words, ':'))
+                end
+            end
+        )");
+    }
+    // Polls the network and runs the logic dispatcher, its timers a few milliseconds further each time.
+    bool awaitTrail(const std::string& part)
+    {
+        return pollNetworkUntil([&] {
+            clock.advance(5);
+            pump.pump();
+            return contains(trail(), part);
+        });
+    }
+
+    ManualClock clock;
+    DispatcherPump pump;
+};
+
+TEST_F(ServedSessionMessages, TheLoginGoesThroughThePendingGameToTheStartAndBothSidesPing)
+{
+    for (const Profile& profile : kSessionProfiles) {
+        SCOPED_TRACE(testing::PrintToString(profile));
+        clearTrail();
+        const std::string log = capturingLog([&] {
+            start(profile);
+            run("g_game.getProtocolGame():sendExtendedOpcode(7, 'early')");
+            run(R"(
+                g_game.setPingDelay(20)
+                g_game.getProtocolGame().onExtendedOpcode = function(self, opcode, buffer)
+                    g_game.onExtendedOpcode(opcode, buffer)
+                end
+            )");
+            ASSERT_TRUE(awaitTrail("onGameStart")) << trail();
+            EXPECT_TRUE(trail().starts_with("onLogin onPendingGame onEnterGame onGameStart")) << trail();
+            // The server's own ping, answered.
+            EXPECT_FALSE(awaitServerLine("client 1E").empty()) << serverLines;
+            // The client's ping chain, answered by the server.
+            EXPECT_TRUE(awaitTrail("onPingBack")) << trail();
+            ASSERT_TRUE(pollNetworkUntil([] { return g_game.getProtocolGame()->isExtendedOpcodesEnabled(); }));
+            run("g_game.getProtocolGame():sendExtendedOpcode(7, 'hello')");
+            EXPECT_TRUE(awaitTrail("onExtendedOpcode:7:hello")) << trail();
+            run("g_game.safeLogout()");
+            EXPECT_TRUE(awaitTrail("onGameEnd")) << trail();
+            EXPECT_TRUE(sessionOver());
+        });
+        const std::string refusal = "Unable to send extended opcode 7, extended opcodes are not enabled";
+        ASSERT_NE(log.find(refusal), std::string::npos) << log;
+        EXPECT_EQ(log.find(refusal, log.find(refusal) + 1), std::string::npos) << "the later one was sent\n" << log;
+        // "early" in hex: the refused message never left.
+        EXPECT_EQ(serverLines.find("6561726c79"), std::string::npos) << serverLines;
+        EXPECT_EQ(log.find("parse message exception"), std::string::npos) << log;
+        finish();
+        serverLines.clear();
+    }
+}
+
+TEST_F(ServedSessionMessages, ALoginErrorAndAWaitingListReachLua)
+{
+    const std::vector<std::pair<std::string, std::string>> scenarios = {
+        {"login-error", "onLoginError:Scripted login error."},
+        {"login-wait", "onLoginWait:Too many players online.:5"},
+    };
+    for (const Profile& profile : kHostileProfiles) {
+        for (const auto& [scenario, told] : scenarios) {
+            SCOPED_TRACE(testing::PrintToString(profile) + " " + scenario);
+            clearTrail();
+            bool reached = false;
+            const std::string log = capturingLog([&] {
+                start(profile, scenario);
+                reached = awaitTrail(told);
+            });
+            EXPECT_TRUE(reached) << trail() << log;
+            finish();
+        }
+    }
+}
+
 // The server's hostile scenarios: each ends its connection by closing or resetting it after a bounded number
 // of messages. The two profiles give both layouts, checksums, XTEA on the old one and sequenced, compressed
 // frames on the new one.
@@ -194,7 +294,6 @@ const std::vector<std::string> kHostileScenarios{
     "bad-checksum",    "bad-padding",     "inflate-garbage",     "leading-garbage", "byte-drip",
     "close-mid-frame", "reset",           "close-after-login",   "flood",
 };
-const std::vector<Profile> kHostileProfiles{kBelow1281, {"1405:1405:1,2,63,90", "stream"}};
 
 class HostileServer : public ServedSession, public testing::WithParamInterface<std::tuple<Profile, std::string>>
 {

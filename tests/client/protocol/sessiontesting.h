@@ -2,13 +2,17 @@
 
 #include "client/game/game.h"
 #include "client/game/gamescripttest.h"
+#include "client/protocol/opcodetable.h"
 #include "client/protocol/protocolgame.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luavaluecasts.h"
 #include "framework/net/connection.h"
 #include "framework/net/inputmessage.h"
 #include "framework/net/messageheader.h"
 #include "framework/net/protocolgamestate.h"
 #include "support/gameframing.h"
 #include "support/gamepeer.h"
+#include "support/logcapture.h"
 #include "support/pollnetwork.h"
 
 #include <algorithm>
@@ -105,3 +109,48 @@ inline std::shared_ptr<InputMessage> frameOf(const std::string& payload)
     message->fillBuffer(reinterpret_cast<const uint8_t*>(payload.data()), static_cast<uint16_t>(payload.size()));
     return message;
 }
+
+// A protocol without a connection, fed frames by hand; Lua sees it as the global `protocol`.
+class HandFedSession : public SessionTest
+{
+protected:
+    void TearDown() override
+    {
+        run("protocol = nil");
+        protocol.reset();
+        g_game.resetGameStates();
+        SessionTest::TearDown();
+    }
+
+    void publishFreshProtocol()
+    {
+        protocol = std::make_shared<ProtocolGame>();
+        luavalue_push(protocol);
+        g_lua.setGlobal("protocol");
+    }
+    void dispatch(const std::string& frame) { protocol->parseMessage(frameOf(frame)); }
+    std::string dispatchLogged(const std::string& frame)
+    {
+        return capturingLog([&] { dispatch(frame); });
+    }
+
+    std::shared_ptr<ProtocolGame> protocol;
+};
+
+// A handler of a test's own for an opcode the table leaves unhandled, gone again with the test.
+class TestOpcode
+{
+public:
+    TestOpcode(uint8_t opcode, OpcodeTable::Handler handler, OpcodeTable::Side side = OpcodeTable::Side::GateMet)
+        : m_opcode(opcode), m_side(side)
+    {
+        gameOpcodes().set(opcode, handler, side);
+    }
+    ~TestOpcode() { gameOpcodes().set(m_opcode, nullptr, m_side); }
+    TestOpcode(const TestOpcode&) = delete;
+    TestOpcode& operator=(const TestOpcode&) = delete;
+
+private:
+    uint8_t m_opcode;
+    OpcodeTable::Side m_side;
+};
