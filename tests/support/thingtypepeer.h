@@ -163,11 +163,6 @@ public:
         m_type.m_npcSaleData = std::move(sales);
         return *this;
     }
-    ThingTypePeer& classification(uint16_t classification)
-    {
-        m_type.m_classification = classification;
-        return *this;
-    }
     ThingTypePeer& name(std::string name)
     {
         m_type.m_name = std::move(name);
