@@ -35,6 +35,10 @@ public:
     {
         benchmark::DoNotOptimize(coords.get());
     }
+    void addSegments(const std::vector<PointF>& points, uint16_t, const Color&, std::function<void()>) override
+    {
+        benchmark::DoNotOptimize(points.data());
+    }
 
 private:
     Rect m_clipRect;

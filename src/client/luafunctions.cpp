@@ -20,6 +20,9 @@
 #include "client/things/thingtypelua.h"
 #include "client/things/thingtypemanagerlua.h"
 #include "client/widgets/progresswidgetslua.h"
+#include "client/widgets/uiconditionspanellua.h"
+#include "client/widgets/uigraphlua.h"
+#include "client/widgets/uispritelua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platform.h"
@@ -31,7 +34,6 @@ void registerClientLuaFunctions()
     registerSpriteAppearancesLuaFunctions();
     registerGameLuaFunctions();
     registerGameConfigLuaFunctions();
-    registerProgressWidgetsLuaFunctions();
     registerAttachedEffectManagerLuaFunctions();
     registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
@@ -53,6 +55,10 @@ void registerClientLuaFunctions()
     registerLocalPlayerLuaFunctions();
     registerTileLuaFunctions();
     registerMapLuaFunctions();
+    registerSpriteWidgetLuaFunctions();
+    registerProgressWidgetsLuaFunctions();
+    registerConditionsPanelLuaFunctions();
+    registerGraphLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }

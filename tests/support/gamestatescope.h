@@ -21,7 +21,7 @@ public:
     GameStateScope()
         : m_clientVersion(g_game.getClientVersion()), m_protocolVersion(g_game.getProtocolVersion()),
           m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion()), m_serverBeat(g_game.m_serverBeat),
-          m_online(g_game.m_online), m_containers(g_game.m_containers)
+          m_online(g_game.m_online), m_containers(g_game.m_containers), m_protocolGame(g_game.m_protocolGame)
     {
         for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
             m_features[feature] = g_game.getFeature(static_cast<Mwk::GameFeature>(feature));
@@ -30,6 +30,7 @@ public:
     {
         g_game.m_serverBeat = m_serverBeat;
         g_game.m_containers = m_containers;
+        g_game.m_protocolGame = m_protocolGame;
         // Offline first: the versions cannot change while online.
         g_game.m_online = m_online;
         g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
@@ -84,6 +85,13 @@ public:
         return *this;
     }
 
+    // The protocol object as a login makes it, without a connection.
+    GameStateScope& protocolGame(std::shared_ptr<ProtocolGame> protocol)
+    {
+        g_game.m_protocolGame = std::move(protocol);
+        return *this;
+    }
+
 private:
     static void allow(uint16_t version)
     {
@@ -96,5 +104,6 @@ private:
     uint16_t m_serverBeat;
     bool m_online;
     std::unordered_map<uint8_t, std::shared_ptr<Container>> m_containers;
+    std::shared_ptr<ProtocolGame> m_protocolGame;
     std::bitset<Mwk::LastGameFeature> m_features;
 };

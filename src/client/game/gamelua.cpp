@@ -6,9 +6,20 @@
 #include "client/game/gameconfig.h"
 #include "client/game/luavaluecasts_game.h"
 #include "client/protocol/protocolgame.h"
+#include "framework/graphics/fonts/bitmapfont.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
+
+namespace {
+
+// Scripts ask which font is in use: none until the setup's fonts are loaded.
+std::string loadedFontName(const std::shared_ptr<BitmapFont>& font)
+{
+    return font ? font->getName() : std::string();
+}
+
+} // namespace
 
 void registerGameLuaFunctions()
 {
@@ -18,6 +29,14 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "cancelLogin", &Game::cancelLogin, &g_game);
     g_lua.bindSingletonMember("g_game", "forceLogout", &Game::forceLogout, &g_game);
     g_lua.bindSingletonMember("g_game", "safeLogout", &Game::safeLogout, &g_game);
+    g_lua.bindSingletonMember("g_game", "cancelAttack", [] { g_game.attack(nullptr); });
+    g_lua.bindSingletonMember("g_game", "cancelFollow", [] { g_game.follow(nullptr); });
+    g_lua.bindSingletonMember("g_game", "getChaseMode", &Game::getChaseMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "getFightMode", &Game::getFightMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "getPVPMode", &Game::getPVPMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "getUnjustifiedPoints", &Game::getUnjustifiedPoints, &g_game);
+    g_lua.bindSingletonMember("g_game", "getOpenPvpSituations", &Game::getOpenPvpSituations, &g_game);
+    g_lua.bindSingletonMember("g_game", "isSafeFight", &Game::isSafeFight, &g_game);
     g_lua.bindSingletonMember("g_game", "ping", &Game::ping, &g_game);
     g_lua.bindSingletonMember("g_game", "setPingDelay", &Game::setPingDelay, &g_game);
     g_lua.bindSingletonMember("g_game", "canReportBugs", &Game::canReportBugs, &g_game);
@@ -29,6 +48,9 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "getPing", &Game::getPing, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsCount", &Game::getRecivedPacketsCount, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsSize", &Game::getRecivedPacketsSize, &g_game);
+    g_lua.bindSingletonMember("g_game", "getVips", &Game::getVips, &g_game);
+    g_lua.bindSingletonMember("g_game", "getAttackingCreature", &Game::getAttackingCreature, &g_game);
+    g_lua.bindSingletonMember("g_game", "getFollowingCreature", &Game::getFollowingCreature, &g_game);
     g_lua.bindSingletonMember("g_game", "getServerBeat", &Game::getServerBeat, &g_game);
     g_lua.bindSingletonMember("g_game", "getLocalPlayer", &Game::getLocalPlayer, &g_game);
     g_lua.bindSingletonMember("g_game", "getProtocolGame", &Game::getProtocolGame, &g_game);
@@ -70,14 +92,14 @@ void registerGameConfigLuaFunctions()
                               &g_gameConfig);
     g_lua.bindSingletonMember("g_gameConfig", "isExtendedViewUI", &GameConfig::isExtendedViewUI, &g_gameConfig);
     g_lua.bindSingletonMember("g_gameConfig", "getShieldBlinkTicks", &GameConfig::getShieldBlinkTicks, &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getCreatureNameFontName", &GameConfig::getCreatureNameFontName,
-                              &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getAnimatedTextFontName", &GameConfig::getAnimatedTextFontName,
-                              &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getStaticTextFontName", &GameConfig::getStaticTextFontName,
-                              &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getWidgetTextFontName", &GameConfig::getWidgetTextFontName,
-                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getCreatureNameFontName",
+                              [] { return loadedFontName(g_gameConfig.getCreatureNameFont()); });
+    g_lua.bindSingletonMember("g_gameConfig", "getAnimatedTextFontName",
+                              [] { return loadedFontName(g_gameConfig.getAnimatedTextFont()); });
+    g_lua.bindSingletonMember("g_gameConfig", "getStaticTextFontName",
+                              [] { return loadedFontName(g_gameConfig.getStaticTextFont()); });
+    g_lua.bindSingletonMember("g_gameConfig", "getWidgetTextFontName",
+                              [] { return loadedFontName(g_gameConfig.getWidgetTextFont()); });
     g_lua.bindSingletonMember("g_gameConfig", "setLastSupportedVersion", &GameConfig::setLastSupportedVersion,
                               &g_gameConfig);
     g_lua.bindSingletonMember("g_gameConfig", "setStabilizeCameraOnWalk", &GameConfig::setStabilizeCameraOnWalk,

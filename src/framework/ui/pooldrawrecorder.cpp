@@ -1,6 +1,9 @@
 #include "framework/ui/pooldrawrecorder.h"
 
+#include "framework/render/drawpool/drawpool.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+
+#include <utility>
 
 Rect PoolDrawRecorder::getClipRect() const
 {
@@ -86,4 +89,10 @@ void PoolDrawRecorder::addTexturedCoordsBuffer(const TexturePtr& texture, const 
                                                const Color& color)
 {
     g_drawPool.addTexturedCoordsBuffer(texture, coords, color);
+}
+
+void PoolDrawRecorder::addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
+                                   std::function<void()> draw)
+{
+    g_drawPool.getCurrentPool().addSegments(points, width, color, std::move(draw));
 }

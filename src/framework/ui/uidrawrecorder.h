@@ -6,7 +6,9 @@
 #include "framework/ui/declarations.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CoordsBuffer;
 using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
@@ -44,4 +46,8 @@ public:
     // Prebuilt glyph quads.
     virtual void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
                                          const Color& color) = 0;
+    // A polyline of the width: its triangles for the frame path, `draw` run in its place on the render thread
+    // by the direct path. `draw` must own everything it reads.
+    virtual void addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
+                             std::function<void()> draw) = 0;
 };

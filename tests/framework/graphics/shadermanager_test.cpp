@@ -268,6 +268,7 @@ TEST_F(ShaderScriptTest, ScriptsLearnWhenTheirShaderIsReadyAndCanClearThem)
     EXPECT_EQ(trail(), "glow tint");
 
     EXPECT_EQ(eval("g_shaders.getShader('tint'):getClassName()"), "PainterShaderProgram");
+    EXPECT_EQ(eval("g_shaders.getShader('tint'):getName()"), "tint");
     file("noise.png", pngOf(Size(2, 2), rgba(1, 2, 3, 255)));
     run("g_shaders.getShader('tint'):addMultiTexture('/noise.png')");
     EXPECT_EQ(g_shaders.getShader("tint")->getMultiTextures().size(), 1u);
