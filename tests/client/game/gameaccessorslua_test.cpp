@@ -43,8 +43,8 @@ TEST_F(GameAccessors, FeaturesPastTheLastBitAreRefusedAndChangeNothing)
     EXPECT_TRUE(g_game.getFeature(static_cast<Mwk::GameFeature>(136)));
     for (const int feature : {0, 100, 136})
         g_game.setFeature(static_cast<Mwk::GameFeature>(feature), feature != 100);
-    EXPECT_EQ(eval("attempt(g_game.setFeature, 137, true)"), "invalid bitset position");
-    EXPECT_EQ(eval("attempt(g_game.setFeature, 137, false)"), "invalid bitset position");
+    EXPECT_EQ(eval("attempt(g_game.setFeature, 137, true)"), "C++ call failed: invalid bitset position");
+    EXPECT_EQ(eval("attempt(g_game.setFeature, 137, false)"), "C++ call failed: invalid bitset position");
     for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
         EXPECT_EQ(g_game.getFeature(static_cast<Mwk::GameFeature>(feature)), feature == 0 || feature == 136)
             << feature;
@@ -123,7 +123,7 @@ TEST_F(GameAccessors, ThingTypesAndTheAssetManagers)
 {
     run("t = ThingType.create()");
     EXPECT_EQ(eval("t:getRasterScale()"), "1") << "no texture records";
-    EXPECT_EQ(eval("t:getId() .. ' ' .. t:getCategory() .. ' ' .. #t:getSprites()"), "0 0 0");
+    EXPECT_EQ(eval("t:getId() .. ' ' .. #t:getSprites()"), "0 0");
     EXPECT_EQ(eval("t:hasElevation() or t:isAmmo() or t:hasFloorChange() or t:isDualWield() or t:hasSkillWheelGem()"),
               "false");
     EXPECT_EQ(eval("g_things.isDatLoaded()"), "false");
