@@ -38,9 +38,9 @@ std::vector<PointF> pointsOf(const std::deque<int>& values)
     points.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i)
         points.emplace_back(static_cast<float>(static_cast<int>(step * static_cast<float>(i))),
-                            static_cast<float>(static_cast<int>(
-                                static_cast<float>(kRect.height()) -
-                                static_cast<float>(values[i] - low) / range * static_cast<float>(kRect.height()))));
+                            static_cast<float>(static_cast<int>(static_cast<float>(kRect.height()) -
+                                                                static_cast<float>(values[i] - low) / range *
+                                                                    static_cast<float>(kRect.height()))));
     return points;
 }
 

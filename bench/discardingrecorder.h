@@ -35,9 +35,9 @@ public:
     {
         benchmark::DoNotOptimize(coords.get());
     }
-    void addSegments(const std::vector<PointF>& points, uint16_t, const Color&, std::function<void()>) override
+    void addPolyline(const Polyline& line, const Color&, std::function<void()>) override
     {
-        benchmark::DoNotOptimize(points.data());
+        benchmark::DoNotOptimize(&line);
     }
 
 private:

@@ -10,21 +10,6 @@
 
 namespace {
 
-// The values of a graph reach from min over range (never 0, so equal values lie on the bottom).
-struct ValueSpan
-{
-    int min;
-    int max;
-    float range;
-};
-
-ValueSpan spanOf(const std::deque<int>& values)
-{
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const int64_t range = static_cast<int64_t>(*high) - *low;
-    return {*low, *high, range == 0 ? 1.0f : static_cast<float>(range)};
-}
-
 std::string wholeOrTenths(float count, const char* unit)
 {
     if (count == std::floor(count)) return fmt::format("{}{}", static_cast<int64_t>(count), unit);
@@ -34,6 +19,13 @@ std::string wholeOrTenths(float count, const char* unit)
 } // namespace
 
 UIGraph::~UIGraph() = default;
+
+UIGraph::ValueSpan UIGraph::spanOf(const std::deque<int>& values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const int64_t range = static_cast<int64_t>(*high) - *low;
+    return {*low, *high, range == 0 ? 1.0f : static_cast<float>(range)};
+}
 
 size_t UIGraph::createGraph()
 {
@@ -152,14 +144,17 @@ void UIGraph::update()
         const ValueSpan span = spanOf(graph.values);
         const size_t count = graph.values.size();
         const float step = width / static_cast<float>(std::max<size_t>(count - 1, 1));
-        auto points = std::make_shared<std::vector<PointF>>();
-        points->reserve(count);
+        std::vector<PointF> points;
+        points.reserve(count);
         for (size_t i = 0; i < count; ++i) {
             const float x = step * static_cast<float>(i) + x1;
-            const float y = height + y1 - static_cast<float>(static_cast<int64_t>(graph.values[i]) - span.min) / span.range * height;
-            points->emplace_back(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)));
+            const float y = height + y1 -
+                            static_cast<float>(static_cast<int64_t>(graph.values[i]) - span.min) / span.range * height;
+            points.emplace_back(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)));
         }
-        graph.points = std::move(points);
+        // A width the painter cannot draw gives no line.
+        graph.line = std::make_shared<const Polyline>(std::move(points),
+                                                      static_cast<uint16_t>(std::clamp(graph.width, 0, 0xffff)));
         m_minLabel = formatValue(span.min);
         m_maxLabel = formatValue(span.max);
     }

@@ -4,6 +4,7 @@
 #include "framework/geometry/color.h"
 #include "framework/geometry/point.h"
 #include "framework/geometry/rect.h"
+#include "framework/render/drawpool/polyline.h"
 #include "framework/ui/uiwidget.h"
 
 #include <cstddef>
@@ -17,8 +18,7 @@
 // was recorded, so the render thread never reads the widget.
 struct GraphLineDraw
 {
-    std::shared_ptr<const std::vector<PointF>> points;
-    float width;
+    std::shared_ptr<const Polyline> line;
     Color color;
 
     // Runs on the render thread.
@@ -33,8 +33,9 @@ class UIGraph : public UIWidget
 public:
     struct Graph
     {
-        // Shared with the lines recorded since the last update; an update makes a new list.
-        std::shared_ptr<const std::vector<PointF>> points{std::make_shared<const std::vector<PointF>>()};
+        // The points of the line and its triangles, shared with the lines recorded since the last update; an
+        // update makes a new one.
+        std::shared_ptr<const Polyline> line{std::make_shared<const Polyline>()};
         std::deque<int> values;
         Rect infoLine{0, 0, 1, 1};
         Rect savedInfoRect;
@@ -89,6 +90,15 @@ public:
     void onVisibilityChange(bool visible) override;
 
 private:
+    // The values of a graph reach from min over range (never 0, so equal values lie on the bottom).
+    struct ValueSpan
+    {
+        int min;
+        int max;
+        float range;
+    };
+    // Of a graph with values.
+    static ValueSpan spanOf(const std::deque<int>& values);
     // The graph of the script's index, or null after the warning naming the operation.
     Graph* graphAt(size_t index, const char* operation);
     void update();

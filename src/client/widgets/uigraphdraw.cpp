@@ -1,5 +1,4 @@
 #include "client/widgets/uigraph.h"
-
 #include "framework/graphics/painter.h"
 #include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uimanager.h"
@@ -15,19 +14,11 @@ namespace {
 constexpr float kInvisibleOpacity = 0.003f;
 const Color kSilver{192, 192, 192, 255};
 
-// The recorded width of a line; none for widths that draw nothing.
-uint16_t recordedWidth(int width)
+void recordLine(UIDrawRecorder& recorder, std::shared_ptr<const Polyline> line, const Color& color)
 {
-    return static_cast<uint16_t>(std::clamp(width, 0, 0xffff));
-}
-
-void recordLine(UIDrawRecorder& recorder, std::shared_ptr<const std::vector<PointF>> points, int width,
-                const Color& color)
-{
-    const uint16_t recorded = recordedWidth(width);
-    if (points->size() < 2 || recorded == 0) return;
-    const std::vector<PointF>& shown = *points;
-    recorder.addSegments(shown, recorded, color, GraphLineDraw{std::move(points), static_cast<float>(recorded), color});
+    if (line->triangles.empty()) return;
+    const Polyline& shown = *line;
+    recorder.addPolyline(shown, color, GraphLineDraw{std::move(line), color});
 }
 
 } // namespace
@@ -36,13 +27,14 @@ void GraphLineDraw::operator()() const
 {
     // Every line of every graph is drawn on the render thread, one after the other: one buffer serves them all.
     static std::vector<float> vertices;
-    vertices.resize(points->size() * 2);
-    for (size_t i = 0; i < points->size(); ++i) {
-        vertices[2 * i] = (*points)[i].x;
-        vertices[2 * i + 1] = (*points)[i].y;
+    const std::vector<PointF>& points = line->points;
+    vertices.resize(points.size() * 2);
+    for (size_t i = 0; i < points.size(); ++i) {
+        vertices[2 * i] = points[i].x;
+        vertices[2 * i + 1] = points[i].y;
     }
     g_painter->setColor(color);
-    g_painter->drawLine(vertices.data(), static_cast<int>(points->size()), width);
+    g_painter->drawLine(vertices.data(), static_cast<int>(points.size()), static_cast<float>(line->width));
 }
 
 void UIGraph::drawSelf(DrawPoolType pane)
@@ -69,7 +61,7 @@ void UIGraph::drawLines()
 {
     UIDrawRecorder& recorder = g_ui.getDrawRecorder();
     for (const Graph& graph : m_graphs)
-        if (graph.visible) recordLine(recorder, graph.points, graph.width, graph.lineColor);
+        if (graph.visible) recordLine(recorder, graph.line, graph.lineColor);
 }
 
 void UIGraph::drawInfo(const Rect& padding)
@@ -81,11 +73,9 @@ void UIGraph::drawInfo(const Rect& padding)
         if (!shown(graph)) continue;
         changed |= updateInfo(graph, padding);
         const Rect& line = graph.infoLine;
-        recordLine(recorder,
-                   std::make_shared<const std::vector<PointF>>(std::vector<PointF>{
-                       PointF(static_cast<float>(line.left()), static_cast<float>(line.top())),
-                       PointF(static_cast<float>(line.right()), static_cast<float>(line.bottom()))}),
-                   1, graph.infoLineColor);
+        std::vector<PointF> ends{PointF(static_cast<float>(line.left()), static_cast<float>(line.top())),
+                                 PointF(static_cast<float>(line.right()), static_cast<float>(line.bottom()))};
+        recordLine(recorder, std::make_shared<const Polyline>(std::move(ends), 1), graph.infoLineColor);
     }
     if (changed) resolveInfoOverlaps(padding);
     for (const Graph& graph : m_graphs) {
@@ -120,10 +110,8 @@ bool UIGraph::updateInfo(Graph& graph, const Rect& padding)
     graph.infoLine = Rect::fromCorners(lineX, padding.top(), lineX, padding.bottom());
     graph.infoValue = fmt::format("{} {}", graph.infoText, formatValue(value));
 
-    const auto [low, high] = std::minmax_element(graph.values.begin(), graph.values.end());
-    const int64_t spread = static_cast<int64_t>(*high) - *low;
-    const float range = spread == 0 ? 1.0f : static_cast<float>(spread);
-    const float y = y1 + height - static_cast<float>(static_cast<int64_t>(value) - *low) / range * height;
+    const ValueSpan span = spanOf(graph.values);
+    const float y = y1 + height - static_cast<float>(static_cast<int64_t>(value) - span.min) / span.range * height;
     const BitmapFontPtr& font = getTextFont();
     const Size text = font ? font->calculateTextRectSize(graph.infoValue) : Size(0, 0);
     const int w = text.width(), h = text.height();

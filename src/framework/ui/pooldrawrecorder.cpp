@@ -91,8 +91,7 @@ void PoolDrawRecorder::addTexturedCoordsBuffer(const TexturePtr& texture, const 
     g_drawPool.addTexturedCoordsBuffer(texture, coords, color);
 }
 
-void PoolDrawRecorder::addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
-                                   std::function<void()> draw)
+void PoolDrawRecorder::addPolyline(const Polyline& line, const Color& color, std::function<void()> draw)
 {
-    g_drawPool.getCurrentPool().addSegments(points, width, color, std::move(draw));
+    g_drawPool.getCurrentPool().addPolyline(line, color, std::move(draw));
 }

@@ -22,14 +22,21 @@ TEST_F(GameAccessors, DirectionsFromOnePositionToAnother)
         Mwk::Direction direction;
     };
     for (const Case& c : {
-             Case{101, 100, 7, Mwk::East},     Case{101, 99, 7, Mwk::NorthEast}, Case{100, 99, 7, Mwk::North},
-             Case{99, 99, 7, Mwk::NorthWest},  Case{99, 100, 7, Mwk::West},      Case{99, 101, 7, Mwk::SouthWest},
-             Case{100, 101, 7, Mwk::South},    Case{101, 101, 7, Mwk::SouthEast},
+             Case{101, 100, 7, Mwk::East},
+             Case{101, 99, 7, Mwk::NorthEast},
+             Case{100, 99, 7, Mwk::North},
+             Case{99, 99, 7, Mwk::NorthWest},
+             Case{99, 100, 7, Mwk::West},
+             Case{99, 101, 7, Mwk::SouthWest},
+             Case{100, 101, 7, Mwk::South},
+             Case{101, 101, 7, Mwk::SouthEast},
              // Equal x and y: the angle -1 is about -57 degrees, which the sectors read as east.
-             Case{100, 100, 6, Mwk::East},     Case{140, 101, 7, Mwk::East},     Case{102, 97, 7, Mwk::NorthEast},
+             Case{100, 100, 6, Mwk::East},
+             Case{140, 101, 7, Mwk::East},
+             Case{102, 97, 7, Mwk::NorthEast},
          }) {
-        const std::string call = fmt::format("getDirectionFromPos({{x = 100, y = 100, z = 7}}, {{x = {}, y = {}, z = {}}})",
-                                             c.x, c.y, c.z);
+        const std::string call =
+            fmt::format("getDirectionFromPos({{x = 100, y = 100, z = 7}}, {{x = {}, y = {}, z = {}}})", c.x, c.y, c.z);
         EXPECT_EQ(eval(call), std::to_string(c.direction)) << call;
     }
     EXPECT_EQ(eval("getAngleFromPos({x = 100, y = 100, z = 7}, {x = 100, y = 100, z = 6})"), "-1");
@@ -46,8 +53,7 @@ TEST_F(GameAccessors, FeaturesPastTheLastBitAreRefusedAndChangeNothing)
     EXPECT_EQ(eval("attempt(g_game.setFeature, 137, true)"), "C++ call failed: invalid bitset position");
     EXPECT_EQ(eval("attempt(g_game.setFeature, 137, false)"), "C++ call failed: invalid bitset position");
     for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
-        EXPECT_EQ(g_game.getFeature(static_cast<Mwk::GameFeature>(feature)), feature == 0 || feature == 136)
-            << feature;
+        EXPECT_EQ(g_game.getFeature(static_cast<Mwk::GameFeature>(feature)), feature == 0 || feature == 136) << feature;
 }
 
 TEST_F(GameAccessors, ProtobufIsUsedFromProtocol1281WithoutFeature100)

@@ -33,8 +33,7 @@ TEST_F(ConditionsPanelTest, FillColourIsTheBackgroundWhereverItStands)
              Case{"background then fill", "background-color: #0000ff\nfill-color: #ff0000", red},
              Case{"fill then background", "fill-color: #ff0000\nbackground-color: #0000ff", red},
              Case{"two fills", "fill-color: #0000ff\nfill-color: #ff0000", red},
-             Case{"another letter case", "background-color: #0000ff\nFill-Color: #ff0000\nfill-colour: #ff0000",
-                  blue},
+             Case{"another letter case", "background-color: #0000ff\nFill-Color: #ff0000\nfill-colour: #ff0000", blue},
          }) {
         SCOPED_TRACE(c.name);
         const auto panel = make<UIConditionsPanel>();

@@ -47,7 +47,7 @@ protected:
         m_recorder.draws.clear();
         m_graph->drawSelf(DrawPoolType::FOREGROUND);
         const auto* line = m_recorder.draws.at(index - 1).target<GraphLineDraw>();
-        return line ? *line->points : std::vector<PointF>{};
+        return line ? line->line->points : std::vector<PointF>{};
     }
     // The mouse at x over the graph, which is then the hovered widget.
     void hoverAt(int x)
@@ -79,17 +79,18 @@ TEST_F(GraphTest, EachPerGraphOperationRefusesIndexZeroAndOnePastTheLast)
 {
     EXPECT_EQ(eval("graph:createGraph()"), "1");
     const std::vector<std::pair<std::string, std::string>> calls = {
-        {"addValue", "7, false"},        {"setLineWidth", "3"},        {"setLineColor", "'#ff0000'"},
-        {"setInfoText", "'Speed: '"},    {"setInfoLineColor", "'#00ff00'"}, {"setTextBackground", "'#0000ff'"},
+        {"addValue", "7, false"},          {"setLineWidth", "3"},
+        {"setLineColor", "'#ff0000'"},     {"setInfoText", "'Speed: '"},
+        {"setInfoLineColor", "'#00ff00'"}, {"setTextBackground", "'#0000ff'"},
         {"setGraphVisible", "false"},
     };
     for (const auto& [operation, arguments] : calls)
         for (const int index : {0, 2}) {
             SCOPED_TRACE(operation + " " + std::to_string(index));
-            const std::string log = capturingLog(
-                [&] { run("graph:" + operation + "(" + std::to_string(index) + ", " + arguments + ")"); });
-            EXPECT_THAT(log, HasSubstr("[UIGraph::" + operation + " (stats)] Graph of index " +
-                                           std::to_string(index) + " out of bounds."));
+            const std::string log =
+                capturingLog([&] { run("graph:" + operation + "(" + std::to_string(index) + ", " + arguments + ")"); });
+            EXPECT_THAT(log, HasSubstr("[UIGraph::" + operation + " (stats)] Graph of index " + std::to_string(index) +
+                                       " out of bounds."));
         }
     const UIGraph::Graph& graph = m_graph->getGraph(1);
     EXPECT_TRUE(graph.values.empty());
@@ -147,9 +148,18 @@ TEST_F(GraphTest, SmallValuesAreDroppedTenAtATime)
 TEST_F(GraphTest, ValueTexts)
 {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "0"},           {999, "999"},           {1000, "1K"},         {1500, "1.5K"},
-        {2000, "2K"},       {999999, "1000.0K"},    {1000000, "1KK"},     {2500000, "2.5KK"},
-        {99900000, "99.9KK"}, {150000000, "150KK"}, {-1500, "-1.5K"},     {-999, "-999"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1K"},
+        {1500, "1.5K"},
+        {2000, "2K"},
+        {999999, "1000.0K"},
+        {1000000, "1KK"},
+        {2500000, "2.5KK"},
+        {99900000, "99.9KK"},
+        {150000000, "150KK"},
+        {-1500, "-1.5K"},
+        {-999, "-999"},
         {-2147483647 - 1, "-2147KK"},
     };
     for (const auto& [value, text] : cases)
@@ -178,7 +188,7 @@ TEST_F(GraphTest, PointsFillThePaddingRectangleFromTheLowestToTheHighestValue)
             m_graph->addValue(1, value, false);
         m_recorder.take();
         m_graph->drawSelf(DrawPoolType::FOREGROUND);
-        EXPECT_EQ(*m_graph->getGraph(1).points, c.points) << c.values.size();
+        EXPECT_EQ(m_graph->getGraph(1).line->points, c.points) << c.values.size();
     }
 }
 
@@ -218,7 +228,7 @@ TEST_F(GraphTest, AWidgetWithoutAValidRectangleKeepsItsPointsUntilItHasOne)
     m_graph->addValue(1, 3, false);
     m_graph->drawSelf(DrawPoolType::FOREGROUND);
     EXPECT_TRUE(m_graph->needsUpdate());
-    EXPECT_EQ(*m_graph->getGraph(1).points, before);
+    EXPECT_EQ(m_graph->getGraph(1).line->points, before);
     m_graph->setRect(Rect(20, 10, 100, 60));
     EXPECT_EQ(pointsOf(1).size(), 3u);
 }
@@ -246,10 +256,10 @@ TEST_F(GraphTest, RecordedLinesKeepThePointsWidthAndColourTheyWereRecordedWith)
     m_graph->setLineWidth(1, 7);
     m_graph->addValue(1, 9, false);
     m_graph->drawSelf(DrawPoolType::FOREGROUND);
-    EXPECT_EQ(*recorded.points, (std::vector<PointF>{{25, 65}, {115, 15}}));
-    EXPECT_EQ(recorded.width, 3.0f);
+    EXPECT_EQ(recorded.line->points, (std::vector<PointF>{{25, 65}, {115, 15}}));
+    EXPECT_EQ(recorded.line->width, 3);
     EXPECT_EQ(recorded.color, Color::red);
-    EXPECT_EQ(m_graph->getGraph(1).points->size(), 3u);
+    EXPECT_EQ(m_graph->getGraph(1).line->points.size(), 3u);
 }
 
 // Two graphs with the same values put their boxes in the same place: the second moves 2 pixels above the

@@ -49,7 +49,7 @@ protected:
     {
         const SprRun coloured{0, std::vector<std::array<uint8_t, 4>>(32 * 32, {200, 40, 40, 255})};
         work("sprites/things.spr",
-                     SprWriter(false, false).write(0x53505201, {std::nullopt, std::vector<SprRun>{coloured}}));
+             SprWriter(false, false).write(0x53505201, {std::nullopt, std::vector<SprRun>{coloured}}));
         ASSERT_TRUE(g_sprites.loadSpr("/sprites/things"));
     }
     // The textured rectangles the widget records.

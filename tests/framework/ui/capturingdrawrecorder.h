@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/graphics/coordsbuffer.h"
+#include "framework/render/drawpool/polyline.h"
 #include "framework/ui/uidrawrecorder.h"
 #include "support/streamed.h"
 
@@ -53,9 +54,9 @@ public:
     }
 
     // The points' bounds, "segments[<point count> w<width>] <bounds> <colour> ..."; the draw callable is kept.
-    void addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
-                     std::function<void()> draw) override
+    void addPolyline(const Polyline& line, const Color& color, std::function<void()> draw) override
     {
+        const std::vector<PointF>& points = line.points;
         Rect bounds;
         if (!points.empty()) {
             float x1 = points[0].x, y1 = points[0].y, x2 = x1, y2 = y1;
@@ -68,7 +69,7 @@ public:
             bounds = Rect::fromCorners(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
                                        static_cast<int>(y2));
         }
-        record(fmt::format("segments[{} w{}]", points.size(), width), bounds, color);
+        record(fmt::format("segments[{} w{}]", points.size(), line.width), bounds, color);
         draws.push_back(std::move(draw));
     }
 
@@ -93,7 +94,7 @@ public:
 
     PointF lastRotationCenter;
     PointF lastTranslation;
-    // What addSegments was given to run in place of each polyline, in order.
+    // What addPolyline was given to run in place of each polyline, in order.
     std::vector<std::function<void()>> draws;
 
 private:
