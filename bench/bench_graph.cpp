@@ -4,6 +4,7 @@
 // "allocs/frame" counts native heap allocations per frame of the widget.
 #include "allocationcounter.h"
 #include "client/widgets/uigraph.h"
+#include "client/widgets/uigraphlua.h"
 #include "drawpoolbench.h"
 #include "framework/graphics/painter.h"
 #include "widgetworld.h"
@@ -48,6 +49,8 @@ struct GraphBench
 {
     GraphBench()
     {
+        // The widget's Lua object needs its class when it goes.
+        registerGraphLuaFunctions();
         graph = std::make_shared<UIGraph>();
         graph->setRect(kRect);
         graph->setCapacity(kValues);
@@ -78,63 +81,71 @@ void record(const std::function<void()>& draw)
     g_drawPool.get(DrawPoolType::FOREGROUND)->takeNewFrame();
 }
 
-void runAgainstAnchor(benchmark::State& state, bool newValues)
+// Out of line, so that callgrind counts each side's instructions and calls apart.
+template <bool NewValues> __attribute__((noinline)) void widgetFrame(GraphBench& b)
+{
+    if (NewValues) {
+        for (int g = 1; g <= kGraphs; ++g)
+            b.graph->addValue(static_cast<size_t>(g), valueAt(g, b.next), false);
+        ++b.next;
+    }
+    record([&] { b.graph->drawSelf(DrawPoolType::FOREGROUND); });
+}
+
+template <bool NewValues>
+__attribute__((noinline)) void anchorFrame(GraphBench& b, std::vector<std::vector<PointF>>& anchorPoints)
+{
+    if (NewValues)
+        for (int g = 0; g < kGraphs; ++g) {
+            std::deque<int>& values = b.anchorValues[static_cast<size_t>(g)];
+            values.push_back(valueAt(g + 1, b.next));
+            values.pop_front();
+            anchorPoints[static_cast<size_t>(g)] = pointsOf(values);
+        }
+    record([&] {
+        for (int g = 0; g < kGraphs; ++g)
+            g_drawPool.addAction([points = anchorPoints[static_cast<size_t>(g)]] {
+                std::vector<float> vertices;
+                vertices.reserve(points.size() * 2);
+                for (const PointF& p : points) {
+                    vertices.push_back(p.x);
+                    vertices.push_back(p.y);
+                }
+                g_painter->setColor(Color::white);
+                g_painter->drawLine(vertices.data(), static_cast<int>(points.size()), 1.0f);
+            });
+    });
+}
+
+template <bool NewValues> void runAgainstAnchor(benchmark::State& state)
 {
     GraphBench& b = bench();
     std::vector<std::vector<PointF>> anchorPoints(kGraphs);
     for (int g = 0; g < kGraphs; ++g)
         anchorPoints[static_cast<size_t>(g)] = pointsOf(b.anchorValues[static_cast<size_t>(g)]);
-    const auto widgetFrame = [&] {
-        if (newValues) {
-            for (int g = 1; g <= kGraphs; ++g)
-                b.graph->addValue(static_cast<size_t>(g), valueAt(g, b.next), false);
-            ++b.next;
-        }
-        record([&] { b.graph->drawSelf(DrawPoolType::FOREGROUND); });
-    };
-    const auto anchorFrame = [&] {
-        if (newValues)
-            for (int g = 0; g < kGraphs; ++g) {
-                std::deque<int>& values = b.anchorValues[static_cast<size_t>(g)];
-                values.push_back(valueAt(g + 1, b.next));
-                values.pop_front();
-                anchorPoints[static_cast<size_t>(g)] = pointsOf(values);
-            }
-        record([&] {
-            for (int g = 0; g < kGraphs; ++g)
-                g_drawPool.addAction([points = anchorPoints[static_cast<size_t>(g)]] {
-                    std::vector<float> vertices;
-                    vertices.reserve(points.size() * 2);
-                    for (const PointF& p : points) {
-                        vertices.push_back(p.x);
-                        vertices.push_back(p.y);
-                    }
-                    g_painter->setColor(Color::white);
-                    g_painter->drawLine(vertices.data(), static_cast<int>(points.size()), 1.0f);
-                });
-        });
-    };
+    const auto widget = [&] { widgetFrame<NewValues>(b); };
+    const auto anchor = [&] { anchorFrame<NewValues>(b, anchorPoints); };
     for (int warmUp = 0; warmUp < 3; ++warmUp) {
-        widgetFrame();
-        anchorFrame();
+        widget();
+        anchor();
     }
     const long before = g_allocations.load();
-    widgetFrame();
+    widget();
     const long allocations = g_allocations.load() - before;
-    const auto [widgetFastest, anchorFastest] = fastestRuns(state, widgetFrame, anchorFrame);
-    state.counters[newValues ? "vs_four_actions" : "unchanged_vs_four_actions"] = widgetFastest / anchorFastest;
+    const auto [widgetFastest, anchorFastest] = fastestRuns(state, widget, anchor);
+    state.counters[NewValues ? "vs_four_actions" : "unchanged_vs_four_actions"] = widgetFastest / anchorFastest;
     state.counters["us_per_frame"] = widgetFastest * 1e6;
     state.counters["allocs/frame"] = static_cast<double>(allocations);
 }
 
 void BM_GraphUpdatedEveryFrame(benchmark::State& state)
 {
-    runAgainstAnchor(state, true);
+    runAgainstAnchor<true>(state);
 }
 
 void BM_GraphUnchanged(benchmark::State& state)
 {
-    runAgainstAnchor(state, false);
+    runAgainstAnchor<false>(state);
 }
 
 } // namespace

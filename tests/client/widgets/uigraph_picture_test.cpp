@@ -1,38 +1,25 @@
 #include "client/widgets/uigraph.h"
 #include "client/widgets/uigraphlua.h"
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/texturetesting.h"
-#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/interfacescreenshot.h"
-#include "framework/ui/uitesting.h"
 #include "support/fonts/squarefonts.h"
 #include "support/referenceimage.h"
+#include "widgetpicturetest.h"
 
 #include <string>
 
 namespace {
 
-constexpr Size kGraphScreen{160, 100};
-
-// A graph widget with the square test font, loaded from a layout, recorded into the interface pool by the UI
-// manager, drawn by the main thread and read back.
-class GraphPicture : public UITestOn<TextureFileTest>
+// A graph widget with the square test font.
+class GraphPicture : public WidgetPictureTest
 {
 protected:
+    GraphPicture() : WidgetPictureTest({160, 100}) {}
+
     void SetUp() override
     {
-        UITestOn<TextureFileTest>::SetUp();
-        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+        WidgetPictureTest::SetUp();
         copySquareFont(m_temp / "work", "squares.ttf", "fonts/squares.ttf");
         registerGraphLuaFunctions();
-        g_drawPool.init();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(kGraphScreen);
-        g_ui.resize(kGraphScreen);
-    }
-    void TearDown() override
-    {
-        g_drawPool.terminate();
-        UITestOn<TextureFileTest>::TearDown();
     }
 };
 
