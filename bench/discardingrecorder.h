@@ -35,6 +35,10 @@ public:
     {
         benchmark::DoNotOptimize(coords.get());
     }
+    void addPolyline(const Polyline& line, const Color&, std::function<void()>) override
+    {
+        benchmark::DoNotOptimize(&line);
+    }
 
 private:
     Rect m_clipRect;

@@ -22,6 +22,9 @@
 #include "client/things/thingtypemanagerlua.h"
 #include "client/widgets/gamewidgetslua.h"
 #include "client/widgets/progresswidgetslua.h"
+#include "client/widgets/uiconditionspanellua.h"
+#include "client/widgets/uigraphlua.h"
+#include "client/widgets/uispritelua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platform.h"
@@ -33,7 +36,6 @@ void registerClientLuaFunctions()
     registerSpriteAppearancesLuaFunctions();
     registerGameLuaFunctions();
     registerGameConfigLuaFunctions();
-    registerProgressWidgetsLuaFunctions();
     registerAttachedEffectManagerLuaFunctions();
     registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
@@ -58,8 +60,12 @@ void registerClientLuaFunctions()
     registerMinimapLuaFunctions();
     registerItemWidgetLuaFunctions();
     registerEffectWidgetsLuaFunctions();
+    registerSpriteWidgetLuaFunctions();
     registerCreatureWidgetLuaFunctions();
     registerSpellPreviewLuaFunctions();
+    registerProgressWidgetsLuaFunctions();
+    registerConditionsPanelLuaFunctions();
+    registerGraphLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }

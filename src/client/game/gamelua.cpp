@@ -9,9 +9,20 @@
 #include "client/game/gameconfig.h"
 #include "client/game/luavaluecasts_game.h"
 #include "client/protocol/protocolgame.h"
+#include "framework/graphics/fonts/bitmapfont.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
+
+namespace {
+
+// Scripts ask which font is in use: none until the setup's fonts are loaded.
+std::string loadedFontName(const std::shared_ptr<BitmapFont>& font)
+{
+    return font ? font->getName() : std::string();
+}
+
+} // namespace
 
 void registerGameLuaFunctions()
 {
@@ -73,6 +84,12 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "setFightMode", &Game::setFightMode, &g_game);
     g_lua.bindSingletonMember("g_game", "setPVPMode", &Game::setPVPMode, &g_game);
     g_lua.bindSingletonMember("g_game", "setSafeFight", &Game::setSafeFight, &g_game);
+    g_lua.bindSingletonMember("g_game", "getChaseMode", &Game::getChaseMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "getFightMode", &Game::getFightMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "getPVPMode", &Game::getPVPMode, &g_game);
+    g_lua.bindSingletonMember("g_game", "getUnjustifiedPoints", &Game::getUnjustifiedPoints, &g_game);
+    g_lua.bindSingletonMember("g_game", "getOpenPvpSituations", &Game::getOpenPvpSituations, &g_game);
+    g_lua.bindSingletonMember("g_game", "isSafeFight", &Game::isSafeFight, &g_game);
     g_lua.bindSingletonMember("g_game", "openRuleViolation", &Game::openRuleViolation, &g_game);
     g_lua.bindSingletonMember("g_game", "closeRuleViolation", &Game::closeRuleViolation, &g_game);
     g_lua.bindSingletonMember("g_game", "cancelRuleViolation", &Game::cancelRuleViolation, &g_game);
@@ -99,6 +116,7 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "getPing", &Game::getPing, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsCount", &Game::getRecivedPacketsCount, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsSize", &Game::getRecivedPacketsSize, &g_game);
+    g_lua.bindSingletonMember("g_game", "getVips", &Game::getVips, &g_game);
     g_lua.bindSingletonMember("g_game", "getAttackingCreature", &Game::getAttackingCreature, &g_game);
     g_lua.bindSingletonMember("g_game", "getFollowingCreature", &Game::getFollowingCreature, &g_game);
     g_lua.bindSingletonMember("g_game", "getServerBeat", &Game::getServerBeat, &g_game);
@@ -156,14 +174,14 @@ void registerGameConfigLuaFunctions()
                               &g_gameConfig);
     g_lua.bindSingletonMember("g_gameConfig", "isExtendedViewUI", &GameConfig::isExtendedViewUI, &g_gameConfig);
     g_lua.bindSingletonMember("g_gameConfig", "getShieldBlinkTicks", &GameConfig::getShieldBlinkTicks, &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getCreatureNameFontName", &GameConfig::getCreatureNameFontName,
-                              &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getAnimatedTextFontName", &GameConfig::getAnimatedTextFontName,
-                              &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getStaticTextFontName", &GameConfig::getStaticTextFontName,
-                              &g_gameConfig);
-    g_lua.bindSingletonMember("g_gameConfig", "getWidgetTextFontName", &GameConfig::getWidgetTextFontName,
-                              &g_gameConfig);
+    g_lua.bindSingletonMember("g_gameConfig", "getCreatureNameFontName",
+                              [] { return loadedFontName(g_gameConfig.getCreatureNameFont()); });
+    g_lua.bindSingletonMember("g_gameConfig", "getAnimatedTextFontName",
+                              [] { return loadedFontName(g_gameConfig.getAnimatedTextFont()); });
+    g_lua.bindSingletonMember("g_gameConfig", "getStaticTextFontName",
+                              [] { return loadedFontName(g_gameConfig.getStaticTextFont()); });
+    g_lua.bindSingletonMember("g_gameConfig", "getWidgetTextFontName",
+                              [] { return loadedFontName(g_gameConfig.getWidgetTextFont()); });
     g_lua.bindSingletonMember("g_gameConfig", "setLastSupportedVersion", &GameConfig::setLastSupportedVersion,
                               &g_gameConfig);
     g_lua.bindSingletonMember("g_gameConfig", "setStabilizeCameraOnWalk", &GameConfig::setStabilizeCameraOnWalk,

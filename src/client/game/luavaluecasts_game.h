@@ -170,6 +170,12 @@ inline bool luavalue_cast(int index, UnjustifiedPoints& out)
     return game_lua_detail::readRecord(index, out, game_lua_detail::kUnjustifiedPointsFields);
 }
 
+// {name, status, description, icon id, notify at login, groups}, as scripts index it.
+inline int luavalue_push(const VipEntry& vip)
+{
+    return luavalue_push(std::tie(vip.name, vip.status, vip.description, vip.iconId, vip.notifyAtLogin, vip.groups));
+}
+
 inline int luavalue_push(const WheelGem& gem)
 {
     return game_lua_detail::pushRecord(gem, game_lua_detail::kWheelGemFields);

@@ -21,6 +21,7 @@ public:
     void setRadialInset(int32_t pixels) { change(m_radialInset, std::max(0, pixels)); }
     void setArcSlotCount(int32_t count) { change(m_slotCount, std::max(0, count)); }
     void setArcFilledSlots(int32_t count) { change(m_filledSlots, std::max(0, count)); }
+    int32_t getArcFilledSlots() const { return m_filledSlots; }
     void setArcBorderWidth(int32_t pixels) { change(m_borderWidth, std::max(0, pixels)); }
     void setFillFromEnd(bool fromEnd) { change(m_fillFromEnd, fromEnd); }
     void setEmptyTrack(bool emptyTrack) { change(m_emptyTrack, emptyTrack); }

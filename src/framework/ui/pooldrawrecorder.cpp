@@ -1,6 +1,9 @@
 #include "framework/ui/pooldrawrecorder.h"
 
+#include "framework/render/drawpool/drawpool.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
+
+#include <utility>
 
 Rect PoolDrawRecorder::getClipRect() const
 {
@@ -86,4 +89,9 @@ void PoolDrawRecorder::addTexturedCoordsBuffer(const TexturePtr& texture, const 
                                                const Color& color)
 {
     g_drawPool.addTexturedCoordsBuffer(texture, coords, color);
+}
+
+void PoolDrawRecorder::addPolyline(const Polyline& line, const Color& color, std::function<void()> draw)
+{
+    g_drawPool.getCurrentPool().addPolyline(line, color, std::move(draw));
 }

@@ -23,4 +23,5 @@ public:
     void addBoundingRect(const Rect& dest, const Color& color) override;
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color) override;
     void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords, const Color& color) override;
+    void addPolyline(const Polyline& line, const Color& color, std::function<void()> draw) override;
 };

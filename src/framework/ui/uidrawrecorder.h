@@ -6,9 +6,11 @@
 #include "framework/ui/declarations.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CoordsBuffer;
+struct Polyline;
 using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
 
 // What widget drawing records into: the state and drawing requests of the calling thread's current draw
@@ -44,4 +46,7 @@ public:
     // Prebuilt glyph quads.
     virtual void addTexturedCoordsBuffer(const TexturePtr& texture, const CoordsBufferPtr& coords,
                                          const Color& color) = 0;
+    // A polyline: its triangles for the frame path, `draw` run in its place on the render thread by the direct
+    // path. `draw` must own everything it reads.
+    virtual void addPolyline(const Polyline& line, const Color& color, std::function<void()> draw) = 0;
 };

@@ -75,7 +75,7 @@ TEST_F(GameScripts, TheGameAndSetupFunctionsOfTheSessionState)
 
     EXPECT_EQ(eval("g_gameConfig.getSpriteSize()"), "32");
     EXPECT_EQ(eval("g_gameConfig.getShieldBlinkTicks()"), "500");
-    EXPECT_EQ(eval("g_gameConfig.getWidgetTextFontName()"), "sans-11px-antialiased");
+    EXPECT_EQ(eval("g_gameConfig.getWidgetTextFontName()"), "") << "the fonts are not loaded";
     run("g_gameConfig.setStabilizeCameraOnWalk(true)");
     EXPECT_TRUE(g_gameConfig.isStabilizeCameraOnWalk());
     g_gameConfig.setStabilizeCameraOnWalk(false);

@@ -1,10 +1,7 @@
 #include "client/widgets/progresswidgetslua.h"
-#include "framework/core/resources/resourcemanager.h"
-#include "framework/graphics/texturetesting.h"
-#include "framework/render/drawpool/drawpoolmanager.h"
 #include "framework/ui/interfacescreenshot.h"
-#include "framework/ui/uitesting.h"
 #include "support/referenceimage.h"
+#include "widgetpicturetest.h"
 
 #include <cstdint>
 #include <sstream>
@@ -13,26 +10,16 @@
 
 namespace {
 
-constexpr Size kScreen{64, 48};
-
-// A progress widget over a patch of colour, loaded from a layout, recorded into the interface pool by the UI
-// manager, drawn by the main thread and read back.
-class ProgressWidgetPicture : public UITestOn<TextureFileTest>
+// A progress widget over a patch of colour.
+class ProgressWidgetPicture : public WidgetPictureTest
 {
 protected:
+    ProgressWidgetPicture() : WidgetPictureTest({64, 48}) {}
+
     void SetUp() override
     {
-        UITestOn<TextureFileTest>::SetUp();
-        ASSERT_TRUE(g_resources.setWriteDir(dir("write")));
+        WidgetPictureTest::SetUp();
         registerProgressWidgetsLuaFunctions();
-        g_drawPool.init();
-        g_drawPool.get(DrawPoolType::FOREGROUND)->resize(kScreen);
-        g_ui.resize(kScreen);
-    }
-    void TearDown() override
-    {
-        g_drawPool.terminate();
-        UITestOn<TextureFileTest>::TearDown();
     }
 
     // The layout's widget on a 64x48 panel of dark blue with an orange square under the widget.

@@ -129,3 +129,19 @@ TEST_F(ProgressArcTest, AnglesAreTakenWithinOneTurnAndNonFiniteValuesAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A script's negative slot count is taken as none; each call repaints.
+TEST_F(ProgressArcTest, FilledSlotsFromScriptsAreNeverNegativeAndRepaint)
+{
+    expose("arc", arc);
+    for (const auto& [given, stored] : {std::pair{-3, 0}, std::pair{4, 4}}) {
+        const int repaints = m_repaints;
+        run("arc:setArcFilledSlots(" + std::to_string(given) + ")");
+        EXPECT_EQ(arc->getArcFilledSlots(), stored) << given;
+        EXPECT_GT(m_repaints, repaints) << given;
+    }
+}
+
+} // namespace

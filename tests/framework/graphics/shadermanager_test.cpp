@@ -263,9 +263,13 @@ TEST_F(ShaderScriptTest, ScriptsLearnWhenTheirShaderIsReadyAndCanClearThem)
     run("function g_shaders.onShaderReady(name) table.insert(trail, name) end");
     run("g_shaders.createShader('glow', false)");
     run("g_shaders.createFragmentShaderFromCode('tint', 'void main() { gl_FragColor = vec4(1.0); }', true)");
+    file("shaders/outfit_glow.frag", "void main() { gl_FragColor = vec4(1.0); }");
+    run("g_shaders.createFragmentShader('lit', '/shaders/outfit_glow', false)");
     EXPECT_EQ(trail(), "");
     g_dispatcher.poll();
-    EXPECT_EQ(trail(), "glow tint");
+    EXPECT_EQ(trail(), "glow tint lit");
+    // A program built from a file is named after it.
+    EXPECT_EQ(eval("g_shaders.getShader('lit'):getName()"), "outfit_glow");
 
     EXPECT_EQ(eval("g_shaders.getShader('tint'):getClassName()"), "PainterShaderProgram");
     file("noise.png", pngOf(Size(2, 2), rgba(1, 2, 3, 255)));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "framework/graphics/coordsbuffer.h"
+#include "framework/render/drawpool/polyline.h"
 #include "framework/ui/uidrawrecorder.h"
 #include "support/streamed.h"
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +53,26 @@ public:
                color);
     }
 
+    // The points' bounds, "segments[<point count> w<width>] <bounds> <colour> ..."; the draw callable is kept.
+    void addPolyline(const Polyline& line, const Color& color, std::function<void()> draw) override
+    {
+        const std::vector<PointF>& points = line.points;
+        Rect bounds;
+        if (!points.empty()) {
+            float x1 = points[0].x, y1 = points[0].y, x2 = x1, y2 = y1;
+            for (const PointF& p : points) {
+                x1 = std::min(x1, p.x);
+                y1 = std::min(y1, p.y);
+                x2 = std::max(x2, p.x);
+                y2 = std::max(y2, p.y);
+            }
+            bounds = Rect::fromCorners(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                                       static_cast<int>(y2));
+        }
+        record(fmt::format("segments[{} w{}]", points.size(), line.width), bounds, color);
+        draws.push_back(std::move(draw));
+    }
+
     // The recorded lines, emptied.
     std::vector<std::string> take() { return std::exchange(m_lines, {}); }
     int transformDepth() const { return static_cast<int>(m_rotations.size()); }
@@ -72,6 +94,8 @@ public:
 
     PointF lastRotationCenter;
     PointF lastTranslation;
+    // What addPolyline was given to run in place of each polyline, in order.
+    std::vector<std::function<void()>> draws;
 
 private:
     void record(const std::string& kind, const Rect& dest, const Color& color)

@@ -31,4 +31,5 @@ void registerShaderProgramLuaFunctions()
         "addMultiTexture", [](const PainterShaderProgramPtr& program, const std::string& file) {
             g_mainDispatcher.addEvent([program, file] { program->addMultiTexture(file); });
         });
+    g_lua.bindMemberFunction<PainterShaderProgram>("getName", &PainterShaderProgram::getName);
 }

@@ -22,6 +22,7 @@
 
 class TextureAtlas;
 struct AtlasRegion;
+struct Polyline;
 class PainterShaderProgram;
 using PainterShaderProgramPtr = std::shared_ptr<PainterShaderProgram>;
 using CoordsBufferPtr = std::shared_ptr<CoordsBuffer>;
@@ -119,6 +120,8 @@ public:
     // A polyline of the given width.
     void addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
                      std::function<void()> action);
+    // The same with its triangles worked out beforehand.
+    void addPolyline(const Polyline& line, const Color& color, std::function<void()> action);
     // Pixels for a texture, applied on the main thread before the published frame is drawn.
     void addTextureUpload(uint32_t textureId, const Size& size, const uint8_t* pixels, size_t count);
     void setShaderParams(uint16_t materialId, const std::array<float, 20>& params, float compositeOpacity,

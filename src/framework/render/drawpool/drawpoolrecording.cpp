@@ -5,6 +5,7 @@
 #include "framework/render/drawpool/clearkeepingstorage.h"
 #include "framework/render/drawpool/drawhash.h"
 #include "framework/render/drawpool/drawpool.h"
+#include "framework/render/drawpool/polyline.h"
 #include "framework/stdext/hash.h"
 
 #include <absl/container/flat_hash_map.h>
@@ -365,21 +366,13 @@ void DrawPool::addScaledTexturedRect(const TexturePtr& texture, const Rect& dest
 void DrawPool::addSegments(const std::vector<PointF>& points, uint16_t width, const Color& color,
                            std::function<void()> action)
 {
+    addPolyline(Polyline(points, width), color, std::move(action));
+}
+
+void DrawPool::addPolyline(const Polyline& line, const Color& color, std::function<void()> action)
+{
     PooledCoordsBuffer coords = getCoordsBuffer();
-    if (points.size() >= 2 && width > 0) {
-        const float halfWidth = static_cast<float>(width) / 2.0f;
-        for (size_t i = 1; i < points.size(); ++i) {
-            const PointF& p = points[i - 1];
-            const PointF& q = points[i];
-            const float length = std::hypot(q.x - p.x, q.y - p.y);
-            if (!(length > 0.0f)) continue;
-            const float nx = -(q.y - p.y) / length * halfWidth;
-            const float ny = (q.x - p.x) / length * halfWidth;
-            const float vertices[] = {p.x + nx, p.y + ny, q.x + nx, q.y + ny, p.x - nx, p.y - ny,
-                                      p.x - nx, p.y - ny, q.x + nx, q.y + ny, q.x - nx, q.y - ny};
-            coords->appendVertices(vertices, 12);
-        }
-    }
+    if (!line.triangles.empty()) coords->appendVertices(line.triangles.data(), line.triangles.size());
 
     DrawPoolState state = currentState();
     state.color = color;

@@ -1,0 +1,4 @@
+#pragma once
+
+// The Lua class UIGraph.
+void registerGraphLuaFunctions();
