@@ -4,6 +4,7 @@
 #include "servedlines.h"
 #include "sessiontesting.h"
 #include "support/gameserverprocess.h"
+#include "support/pollnetwork.h"
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -27,8 +28,7 @@ protected:
         run("g_game.loginWorld('demo', 'demo', 'Demo', '127.0.0.1', " + std::to_string(server->port("game")) +
             ", 'Demo', '', '', '')");
         ASSERT_FALSE(awaitServerLine("login ").empty()) << "the server took no login";
-        // The server's login success is not read yet: the game starts here as its message would start it.
-        g_game.processGameStart();
+        ASSERT_TRUE(pollNetworkUntil([] { return g_game.isOnline(); })) << "the server's login did not start the game";
     }
     void TearDown() override
     {
