@@ -135,8 +135,8 @@ void UIGraph::update()
     const auto y1 = static_cast<float>(padding.top());
     const auto width = static_cast<float>(padding.width());
     const auto height = static_cast<float>(padding.height());
-    m_minLabel = "0";
-    m_maxLabel = "1";
+    m_minLabel.assign(1, '0');
+    m_maxLabel.assign(1, '1');
     for (Graph& graph : m_graphs) {
         // The boxes stood for the old points; the next hovered drawing places them anew.
         graph.infoIndex = -1;
