@@ -73,10 +73,9 @@ std::string SoundManager::resolveSoundFile(const std::string& name)
     return path;
 }
 
-SoundSourcePtr SoundManager::createSoundSource(const std::string& name)
+SoundSourcePtr SoundManager::createSoundSource(const std::string& path)
 {
     try {
-        const std::string path = resolveSoundFile(name);
         if (const auto it = m_buffers.find(path); it != m_buffers.end()) {
             auto source = std::make_shared<SoundSource>();
             if (source->getSourceId() == 0) return nullptr;

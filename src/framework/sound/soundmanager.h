@@ -76,7 +76,8 @@ private:
         std::vector<char> samples;
     };
 
-    SoundSourcePtr createSoundSource(const std::string& name);
+    // A source for a path resolveSoundFile gave.
+    SoundSourcePtr createSoundSource(const std::string& path);
     void takeDecodedPreloads();
     bool isChannelSource(const SoundSourcePtr& source) const;
     void makeRoomForOneSource();
