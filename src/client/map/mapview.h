@@ -196,9 +196,6 @@ private:
 
     uint8_t m_lockedFirstVisibleFloor{255};
     uint8_t m_cachedFirstVisibleFloor{0};
-    uint8_t m_cachedLastVisibleFloor{0};
-    uint8_t m_floorMin{0};
-    uint8_t m_floorMax{0};
     uint16_t m_tileSize{0};
     uint16_t m_floorFading{500};
     float m_minimumAmbientLight{0.0f};
@@ -207,8 +204,6 @@ private:
     Timer m_lightTimer;
     bool m_lightChanging{false};
     bool m_lightInitialized{false};
-    float m_fadeInTime{0.0f};
-    float m_fadeOutTime{0.0f};
     float m_shadowFloorIntensity{0.0f};
     float m_cloudIntensity{0.0f};
     Rect m_rectDimension;
@@ -219,8 +214,6 @@ private:
     Point m_moveOffset;
     Position m_customCameraPosition;
     Position m_lastCameraPosition;
-    Position m_mousePosition;
-    Position m_shaderCameraPosition;
     std::array<AwareRange, 9> m_viewports{};
     uint32_t m_currentViewport{0};
     bool m_limitVisibleDimension{true};
@@ -228,7 +221,6 @@ private:
     bool m_rectDirty{true};
     bool m_resetCoveredCache{true};
     bool m_resetLightCover{true};
-    bool m_shaderSwitchDone{true};
     bool m_drawHealthBars{true};
     bool m_drawOwnName{true};
     bool m_drawOwnHealthBars{true};
@@ -246,26 +238,20 @@ private:
     bool m_follow{true};
     bool m_drawLights{true};
     bool m_drawHarmony{true};
-    bool m_fadeFinished{false};
     bool m_drawViewportEdgeActive{false};
     bool m_drawViewportEdge{false};
     bool m_drawHighlightTarget{false};
-    bool m_multiFloorHighlight{false};
     bool m_largeView{false};
-    bool m_smallView{false};
     bool m_cursorAnimations{true};
-    int32_t m_fadeDirection{0};
     Mwk::AntialiasingMode m_antiAliasingMode{Mwk::AntialiasingDisabled};
     std::vector<VisibleFloor> m_floors;
     std::vector<std::vector<VisibleFloor>> m_threadFloors;
     std::vector<TilePtr> m_foregroundTiles;
     PainterShaderProgramPtr m_shader;
-    PainterShaderProgramPtr m_nextShader;
     std::unique_ptr<LightView> m_lightView;
     CreaturePtr m_followingCreature;
     MapViewDrawingState m_drawingState;
     Mwk::FloorViewMode m_floorViewMode{Mwk::FloorViewNormal};
-    Timer m_shaderTimer;
     TilePtr m_highlightTile;
     TexturePtr m_crosshairTexture;
     DrawPool* m_mapPool;

@@ -26,12 +26,11 @@ uint8_t storedSpeedOf(uint16_t groundSpeed)
 void MinimapBlock::update()
 {
     if (!m_mustUpdate) return;
-    m_image = std::make_shared<Image>(m_size);
-    if (paint(*m_image))
-        m_texture = std::make_shared<Texture>(m_image, true, false);
+    const ImagePtr image = std::make_shared<Image>(m_size);
+    if (paint(*image))
+        m_texture = std::make_shared<Texture>(image, true, false);
     else
         m_texture.reset();
-    m_image.reset();
     m_mustUpdate = false;
 }
 

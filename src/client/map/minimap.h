@@ -56,7 +56,7 @@ public:
     const Size& getSize() const { return m_size; }
     // Rebuilds the picture when a colour changed since the last rebuild.
     void update();
-    // The picture of the tiles as pixels; false, and an untouched image, when no tile has a colour.
+    // Writes every pixel of the image; false when no tile has a colour.
     bool paint(Image& image) const;
 
     void setMustUpdate() { m_mustUpdate = true; }
@@ -66,7 +66,6 @@ public:
 
 private:
     TexturePtr m_texture;
-    ImagePtr m_image;
     Size m_size{kSide, kSide};
     std::array<MinimapTile, kTileCount> m_tiles{};
     bool m_mustUpdate{true};
