@@ -26,7 +26,6 @@ UIItem::~UIItem() = default;
 
 void UIItem::setItemId(int id)
 {
-    m_itemId = id;
     m_displayCount = 0;
     if (id == 0) {
         m_item.reset();
@@ -43,7 +42,6 @@ void UIItem::setItem(const ItemPtr& item)
 {
     m_item = item;
     m_displayCount = 0;
-    if (m_item) m_itemId = static_cast<int>(m_item->getId());
     callLuaField("onItemChange");
 }
 

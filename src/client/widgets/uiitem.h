@@ -69,7 +69,6 @@ private:
 
     std::string m_shaderName;
     ItemPtr m_item;
-    int m_itemId{0};
     bool m_virtual{false};
     bool m_showId{false};
     bool m_itemVisible{true};

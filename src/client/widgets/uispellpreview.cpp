@@ -64,8 +64,7 @@ void UISpellPreview::setTargetPosition(int32_t x, int32_t y)
 {
     m_targetX = x;
     m_targetY = y;
-    m_hasTarget = x != 0 || y != 0;
-    if (m_hasTarget && !m_target) m_target = Item::create(kTargetItemId);
+    if (hasTarget() && !m_target) m_target = Item::create(kTargetItemId);
 }
 
 void UISpellPreview::addEffect(int32_t x, int32_t y, int32_t effectId)
@@ -102,7 +101,8 @@ void UISpellPreview::clearAll()
     m_missiles.clear();
     m_objects.clear();
     m_target.reset();
-    m_hasTarget = false;
+    m_targetX = 0;
+    m_targetY = 0;
 }
 
 std::optional<UISpellPreview::GridPlacement> UISpellPreview::placeGrid() const
@@ -139,7 +139,7 @@ void UISpellPreview::drawSelf(DrawPoolType pane)
     for (const ObjectEntry& object : m_objects)
         if (const auto cell = cellOf(*grid, m_bounds, object.x, object.y, visible))
             drawFramedThing(*object.item, *cell);
-    if (m_hasTarget && m_target)
+    if (hasTarget() && m_target)
         if (const auto cell = cellOf(*grid, m_bounds, m_targetX, m_targetY, visible)) drawFramedThing(*m_target, *cell);
     drawCaster(*grid, visible);
     drawEffects(*grid, visible);

@@ -57,7 +57,7 @@ public:
     // The effects, missiles, objects and target go; the caster and the grid stay.
     void clearAll();
 
-    bool hasTarget() const { return m_hasTarget; }
+    bool hasTarget() const { return m_targetX != 0 || m_targetY != 0; }
     const CreaturePtr& getPlayer() const { return m_player; }
     const ItemPtr& getTarget() const { return m_target; }
     size_t getObjectCount() const { return m_objects.size(); }
@@ -100,7 +100,6 @@ private:
 
     GridBounds m_bounds;
     int32_t m_playerDirection{1};
-    bool m_hasTarget{false};
     int32_t m_targetX{0}, m_targetY{0};
     CreaturePtr m_player;
     ItemPtr m_target;
