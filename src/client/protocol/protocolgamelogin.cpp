@@ -1,6 +1,7 @@
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
 #include "client/protocol/protocolgame.h"
+#include "client/protocol/protocolgates.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luacallfield.h"
@@ -13,6 +14,8 @@
 #include <openssl/crypto.h>
 
 namespace {
+
+using protocolgates::feature;
 
 // Old servers take the account as a number; a text that is not one whole is account 0.
 uint32_t accountNumber(const std::string& account)
@@ -27,11 +30,6 @@ void wipe(std::string& secret)
     if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
     secret.clear();
     secret.shrink_to_fit();
-}
-
-bool loginFeature(Mwk::GameFeature feature)
-{
-    return g_game.getFeature(feature);
 }
 
 } // namespace
@@ -49,34 +47,34 @@ uint16_t ProtocolGame::writeLoginFields(OutputMessage& message, uint32_t challen
     message.addU8(0x0A);
     message.addU16(g_game.getOs());
     message.addU16(g_game.getProtocolVersion());
-    if (loginFeature(Mwk::GameClientVersion)) message.addU32(clientVersion);
+    if (feature(Mwk::GameClientVersion)) message.addU32(clientVersion);
     if (clientVersion >= 1281) message.addString(std::to_string(clientVersion));
     if (clientVersion >= 1334)
         message.addString(g_things.getAssetsHash());
-    else if (loginFeature(Mwk::GameContentRevision))
+    else if (feature(Mwk::GameContentRevision))
         message.addU16(g_things.getContentRevision());
-    if (loginFeature(Mwk::GameLoginZeroByte)) message.addU8(0);
+    if (feature(Mwk::GameLoginZeroByte)) message.addU8(0);
 
     const uint16_t blockStart = message.getMessageSize();
-    if (loginFeature(Mwk::GameLoginPacketEncryption)) {
+    if (feature(Mwk::GameLoginPacketEncryption)) {
         message.addU8(0);
         generateXteaKey();
         for (const uint32_t word : getXteaKey()) message.addU32(word);
     }
     message.addU8(0);
-    if (loginFeature(Mwk::GameSessionKey)) {
+    if (feature(Mwk::GameSessionKey)) {
         message.addString(m_sessionKey);
         message.addString(m_characterName);
     } else {
-        if (loginFeature(Mwk::GameAccountNames))
+        if (feature(Mwk::GameAccountNames))
             message.addString(m_account);
         else
             message.addU32(accountNumber(m_account));
         message.addString(m_characterName);
         message.addString(m_password);
-        if (loginFeature(Mwk::GameAuthenticator)) message.addString(m_authenticatorToken);
+        if (feature(Mwk::GameAuthenticator)) message.addString(m_authenticatorToken);
     }
-    if (loginFeature(Mwk::GameChallengeOnLogin)) {
+    if (feature(Mwk::GameChallengeOnLogin)) {
         message.addU32(challengeTimestamp);
         message.addU8(challengeRandom);
     }
@@ -96,17 +94,17 @@ void ProtocolGame::sendLoginPacket(uint32_t challengeTimestamp, uint8_t challeng
         return refuseLogin("login data too long");
     }
     message->addPaddingBytes(padding, 0);
-    const bool encrypted = loginFeature(Mwk::GameLoginPacketEncryption);
+    const bool encrypted = feature(Mwk::GameLoginPacketEncryption);
     if (encrypted)
         message->encryptRsa();
     else if (!m_plainCredentialsWarned)
         g_logger.warning("This server's protocol has no login encryption: the credentials travel unencrypted");
     m_plainCredentialsWarned = true;
-    if (loginFeature(Mwk::GameProtocolChecksum)) enableChecksum();
+    if (feature(Mwk::GameProtocolChecksum)) enableChecksum();
     sendMessage(message);
     wipeCredentials();
     if (encrypted) enableXteaEncryption();
-    if (loginFeature(Mwk::GameSequencedPackets)) enabledSequencedPackets();
+    if (feature(Mwk::GameSequencedPackets)) enabledSequencedPackets();
 }
 
 void ProtocolGame::refuseLogin(const std::string& reason)
