@@ -278,7 +278,9 @@ protected:
     // Where the rider and its paperdolls sit on the mount, at the pool's scale.
     Point scaledRiderOffset(float scale) const;
     void drawOutfit(Point dest, const Color& color, uint16_t phase, const Point& riderOffset);
-    void drawOutfitLayers(ThingType& type, const Point& dest, const Color& color, uint16_t phase, bool useShader);
+    // `shader`, looked up once by the caller, is set again for each row: it holds for one draw.
+    void drawOutfitLayers(ThingType& type, const Point& dest, const Color& color, uint16_t phase,
+                          const PainterShaderProgramPtr& shader);
     void drawItemLook(const Point& dest, const Color& color);
     void drawSquares(const Point& dest, float scale);
     // The marked or else the highlighted silhouette over the look just drawn.

@@ -139,23 +139,24 @@ void Creature::drawOutfit(Point dest, const Color& color, uint16_t phase, const 
         const Rect target(dest + riderOffset - Point(inset, inset), Size(size, size));
         g_drawPool.setShaderProgram(shader);
         g_drawPool.bindFrameBuffer(Size(size, size));
-        drawOutfitLayers(*type, Point(inset, inset), color, phase, false);
+        drawOutfitLayers(*type, Point(inset, inset), color, phase, nullptr);
         g_drawPool.releaseFrameBuffer(target);
         g_drawPool.resetShaderProgram();
     } else {
-        drawOutfitLayers(*type, dest + riderOffset, color, phase, shader != nullptr);
+        drawOutfitLayers(*type, dest + riderOffset, color, phase, shader);
     }
 
     drawPaperdolls(dest + riderOffset, phase, true, color);
 }
 
-void Creature::drawOutfitLayers(ThingType& type, const Point& dest, const Color& color, uint16_t phase, bool useShader)
+void Creature::drawOutfitLayers(ThingType& type, const Point& dest, const Color& color, uint16_t phase,
+                                const PainterShaderProgramPtr& shader)
 {
     const bool masks = m_drawOutfitColor && color == Color::white && type.getLayers() > 1;
     for (int y = 0; y < type.getNumPatternY(); ++y) {
         // Each row below the first is an addon, drawn only when the outfit has it.
         if (y > 0 && (m_outfit.getAddons() & (1 << (y - 1))) == 0) continue;
-        if (useShader) g_drawPool.setShaderProgram(g_shaders.getShaderById(m_shaderId), true);
+        if (shader) g_drawPool.setShaderProgram(shader, true);
         type.draw(dest, 0, m_patternX, y, m_patternZ, phase, color, true, nullptr);
         if (!masks) continue;
         g_drawPool.setCompositionMode(static_cast<uint32_t>(CompositionMode::Multiply));

@@ -1,6 +1,7 @@
 #include "client/game-objects/paperdoll.h"
 
 #include "client/things/thingtype.h"
+#include "framework/graphics/paintermodes.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
 #include <array>
@@ -13,8 +14,6 @@ Color maskColor(uint8_t index)
 {
     return Color::fromChannels(static_cast<float>(index) / 255.0f, 0.0f, 0.0f, 0.0f);
 }
-
-constexpr uint32_t kMultiply = 1;
 
 } // namespace
 
@@ -72,7 +71,7 @@ void Paperdoll::drawColorMasks(ThingType& type, const Point& point, int yPattern
     // Layers 1 to 4 are the body, legs, feet and head channels; the head goes first.
     const std::array<std::pair<int, uint8_t>, 4> masks = {
         {{4, m_headColor}, {1, m_bodyColor}, {2, m_legsColor}, {3, m_feetColor}}};
-    g_drawPool.setCompositionMode(kMultiply);
+    g_drawPool.setCompositionMode(static_cast<uint32_t>(CompositionMode::Multiply));
     for (const auto& [layer, index] : masks)
         type.draw(point, layer, m_direction, yPattern, zPattern, phase, maskColor(index), true, nullptr);
     g_drawPool.resetCompositionMode();

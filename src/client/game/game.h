@@ -212,7 +212,7 @@ public:
     void setPVPMode(uint8_t mode);
 
     // The lowest id under which no container is open; -1 when all 256 are taken (logged).
-    int findEmptyContainerId();
+    int findEmptyContainerId() const;
     void use(const std::shared_ptr<Thing>& thing);
     // The container id the server is asked to open it under; -1 when nothing was sent.
     int open(const std::shared_ptr<Item>& item, const std::shared_ptr<Container>& previousContainer);

@@ -49,11 +49,12 @@ void sendUseWith(ProtocolGame& protocol, const Position& from, uint16_t itemId, 
 
 } // namespace
 
-int Game::findEmptyContainerId()
+int Game::findEmptyContainerId() const
 {
     // Each id once: a full table must neither stall the logic thread nor hand out an id already in use.
+    // A lookup, not operator[]: searching must not fill the table with empty entries.
     for (int id = 0; id < kContainerIds; ++id) {
-        if (!m_containers[static_cast<uint8_t>(id)]) return id;
+        if (!getContainer(static_cast<uint8_t>(id))) return id;
     }
     g_logger.warning("every container id is in use: close a container first");
     return -1;
