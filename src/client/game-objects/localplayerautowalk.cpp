@@ -84,7 +84,9 @@ bool LocalPlayer::retryAutoWalk()
     if (!isAutoWalking()) return false;
     g_game.stop();
     if (m_autoWalkRetries > kMaxStepRetries) {
+        // Given up: the retry still pending would start the walk again.
         m_autoWalkDestination = Position();
+        replaceEvent(m_autoWalkContinueEvent);
         return false;
     }
     replaceEvent(m_autoWalkContinueEvent,

@@ -135,7 +135,12 @@ void LocalPlayer::cancelWalk(Mwk::Direction direction)
 {
     if (m_walking && !m_preWalks.empty()) stopWalk();
     g_map.notifyCameraMove(m_walkOffset);
-    if (const ScheduledEventPtr adjust = m_adjustInvalidPosEvent) adjust->execute();
+    if (const ScheduledEventPtr adjust = m_adjustInvalidPosEvent)
+        adjust->execute();
+    else
+        // The first update of a step ahead runs before its wait for the server is registered: a creature found
+        // in the way then still undoes the step.
+        m_preWalks.clear();
     lockWalk(kCancelWalkLockMillis);
     if (retryAutoWalk()) return;
     if (direction != Mwk::InvalidDirection) {
