@@ -424,4 +424,64 @@ TEST_F(LocalPlayerWalk, RefusedStepsOfAnAutoWalkAreRetriedFourTimesThenTheWalkEn
     EXPECT_EQ(player().searches.size(), 1u) << "an auto walk that gave up is not planned again";
 }
 
+TEST_F(LocalPlayerWalk, TheFirstStepOfAnAutoWalkPathIsTakenAheadWhereThePlayerStandsAtItsStartAndMayStep)
+{
+    // South of the square ahead someone stands in the way; north of it there is no tile.
+    const auto other = std::make_shared<Creature>();
+    g_map.addThing(other, kEast.translated(0, 1), -1);
+    g_map.cleanTile(kEast.translated(0, -1));
+    ASSERT_FALSE(g_map.getTile(kEast.translated(0, -1)));
+    struct Case
+    {
+        const char* what;
+        bool stepAhead;
+        bool stepEnded;
+        Position start;
+        Mwk::Direction first;
+        Position after;
+    };
+    const Case cases[] = {
+        {"a step ahead ends at the start and is walked", true, true, kEast, Mwk::East, kEast.translated(1, 0)},
+        {"nothing ahead", false, true, kStart, Mwk::East, kStart},
+        {"the step ahead ends elsewhere", true, true, kStart, Mwk::East, kEast},
+        {"the step ahead is still being walked", true, false, kEast, Mwk::East, kEast},
+        {"someone in the way one step on", true, true, kEast, Mwk::South, kEast},
+        {"no tile one step on", true, true, kEast, Mwk::North, kEast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stepAhead) player().preWalk(Mwk::East);
+        // Past the step's last update, short of the wait for the server.
+        if (c.stepEnded) runFor(kStepMs + 50);
+        g_game.autoWalk({static_cast<uint8_t>(c.first)}, c.start);
+        EXPECT_EQ(player().getPosition(), c.after);
+        EXPECT_EQ(sent().size(), 1u) << "the path is sent in every case";
+
+        player().cancelWalk();
+        player().unlockWalk();
+        runFor(1000, 50);
+    }
+    g_map.removeThing(other);
+}
+
+TEST_F(LocalPlayerWalk, ScriptsLockStepAndAutoWalkThePlayer)
+{
+    run("player:lockWalk(300)");
+    EXPECT_EQ(eval("player:isWalkLocked()"), "true");
+    EXPECT_EQ(eval("player:canWalk()"), "false");
+    EXPECT_EQ(eval("player:canWalk(true)"), "true");
+    run("player:unlockWalk()");
+    EXPECT_EQ(eval("player:isWalkLocked()"), "false");
+
+    run("player:preWalk(1)");
+    EXPECT_EQ(eval("player:isPreWalking()"), "true");
+    EXPECT_EQ(eval("player:getPosition().x"), "101");
+    EXPECT_EQ(eval("player:isServerWalking()"), "false");
+
+    EXPECT_EQ(eval("player:autoWalk({x = 110, y = 100, z = 7})"), "true");
+    EXPECT_EQ(eval("player:isAutoWalking()"), "true");
+    run("player:stopAutoWalk()");
+    EXPECT_EQ(eval("player:isAutoWalking()"), "false");
+}
+
 } // namespace
