@@ -102,6 +102,7 @@ void Game::autoWalk(const std::vector<uint8_t>& directions, const Position& star
 void Game::preWalkFirstStep(Mwk::Direction direction, const Position& startPosition)
 {
     // The step is shown at once only where the player is known to stand at the path's start and may step.
+    if (direction >= Mwk::InvalidDirection) return;
     const TilePtr& tile = g_map.getTile(startPosition.translatedToDirection(direction));
     if (!tile || !m_localPlayer->isPreWalking() || m_localPlayer->getLastPreWalkPosition() != startPosition) return;
     if (!tile->isWalkable() || m_localPlayer->isWalking() || !m_localPlayer->canWalk(true)) return;

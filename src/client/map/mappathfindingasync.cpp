@@ -123,6 +123,8 @@ Mwk::PathFindResult Map::checkRouteEntry(const Position& start, const Position& 
 RouteSnapshotPtr Map::makeRouteSnapshot(const Position& start, const Position& goal) const
 {
     auto snapshot = std::make_shared<RouteSnapshot>();
+    // A start off the map has no floor to copy (and a floor read as negative would mean every floor).
+    if (!start.isMapPosition()) return snapshot;
     const std::vector<TilePtr> tiles = getTiles(static_cast<int8_t>(start.z));
     snapshot->reserve(tiles.size());
     for (const TilePtr& tile : tiles) {

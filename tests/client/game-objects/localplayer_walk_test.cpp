@@ -484,4 +484,23 @@ TEST_F(LocalPlayerWalk, ScriptsLockStepAndAutoWalkThePlayer)
     EXPECT_EQ(eval("player:isAutoWalking()"), "false");
 }
 
+using LocalPlayerAutoWalk = CreatureTest;
+
+TEST_F(LocalPlayerAutoWalk, TheRouteIsPlannedOnThePoolAndSentFromTheLogicThread)
+{
+    game().clientVersion(1300).protocolVersion(1300).serverBeat(50);
+    for (int dx = 1; dx <= 3; ++dx)
+        ground(kStart.translated(dx, 0), 100);
+    const auto player = placed<LocalPlayer>(kStart, 100);
+    SendSpySession session;
+    game().online(true).session(session.protocol, player);
+    session.protocol->take();
+
+    EXPECT_TRUE(player->autoWalk(kStart.translated(3, 0)));
+    pump();
+    EXPECT_EQ(hexOf(session.protocol->take()), "64 03 01 01 01");
+    EXPECT_TRUE(player->isAutoWalking()) << "until the player arrives";
+    game().online(false).session(nullptr, nullptr);
+}
+
 } // namespace

@@ -88,6 +88,8 @@ TEST_F(AsyncPathFindingTest, LiveTilesAreWallsUnlessWalkableWithCreaturesAndPath
     put({104, 100, 7}, ThingFlagAttrNotPathable);
     put({106, 100, 7}, ThingFlagAttrNotPathable);
     const Position goal{106, 100, 7};
+    EXPECT_EQ(g_map.makeRouteSnapshot(kCentre, goal)->size(), 7u * 3u - 1u) << "every tile of the floor but the start";
+    EXPECT_TRUE(g_map.makeRouteSnapshot(Position(), goal)->empty()) << "a start off the map has no floor";
 
     const PathFindResultPtr result = search(kCentre, goal);
     ASSERT_EQ(result->status, Mwk::PathFindResultFound) << "a walkable goal that is not pathable is reached";
