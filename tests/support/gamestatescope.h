@@ -110,6 +110,8 @@ public:
         g_game.m_ping = milliseconds;
         return *this;
     }
+    // Milliseconds since a sent step last restarted the step timer.
+    int64_t stepTimerElapsed() const { return g_game.m_stepTimer.ticksElapsed(); }
     // In the VIP list, as the server's VIP message leaves it.
     GameStateScope& vip(uint32_t playerId, VipEntry entry)
     {

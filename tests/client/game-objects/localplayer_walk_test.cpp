@@ -464,6 +464,27 @@ TEST_F(LocalPlayerWalk, TheFirstStepOfAnAutoWalkPathIsTakenAheadWhereThePlayerSt
     g_map.removeThing(other);
 }
 
+TEST_F(LocalPlayerWalk, AStepSentWithExactlyOneStepAheadRestartsTheStepTimer)
+{
+    game().walkMaxSteps(2);
+    // The first step sent restarts it whatever is ahead, and disarms it.
+    g_game.forceWalk(Mwk::East);
+    sent();
+    for (const size_t ahead : {0u, 1u, 2u}) {
+        SCOPED_TRACE(ahead);
+        clock().advance(500);
+        for (size_t i = 0; i < ahead; ++i)
+            player().preWalk(Mwk::East);
+        g_game.forceWalk(Mwk::East);
+        EXPECT_EQ(hexOf(sent()), "66");
+        EXPECT_EQ(game().stepTimerElapsed() == 0, ahead == 1) << game().stepTimerElapsed();
+
+        player().cancelWalk();
+        player().unlockWalk();
+        runFor(1000, 50);
+    }
+}
+
 TEST_F(LocalPlayerWalk, ScriptsLockStepAndAutoWalkThePlayer)
 {
     run("player:lockWalk(300)");
