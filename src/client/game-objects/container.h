@@ -39,6 +39,8 @@ public:
     // `lastItem`, when present, is the next page's first item moving up onto this page's last slot.
     void onRemoveItem(int slot, const ItemPtr& lastItem);
     void onUpdateItem(int slot, const ItemPtr& item);
+    // Every item of the page at the position of its page index, so that each works out its look there again.
+    void updateItemsPositions();
 
     // Empty outside the page.
     ItemPtr getItem(int index) const;
@@ -61,9 +63,6 @@ public:
     uint16_t getFirstIndex() const { return m_firstIndex; }
 
 private:
-    // Every item of the page at the position of its page index.
-    void updateItemsPositions();
-
     uint8_t m_id{0};
     uint8_t m_capacity{0};
     ItemPtr m_containerItem;

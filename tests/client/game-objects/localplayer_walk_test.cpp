@@ -361,10 +361,15 @@ TEST_F(LocalPlayerWalk, ARouteThatEndsBeforeUnseenSquaresIsPlannedAgainFromItsEn
 TEST_F(LocalPlayerWalk, AFailedRouteFailsAtOnceUnlessAStepWasRefusedThenRetriesAFewTimesBeforeFailing)
 {
     const Position destination = kStart.translated(5, 0);
-    player().autoWalk(destination);
-    player().answer(Mwk::PathFindResultNoPath);
-    EXPECT_EQ(calls(), Calls{"onAutoWalkFail(4)"});
-    EXPECT_FALSE(player().isAutoWalking());
+    // No retry is due: a route not found, or found with no step before the unseen squares, fails at once.
+    for (const Mwk::PathFindResult status : {Mwk::PathFindResultNoPath, Mwk::PathFindResultFound}) {
+        SCOPED_TRACE(static_cast<int>(status));
+        player().autoWalk(destination);
+        player().answer(status);
+        EXPECT_EQ(calls(), Calls{"onAutoWalkFail(" + std::to_string(status) + ")"});
+        EXPECT_FALSE(player().isAutoWalking());
+        EXPECT_TRUE(sent().empty());
+    }
 
     // A refused step on the way plans again after 200 ms; failed routes then retry after 300, 400 and 500 ms, and
     // the auto walk fails.
