@@ -83,6 +83,8 @@ bool LocalPlayer::retryAutoWalk()
 {
     if (!isAutoWalking()) return false;
     g_game.stop();
+    // Stopping ends a follow, and a follow that ends stops the auto walk too.
+    if (!isAutoWalking()) return false;
     if (m_autoWalkRetries > kMaxStepRetries) {
         // Given up: the retry still pending would start the walk again.
         m_autoWalkDestination = Position();
