@@ -295,6 +295,10 @@ public:
     bool isTimingStep() const { return !m_stepTimingArmed; }
 
 private:
+    // The first step of an auto-walk path, taken ahead of the server when the player stands at its start.
+    void preWalkFirstStep(Mwk::Direction direction, const Position& startPosition);
+    // A target chosen or dropped ends the auto walk.
+    void stopAutoWalk();
     friend class GameStateScope;
 
     [[noreturn, gnu::cold]] static void throwInvalidFeature();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Class Container, right after ProtocolGame.
+void registerContainerLuaFunctions();
