@@ -33,6 +33,8 @@ public:
 
     // The square of the newest step walked ahead of the server; its own position while none is queued.
     Position getLastPreWalkPosition() const { return m_preWalks.empty() ? m_position : m_preWalks.back(); }
+    // The server has placed the player itself: no step walked ahead of it is still waiting.
+    void clearPreWalks() { m_preWalks.clear(); }
 
     // Walking stays refused for that long. Neutral until walking is the local player's own.
     virtual void lockWalk(uint16_t /*millis*/) {}

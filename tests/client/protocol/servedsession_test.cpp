@@ -94,6 +94,7 @@ protected:
             g_game.disableFeature(static_cast<Mwk::GameFeature>(feature));
         for (int feature = 0; fields >> feature; fields >> colon)
             g_game.enableFeature(static_cast<Mwk::GameFeature>(feature));
+        loadWorldThings();
         server = std::make_unique<GameServerProcess>(GameServerProcess::Options{
             .profile = profile.text, .scenario = scenario, .compression = profile.compression});
         g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
