@@ -1,0 +1,103 @@
+#pragma once
+
+#include "client/map/map.h"
+#include "client/map/tile.h"
+#include "readertesting.h"
+#include "sessiontesting.h"
+#include "support/logcapture.h"
+#include "wirebytes.h"
+
+#include <string>
+#include <vector>
+
+// The item, effect and missile types of the map messages' registry, by id.
+namespace mapthings {
+constexpr uint16_t kGround = 1;
+constexpr uint16_t kStack = 2;
+// Items 3 to kLastPlain are plain, one id per place a test wants to tell apart.
+constexpr uint16_t kPlain = 3;
+constexpr uint16_t kLastPlain = 60;
+constexpr uint16_t kEffects = 10;
+constexpr uint16_t kMissiles = 10;
+} // namespace mapthings
+
+// Map messages fed to the dispatcher by hand, on a registry of grounds, stacks and plain items, with g_game's
+// map handlers appending to the trail as "name:argument:argument" (positions as x,y,z).
+class MapMessageTest : public ReaderTest
+{
+protected:
+    void SetUp() override
+    {
+        ReaderTest::SetUp();
+        ThingTypeManagerPeer::fill(ThingCategoryItem, mapthings::kLastPlain + 1, [](ThingTypePeer& peer, uint16_t id) {
+            if (id == mapthings::kGround) peer.flags(bits({ThingFlagAttrGround}));
+            if (id == mapthings::kStack) peer.flags(bits({ThingFlagAttrStackable}));
+        });
+        ThingTypeManagerPeer::fill(ThingCategoryEffect, mapthings::kEffects);
+        ThingTypeManagerPeer::fill(ThingCategoryMissile, mapthings::kMissiles);
+        speak(1098, {});
+        run(R"(
+            trail = {}
+            local function text(value)
+                if type(value) == 'table' and value.x then return value.x .. ',' .. value.y .. ',' .. value.z end
+                if type(value) == 'table' then return value.intensity .. '/' .. value.color end
+                if type(value) == 'userdata' then return 'player' end
+                return tostring(value)
+            end
+            for _, name in ipairs({'onTeleport', 'onMapKnown', 'onMapDescription', 'onMapChangeAwareRange',
+                                   'onWorldLightChange', 'onChangeWorldTime'}) do
+                g_game[name] = function(...)
+                    local words = {name}
+                    for i = 1, select('#', ...) do table.insert(words, text((select(i, ...)))) end
+                    table.insert(trail, table.concat(words, ':'))
+                end
+            end
+        )");
+    }
+    void TearDown() override
+    {
+        run(R"(
+            for _, name in ipairs({'onTeleport', 'onMapKnown', 'onMapDescription', 'onMapChangeAwareRange',
+                                   'onWorldLightChange', 'onChangeWorldTime'}) do
+                g_game[name] = nil
+            end
+        )");
+        ReaderTest::TearDown();
+    }
+
+    // Every message of the frame, in order; what they logged.
+    std::string dispatch(const std::string& frame)
+    {
+        return capturingLog([&] { protocol->parseMessage(frameOf(frame)); });
+    }
+
+    // A world-time message: when the trail shows it, everything before it in the frame was read to its end.
+    static std::string sentinel() { return wire::u8(0xEF) + wire::u8(12) + wire::u8(30); }
+    static constexpr const char* kSentinelSeen = "onChangeWorldTime:12:30";
+
+    // The ids on the tile from the bottom of its stack, or "-" for no tile or an empty one.
+    static std::string idsAt(const Position& position)
+    {
+        const TilePtr& tile = g_map.getTile(position);
+        if (!tile || tile->getThings().empty()) return "-";
+        std::string ids;
+        for (const ThingPtr& thing : tile->getThings())
+            ids += (ids.empty() ? "" : " ") + std::to_string(thing->getId());
+        return ids;
+    }
+
+    // A tile's end with the number of empty tiles after it.
+    static std::string end(uint8_t emptyAfter = 0) { return wire::u8(emptyAfter) + wire::u8(0xFF); }
+    static std::string item(uint16_t id) { return wire::u16(id); }
+    static std::string position(const Position& at)
+    {
+        return wire::u16(static_cast<uint16_t>(at.x)) + wire::u16(static_cast<uint16_t>(at.y)) + wire::u8(at.z);
+    }
+    // The map centred there with an aware range of its own; the trail starts empty.
+    static void centre(const Position& at, const AwareRange& range)
+    {
+        g_map.setAwareRange(range);
+        g_map.setCentralPosition(at);
+        clearTrail();
+    }
+};
