@@ -33,8 +33,9 @@ protected:
             if (id == mapthings::kGround) peer.flags(bits({ThingFlagAttrGround}));
             if (id == mapthings::kStack) peer.flags(bits({ThingFlagAttrStackable}));
         });
-        ThingTypeManagerPeer::fill(ThingCategoryEffect, mapthings::kEffects);
-        ThingTypeManagerPeer::fill(ThingCategoryMissile, mapthings::kMissiles);
+        const auto drawable = [](ThingTypePeer& peer, uint16_t) { peer.layout({1, 1}, 1, 1, 1, 1, 1); };
+        ThingTypeManagerPeer::fill(ThingCategoryEffect, mapthings::kEffects, drawable);
+        ThingTypeManagerPeer::fill(ThingCategoryMissile, mapthings::kMissiles, drawable);
         speak(1098, {});
         run(R"(
             trail = {}
@@ -63,6 +64,15 @@ protected:
             end
         )");
         ReaderTest::TearDown();
+    }
+
+    // The client and protocol version and only these features, besides the one that keeps the frames from
+    // starting the game (its start would refuse the next version).
+    void speak(uint16_t version, std::vector<Mwk::GameFeature> features)
+    {
+        features.push_back(Mwk::GameStartOnEnterGameMessage);
+        ReaderTest::speak(version, features);
+        game().protocolVersion(version);
     }
 
     // Every message of the frame, in order; what they logged.
