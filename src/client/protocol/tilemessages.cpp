@@ -72,6 +72,12 @@ void ProtocolGame::parseCreatureMove(const std::shared_ptr<InputMessage>& messag
         g_logger.traceError("ProtocolGame::parseCreatureMove: no creature found to move");
         return;
     }
+    if (!newPosition.isMapPosition()) {
+        // Taken off its tile, the creature would stand nowhere the map could put it.
+        g_logger.traceError("ProtocolGame::parseCreatureMove: position {},{},{} is not on the map", newPosition.x,
+                            newPosition.y, newPosition.z);
+        return;
+    }
     if (!g_map.removeThing(thing)) {
         g_logger.traceError("ProtocolGame::parseCreatureMove: unable to remove creature");
         return;

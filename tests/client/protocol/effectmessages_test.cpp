@@ -10,7 +10,7 @@ namespace {
 
 using namespace wire;
 
-const Position kSquare{100, 100, 7};
+const Position kEffectSquare{100, 100, 7};
 
 class EffectMessages : public MapMessageTest
 {
@@ -18,13 +18,13 @@ protected:
     void SetUp() override
     {
         MapMessageTest::SetUp();
-        centre(kSquare, {8, 6, 9, 7});
+        centre(kEffectSquare, {8, 6, 9, 7});
     }
     static void freshMap()
     {
         g_map.clean();
         g_map.init();
-        centre(kSquare, {8, 6, 9, 7});
+        centre(kEffectSquare, {8, 6, 9, 7});
     }
     // The effect ids playing on the square, of those the registry has, in id order.
     static std::string effectsAt(const Position& at)
@@ -84,8 +84,8 @@ TEST_F(EffectMessages, AnEffectListAppliesEachEntryAndRunsToItsEndByte)
         SCOPED_TRACE(c.name);
         speak(1300, c.features);
         freshMap();
-        const std::string log = dispatch(u8(0x83) + position(kSquare) + c.entries + sentinel());
-        EXPECT_EQ(effectsAt(kSquare), c.effects);
+        const std::string log = dispatch(u8(0x83) + position(kEffectSquare) + c.entries + sentinel());
+        EXPECT_EQ(effectsAt(kEffectSquare), c.effects);
         EXPECT_EQ(missiles(), c.missiles);
         if (*c.logged)
             EXPECT_TRUE(contains(log, c.logged)) << log;
@@ -116,8 +116,8 @@ TEST_F(EffectMessages, TheSingleEffectOfOlderProtocolsCountsFromZeroUpTo750)
         SCOPED_TRACE(fmt::format("{} id {}", c.version, static_cast<int>(c.id[0])));
         speak(c.version, c.features);
         freshMap();
-        const std::string log = dispatch(u8(0x83) + position(kSquare) + c.id + sentinel());
-        EXPECT_EQ(effectsAt(kSquare), c.effects);
+        const std::string log = dispatch(u8(0x83) + position(kEffectSquare) + c.id + sentinel());
+        EXPECT_EQ(effectsAt(kEffectSquare), c.effects);
         if (*c.logged)
             EXPECT_TRUE(contains(log, c.logged)) << log;
         else
@@ -129,19 +129,19 @@ TEST_F(EffectMessages, TheSingleEffectOfOlderProtocolsCountsFromZeroUpTo750)
 TEST_F(EffectMessages, From1320TheOpcodeOfAnimatedTextsRemovesARunningEffect)
 {
     speak(1319, {});
-    std::string log = dispatch(u8(0x84) + position(kSquare) + u8(180) + str("12") + sentinel());
+    std::string log = dispatch(u8(0x84) + position(kEffectSquare) + u8(180) + str("12") + sentinel());
     EXPECT_TRUE(contains(trail(), kSentinelSeen)) << "an animated text: colour and text" << log;
 
     speak(1320, {});
     clearTrail();
-    dispatch(u8(0x83) + position(kSquare) + u8(3) + u8(5) + u8(0));
-    ASSERT_EQ(effectsAt(kSquare), "5");
-    log = dispatch(u8(0x84) + position(kSquare) + u8(6) + u8(0x84) + position({120, 100, 7}) + u8(5) + u8(0x84) +
-                   position(kSquare) + u8(0));
+    dispatch(u8(0x83) + position(kEffectSquare) + u8(3) + u8(5) + u8(0));
+    ASSERT_EQ(effectsAt(kEffectSquare), "5");
+    log = dispatch(u8(0x84) + position(kEffectSquare) + u8(6) + u8(0x84) + position({120, 100, 7}) + u8(5) + u8(0x84) +
+                   position(kEffectSquare) + u8(0));
     EXPECT_TRUE(contains(log, "WARNING: [ProtocolGame::parseRemoveMagicEffect] - Invalid effectId type 0")) << log;
-    EXPECT_EQ(effectsAt(kSquare), "5") << "another effect's id, or a square without a tile, removes nothing";
-    log = dispatch(u8(0x84) + position(kSquare) + u8(5) + sentinel());
-    EXPECT_EQ(effectsAt(kSquare), "");
+    EXPECT_EQ(effectsAt(kEffectSquare), "5") << "another effect's id, or a square without a tile, removes nothing";
+    log = dispatch(u8(0x84) + position(kEffectSquare) + u8(5) + sentinel());
+    EXPECT_EQ(effectsAt(kEffectSquare), "");
     EXPECT_EQ(log, "");
     EXPECT_TRUE(contains(trail(), kSentinelSeen)) << log;
 }
@@ -161,8 +161,8 @@ TEST_F(EffectMessages, WithSoundMessagesTheMissileOpcodePlaysSoundsAndWithoutItF
         freshMap();
         const std::string id = wide ? u16(4) : u8(4);
         const std::string invalid = wide ? u16(300) : u8(0);
-        const std::string flights = dispatch(u8(0x85) + position(kSquare) + position({103, 98, 7}) + id + u8(0x85) +
-                                             position(kSquare) + position({101, 100, 7}) + invalid + sentinel());
+        const std::string flights = dispatch(u8(0x85) + position(kEffectSquare) + position({103, 98, 7}) + id + u8(0x85) +
+                                             position(kEffectSquare) + position({101, 100, 7}) + invalid + sentinel());
         EXPECT_EQ(missiles(), "4:100,100>103,98");
         EXPECT_TRUE(contains(flights, fmt::format("invalid missile id {}", wide ? 300 : 0))) << flights;
         EXPECT_TRUE(contains(trail(), kSentinelSeen)) << flights;

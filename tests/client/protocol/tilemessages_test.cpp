@@ -10,7 +10,7 @@ using namespace wire;
 using mapthings::kGround;
 using mapthings::kPlain;
 
-const Position kSquare{100, 100, 7};
+const Position kTileSquare{100, 100, 7};
 
 class TileMessages : public MapMessageTest
 {
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         MapMessageTest::SetUp();
-        centre(kSquare, {8, 6, 9, 7});
+        centre(kTileSquare, {8, 6, 9, 7});
     }
     // A ground with one plain item on it.
     static void groundWithItem(const Position& at, uint16_t id = kPlain)
@@ -32,9 +32,9 @@ protected:
 
 TEST_F(TileMessages, ATileUpdateReplacesWhatTheTileHeld)
 {
-    groundWithItem(kSquare);
-    dispatch(u8(0x69) + position(kSquare) + item(kGround) + item(kPlain + 1) + end(9) + sentinel());
-    EXPECT_EQ(idsAt(kSquare), fmt::format("{} {}", kGround, kPlain + 1));
+    groundWithItem(kTileSquare);
+    dispatch(u8(0x69) + position(kTileSquare) + item(kGround) + item(kPlain + 1) + end(9) + sentinel());
+    EXPECT_EQ(idsAt(kTileSquare), fmt::format("{} {}", kGround, kPlain + 1));
     EXPECT_TRUE(contains(trail(), kSentinelSeen)) << "the skip count of a single tile is dropped";
 }
 
@@ -43,20 +43,20 @@ TEST_F(TileMessages, AnAddedThingCarriesItsStackPositionOnlyWithTheFeature)
     for (const bool withStackPos : {false, true}) {
         SCOPED_TRACE(withStackPos);
         speak(1098, withStackPos ? std::vector{Mwk::GameTileAddThingWithStackpos} : std::vector<Mwk::GameFeature>{});
-        g_map.cleanTile(kSquare);
-        g_map.addThing(Item::create(kGround), kSquare, -1);
+        g_map.cleanTile(kTileSquare);
+        g_map.addThing(Item::create(kGround), kTileSquare, -1);
         clearTrail();
-        dispatch(u8(0x6A) + position(kSquare) + (withStackPos ? u8(1) : "") + item(kPlain) + sentinel());
-        EXPECT_EQ(idsAt(kSquare), fmt::format("{} {}", kGround, kPlain));
+        dispatch(u8(0x6A) + position(kTileSquare) + (withStackPos ? u8(1) : "") + item(kPlain) + sentinel());
+        EXPECT_EQ(idsAt(kTileSquare), fmt::format("{} {}", kGround, kPlain));
         EXPECT_TRUE(contains(trail(), kSentinelSeen)) << trail();
     }
 }
 
 TEST_F(TileMessages, ATransformReplacesTheThingInItsPlaceAndAMissingOneStillConsumesTheNewThing)
 {
-    groundWithItem(kSquare);
-    std::string log = dispatch(u8(0x6B) + mapped(kSquare, 1) + item(kPlain + 1) + sentinel());
-    EXPECT_EQ(idsAt(kSquare), fmt::format("{} {}", kGround, kPlain + 1));
+    groundWithItem(kTileSquare);
+    std::string log = dispatch(u8(0x6B) + mapped(kTileSquare, 1) + item(kPlain + 1) + sentinel());
+    EXPECT_EQ(idsAt(kTileSquare), fmt::format("{} {}", kGround, kPlain + 1));
     EXPECT_EQ(log, "");
 
     clearTrail();
@@ -69,7 +69,7 @@ TEST_F(TileMessages, ATransformReplacesTheThingInItsPlaceAndAMissingOneStillCons
 TEST_F(TileMessages, MessagesWithoutTheirThingLogItAndTheFrameGoesOn)
 {
     const Position empty{110, 100, 7};
-    groundWithItem(kSquare);
+    groundWithItem(kTileSquare);
     struct Case
     {
         const char* name;
@@ -78,43 +78,52 @@ TEST_F(TileMessages, MessagesWithoutTheirThingLogItAndTheFrameGoesOn)
     };
     const Case cases[] = {
         {"remove, nothing there", u8(0x6C) + mapped(empty, 0), "ProtocolGame::parseTileRemoveThing: no thing"},
-        {"move, nothing there", u8(0x6D) + mapped(empty, 0) + position(kSquare),
+        {"move, nothing there", u8(0x6D) + mapped(empty, 0) + position(kTileSquare),
          "ProtocolGame::parseCreatureMove: no creature found to move"},
-        {"move, an item there", u8(0x6D) + mapped(kSquare, 1) + position(empty),
+        {"move, an item there", u8(0x6D) + mapped(kTileSquare, 1) + position(empty),
          "ProtocolGame::parseCreatureMove: no creature found to move"},
         {"move, an unknown creature", u8(0x6D) + u16(0xFFFF) + u32(0x40000099) + position(empty),
          "ProtocolGame::parseCreatureMove: no creature found to move"},
     };
+    const auto creature = placed<Creature>({101, 100, 7});
+    creature->setId(0x40000001);
+    g_map.addCreature(creature);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearTrail();
         const std::string log = dispatch(c.message + sentinel());
         EXPECT_TRUE(contains(log, c.logged)) << log;
         EXPECT_TRUE(contains(trail(), kSentinelSeen)) << trail();
-        EXPECT_EQ(idsAt(kSquare), fmt::format("{} {}", kGround, kPlain)) << "nothing moved";
+        EXPECT_EQ(idsAt(kTileSquare), fmt::format("{} {}", kGround, kPlain)) << "nothing moved";
     }
+
+    // A move off the map leaves the creature where it stands.
+    const std::string log = dispatch(u8(0x6D) + u16(0xFFFF) + u32(0x40000001) + position({100, 100, 16}) + sentinel());
+    EXPECT_TRUE(contains(log, "ProtocolGame::parseCreatureMove: position 100,100,16 is not on the map")) << log;
+    EXPECT_EQ(creature->getPosition(), (Position{101, 100, 7}));
+    EXPECT_EQ(g_map.getTile({101, 100, 7})->getThings().back(), creature);
 }
 
 TEST_F(TileMessages, ARemovedThingLeavesItsTile)
 {
-    groundWithItem(kSquare);
-    const std::string log = dispatch(u8(0x6C) + mapped(kSquare, 1));
-    EXPECT_EQ(idsAt(kSquare), std::to_string(kGround));
+    groundWithItem(kTileSquare);
+    const std::string log = dispatch(u8(0x6C) + mapped(kTileSquare, 1));
+    EXPECT_EQ(idsAt(kTileSquare), std::to_string(kGround));
     EXPECT_EQ(log, "");
 }
 
 TEST_F(TileMessages, AMovedCreatureWalksToItsNewSquareWhetherNamedByPlaceOrById)
 {
-    const auto creature = placed<Creature>(kSquare);
+    const auto creature = placed<Creature>(kTileSquare);
     creature->setId(0x40000001);
     creature->setSpeed(220);
     g_map.addCreature(creature);
     ground({101, 100, 7}, 150);
     ground({101, 101, 7}, 150);
 
-    dispatch(u8(0x6D) + mapped(kSquare, 1) + position({101, 100, 7}));
+    dispatch(u8(0x6D) + mapped(kTileSquare, 1) + position({101, 100, 7}));
     EXPECT_EQ(creature->getPosition(), (Position{101, 100, 7}));
-    EXPECT_EQ(idsAt(kSquare), "100") << "only the ground stays";
+    EXPECT_EQ(idsAt(kTileSquare), "100") << "only the ground stays";
     EXPECT_TRUE(creature->isWalking()) << "a one-square move is shown as a walk";
 
     runFor(1000, 50);
@@ -148,7 +157,7 @@ TEST_F(TileMessages, TheAwareRangeSplitsTheWidthAndHeightAroundTheCentre)
 
 TEST_F(TileMessages, AnAwareRangeWithoutSquaresIsLoggedAndChangesNothing)
 {
-    groundWithItem(kSquare);
+    groundWithItem(kTileSquare);
     for (const auto& [width, height] : {std::pair{0, 14}, std::pair{18, 0}}) {
         SCOPED_TRACE(fmt::format("{}x{}", width, height));
         clearTrail();
@@ -156,7 +165,7 @@ TEST_F(TileMessages, AnAwareRangeWithoutSquaresIsLoggedAndChangesNothing)
         EXPECT_TRUE(contains(log, "aware range")) << log;
         EXPECT_EQ(g_map.getAwareRange(), (AwareRange{8, 6, 9, 7}));
         EXPECT_EQ(trail(), kSentinelSeen) << "Lua hears of no change";
-        EXPECT_EQ(idsAt(kSquare), fmt::format("{} {}", kGround, kPlain)) << "the map keeps its tiles";
+        EXPECT_EQ(idsAt(kTileSquare), fmt::format("{} {}", kGround, kPlain)) << "the map keeps its tiles";
     }
 }
 
