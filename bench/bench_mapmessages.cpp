@@ -1,8 +1,9 @@
 // The server's map messages, parsed and applied through the dispatcher, each beside the plainest code making
 // the same things in the same run: a full description of 18 x 14 squares on the eight surface floors, each
-// square a ground and two stacks, with 20 creatures, against making as many objects of an item's and a
-// creature's size with make_shared and pushing them into vectors held in a std::unordered_map by position; and
-// a scroll by one row (north, then south again), against the same anchor for one row.
+// square a ground and two stacks, with 20 creatures, onto an empty map and dropped again, against making as
+// many objects of an item's and a creature's size with make_shared and pushing them into vectors held in a
+// std::unordered_map by position; and a scroll by one row (north, then south again, over squares the map
+// already holds), against the same anchor for one row.
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
 #include "client/game-objects/localplayer.h"
@@ -127,7 +128,8 @@ struct Square
     std::vector<std::shared_ptr<void>> things;
 };
 
-void anchor(int squares, int creatures)
+// Kept out of line so that an instruction count can be taken of it alone.
+[[gnu::noinline]] void anchor(int squares, int creatures)
 {
     std::unordered_map<uint64_t, Square> map;
     for (int i = 0; i < squares; ++i) {
@@ -145,14 +147,19 @@ void BM_FullDescription(benchmark::State& state)
     g_game.setLocalPlayer(std::make_shared<LocalPlayer>());
     const auto protocol = std::make_shared<ProtocolGame>();
     const auto message = messageOf(fullDescription());
+    // As after a login or a teleport far away: the map holds nothing of the area yet. Its tiles and creatures
+    // go again after each run, as the anchor's map does at its end.
     const auto parse = [&] {
         message->setReadPos(message->getHeaderPos());
         protocol->parseMessage(message);
+        g_map.clean();
         g_dispatcher.poll();
     };
-    parse();
+    message->setReadPos(message->getHeaderPos());
+    protocol->parseMessage(message);
     if (!message->eof() || g_map.getTile(kCentre) == nullptr)
         return state.SkipWithError("the description was not read to its end");
+    g_map.clean();
     const auto [parsed, made] = fastestRuns(state, parse, [] { anchor(kWidth * kHeight * kFloors, kCreatures); });
     state.counters["vs_anchor"] = parsed / made;
     state.counters["ms_per_description"] = parsed * 1e3;

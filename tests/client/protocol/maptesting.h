@@ -2,6 +2,7 @@
 
 #include "client/map/map.h"
 #include "client/map/tile.h"
+#include "handlertrail.h"
 #include "readertesting.h"
 #include "sessiontesting.h"
 #include "support/logcapture.h"
@@ -26,6 +27,10 @@ constexpr uint16_t kMissiles = 10;
 class MapMessageTest : public ReaderTest
 {
 protected:
+    inline static const std::vector<std::string> kHandlers{"onTeleport",          "onMapKnown",
+                                                           "onMapDescription",    "onMapChangeAwareRange",
+                                                           "onWorldLightChange", "onChangeWorldTime"};
+
     void SetUp() override
     {
         ReaderTest::SetUp();
@@ -37,33 +42,8 @@ protected:
         ThingTypeManagerPeer::fill(ThingCategoryEffect, mapthings::kEffects, drawable);
         ThingTypeManagerPeer::fill(ThingCategoryMissile, mapthings::kMissiles, drawable);
         speak(1098, {});
-        run(R"(
-            trail = {}
-            local function text(value)
-                if type(value) == 'table' and value.x then return value.x .. ',' .. value.y .. ',' .. value.z end
-                if type(value) == 'table' then return value.intensity .. '/' .. value.color end
-                if type(value) == 'userdata' then return 'player' end
-                return tostring(value)
-            end
-            for _, name in ipairs({'onTeleport', 'onMapKnown', 'onMapDescription', 'onMapChangeAwareRange',
-                                   'onWorldLightChange', 'onChangeWorldTime'}) do
-                g_game[name] = function(...)
-                    local words = {name}
-                    for i = 1, select('#', ...) do table.insert(words, text((select(i, ...)))) end
-                    table.insert(trail, table.concat(words, ':'))
-                end
-            end
-        )");
-    }
-    void TearDown() override
-    {
-        run(R"(
-            for _, name in ipairs({'onTeleport', 'onMapKnown', 'onMapDescription', 'onMapChangeAwareRange',
-                                   'onWorldLightChange', 'onChangeWorldTime'}) do
-                g_game[name] = nil
-            end
-        )");
-        ReaderTest::TearDown();
+        run("trail = {}");
+        run(gameHandlerRecorder(kHandlers));
     }
 
     // The client and protocol version and only these features, besides the one that keeps the frames from

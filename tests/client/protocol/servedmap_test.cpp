@@ -3,6 +3,7 @@
 #include "client/game-objects/localplayer.h"
 #include "client/game/gamefeature.h"
 #include "framework/net/crypt.h"
+#include "handlertrail.h"
 #include "servedlines.h"
 #include "sessiontesting.h"
 #include "support/dispatcherpump.h"
@@ -81,19 +82,8 @@ protected:
         server = std::make_unique<GameServerProcess>(
             GameServerProcess::Options{.profile = kMapProfile, .scenario = {}, .compression = {}});
         g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
+        run(gameHandlerRecorder({"onWalk", "onTeleport", "onMapKnown", "onChangeWorldTime"}));
         run(R"(
-            local function text(value)
-                if type(value) == 'table' and value.x then return value.x .. ',' .. value.y .. ',' .. value.z end
-                if type(value) == 'userdata' then return 'player' end
-                return tostring(value)
-            end
-            for _, name in ipairs({'onWalk', 'onTeleport', 'onMapKnown', 'onChangeWorldTime'}) do
-                g_game[name] = function(...)
-                    local words = {name}
-                    for i = 1, select('#', ...) do table.insert(words, text((select(i, ...)))) end
-                    table.insert(trail, table.concat(words, ':'))
-                end
-            end
             -- Every square of the area around the centre on the surface floors, floor by floor: the items of
             -- each tile that has some, and the creatures apart.
             function dumpArea(cx, cy, cz, left, top, right, bottom)

@@ -3,9 +3,9 @@
 #include "client/game/game.h"
 #include "client/game/gamescripttest.h"
 #include "client/map/map.h"
-#include "client/things/thingtypemanager.h"
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/protocolgame.h"
+#include "client/things/thingtypemanager.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/net/connection.h"
@@ -18,6 +18,7 @@
 #include "support/gameworldthings.h"
 #include "support/logcapture.h"
 #include "support/pollnetwork.h"
+#include "support/thingtypepeer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,6 +63,8 @@ protected:
         if (m_worldThingsLoaded) {
             g_map.clean();
             g_things.terminate();
+            // The login packet of a later test carries the file's signature: it goes with the file.
+            ThingTypeManagerPeer::forgetDatFile();
         }
         GameScriptTest::TearDown();
     }
