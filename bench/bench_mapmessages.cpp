@@ -65,8 +65,9 @@ void setUpOnce()
             peer.layout({1, 1}, 1, 1, 1, 1, 1);
             peer.flags(bits({id == kGround ? ThingFlagAttrGround : ThingFlagAttrStackable}));
         });
-        ThingTypeManagerPeer::fill(ThingCategoryCreature, 4,
-                                   [](ThingTypePeer& peer, uint16_t) { peer.layout({1, 1}, 1, 4, 1, 1, 3); });
+        ThingTypeManagerPeer::fill(ThingCategoryCreature, 4, [](ThingTypePeer& peer, uint16_t) {
+            peer.layout({1, 1}, 1, 4, 1, 1, 3);
+        });
         g_game.setClientVersion(1098);
         g_game.setProtocolVersion(1098);
         // The frames are about the map: the game stays unstarted.
@@ -99,8 +100,8 @@ std::shared_ptr<InputMessage> messageOf(const std::string& bytes)
 
 std::string fullDescription()
 {
-    std::string bytes = u8(0x64) + u16(static_cast<uint16_t>(kCentre.x)) + u16(static_cast<uint16_t>(kCentre.y)) +
-                        u8(kCentre.z);
+    std::string bytes =
+        u8(0x64) + u16(static_cast<uint16_t>(kCentre.x)) + u16(static_cast<uint16_t>(kCentre.y)) + u8(kCentre.z);
     for (int i = 0; i < kWidth * kHeight * kFloors; ++i)
         bytes += square(i);
     return bytes;

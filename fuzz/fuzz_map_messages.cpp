@@ -24,9 +24,8 @@ namespace {
 
 constexpr std::array<uint16_t, 9> kVersions{740, 750, 1098, 1202, 1203, 1300, 1319, 1320, 1405};
 constexpr std::array<Mwk::GameFeature, 8> kFeatures{
-    Mwk::GameEnvironmentEffect, Mwk::GameMagicEffectU16, Mwk::GameMapMovePosition,
-    Mwk::GameDistanceEffectU16, Mwk::GameSoundMessages,  Mwk::GameWideEffectIds,
-    Mwk::GameTileAddThingWithStackpos, Mwk::GameEffectSourceByte};
+    Mwk::GameEnvironmentEffect, Mwk::GameMagicEffectU16, Mwk::GameMapMovePosition,          Mwk::GameDistanceEffectU16,
+    Mwk::GameSoundMessages,     Mwk::GameWideEffectIds,  Mwk::GameTileAddThingWithStackpos, Mwk::GameEffectSourceByte};
 const Position kCentre{100, 100, 7};
 
 bool setUp()

@@ -45,8 +45,8 @@ AwareArea awareAreaAround(const Position& centre)
 void requireMapPosition(const Position& position, std::string_view parser)
 {
     if (!position.isMapPosition())
-        throw stdext::exception(fmt::format("ProtocolGame::{}: position {},{},{} is not on the map", parser,
-                                            position.x, position.y, position.z));
+        throw stdext::exception(fmt::format("ProtocolGame::{}: position {},{},{} is not on the map", parser, position.x,
+                                            position.y, position.z));
 }
 
 // With the centre in the message it is read; else the map's own.
@@ -80,8 +80,8 @@ int ProtocolGame::setTileDescription(const std::shared_ptr<InputMessage>& messag
     return 0;
 }
 
-int ProtocolGame::setFloorDescription(const std::shared_ptr<InputMessage>& message, int x, int y, uint8_t z,
-                                      int width, int height, int offset, int skip)
+int ProtocolGame::setFloorDescription(const std::shared_ptr<InputMessage>& message, int x, int y, uint8_t z, int width,
+                                      int height, int offset, int skip)
 {
     for (int nx = 0; nx < width; ++nx)
         for (int ny = 0; ny < height; ++ny) {
@@ -96,8 +96,8 @@ int ProtocolGame::setFloorDescription(const std::shared_ptr<InputMessage>& messa
     return skip;
 }
 
-void ProtocolGame::setMapDescription(const std::shared_ptr<InputMessage>& message, int x, int y, uint8_t z,
-                                     int width, int height)
+void ProtocolGame::setMapDescription(const std::shared_ptr<InputMessage>& message, int x, int y, uint8_t z, int width,
+                                     int height)
 {
     const int seaFloor = g_gameConfig.getMapSeaFloor();
     int skip = 0;

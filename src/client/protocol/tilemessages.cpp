@@ -98,7 +98,7 @@ void ProtocolGame::parseChangeMapAwareRange(const std::shared_ptr<InputMessage>&
                             width, height);
         return;
     }
-    g_map.setAwareRange({nearSide(width), nearSide(height), static_cast<uint8_t>(width / 2),
-                         static_cast<uint8_t>(height / 2)});
+    g_map.setAwareRange(
+        {nearSide(width), nearSide(height), static_cast<uint8_t>(width / 2), static_cast<uint8_t>(height / 2)});
     g_lua.callGlobalField("g_game", "onMapChangeAwareRange", width, height);
 }

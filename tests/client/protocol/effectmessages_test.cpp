@@ -42,8 +42,8 @@ protected:
         for (const MissilePtr& missile : g_map.getFloorMissiles(7)) {
             const Position from = missile->getSource();
             const Position& to = missile->getDestination();
-            text += fmt::format("{}{}:{},{}>{},{}", text.empty() ? "" : " ", missile->getId(), from.x, from.y, to.x,
-                                to.y);
+            text +=
+                fmt::format("{}{}:{},{}>{},{}", text.empty() ? "" : " ", missile->getId(), from.x, from.y, to.x, to.y);
         }
         return text;
     }
@@ -63,22 +63,44 @@ TEST_F(EffectMessages, AnEffectListAppliesEachEntryAndRunsToItsEndByte)
     const Case cases[] = {
         {"only the end byte", {}, u8(0), "", "", ""},
         {"one effect", {}, u8(3) + u8(5) + u8(0), "5", "", ""},
-        {"wide ids with a source", {Mwk::GameWideEffectIds, Mwk::GameEffectSourceByte},
-         u8(3) + u16(6) + u8(2) + u8(0), "6", "", ""},
-        {"a missile out to the north-west", {}, u8(4) + u8(2) + u8(0xFF) + u8(0xFF) + u8(0), "", "2:100,100>99,99", ""},
-        {"a missile in from the north-west", {}, u8(5) + u8(2) + u8(0xFF) + u8(0xFF) + u8(0), "", "2:99,99>100,100",
+        {"wide ids with a source",
+         {Mwk::GameWideEffectIds, Mwk::GameEffectSourceByte},
+         u8(3) + u16(6) + u8(2) + u8(0),
+         "6",
+         "",
          ""},
-        {"a missile with a source and wide ids", {Mwk::GameWideEffectIds, Mwk::GameEffectSourceByte},
-         u8(4) + u16(3) + u8(2) + u8(0) + u8(1) + u8(0), "", "3:100,100>102,100", ""},
-        {"entries that carry nothing applied", {},
-         u8(1) + u8(9) + u8(2) + u8(9) + u8(6) + u8(9) + u16(500) + u8(7) + u8(9) + u8(9) + u16(501) + u8(200) +
-             u8(3) + u8(3) + u8(0),
-         "3", "", ""},
-        {"an invalid effect skips its entry", {}, u8(3) + u8(0) + u8(3) + u8(4) + u8(0), "4", "",
+        {"a missile out to the north-west", {}, u8(4) + u8(2) + u8(0xFF) + u8(0xFF) + u8(0), "", "2:100,100>99,99", ""},
+        {"a missile in from the north-west",
+         {},
+         u8(5) + u8(2) + u8(0xFF) + u8(0xFF) + u8(0),
+         "",
+         "2:99,99>100,100",
+         ""},
+        {"a missile with a source and wide ids",
+         {Mwk::GameWideEffectIds, Mwk::GameEffectSourceByte},
+         u8(4) + u16(3) + u8(2) + u8(0) + u8(1) + u8(0),
+         "",
+         "3:100,100>102,100",
+         ""},
+        {"entries that carry nothing applied",
+         {},
+         u8(1) + u8(9) + u8(2) + u8(9) + u8(6) + u8(9) + u16(500) + u8(7) + u8(9) + u8(9) + u16(501) + u8(200) + u8(3) +
+             u8(3) + u8(0),
+         "3",
+         "",
+         ""},
+        {"an invalid effect skips its entry",
+         {},
+         u8(3) + u8(0) + u8(3) + u8(4) + u8(0),
+         "4",
+         "",
          "invalid effect id 0"},
-        {"an invalid missile skips its entry", {},
-         u8(3) + u8(1) + u8(4) + u8(99) + u8(1) + u8(1) + u8(5) + u8(2) + u8(1) + u8(0) + u8(0), "1",
-         "2:101,100>100,100", "invalid missile id 99"},
+        {"an invalid missile skips its entry",
+         {},
+         u8(3) + u8(1) + u8(4) + u8(99) + u8(1) + u8(1) + u8(5) + u8(2) + u8(1) + u8(0) + u8(0),
+         "1",
+         "2:101,100>100,100",
+         "invalid missile id 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +183,9 @@ TEST_F(EffectMessages, WithSoundMessagesTheMissileOpcodePlaysSoundsAndWithoutItF
         freshMap();
         const std::string id = wide ? u16(4) : u8(4);
         const std::string invalid = wide ? u16(300) : u8(0);
-        const std::string flights = dispatch(u8(0x85) + position(kEffectSquare) + position({103, 98, 7}) + id + u8(0x85) +
-                                             position(kEffectSquare) + position({101, 100, 7}) + invalid + sentinel());
+        const std::string flights =
+            dispatch(u8(0x85) + position(kEffectSquare) + position({103, 98, 7}) + id + u8(0x85) +
+                     position(kEffectSquare) + position({101, 100, 7}) + invalid + sentinel());
         EXPECT_EQ(missiles(), "4:100,100>103,98");
         EXPECT_TRUE(contains(flights, fmt::format("invalid missile id {}", wide ? 300 : 0))) << flights;
         EXPECT_TRUE(contains(trail(), kSentinelSeen)) << flights;

@@ -27,8 +27,8 @@ constexpr uint16_t kMissiles = 10;
 class MapMessageTest : public ReaderTest
 {
 protected:
-    inline static const std::vector<std::string> kHandlers{"onTeleport",          "onMapKnown",
-                                                           "onMapDescription",    "onMapChangeAwareRange",
+    inline static const std::vector<std::string> kHandlers{"onTeleport",         "onMapKnown",
+                                                           "onMapDescription",   "onMapChangeAwareRange",
                                                            "onWorldLightChange", "onChangeWorldTime"};
 
     void SetUp() override

@@ -161,8 +161,8 @@ protected:
     // The client's items and creatures in the area around the centre, through g_map's script API.
     static std::pair<std::string, std::string> dump(const Position& centre)
     {
-        run(fmt::format("dumped, dumpedCreatures = dumpArea({}, {}, {}, {}, {}, {}, {})", centre.x, centre.y,
-                        centre.z, kAwareLeft, kAwareTop, kAwareRight, kAwareBottom));
+        run(fmt::format("dumped, dumpedCreatures = dumpArea({}, {}, {}, {}, {}, {}, {})", centre.x, centre.y, centre.z,
+                        kAwareLeft, kAwareTop, kAwareRight, kAwareBottom));
         return {eval("dumped"), eval("dumpedCreatures")};
     }
 
@@ -230,8 +230,8 @@ TEST_F(ServedMap, AWanderingMonstersMovesKeepItOnExactlyOneTile)
 
     EXPECT_EQ(g_map.getCreatureById(kRat), rat) << "the creature table keeps the same creature";
     const auto [items, creatures] = dump(kWorldStart);
-    const std::string here = fmt::format("{}@{},{},{}", kRat, rat->getPosition().x, rat->getPosition().y,
-                                         rat->getPosition().z);
+    const std::string here =
+        fmt::format("{}@{},{},{}", kRat, rat->getPosition().x, rat->getPosition().y, rat->getPosition().z);
     EXPECT_TRUE(contains(creatures, here)) << creatures;
     EXPECT_EQ(creatures.find(std::to_string(kRat) + "@"), creatures.rfind(std::to_string(kRat) + "@"))
         << "on one tile only: " << creatures;
