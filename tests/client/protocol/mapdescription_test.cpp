@@ -16,6 +16,17 @@ class MapDescription : public MapMessageTest
 {
 };
 
+// A local player with steps walked ahead of the server.
+class QueuingLocalPlayer final : public LocalPlayer
+{
+public:
+    void queue(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            m_preWalks.push_back(m_position);
+    }
+};
+
 TEST_F(MapDescription, ASkipCountAtTheEndOfAFloorEmptiesTheFirstTilesOfTheNext)
 {
     // Three squares wide and two high: six tiles a floor, floor 6 read one square further south-east.
@@ -265,6 +276,49 @@ TEST_F(MapDescription, AFloorChangeReadsTheNewlyKnownFloorsByTheSetupsFloors)
         }
     }
     g_gameConfig = builtIn;
+}
+
+TEST_F(MapDescription, DescriptionsCloseTheStepTimingAndFloorChangesDoNot)
+{
+    centre({100, 100, 7}, {});
+    game().timingStep();
+    clock().advance(25);
+    // Down the stairs: floors 8 to 10 of a one-square area.
+    dispatch(u8(0xBF) + end(2));
+    EXPECT_TRUE(g_game.isTimingStep());
+    clock().advance(5);
+    // A scroll below ground reads floors 6 to 10.
+    dispatch(u8(0x65) + end(4));
+    EXPECT_FALSE(g_game.isTimingStep());
+    EXPECT_EQ(g_game.getMapDescriptionDuration(), 30);
+
+    clock().advance(40);
+    dispatch(u8(0x64) + position({100, 100, 7}) + end(7));
+    EXPECT_EQ(g_game.getMapDescriptionDuration(), 30) << "no step was being timed";
+
+    game().timingStep();
+    clock().advance(7);
+    dispatch(u8(0x4B) + position({100, 100, 7}) + u8(3) + end());
+    EXPECT_FALSE(g_game.isTimingStep());
+    EXPECT_EQ(g_game.getMapDescriptionDuration(), 7) << "a single floor closes it too";
+}
+
+TEST_F(MapDescription, TheLocalPlayerPlacedByATileHasNoStepsLeftAheadOfTheServer)
+{
+    g_lua.registerClass<QueuingLocalPlayer, LocalPlayer>();
+    const auto player = std::make_shared<QueuingLocalPlayer>();
+    player->setId(0x10000001);
+    player->setName("Knight");
+    g_game.setLocalPlayer(player);
+    protocol = std::make_shared<ProtocolGame>();
+    g_map.addCreature(player);
+    player->queue(2);
+    const std::string known = u16(0x62) + u32(0x10000001) + u8(80) + u8(Mwk::South) + u8(1) + bytes({10, 20, 30, 40}) +
+                              u8(3) + u8(4) + u16(220) + u8(1) + u8(2) + u8(0);
+    dispatch(u8(0x69) + position({100, 100, 7}) + item(kGround) + known + end() + sentinel());
+    EXPECT_TRUE(contains(trail(), kSentinelSeen)) << trail();
+    EXPECT_EQ(player->getPreWalkQueueSize(), 0u);
+    EXPECT_EQ(player->getPosition(), (Position{100, 100, 7}));
 }
 
 TEST_F(MapDescription, ACentreOffTheMapIsRefusedBeforeAnythingChanges)
