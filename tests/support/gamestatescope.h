@@ -112,6 +112,13 @@ public:
     }
     // Milliseconds since a sent step last restarted the step timer.
     int64_t stepTimerElapsed() const { return g_game.m_stepTimer.ticksElapsed(); }
+    // A step sent and waiting for the map description that answers it, timed from now.
+    GameStateScope& timingStep()
+    {
+        g_game.m_stepTimer.restart();
+        g_game.m_stepTimingArmed = false;
+        return *this;
+    }
     // In the VIP list, as the server's VIP message leaves it.
     GameStateScope& vip(uint32_t playerId, VipEntry entry)
     {

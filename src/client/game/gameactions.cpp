@@ -86,6 +86,13 @@ void Game::forceWalk(uint8_t direction)
     g_lua.callGlobalField("g_game", "onForceWalk", direction);
 }
 
+void Game::finishStepTiming()
+{
+    if (m_stepTimingArmed) return;
+    m_mapDescriptionDuration = static_cast<uint16_t>(m_stepTimer.ticksElapsed());
+    m_stepTimingArmed = true;
+}
+
 void Game::autoWalk(const std::vector<uint8_t>& directions, const Position& startPosition)
 {
     if (!canPerformGameAction() || directions.empty()) return;

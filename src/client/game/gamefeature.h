@@ -13,14 +13,20 @@ enum GameFeature : uint8_t
     GameChallengeOnLogin = 3,
     GamePenalityOnDeath = 4,
     GameMounts = 12,
+    // A tile's description opens with an environmental effect id, which takes the first stack place.
+    GameEnvironmentEffect = 13,
     GameCreatureEmblems = 14,
     GameItemAnimationPhase = 15,
+    // The older magic-effect message carries its effect id in 16 bits.
+    GameMagicEffectU16 = 16,
     GameTileNoLyingCorpseFlag = 17,
     GameSpriteIds32Bit = 18,
     GameCapitalizedCreatureNames = 22,
     GamePingChain = 24,
     GamePingAsExtendedOpcode = 25,
     GameMapAwareRangeMessage = 30,
+    // Scrolls and floor changes name the centre they start from.
+    GameMapMovePosition = 31,
     // Attack and follow carry the action sequence.
     GameActionSequence = 32,
     GameAnimatedTextDrift = 34,
@@ -50,6 +56,8 @@ enum GameFeature : uint8_t
     // The map keeps the tiles that leave the aware window; only creatures are taken off them.
     GameKeepUnawareTiles = 72,
     GameIngameStore = 73,
+    // The distance-missile message carries its missile id in 16 bits.
+    GameDistanceEffectU16 = 77,
     GameEffectPatternsFromCentre = 80,
     GameContainerLootFlag = 83,
     GameQuiverAmmo = 84,
@@ -70,6 +78,8 @@ enum GameFeature : uint8_t
     GameCreatureAttachedEffects = 103,
     // Counts of moved and equipped things travel in 16 bits.
     GameWideCounts = 104,
+    // Effect and missile ids of the effect list and of the effect removal travel in 16 bits.
+    GameWideEffectIds = 105,
     GameContainerKinds = 106,
     GameNoBugReportByte = 111,
     GameItemDecoKitData = 112,
@@ -85,6 +95,8 @@ enum GameFeature : uint8_t
     GameCreaturePaperdolls = 128,
     // The level's percentage arrives in hundredths of a percent.
     GameLevelPercentInHundredths = 131,
+    // Effects and missiles name their source, which picks the opacity they are drawn with.
+    GameEffectSourceByte = 132,
     GameProficiencies = 135,
     GameFightModesWithoutFightMode = 136,
     // The number of feature bits; feature numbers run from 0 to one below it.

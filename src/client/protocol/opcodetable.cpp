@@ -2,6 +2,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/protocol/mapopcodes.h"
 #include "client/protocol/sessionopcodes.h"
 
 #include <utility>
@@ -64,6 +65,7 @@ OpcodeTable& gameOpcodes()
     static OpcodeTable table = [] {
         OpcodeTable rows;
         addSessionOpcodes(rows);
+        addMapOpcodes(rows);
         return rows;
     }();
     return table;

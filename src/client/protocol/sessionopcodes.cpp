@@ -3,17 +3,6 @@
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/protocolgame.h"
 
-namespace {
-
-using Parser = void (ProtocolGame::*)(const std::shared_ptr<InputMessage>&);
-
-template <Parser parse> void handle(ProtocolGame& game, const std::shared_ptr<InputMessage>& message)
-{
-    (game.*parse)(message);
-}
-
-} // namespace
-
 void addSessionOpcodes(OpcodeTable& table)
 {
     using Side = OpcodeTable::Side;

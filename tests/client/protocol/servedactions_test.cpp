@@ -22,6 +22,7 @@ protected:
         SessionTest::SetUp();
         gameState().clientVersion(1098).protocolVersion(1098).features(
             {Mwk::GameAccountNames, Mwk::GameActionSequence});
+        loadWorldThings();
         server = std::make_unique<GameServerProcess>(
             GameServerProcess::Options{.profile = kProfile, .scenario = {}, .compression = {}});
         g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
