@@ -766,6 +766,12 @@ protected:
     // widget asks for it, the decorations of the old text dropped. The layout and the change event are the
     // caller's. `added` holds no NUL byte, where setText would end the text.
     void appendToText(std::string_view added);
+    // What setText of the text with its `removed` bytes at `at` replaced by `inserted` does, in place: the bytes
+    // after the change move once, and the old text is copied only for a listener of the change.
+    void replaceText(size_t at, size_t removed, std::string_view inserted);
+    // Whether a change of the text has somebody to tell its old text: the script's "onTextChange". A class that
+    // overrides onTextChange and reads the old text answers true as well.
+    virtual bool listensForTextChange() { return handlesLuaEvent("onTextChange"); }
     // The drawn text, its glyph positions and its text box, for a widget that lays its drawn text out a part
     // at a time (the text edit, whose text grows at its end).
     struct DrawTextLayout
@@ -789,6 +795,8 @@ private:
     std::string overflowCutText() const;
     // Drops the colour runs, their quads and the text events of the text being replaced.
     void clearTextDecorations();
+    // After the text changed from `oldText`: the layout (a document's in its own pass), then the change event.
+    void textChanged(std::string_view oldText, bool dontFireLuaCall);
     // Appends a piece of a coloured text to it with the span markups taken out, each span a text event.
     void appendStrippingTextEvents(std::string& text, std::string_view piece);
     // The widget colour became `color`: runs of the old one follow it.
