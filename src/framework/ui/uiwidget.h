@@ -475,8 +475,9 @@ public:
     // Brings a text layout that waits for a later moment up to date; the widget lays its text out at each
     // change, so it has nothing to do. A script that asks for the drawn text or its size gets them settled.
     virtual void settleTextLayout() {}
-    // The text of the first text-event area under the point.
-    std::string getTextByPos(const Point& point) const;
+    // The text of the first text-event area under the point, on the text as it is now: a layout still due is
+    // settled first.
+    std::string getTextByPos(const Point& point);
     // Builds the text from "{piece, colour}" pieces and plain text between them, which takes the widget's
     // colour; spans in the pieces become text events at once. Always lays the text out again.
     void setColoredText(const std::string& text, bool dontFireLuaCall = false);

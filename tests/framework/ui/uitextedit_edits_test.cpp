@@ -210,32 +210,41 @@ TEST_F(TextEditEdits, AListeningScriptGetsTheTextBeforeAndAfterEachChange)
     EXPECT_EQ(trail(), " x>Y X");
 }
 
-// Changes inside a text of a megabyte change it where it is: a thousand inserts and removed characters at the
-// cursor in its middle allocate no more than the text's growth, where a copy of the text for each would
-// allocate a thousand.
+// Changes inside a text of a megabyte change it where it is, and are laid out once, also in an edit that
+// listens for clicks on its spans: a thousand inserts and removed characters at the cursor in its middle
+// allocate no more than the text's growth, where a copy of the text or a layout for each would allocate a
+// thousand.
 TEST_F(TextEditEdits, ChangesInsideALargeTextChangeItInPlace)
 {
     std::string text;
     while (text.size() < 1'000'000)
         text += "word in place ";
-    const Shape shape{{10, 20, 150, 60}, true};
-    const auto edit = shapedAt(shape, Fw::AlignTopLeft, text, 500'000);
-    std::string copied;
-    const auto copy = bytesAllocatedBy([&] { copied = edit->getText(); });
-    if (!copy) GTEST_SKIP() << "the allocations are counted by the address sanitizer's allocator";
-    constexpr int kChanges = 1'000;
-    const auto changes = bytesAllocatedBy([&] {
-        for (int i = 0; i < kChanges; ++i) {
-            if (i % 3 == 0)
-                edit->appendText("ab\n");
-            else
-                edit->removeCharacter(i % 3 == 1);
-        }
-    });
-    EXPECT_LT(*changes, 3 * *copy);
+    for (const bool listening : {false, true}) {
+        const Shape shape{{10, 20, 150, 60}, true};
+        const auto shaped = [&](const std::string& shown, int32_t cursor) {
+            const auto edit = shapedAt(shape, Fw::AlignTopLeft, shown, cursor);
+            if (listening) edit->setEventListener(EVENT_TEXT_CLICK);
+            return edit;
+        };
+        const auto edit = shaped(text, 500'000);
+        std::string copied;
+        const auto copy = bytesAllocatedBy([&] { copied = edit->getText(); });
+        if (!copy) GTEST_SKIP() << "the allocations are counted by the address sanitizer's allocator";
+        constexpr int kChanges = 1'000;
+        const auto changes = bytesAllocatedBy([&] {
+            for (int i = 0; i < kChanges; ++i) {
+                if (i % 3 == 0)
+                    edit->appendText("ab\n");
+                else
+                    edit->removeCharacter(i % 3 == 1);
+            }
+        });
+        EXPECT_LT(*changes, 3 * *copy) << listening;
 
-    const auto set = shapedAt(shape, Fw::AlignTopLeft, edit->getText(), edit->getCursorPos());
-    EXPECT_EQ(seen(edit, 19), seen(set, 19));
+        const auto set = shaped(edit->getText(), edit->getCursorPos());
+        EXPECT_EQ(seen(edit, 19), seen(set, 19)) << listening;
+        root()->destroyChildren();
+    }
 }
 
 } // namespace

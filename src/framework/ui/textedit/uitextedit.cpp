@@ -204,6 +204,13 @@ void UITextEdit::updateText()
     }
     keepPositionsInText();
     blinkCursor();
+    // The span markups leave the text with the change, where its layout would take them out: the change event
+    // and the script after the change get the text without them, also when the layout waits.
+    if (hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER) && getTextEvents().empty() && getRect().isValid() &&
+        getTextFont()) {
+        processTextEvents();
+        keepPositionsInText();
+    }
     if (defersLayout()) return deferLayout();
     m_layoutDue = false;
     updateDisplayedText();
