@@ -327,12 +327,7 @@ TEST_F(DrawPoolRecordingTest, ABatchOfVertexColoredRectsRecordsWhatEachRectWould
     const TexturePtr texture = makeTexture(Size(8, 4));
     const auto atlas = std::make_shared<TextureAtlas>(1, 256);
     const TexturePtr layer = makeTexture(Size(256, 256));
-    AtlasRegion region;
-    region.x = 32;
-    region.y = 64;
-    region.layerTexture = layer.get();
-    region.targetId = 320;
-    region.ready.store(true);
+    AtlasRegion region{.x = 32, .y = 64, .layerTexture = layer.get(), .targetId = 320, .ready = true};
     // One program for both recordings: a program's hash is its own.
     const auto program = std::make_shared<PainterShaderProgram>();
     const std::vector<DrawPool::ColoredRect> rects = {{Rect(0, 0, 4, 4), kRed},   {Rect(), kRed},
