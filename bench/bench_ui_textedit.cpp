@@ -117,6 +117,21 @@ std::shared_ptr<UITextEdit> largeEdit()
 
 double g_setTextFastest = 0;
 
+// Each side out of line, so that callgrind counts it alone: --toggle-collect='*setTheWholeText*' and
+// --toggle-collect='*typeThePieces*'.
+[[gnu::noinline]] void setTheWholeText(UITextEdit& edit, const std::string& text)
+{
+    edit.setText(text);
+    edit.setCursorPos(-1);
+    benchmark::DoNotOptimize(edit.getTextTotalSize());
+}
+[[gnu::noinline]] void typeThePieces(UITextEdit& edit)
+{
+    for (size_t i = 0; i < kAppends; ++i)
+        edit.appendText(appended(i));
+    benchmark::DoNotOptimize(edit.getTextTotalSize());
+}
+
 void BM_SetTextOfALargeText(benchmark::State& state)
 {
     const WidgetWorld world;
@@ -126,11 +141,7 @@ void BM_SetTextOfALargeText(benchmark::State& state)
         text += appended(i);
     g_setTextFastest = fastestAfter(
         state, [&] { edit->setText(""); },
-        [&] {
-            edit->setText(text);
-            edit->setCursorPos(-1);
-            benchmark::DoNotOptimize(edit->getTextTotalSize());
-        });
+        [&] { setTheWholeText(*edit, text); });
     edit->destroy();
     g_fonts.setDefaultWidgetFont(nullptr);
 }
@@ -148,11 +159,7 @@ void piecesIntoALargeText(benchmark::State& state, int32_t cursor)
             edit->setText(text);
             edit->setCursorPos(cursor);
         },
-        [&] {
-            for (size_t i = 0; i < kAppends; ++i)
-                edit->appendText(appended(i));
-            benchmark::DoNotOptimize(edit->getTextTotalSize());
-        });
+        [&] { typeThePieces(*edit); });
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kAppends));
     if (g_setTextFastest > 0) state.counters["vs_anchor"] = fastest / g_setTextFastest;
     edit->destroy();
@@ -166,7 +173,8 @@ void BM_AppendsToALargeText(benchmark::State& state)
 
 // The same thousand pieces inserted at the front of the megabyte, the cursor left where setText put it, as
 // a script that never moves it does: the changes of one frame are laid out once, when the size is read,
-// so the thousand stay near one setText of a text of the same size and make, plus copies of the text.
+// and each insert moves the text after it once, so the thousand stay near one setText of a text of the same
+// size and make.
 void BM_InsertsAtTheFrontOfALargeText(benchmark::State& state)
 {
     piecesIntoALargeText(state, 0);

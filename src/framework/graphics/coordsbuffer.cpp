@@ -78,6 +78,24 @@ void CoordsBuffer::colorLastVertices(const Color& color, size_t vertices)
     }
 }
 
+CoordsBuffer::ColoredRectSlots CoordsBuffer::reserveColoredRectSlots(size_t count, bool textured)
+{
+    const size_t present = m_vertices.vertexCount();
+    m_colors.truncate(present * 4);
+    padColors(present);
+    return {m_vertices.allocateUninitialized(count * 12),
+            textured ? m_textureCoords.allocateUninitialized(count * 12) : nullptr,
+            m_colors.allocateUninitialized(count * 24)};
+}
+
+void CoordsBuffer::commitColoredRectSlots(size_t reserved, size_t written, bool textured)
+{
+    const size_t unused = reserved - written;
+    m_vertices.truncate(m_vertices.size() - unused * 12);
+    if (textured) m_textureCoords.truncate(m_textureCoords.size() - unused * 12);
+    m_colors.truncate(m_colors.size() - unused * 24);
+}
+
 void CoordsBuffer::padColors(size_t vertexCount)
 {
     const size_t have = m_colors.size() / 4;

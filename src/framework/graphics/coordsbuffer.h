@@ -73,6 +73,18 @@ public:
         m_textureCoords.truncate(m_textureCoords.size() - (reserved - written) * 12);
     }
 
+    // The same for rectangles with a colour for each of their six vertices, every earlier vertex without a
+    // colour made white first: write each rect and, when `textured`, its source as above, and its colour into
+    // 24 floats (red, green, blue, alpha six times); then commitColoredRectSlots.
+    struct ColoredRectSlots
+    {
+        float* vertices;
+        float* textureCoords;
+        float* colors;
+    };
+    ColoredRectSlots reserveColoredRectSlots(size_t count, bool textured);
+    void commitColoredRectSlots(size_t reserved, size_t written, bool textured);
+
     void clear()
     {
         m_vertices.clear();

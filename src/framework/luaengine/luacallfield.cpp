@@ -26,6 +26,18 @@ bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* 
     return g_lua.insertObjectField(*this, field, klass, keys);
 }
 
+bool LuaObject::handlesLuaEvent(std::string_view field)
+{
+    const HashedFieldName name(field);
+    if (const CachedLuaField* known = cachedLuaField(name)) return known->present;
+    if (!LuaInterface::isOnLuaThread() || weak_from_this().expired()) return true;
+    const int top = g_lua.getTop();
+    const bool present = pushLuaFieldForCall(name, nullptr);
+    g_lua.pop(g_lua.getTop() - top);
+    m_luaFieldCache.try_emplace(std::string(field), CachedLuaField{present, {}});
+    return present;
+}
+
 LuaInterface::ClassMetatable* LuaInterface::pushEventObject(const LuaObject* object, int slot)
 {
     getRef(m_eventObjectsRef);

@@ -69,6 +69,10 @@ public:
     template <typename R = void, typename... T> R callLuaField(std::string_view field, const T&... args);
     // The event call without the field cache.
     template <typename... T> void callLuaFieldUncached(std::string_view field, const T&... args);
+    // Whether the event call of the field would find a handler, as the field cache knows or, the first time, a
+    // lookup finds and the cache then keeps; true where only the call can tell (off the Lua thread, or with no
+    // owner yet), so that a caller who skips work for no handler never skips it for one.
+    bool handlesLuaEvent(std::string_view field);
 
     template <class T = LuaObject> std::shared_ptr<T> static_self_cast()
     {

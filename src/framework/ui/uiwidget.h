@@ -475,8 +475,9 @@ public:
     // Brings a text layout that waits for a later moment up to date; the widget lays its text out at each
     // change, so it has nothing to do. A script that asks for the drawn text or its size gets them settled.
     virtual void settleTextLayout() {}
-    // The text of the first text-event area under the point.
-    std::string getTextByPos(const Point& point) const;
+    // The text of the first text-event area under the point, on the text as it is now: a layout still due is
+    // settled first.
+    std::string getTextByPos(const Point& point);
     // Builds the text from "{piece, colour}" pieces and plain text between them, which takes the widget's
     // colour; spans in the pieces become text events at once. Always lays the text out again.
     void setColoredText(const std::string& text, bool dontFireLuaCall = false);
@@ -766,6 +767,12 @@ protected:
     // widget asks for it, the decorations of the old text dropped. The layout and the change event are the
     // caller's. `added` holds no NUL byte, where setText would end the text.
     void appendToText(std::string_view added);
+    // What setText of the text with its `removed` bytes at `at` replaced by `inserted` does, in place: the bytes
+    // after the change move once, and the old text is copied only for a listener of the change.
+    void replaceText(size_t at, size_t removed, std::string_view inserted);
+    // Whether a change of the text has somebody to tell its old text: the script's "onTextChange". A class that
+    // overrides onTextChange and reads the old text answers true as well.
+    virtual bool listensForTextChange() { return handlesLuaEvent("onTextChange"); }
     // The drawn text, its glyph positions and its text box, for a widget that lays its drawn text out a part
     // at a time (the text edit, whose text grows at its end).
     struct DrawTextLayout
@@ -789,6 +796,8 @@ private:
     std::string overflowCutText() const;
     // Drops the colour runs, their quads and the text events of the text being replaced.
     void clearTextDecorations();
+    // After the text changed from `oldText`: the layout (a document's in its own pass), then the change event.
+    void textChanged(std::string_view oldText, bool dontFireLuaCall);
     // Appends a piece of a coloured text to it with the span markups taken out, each span a text event.
     void appendStrippingTextEvents(std::string& text, std::string_view piece);
     // The widget colour became `color`: runs of the old one follow it.

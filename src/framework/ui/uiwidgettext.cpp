@@ -17,16 +17,63 @@ void UIWidget::initText()
     m_baseTextColor = m_color;
 }
 
+namespace {
+// Upper-cases the text from `from` on; whether that changed any byte.
+bool upperCase(std::string& text, size_t from = 0)
+{
+    bool changed = false;
+    for (size_t i = from; i < text.size(); ++i) {
+        const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+        changed = changed || upper != text[i];
+        text[i] = upper;
+    }
+    return changed;
+}
+} // namespace
+
 void UIWidget::setText(const std::string& text, bool dontFireLuaCall)
 {
     // Text ends at its first NUL byte.
     std::string newText(text.c_str());
-    if (hasProperty(PropTextOnlyUpperCase))
-        for (char& c : newText)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (hasProperty(PropTextOnlyUpperCase)) upperCase(newText);
     if (newText == m_text && m_textColorRuns.empty()) return;
     clearTextDecorations();
     const std::string oldText = std::exchange(m_text, std::move(newText));
+    textChanged(oldText, dontFireLuaCall);
+}
+
+void UIWidget::appendToText(std::string_view added)
+{
+    const size_t at = m_text.size();
+    m_text.append(added);
+    if (hasProperty(PropTextOnlyUpperCase)) upperCase(m_text, at);
+    clearTextDecorations();
+}
+
+void UIWidget::replaceText(size_t at, size_t removed, std::string_view inserted)
+{
+    if (removed == 0 && inserted.empty() && m_textColorRuns.empty() && !hasProperty(PropTextOnlyUpperCase)) return;
+    // Asked first: the lookup of a script's handler may run script code, which may change the text.
+    std::string oldText;
+    if (listensForTextChange()) oldText = m_text;
+    at = std::min(at, m_text.size());
+    removed = std::min(removed, m_text.size() - at);
+    // Text ends at its first NUL byte: an inserted one ends it there.
+    if (const size_t end = inserted.find('\0'); end != std::string_view::npos) {
+        inserted = inserted.substr(0, end);
+        removed = m_text.size() - at;
+    }
+    m_text.replace(at, removed, inserted);
+    bool changed = removed > 0 || !inserted.empty();
+    // As setText does, the whole text: the property may have been turned on after the text was set.
+    if (hasProperty(PropTextOnlyUpperCase)) changed = upperCase(m_text) || changed;
+    if (!changed && m_textColorRuns.empty()) return;
+    clearTextDecorations();
+    textChanged(oldText, false);
+}
+
+void UIWidget::textChanged(std::string_view oldText, bool dontFireLuaCall)
+{
     if (m_htmlNode && !isTextEdit()) {
         // A document lays its text out in its own deferred pass.
         applyWhiteSpace();
@@ -36,16 +83,6 @@ void UIWidget::setText(const std::string& text, bool dontFireLuaCall)
         updateText();
     }
     if (!dontFireLuaCall) onTextChange(m_text, oldText);
-}
-
-void UIWidget::appendToText(std::string_view added)
-{
-    const size_t at = m_text.size();
-    m_text.append(added);
-    if (hasProperty(PropTextOnlyUpperCase))
-        for (size_t i = at; i < m_text.size(); ++i)
-            m_text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(m_text[i])));
-    clearTextDecorations();
 }
 
 void UIWidget::clearTextDecorations()

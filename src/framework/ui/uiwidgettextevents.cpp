@@ -26,8 +26,10 @@ void addUnderline(CoordsBuffer& underline, const Rect& rect)
 
 void UIWidget::processTextEvents()
 {
-    const std::string source = std::exchange(m_text, {});
     m_textEvents.clear();
+    // A text without spans stays where it is: a listening edit takes them out at each change of its text.
+    if (!textmarkup::findSpan(m_text)) return;
+    const std::string source = std::exchange(m_text, {});
     size_t from = 0;
     while (const auto span = textmarkup::findSpan(source, from)) {
         m_text.append(source, from, span->begin - from);
@@ -118,8 +120,10 @@ void UIWidget::updateTextEvents(const std::vector<Rect>& glyphRects)
     }
 }
 
-std::string UIWidget::getTextByPos(const Point& point) const
+std::string UIWidget::getTextByPos(const Point& point)
 {
+    // The areas of a text whose layout is still due are those of its last layout.
+    settleTextLayout();
     for (const auto& area : m_textEventAreas)
         if (area.rect.contains(point)) return area.text;
     return {};

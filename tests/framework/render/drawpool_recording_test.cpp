@@ -4,6 +4,8 @@
 #include "support/drawpooltesting.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -288,6 +290,109 @@ TEST_F(DrawPoolRecordingTest, AVertexColourCountsInTheDrawHash)
     };
     EXPECT_NE(hashOf(kRed), hashOf(kBlue));
     EXPECT_EQ(hashOf(kRed), hashOf(kRed));
+}
+
+// What a recording holds, as one text: each geometry object's state, vertices, texture coordinates and vertex
+// colours, and the frame hash.
+std::string recordingOf(DrawPoolType type, const std::function<void()>& draw)
+{
+    DrawPool& drawn = *g_drawPool.get(type);
+    // Published even when its hash says it is the last one again, which a wrong hash would.
+    drawn.repaint();
+    g_drawPool.preDraw(type, draw);
+    drawn.takeNewFrame();
+    std::ostringstream out;
+    out << "hash " << drawn.getFrameHash().getRunningHash() << "\n";
+    for (const DrawObject& object : drawn.getDrawingObjects()) {
+        if (object.action || !object.coords) continue;
+        const DrawPoolState& state = object.state;
+        out << "object " << state.color << " texture " << state.textureUniqueId << " mode " << state.compositionMode
+            << " opacity " << state.opacity << "\n";
+        for (const VertexArray* floats : {&object.coords->getVertexArray(), &object.coords->getTextureCoordArray(),
+                                          &object.coords->getColorArray()}) {
+            for (size_t i = 0; i < floats->size(); ++i)
+                out << floats->data()[i] << ' ';
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+// A batch of vertex-coloured rects records what drawing them one at a time records, each with the one-shot
+// values set before it: the same objects, merged with the draws before them or not, the same vertices, texture
+// coordinates and colours, the same repeats and invalid rects left out, and the same frame hash. Under a shader
+// program the colours stay in the states. The one-shot values end with the batch.
+TEST_F(DrawPoolRecordingTest, ABatchOfVertexColoredRectsRecordsWhatEachRectWould)
+{
+    const TexturePtr texture = makeTexture(Size(8, 4));
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256);
+    const TexturePtr layer = makeTexture(Size(256, 256));
+    AtlasRegion region{.x = 32, .y = 64, .layerTexture = layer.get(), .targetId = 320, .ready = true};
+    // One program for both recordings: a program's hash is its own.
+    const auto program = std::make_shared<PainterShaderProgram>();
+    const std::vector<DrawPool::ColoredRect> rects = {{Rect(0, 0, 4, 4), kRed},   {Rect(), kRed},
+                                                      {Rect(10, 0, 4, 4), kBlue}, {Rect(10, 0, 4, 4), kBlue},
+                                                      {Rect(10, 0, 4, 4), kRed},  {Rect(20, 5, 6, 3), Color::white}};
+    struct Case
+    {
+        const char* name;
+        DrawPoolType type;
+        TexturePtr texture;
+        Rect source;
+        std::function<void()> before;
+        std::function<void()> oneShot;
+        bool inAtlas = false;
+    };
+    const std::vector<Case> cases = {
+        {"untextured after a plain draw", DrawPoolType::FOREGROUND, nullptr, Rect(),
+         [] { g_drawPool.addFilledRect(Rect(40, 0, 4, 4)); }, [] {}},
+        {"joining a vertex-coloured object", DrawPoolType::FOREGROUND, nullptr, Rect(),
+         [] { g_drawPool.addVertexColoredRect(Rect(40, 0, 4, 4), nullptr, Rect(), kBlue); }, [] {}},
+        {"textured, in a one-shot mode", DrawPoolType::FOREGROUND, texture, Rect(0, 0, 8, 4), [] {},
+         [] { g_drawPool.setCompositionMode(2, true); }},
+        {"from an atlas region", DrawPoolType::FOREGROUND, texture, Rect(0, 0, 8, 4), [] {}, [] {}, true},
+        {"textured without a source", DrawPoolType::FOREGROUND, texture, Rect(), [] {}, [] {}},
+        {"without a framebuffer, repeats kept", DrawPoolType::CREATURE_INFORMATION, nullptr, Rect(), [] {},
+         [] { g_drawPool.setOpacity(0.5f, true); }},
+        {"in a grouping pool", DrawPoolType::FOREGROUND_MAP, nullptr, Rect(),
+         [] {
+             g_drawPool.addVertexColoredRect(Rect(40, 0, 4, 4), nullptr, Rect(), kBlue);
+             g_drawPool.addFilledRect(Rect(50, 0, 4, 4), kRed);
+         },
+         [] {}},
+        {"under a shader program", DrawPoolType::FOREGROUND, nullptr, Rect(),
+         [&] { g_drawPool.setShaderProgram(program); },
+         [] { g_drawPool.setOpacity(0.5f, true); }},
+    };
+    DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
+    const std::shared_ptr<TextureAtlas> poolAtlas = foreground.getAtlas();
+    for (const Case& c : cases) {
+        if (c.inAtlas) {
+            foreground.setAtlas(atlas);
+            texture->setAtlasRegion(1, &region);
+        }
+        const auto after = [] { g_drawPool.addFilledRect(Rect(60, 0, 4, 4), kRed); };
+        const std::string oneByOne = recordingOf(c.type, [&] {
+            c.before();
+            for (const auto& [rect, color] : rects) {
+                c.oneShot();
+                g_drawPool.addVertexColoredRect(rect, c.texture, c.source, color);
+            }
+            after();
+        });
+        const std::string batched = recordingOf(c.type, [&] {
+            c.before();
+            c.oneShot();
+            g_drawPool.addVertexColoredRects(rects, c.texture, c.source);
+            after();
+        });
+        texture->setAtlasRegion(1, nullptr);
+        foreground.setAtlas(poolAtlas);
+        EXPECT_EQ(batched, oneByOne) << c.name;
+        if (c.inAtlas) {
+            EXPECT_NE(batched.find("texture 320"), std::string::npos) << c.name;
+        }
+    }
 }
 
 TEST_F(DrawPoolRecordingTest, ActionsGoToTheActionListWhateverTheDrawOrder)

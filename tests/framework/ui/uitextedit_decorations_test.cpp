@@ -107,4 +107,21 @@ TEST_F(TextEditDecorations, ListeningForTextClicksTakesTheSpansOutOfTheTextAtOnc
     EXPECT_EQ(areasOf(*edit), "map " + streamed(Rect{10, 20, 21, 10}) + ";");
 }
 
+// A listening edit takes the markups out with the change, although it lays the change out later: the change
+// event and the script after it see the text without them, and the span is clickable at once.
+TEST_F(TextEditDecorations, AListeningEditTakesTheSpansOutWithTheChange)
+{
+    const auto edit = makeEdit({10, 20, 100, 12}, "go ");
+    edit->setCursorPos(-1);
+    edit->setEventListener(EVENT_TEXT_CLICK);
+    expose("edit", edit);
+    run(R"(
+        function edit:onTextChange(text, old) table.insert(trail, old .. '>' .. text) end
+        edit:appendText('[text-event]north[/text-event]')
+        table.insert(trail, edit:getText())
+        table.insert(trail, edit:getTextByPos({x = 40, y = 25}))
+    )");
+    EXPECT_EQ(trail(), "go >go north go north north");
+}
+
 } // namespace

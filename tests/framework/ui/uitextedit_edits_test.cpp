@@ -184,4 +184,67 @@ TEST_F(TextEditEdits, ChangesAtTheFrontOfALargeWrappedTextLayItOutOnce)
     EXPECT_EQ(seen(edit, 19), seen(set, 19));
 }
 
+// A script that listens for changes gets the text before each of them and the text after it, whichever edit
+// made it, also when it starts listening after edits that had nobody to tell. An inserted NUL byte ends the
+// text, and an edit that upper-cases its text upper-cases all of it, as setText does.
+TEST_F(TextEditEdits, AListeningScriptGetsTheTextBeforeAndAfterEachChange)
+{
+    const auto edit = shapedAt({{10, 20, 120, 12}}, Fw::AlignTopLeft, "one two three", 0);
+    expose("edit", edit);
+    apply(*edit, {Edit::Insert, 0, "W"});
+    run("function edit:onTextChange(text, old) table.insert(trail, old .. '>' .. text) end");
+    const std::vector<std::pair<Edit, const char*>> edits = {
+        {{Edit::Insert, 5, "ab"}, "Wone two three>Wone abtwo three"},
+        {{Edit::Backspace, 4, ""}, "Wone abtwo three>Won abtwo three"},
+        {{Edit::Delete, 0, "", 4}, "Won abtwo three>abtwo three"},
+        {{Edit::WordBack, 5, ""}, "abtwo three> three"},
+        {{Edit::Backspace, 0, ""}, ""},
+        {{Edit::Insert, 1, std::string("x\0y", 3)}, " three> x"},
+    };
+    for (const auto& [change, expected] : edits) {
+        apply(*edit, change);
+        EXPECT_EQ(trail(), expected) << change.kind << " at " << change.pos;
+    }
+    edit->setProperty(PropTextOnlyUpperCase, true);
+    apply(*edit, {Edit::Insert, 0, "y"});
+    EXPECT_EQ(trail(), " x>Y X");
+}
+
+// Changes inside a text of a megabyte change it where it is, and are laid out once, also in an edit that
+// listens for clicks on its spans: a thousand inserts and removed characters at the cursor in its middle
+// allocate no more than the text's growth, where a copy of the text or a layout for each would allocate a
+// thousand.
+TEST_F(TextEditEdits, ChangesInsideALargeTextChangeItInPlace)
+{
+    std::string text;
+    while (text.size() < 1'000'000)
+        text += "word in place ";
+    for (const bool listening : {false, true}) {
+        const Shape shape{{10, 20, 150, 60}, true};
+        const auto shaped = [&](const std::string& shown, int32_t cursor) {
+            const auto edit = shapedAt(shape, Fw::AlignTopLeft, shown, cursor);
+            if (listening) edit->setEventListener(EVENT_TEXT_CLICK);
+            return edit;
+        };
+        const auto edit = shaped(text, 500'000);
+        std::string copied;
+        const auto copy = bytesAllocatedBy([&] { copied = edit->getText(); });
+        if (!copy) GTEST_SKIP() << "the allocations are counted by the address sanitizer's allocator";
+        constexpr int kChanges = 1'000;
+        const auto changes = bytesAllocatedBy([&] {
+            for (int i = 0; i < kChanges; ++i) {
+                if (i % 3 == 0)
+                    edit->appendText("ab\n");
+                else
+                    edit->removeCharacter(i % 3 == 1);
+            }
+        });
+        EXPECT_LT(*changes, 3 * *copy) << listening;
+
+        const auto set = shaped(edit->getText(), edit->getCursorPos());
+        EXPECT_EQ(seen(edit, 19), seen(set, 19)) << listening;
+        root()->destroyChildren();
+    }
+}
+
 } // namespace

@@ -22,9 +22,9 @@ public:
     // Ends the particle once its age reaches its duration (never for a negative one); otherwise colour,
     // size and position follow the age before this step, then the age grows.
     void update(float elapsed);
-    // Into the calling thread's current draw pool; a particle not yet updated has no rectangle to draw.
-    void render() const;
     bool hasFinished() const { return m_finished; }
+    // Its colours, texture and composition mode.
+    const ParticleType& getType() const { return *m_type; }
 
     const PointF& getPosition() const { return m_position; }
     const PointF& getVelocity() const { return m_velocity; }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TextureAtlas;
@@ -104,6 +105,15 @@ public:
     // rather than by the state, so that draws of one state in many colours (particles) share one object. Under
     // a shader program, which may not read vertex colours, the colour stays in the state.
     void addVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // addVertexColoredRect of each rect in turn, recording the same, with the texture's atlas place, the
+    // state's hash and the object they go into worked out once for them all. The one-shot values set before
+    // hold for the whole batch and end with it.
+    struct ColoredRect
+    {
+        Rect rect;
+        Color color;
+    };
+    void addVertexColoredRects(std::span<const ColoredRect> rects, const TexturePtr& texture, const Rect& src);
     // An outline of the given width inside dest.
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1);
     void addFilledTriangle(const Point& a, const Point& b, const Point& c, const Color& color = Color::white);
@@ -249,7 +259,15 @@ private:
     // A template on the colour's place, so that the draws with the colour in the state pay nothing for the
     // others.
     template <bool ColorPerVertex = false>
-    void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr);
+    void add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords = nullptr)
+    {
+        record<ColorPerVertex>(color, texture, method, coords);
+        resetOnlyOnceParameters();
+    }
+    // add, leaving the one-shot values as they are.
+    template <bool ColorPerVertex>
+    void record(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords);
+    void recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
                     bool hasCoordsBuffer, bool colorPerVertex, bool hasSource);
     // The coords buffer of the object that a draw of a new state goes into (grouping pools may find one).

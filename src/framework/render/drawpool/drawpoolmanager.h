@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ public:
     void addVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
     {
         getCurrentPool().addVertexColoredRect(dest, texture, src, color);
+    }
+    void addVertexColoredRects(std::span<const DrawPool::ColoredRect> rects, const TexturePtr& texture, const Rect& src)
+    {
+        getCurrentPool().addVertexColoredRects(rects, texture, src);
     }
     void addBoundingRect(const Rect& dest, const Color& color = Color::white, uint16_t innerLineWidth = 1)
     {

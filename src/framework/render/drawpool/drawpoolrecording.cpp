@@ -9,6 +9,8 @@
 #include "framework/stdext/hash.h"
 
 #include <absl/container/flat_hash_map.h>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -97,15 +99,82 @@ void DrawPool::addFilledRect(const Rect& dest, const Color& color)
 
 void DrawPool::addVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    if (!dest.isValid() || (texture && !src.isValid())) {
-        resetOnlyOnceParameters();
-        return;
-    }
+    recordVertexColoredRect(dest, texture, src, color);
+    resetOnlyOnceParameters();
+}
+
+void DrawPool::recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
+                                       const Color& color)
+{
+    if (!dest.isValid() || (texture && !src.isValid())) return;
     DrawMethod method;
     method.type = DrawMethodType::RECT;
     method.dest = dest;
     if (texture) method.src = src;
-    add<true>(color, texture, method);
+    record<true>(color, texture, method, nullptr);
+}
+
+void DrawPool::addVertexColoredRects(std::span<const ColoredRect> rects, const TexturePtr& texture, const Rect& src)
+{
+    // Under a shader program, which may not read vertex colours, each colour is a state of its own.
+    if (getCurrentState().shaderProgram) {
+        for (const auto& [rect, color] : rects)
+            recordVertexColoredRect(rect, texture, src, color);
+        resetOnlyOnceParameters();
+        return;
+    }
+    const auto first = std::find_if(rects.begin(), rects.end(), [](const ColoredRect& r) { return r.rect.isValid(); });
+    if (first == rects.end() || (texture && !src.isValid())) {
+        resetOnlyOnceParameters();
+        return;
+    }
+
+    // What add and updateHash work out for each draw, and which is the same for every one of them.
+    Rect source = src;
+    const AtlasRegion* region = nullptr;
+    uint64_t hash = stateHash();
+    if (texture) {
+        if (m_atlas) region = texture->getReadyAtlasRegion(m_atlas->getType());
+        if (region) source.translate(region->x, region->y);
+        stdext::hashCombine(hash, region ? region->layerTexture->getHash() : texture->getHash());
+    }
+    m_states[m_stateIndex].hash = hash;
+    const bool hasSource = texture != nullptr;
+
+    auto& list = m_lists[static_cast<size_t>(m_drawOrder)];
+    CoordsBuffer* target = nullptr;
+    CoordsBuffer::ColoredRectSlots slots{};
+    size_t reserved = 0;
+    size_t written = 0;
+    for (auto it = first; it != rects.end(); ++it) {
+        const auto& [dest, color] = *it;
+        if (!dest.isValid()) continue;
+        if (m_frameBuffer) {
+            uint64_t drawHash = hash;
+            drawhash::mix(drawHash, uint64_t{color.rgba()});
+            drawhash::mix(drawHash, dest);
+            if (hasSource) drawhash::mix(drawHash, source);
+            if (drawHash == m_hashStatus.getLastHash()) continue;
+            m_hashStatus.insert(drawHash);
+        }
+        if (!target) {
+            target = !list.empty() && list.back().canMerge(hash)
+                         ? list.back().coords.get()
+                         : coordsForNewState(list, hash, texture, region, Color::white);
+            reserved = static_cast<size_t>(rects.end() - it);
+            slots = target->reserveColoredRectSlots(reserved, hasSource);
+        }
+        VertexArray::writeRect(slots.vertices + written * 12, dest);
+        if (hasSource) VertexArray::writeRect(slots.textureCoords + written * 12, source);
+        // Read once: the stores below could be the colour's own floats, as far as the compiler knows.
+        const std::array<float, 4> channels{color.r(), color.g(), color.b(), color.a()};
+        float* out = slots.colors + written * 24;
+        for (int vertex = 0; vertex < 6; ++vertex, out += 4)
+            std::copy(channels.begin(), channels.end(), out);
+        ++written;
+    }
+    if (target) target->commitColoredRectSlots(reserved, written, hasSource);
+    resetOnlyOnceParameters();
 }
 
 void DrawPool::addBoundingRect(const Rect& dest, const Color& color, uint16_t innerLineWidth)
@@ -198,7 +267,7 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
 }
 
 template <bool ColorPerVertex>
-void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords)
+void DrawPool::record(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords)
 {
     // Checked once: each check below would otherwise read the source again after every call.
     const bool hasSource = method.src.isValid();
@@ -207,7 +276,6 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
     if (texture) {
         if (!hasSource &&
             (!coords || (coords->getVertexCount() == 0 && coords->getTextureCoordArray().vertexCount() == 0))) {
-            resetOnlyOnceParameters();
             return;
         }
         if (m_atlas) region = texture->getReadyAtlasRegion(m_atlas->getType());
@@ -223,7 +291,6 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
     // A shader program may not read vertex colours.
     const bool colorPerVertex = ColorPerVertex && !getCurrentState().shaderProgram;
     if (!updateHash(method, textureHash, texture != nullptr, color, coords != nullptr, colorPerVertex, hasSource)) {
-        resetOnlyOnceParameters();
         return;
     }
 
@@ -244,7 +311,6 @@ void DrawPool::add(const Color& color, const TexturePtr& texture, DrawMethod& me
     // The rect's six vertices. Draws without colours of their own that join such an object are white, as its
     // state is; the release fills their colours in.
     if (colorPerVertex) target->colorLastVertices(color, 6);
-    resetOnlyOnceParameters();
 }
 
 uint64_t DrawPool::computeStateHash()

@@ -68,14 +68,9 @@ bool UITextEdit::insertAtCursor(const std::string& inserted)
         appendAtEnd(inserted);
         return true;
     }
-    // Made at its final size: inserting into a copy would allocate the copy and then a larger one.
-    const std::string_view old = getText();
-    const size_t at = static_cast<size_t>(std::min(m_cursorPos, textLength()));
-    std::string text;
-    text.reserve(old.size() + inserted.size());
-    text.append(old.substr(0, at)).append(inserted).append(old.substr(at));
+    const auto at = static_cast<size_t>(std::min(m_cursorPos, textLength()));
     m_cursorPos += static_cast<int32_t>(inserted.size());
-    setText(text);
+    replaceText(at, 0, inserted);
     return true;
 }
 
@@ -107,29 +102,31 @@ void UITextEdit::appendText(const std::string& text)
 
 void UITextEdit::removeCharacter(bool right)
 {
-    std::string text = getText();
-    if (text.empty()) return;
     const int32_t length = textLength();
+    if (length == 0) return;
+    // Backspace at the start removes nothing and sets the text again unchanged, which drops its colour runs.
+    int32_t at = 0;
+    size_t removed = 1;
     if (m_cursorPos >= length) {
-        text.erase(static_cast<size_t>(length - 1), 1);
-        m_cursorPos = length - 1;
+        at = m_cursorPos = length - 1;
     } else if (right) {
-        text.erase(static_cast<size_t>(m_cursorPos), 1);
+        at = m_cursorPos;
     } else if (m_cursorPos > 0) {
-        text.erase(static_cast<size_t>(m_cursorPos - 1), 1);
-        --m_cursorPos;
+        at = --m_cursorPos;
+    } else {
+        removed = 0;
     }
-    setText(text);
+    replaceText(static_cast<size_t>(at), removed, {});
 }
 
 void UITextEdit::deleteSelection()
 {
     if (!hasSelection()) return;
-    std::string text = getText();
-    text.erase(static_cast<size_t>(m_selectionStart), static_cast<size_t>(m_selectionEnd - m_selectionStart));
-    setCursorPos(m_selectionStart, false, true);
+    const int32_t start = m_selectionStart;
+    const int32_t end = m_selectionEnd;
+    setCursorPos(start, false, true);
     clearSelection();
-    setText(text);
+    replaceText(static_cast<size_t>(start), static_cast<size_t>(end - start), {});
 }
 
 void UITextEdit::deleteSelectionOrCharacter(bool right)
@@ -150,10 +147,9 @@ void UITextEdit::deleteWordBeforeCursor()
         --start;
     while (start > 0 && text[static_cast<size_t>(start - 1)] != ' ')
         --start;
-    std::string remaining = text;
-    remaining.erase(static_cast<size_t>(start), static_cast<size_t>(m_cursorPos - start));
+    const auto removed = static_cast<size_t>(m_cursorPos - start);
     m_cursorPos = start;
-    setText(remaining);
+    replaceText(static_cast<size_t>(start), removed, {});
 }
 
 std::string UITextEdit::copy()
@@ -208,6 +204,13 @@ void UITextEdit::updateText()
     }
     keepPositionsInText();
     blinkCursor();
+    // The span markups leave the text with the change, where its layout would take them out: the change event
+    // and the script after the change get the text without them, also when the layout waits.
+    if (hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER) && getTextEvents().empty() && getRect().isValid() &&
+        getTextFont()) {
+        processTextEvents();
+        keepPositionsInText();
+    }
     if (defersLayout()) return deferLayout();
     m_layoutDue = false;
     updateDisplayedText();

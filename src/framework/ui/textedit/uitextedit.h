@@ -183,8 +183,8 @@ private:
     };
     DisplayShape displayShape() const;
     void makeDisplayedText(const DisplayShape& shape);
-    // Whether a text change may wait for settleTextLayout: not in an edit that sizes itself to its text or
-    // takes span markups out of it, whose size and text a script reads at once after the change.
+    // Whether a text change may wait for settleTextLayout: not in an edit that sizes itself to its text, whose
+    // size everything around it reads, and whose resize is reported, at once after the change.
     bool defersLayout() const;
     // Marks the displayed text and the layout as due, made as the edit's shape is now, and asks the
     // dispatcher to settle them at the end of its poll.

@@ -11,7 +11,6 @@
 bool UITextEdit::defersLayout() const
 {
     if (hasProperty(PropTextHorizontalAutoResize | PropTextVerticalAutoResize)) return false;
-    if (hasEventListener(EVENT_TEXT_CLICK | EVENT_TEXT_HOVER)) return false;
     // Only an edit that somebody owns can be found again at the end of the poll.
     return !weak_from_this().expired();
 }
