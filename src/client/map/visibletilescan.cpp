@@ -1,0 +1,56 @@
+#include "client/map/visibletilescan.h"
+
+#include "client/map/map.h"
+#include "client/map/tile.h"
+
+#include <algorithm>
+
+namespace {
+
+bool blocksLight(const Tile& tile)
+{
+    return tile.isFullyOpaque() || tile.hasTopGround(true) || tile.isFullGround();
+}
+
+} // namespace
+
+DiagonalSpan diagonalSpanOf(size_t task, size_t tasks, int diagonals)
+{
+    const auto count = static_cast<int>(tasks);
+    const int per = (count + diagonals - 1) / count;
+    const int index = static_cast<int>(task);
+    return {per * index, per * (index + 1)};
+}
+
+void VisibleTileScan::scan(DiagonalSpan span, std::vector<VisibleFloor>& target, FloorRange& range) const
+{
+    const int width = drawDimension.width();
+    const int height = drawDimension.height();
+    // A run rounded up past the last diagonal would list a square below the draw area's last column that the
+    // whole scan never lists.
+    const int end = std::min(span.end, diagonalCount());
+    for (int z = lastFloor; z >= firstFloor; --z) {
+        VisibleFloor& floor = target[static_cast<size_t>(z)];
+        for (int d = span.begin; d < end; ++d) {
+            const int advance = d < height ? 0 : d - height;
+            for (int ix = advance, iy = d - advance; iy >= 0 && ix < width; ++ix, --iy) {
+                Position position(camera.x + ix - virtualCenterOffset.x, camera.y + iy - virtualCenterOffset.y,
+                                  camera.z);
+                // A square whose floor lies beyond the map's edge along the diagonal is not on that floor.
+                if (!position.coveredUp(camera.z - z)) continue;
+                const TilePtr& tile = g_map.getTile(position);
+                // What the map would drop has nothing to draw.
+                if (!tile || tile->canErase()) continue;
+
+                bool keep = true;
+                if (checkCovered && tile->isCompletelyCovered(firstVisibleFloor, resetCoveredCache)) {
+                    keep = translucentFloors &&
+                           (position.z >= camera.z || !tile->isCovered(static_cast<int8_t>(firstVisibleFloor)));
+                }
+                if (keep) floor.tiles.push_back(tile);
+                if (drawLights && blocksLight(*tile)) floor.shadeTiles.push_back(tile);
+                if (keep || !floor.shadeTiles.empty()) range.widen(static_cast<uint8_t>(z));
+            }
+        }
+    }
+}
