@@ -25,7 +25,6 @@
 
 class DrawPool;
 class LightView;
-struct FloorRange;
 struct VisibleTileScan;
 class PainterShaderProgram;
 class Texture;
@@ -240,10 +239,6 @@ private:
     void updateVisibleTiles();
     VisibleTileScan describeScan(uint8_t firstFloor) const;
     void startFloorFades(uint8_t previousFirst, uint8_t scanFirst);
-    // Lists the visible tiles with one task per worker of the thread pool; false, with the view's lists left
-    // empty, when a task failed.
-    bool scanInParallel(const VisibleTileScan& scan, FloorRange& range);
-    void markCorpseOverlaps(uint8_t firstFloor);
 
     // The pass helpers.
     float floorFadeLevel(uint8_t z) const;

@@ -3,26 +3,16 @@
 #include "client/map/mapview.h"
 #include "client/map/tile.h"
 #include "client/map/visibletilescan.h"
-#include "framework/app/threadpool.h"
-#include "framework/core/logger.h"
 #include "framework/stats/profiler.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <future>
 
 namespace {
 
 constexpr uint8_t kNoLockedFloor = 255;
 // A camera that moved this far or more jumped: the floors are shown at once instead of fading.
 constexpr double kFadeDistance = 3.0;
-
-void clearLists(VisibleFloor& floor)
-{
-    floor.tiles.clear();
-    floor.shadeTiles.clear();
-}
 
 double distanceOnFloor(const Position& a, const Position& b)
 {
@@ -57,7 +47,7 @@ void MapView::updateVisibleTiles()
 
     // Leaves the lowest floor one above the highest, so that a rebuild listing nothing draws nothing.
     for (; m_floorMin <= m_floorMax; ++m_floorMin)
-        clearLists(m_floors[m_floorMin]);
+        m_floors[m_floorMin].clearLists();
 
     m_lockedFirstVisibleFloor = m_floorViewMode == Mwk::FloorViewLocked ? camera.z : kNoLockedFloor;
 
@@ -83,13 +73,13 @@ void MapView::updateVisibleTiles()
 
     const VisibleTileScan scan = describeScan(scanFirst);
     FloorRange range{m_floorMin, m_floorMax};
-    if (!m_largeView || !scanInParallel(scan, range)) {
+    if (!m_largeView || !scanVisibleTilesInParallel(scan, m_threadFloors, m_floors, range)) {
         range = {m_floorMin, m_floorMax};
         scan.scan({0, scan.diagonalCount()}, m_floors, range);
     }
     m_floorMin = range.min;
     m_floorMax = range.max;
-    markCorpseOverlaps(scanFirst);
+    markCorpseOverlaps(m_floors, m_cachedLastVisibleFloor, scanFirst);
 
     m_updateVisibleTilesPending = false;
     m_resetCoveredCache = false;
@@ -141,55 +131,3 @@ void MapView::startFloorFades(uint8_t previousFirst, uint8_t scanFirst)
         m_floors[static_cast<size_t>(z)].fadeTimer.restart(m_floorFading);
 }
 
-bool MapView::scanInParallel(const VisibleTileScan& scan, FloorRange& range)
-{
-    // Shared by every view; only the logic thread rebuilds.
-    static const size_t workers = g_asyncPool.threadCount();
-    static std::vector<std::future<FloorRange>> futures(workers);
-
-    const int diagonals = scan.diagonalCount();
-    for (size_t task = 0; task < workers; ++task) {
-        std::vector<VisibleFloor>& lists = m_threadFloors[task];
-        for (VisibleFloor& floor : lists)
-            clearLists(floor);
-        futures[task] = g_asyncPool.submit([&scan, &lists, span = diagonalSpanOf(task, workers, diagonals), start = range] {
-            FloorRange own = start;
-            scan.scan(span, lists, own);
-            return own;
-        });
-    }
-
-    // Every task is waited for, failed or not: each one reads the scan description on this stack.
-    bool complete = true;
-    for (size_t task = 0; task < workers; ++task) {
-        try {
-            range.merge(futures[task].get());
-        } catch (const std::exception& error) {
-            g_logger.error("visible tiles: scan task {} failed ({}); listing them on this thread", task, error.what());
-            complete = false;
-        } catch (...) {
-            g_logger.error("visible tiles: scan task {} failed; listing them on this thread", task);
-            complete = false;
-        }
-    }
-    if (!complete) return false;
-
-    for (size_t z = 0; z < m_floors.size(); ++z) {
-        VisibleFloor& floor = m_floors[z];
-        clearLists(floor);
-        for (const std::vector<VisibleFloor>& lists : m_threadFloors) {
-            floor.tiles.insert(floor.tiles.end(), lists[z].tiles.begin(), lists[z].tiles.end());
-            floor.shadeTiles.insert(floor.shadeTiles.end(), lists[z].shadeTiles.begin(), lists[z].shadeTiles.end());
-        }
-    }
-    return true;
-}
-
-void MapView::markCorpseOverlaps(uint8_t firstFloor)
-{
-    // A tile marks the squares to its left and above, which another task may have listed: marking runs here,
-    // in the order of the whole scan.
-    for (int z = m_cachedLastVisibleFloor; z >= firstFloor; --z)
-        for (const TilePtr& tile : m_floors[static_cast<size_t>(z)].tiles)
-            tile->markNeighborTiles();
-}

@@ -2,8 +2,12 @@
 
 #include "client/map/map.h"
 #include "client/map/tile.h"
+#include "framework/app/threadpool.h"
+#include "framework/core/logger.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
 
 namespace {
 
@@ -53,4 +57,59 @@ void VisibleTileScan::scan(DiagonalSpan span, std::vector<VisibleFloor>& target,
             }
         }
     }
+}
+
+bool scanVisibleTilesInParallel(const VisibleTileScan& scan, std::vector<std::vector<VisibleFloor>>& taskLists,
+                                std::vector<VisibleFloor>& target, FloorRange& range)
+{
+    // Shared by every view; only the logic thread rebuilds.
+    static const size_t workers = g_asyncPool.threadCount();
+    static std::vector<std::future<FloorRange>> futures(workers);
+
+    const int diagonals = scan.diagonalCount();
+    for (size_t task = 0; task < workers; ++task) {
+        std::vector<VisibleFloor>& lists = taskLists[task];
+        for (VisibleFloor& floor : lists)
+            floor.clearLists();
+        futures[task] = g_asyncPool.submit([&scan, &lists, span = diagonalSpanOf(task, workers, diagonals), range] {
+            FloorRange own = range;
+            scan.scan(span, lists, own);
+            return own;
+        });
+    }
+
+    // Every task is waited for, failed or not: each one reads the caller's scan description.
+    bool complete = true;
+    FloorRange merged = range;
+    for (size_t task = 0; task < workers; ++task) {
+        try {
+            merged.merge(futures[task].get());
+        } catch (const std::exception& error) {
+            g_logger.error("visible tiles: scan task {} failed ({}); listing them again on this thread", task,
+                           error.what());
+            complete = false;
+        } catch (...) {
+            g_logger.error("visible tiles: scan task {} failed; listing them again on this thread", task);
+            complete = false;
+        }
+    }
+    if (!complete) return false;
+
+    for (size_t z = 0; z < target.size(); ++z) {
+        VisibleFloor& floor = target[z];
+        floor.clearLists();
+        for (const std::vector<VisibleFloor>& lists : taskLists) {
+            floor.tiles.insert(floor.tiles.end(), lists[z].tiles.begin(), lists[z].tiles.end());
+            floor.shadeTiles.insert(floor.shadeTiles.end(), lists[z].shadeTiles.begin(), lists[z].shadeTiles.end());
+        }
+    }
+    range = merged;
+    return true;
+}
+
+void markCorpseOverlaps(const std::vector<VisibleFloor>& floors, uint8_t lastFloor, uint8_t firstFloor)
+{
+    for (int z = lastFloor; z >= firstFloor; --z)
+        for (const TilePtr& tile : floors[static_cast<size_t>(z)].tiles)
+            tile->markNeighborTiles();
 }

@@ -61,3 +61,15 @@ struct VisibleTileScan
     // in drawing order, and widens `range` by the floors that got any. Diagonals past the draw area are left out.
     void scan(DiagonalSpan span, std::vector<VisibleFloor>& target, FloorRange& range) const;
 };
+
+// The same scan split over the diagonals with one task per worker of `g_asyncPool` (`taskLists` holds a set of
+// floor lists per worker, emptied and refilled), joined in task order into `target`: the lists and the range the
+// whole scan gives. A task that failed is logged; then `target` and `range` are left as they were and the
+// answer is false.
+bool scanVisibleTilesInParallel(const VisibleTileScan& scan, std::vector<std::vector<VisibleFloor>>& taskLists,
+                                std::vector<VisibleFloor>& target, FloorRange& range);
+
+// Lets each listed tile, floor by floor from the lowest and in list order, take over the creatures and top things
+// of the squares its big lying corpses cover. A tile marks squares to its left and above, which a scan task
+// other than its own may have listed, so this runs after the scan, in the order of the whole scan.
+void markCorpseOverlaps(const std::vector<VisibleFloor>& floors, uint8_t lastFloor, uint8_t firstFloor);
