@@ -43,6 +43,11 @@ TEST_F(VisibleTilesConcurrency, TheSplitScanListsWhatTheWholeScanListsOnRandomMa
         scan.translucentFloors = seed % 4 == 0;
         scan.drawLights = true;
 
+        // The last square of the row the scan takes below the draw area, which only the last diagonal reaches.
+        placeItem(scan.camera.translated(scan.drawDimension.width() - 1 - scan.virtualCenterOffset.x,
+                                         scan.drawDimension.height() - scan.virtualCenterOffset.y),
+                  scantypes::fullGround());
+
         std::vector<VisibleFloor> whole(floorCount);
         FloorRange wholeRange{7, 7};
         scan.scan({0, scan.diagonalCount()}, whole, wholeRange);
