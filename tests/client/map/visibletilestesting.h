@@ -20,7 +20,11 @@
 class ScanItem final : public Item
 {
 public:
-    explicit ScanItem(ThingTypePtr type) : m_type(std::move(type)) {}
+    explicit ScanItem(ThingTypePtr type) : m_type(std::move(type))
+    {
+        // The map takes no item of id 0.
+        m_id = 1;
+    }
 
     ThingType* getThingType() const override
     {
