@@ -180,6 +180,8 @@ public:
     void drawForeground(const Rect& dest);
     // The map pool's step before its release: the map shader's frame parameters and its drawing hooks.
     void registerEvents();
+    // What the creature-information pass draws of the player's own character, or of every other creature.
+    uint8_t creatureInformationFlags(bool localPlayer) const;
     // Framebuffer pixels of the top-left of the square.
     Point transformPositionTo2D(const Position& position) const;
     const ItemCensus& getItemCensus() const { return m_itemCensus; }
@@ -228,6 +230,9 @@ public:
     void setHighlightTile(const TilePtr& tile) { m_highlightTile = tile; }
 
 private:
+    // The first visible floor follows the map, locked to no floor.
+    static constexpr uint8_t kNoLockedFloor = 255;
+
     // The size the light view takes: the aware range, or the draw size when that is larger.
     void resizeLightView();
     // The framebuffer of the map pool becomes that large, on the main thread, which has the graphics context.

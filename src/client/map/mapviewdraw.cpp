@@ -3,6 +3,7 @@
 #include "client/game-objects/missile.h"
 #include "client/game-objects/statictext.h"
 #include "client/game/gameconfig.h"
+#include "client/map/crosshairframe.h"
 #include "client/map/lightview.h"
 #include "client/map/map.h"
 #include "client/map/mapview.h"
@@ -26,7 +27,6 @@ constexpr float kSeeThroughOpacity = 0.16f;
 constexpr float kTranslucentOpacity = 0.7f;
 // Below this a fading floor is drawn with its fade as the pool's opacity.
 constexpr float kOpaqueFade = 0.99f;
-constexpr int64_t kCrosshairFrameMillis = 100;
 
 // Draw flags of the creature-information overlay.
 constexpr uint8_t kInformationNames = 0x08;
@@ -35,17 +35,6 @@ constexpr uint8_t kInformationManaBar = 0x10;
 constexpr uint8_t kInformationHarmonyBar = 0x20;
 constexpr uint8_t kInformationMarks = 0x40;
 constexpr uint8_t kInformationIcons = 0x80;
-
-// The part of the crosshair texture to draw now: one square frame of a horizontal strip, or all of it.
-Rect crosshairFrame(const Size& size)
-{
-    const int width = size.width();
-    const int height = size.height();
-    if (height < 1 || width < 2 * height || width % height != 0) return Rect(0, 0, width, height);
-    const int frames = width / height;
-    const auto frame = static_cast<int>((g_clock.millis() / kCrosshairFrameMillis) % frames);
-    return Rect(frame * height, 0, height, height);
-}
 
 } // namespace
 
@@ -169,7 +158,7 @@ void MapView::drawCrosshair()
     }
     if (!m_crosshairTexture || !m_mousePosition.isValid()) return;
     const Rect dest(transformPositionTo2D(m_mousePosition), Size(m_tileSize, m_tileSize));
-    g_drawPool.addTexturedRect(dest, m_crosshairTexture, crosshairFrame(m_crosshairTexture->getSize()));
+    g_drawPool.addTexturedRect(dest, m_crosshairTexture, crosshairFrame(m_crosshairTexture->getSize(), g_clock.millis()));
 }
 
 void MapView::drawCreatureInformation()
@@ -185,19 +174,8 @@ void MapView::drawCreatureInformation()
     }
     g_drawPool.scale(scale);
 
-    uint8_t ownFlags = DrawThings;
-    if (m_drawNames && m_drawOwnName) ownFlags |= kInformationNames;
-    if (m_drawHealthBars && m_drawOwnHealthBars) ownFlags |= kInformationHealthBar;
-    if (m_drawManaBar && m_drawOwnManaBar) ownFlags |= kInformationManaBar;
-    if (m_drawHarmony && m_drawOwnHarmonyBar) ownFlags |= kInformationHarmonyBar;
-    if (m_drawOwnMarks) ownFlags |= kInformationMarks | kInformationIcons;
-    uint8_t otherFlags = DrawThings;
-    if (m_drawNames && m_drawOtherNames) otherFlags |= kInformationNames;
-    if (m_drawHealthBars && m_drawOtherHealthBars) otherFlags |= kInformationHealthBar;
-    if (m_drawManaBar) otherFlags |= kInformationManaBar;
-    if (m_drawHarmony) otherFlags |= kInformationHarmonyBar;
-    if (m_drawOtherMarks) otherFlags |= kInformationMarks;
-    if (m_drawOtherNpcIcons) otherFlags |= kInformationIcons;
+    const uint8_t ownFlags = creatureInformationFlags(true);
+    const uint8_t otherFlags = creatureInformationFlags(false);
 
     const bool translucent = m_floorViewMode == Mwk::FloorViewAlwaysWithTransparency;
     Position projected = m_drawingState.cachedCameraPosition;
@@ -220,6 +198,26 @@ void MapView::drawCreatureInformation()
         creature->drawInformation(m_drawingState, transformPositionTo2D(position),
                                   creature->isLocalPlayer() ? ownFlags : otherFlags);
     }
+}
+
+uint8_t MapView::creatureInformationFlags(bool localPlayer) const
+{
+    uint8_t flags = DrawThings;
+    if (localPlayer) {
+        if (m_drawNames && m_drawOwnName) flags |= kInformationNames;
+        if (m_drawHealthBars && m_drawOwnHealthBars) flags |= kInformationHealthBar;
+        if (m_drawManaBar && m_drawOwnManaBar) flags |= kInformationManaBar;
+        if (m_drawHarmony && m_drawOwnHarmonyBar) flags |= kInformationHarmonyBar;
+        if (m_drawOwnMarks) flags |= kInformationMarks | kInformationIcons;
+        return flags;
+    }
+    if (m_drawNames && m_drawOtherNames) flags |= kInformationNames;
+    if (m_drawHealthBars && m_drawOtherHealthBars) flags |= kInformationHealthBar;
+    if (m_drawManaBar) flags |= kInformationManaBar;
+    if (m_drawHarmony) flags |= kInformationHarmonyBar;
+    if (m_drawOtherMarks) flags |= kInformationMarks;
+    if (m_drawOtherNpcIcons) flags |= kInformationIcons;
+    return flags;
 }
 
 void MapView::drawLights()

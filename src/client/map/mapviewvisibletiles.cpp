@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kNoLockedFloor = 255;
 // A camera that moved this far or more jumped: the floors are shown at once instead of fading.
 constexpr double kFadeDistance = 3.0;
 
