@@ -12,7 +12,6 @@
 
 namespace {
 
-const Position kCamera{200, 200, 7};
 
 // A map view on the test's map, told of its changes; its camera set and its rectangle updated as the map widget
 // does each frame before the preparation.
@@ -94,22 +93,22 @@ TEST_F(VisibleTilesTest, TheFloorIsListedDiagonalByDiagonalFromTheTopLeft)
     ASSERT_EQ(view->getDrawDimension(), Size(18, 14));
     for (int iy = 0; iy <= 14; ++iy)
         for (int ix = 0; ix < 18; ++ix)
-            groundAt(kCamera.translated(ix - centre.x, iy - centre.y));
+            groundAt(kViewCamera.translated(ix - centre.x, iy - centre.y));
 
-    frame(kCamera);
+    frame(kViewCamera);
     const std::vector<Position> tiles = listed(7);
     ASSERT_FALSE(tiles.empty());
-    EXPECT_EQ(tiles.front(), kCamera.translated(-centre.x, -centre.y));
-    EXPECT_EQ(tiles.back(), kCamera.translated(17 - centre.x, 13 - centre.y));
+    EXPECT_EQ(tiles.front(), kViewCamera.translated(-centre.x, -centre.y));
+    EXPECT_EQ(tiles.back(), kViewCamera.translated(17 - centre.x, 13 - centre.y));
 
     std::vector<int> diagonals;
     for (size_t i = 0; i < tiles.size(); ++i) {
-        const int ix = tiles[i].x - kCamera.x + centre.x;
-        const int iy = tiles[i].y - kCamera.y + centre.y;
+        const int ix = tiles[i].x - kViewCamera.x + centre.x;
+        const int iy = tiles[i].y - kViewCamera.y + centre.y;
         if (diagonals.empty() || diagonals.back() != ix + iy) diagonals.push_back(ix + iy);
         if (i == 0) continue;
-        const int previousX = tiles[i - 1].x - kCamera.x + centre.x;
-        const int previousY = tiles[i - 1].y - kCamera.y + centre.y;
+        const int previousX = tiles[i - 1].x - kViewCamera.x + centre.x;
+        const int previousY = tiles[i - 1].y - kViewCamera.y + centre.y;
         const bool sameDiagonal = previousX + previousY == ix + iy;
         EXPECT_TRUE(sameDiagonal ? ix == previousX + 1 : ix + iy == previousX + previousY + 1)
             << "after (" << previousX << ", " << previousY << ") came (" << ix << ", " << iy << ")";
@@ -121,21 +120,21 @@ TEST_F(VisibleTilesTest, TheFloorIsListedDiagonalByDiagonalFromTheTopLeft)
 
 TEST_F(VisibleTilesTest, NothingIsRebuiltUntilSomethingRelevantChanges)
 {
-    groundAt(kCamera);
-    frame(kCamera);
-    ASSERT_EQ(listed(7), std::vector<Position>{kCamera});
+    groundAt(kViewCamera);
+    frame(kViewCamera);
+    ASSERT_EQ(listed(7), std::vector<Position>{kViewCamera});
     EXPECT_FALSE(view->isUpdateVisibleTilesPending());
 
     // An added thing is drawn by the listed tile; a new square waits for the next rebuild.
-    g_map.addThing(std::make_shared<ScanItem>(scantypes::ground()), kCamera.translated(1, 0), -1);
-    frame(kCamera);
-    EXPECT_EQ(listed(7), std::vector<Position>{kCamera});
+    g_map.addThing(std::make_shared<ScanItem>(scantypes::ground()), kViewCamera.translated(1, 0), -1);
+    frame(kViewCamera);
+    EXPECT_EQ(listed(7), std::vector<Position>{kViewCamera});
 
-    placeItem(kCamera.translated(5, 5), scantypes::ground());
-    g_map.cleanTile(kCamera.translated(5, 5));
+    placeItem(kViewCamera.translated(5, 5), scantypes::ground());
+    g_map.cleanTile(kViewCamera.translated(5, 5));
     EXPECT_TRUE(view->isUpdateVisibleTilesPending());
-    frame(kCamera);
-    EXPECT_EQ(listed(7), (std::vector<Position>{kCamera, kCamera.translated(1, 0)}));
+    frame(kViewCamera);
+    EXPECT_EQ(listed(7), (std::vector<Position>{kViewCamera, kViewCamera.translated(1, 0)}));
 }
 
 // A roof two squares east of the camera; stepping under it hides the floors above, stepping back out halfway
@@ -143,8 +142,8 @@ TEST_F(VisibleTilesTest, NothingIsRebuiltUntilSomethingRelevantChanges)
 TEST_F(VisibleTilesTest, AFloorFadeTurnsRoundFromWhereItStood)
 {
     view->setFloorViewMode(Mwk::FloorViewFade);
-    const Position outside = kCamera;
-    const Position underRoof = kCamera.translated(2, 0);
+    const Position outside = kViewCamera;
+    const Position underRoof = kViewCamera.translated(2, 0);
     groundAt(outside);
     groundAt(underRoof);
     groundAt(underRoof.translated(0, 0, -1));
@@ -173,11 +172,11 @@ TEST_F(VisibleTilesTest, AFloorFadeTurnsRoundFromWhereItStood)
 TEST_F(VisibleTilesTest, JumpsAndFloorChangesShowTheFloorsAtOnce)
 {
     view->setFloorViewMode(Mwk::FloorViewFade);
-    const Position roofed = kCamera.translated(3, 0);
-    groundAt(kCamera);
+    const Position roofed = kViewCamera.translated(3, 0);
+    groundAt(kViewCamera);
     groundAt(roofed);
     groundAt(roofed.translated(0, 0, -1));
-    const Position below = kCamera.translated(1, 1, 1);
+    const Position below = kViewCamera.translated(1, 1, 1);
     groundAt(below);
 
     // The first visible floor is shown whole at once, the floors above it are gone at once.
@@ -188,10 +187,10 @@ TEST_F(VisibleTilesTest, JumpsAndFloorChangesShowTheFloorsAtOnce)
         uint8_t first;
     } moves[] = {
         {"a jump of three squares under a roof", roofed, 7},
-        {"back out by three squares", kCamera, 0},
+        {"back out by three squares", kViewCamera, 0},
         {"a floor down, under the ground", below, 8},
     };
-    frame(kCamera);
+    frame(kViewCamera);
     for (const auto& move : moves) {
         SCOPED_TRACE(move.name);
         frame(move.to);
@@ -211,15 +210,15 @@ TEST_F(VisibleTilesTest, RemovingAnOpaqueThingMakesTheCoveredSquaresBeAskedAgain
     makeLarge();
     auto opaque = std::make_shared<ThingType>();
     ThingTypePeer(*opaque).loaded(1, ThingCategoryItem).layout({1, 1}, 1, 1, 1, 1, 1).opaque();
-    g_map.setCentralPosition(kCamera);
-    const Position hidden = kCamera.translated(2, 2);
+    g_map.setCentralPosition(kViewCamera);
+    const Position hidden = kViewCamera.translated(2, 2);
     groundAt(hidden);
     std::vector<std::shared_ptr<ScanItem>> roof;
     for (const auto& [dx, dy] : {std::pair{0, 0}, {0, 1}, {1, 0}, {1, 1}}) {
         roof.push_back(std::make_shared<ScanItem>(opaque));
         g_map.addThing(roof.back(), hidden.translated(1 - dx, 1 - dy, -1), -1);
     }
-    frame(kCamera);
+    frame(kViewCamera);
     const auto isListed = [this](const Position& position) {
         const std::vector<Position> tiles = listed(position.z);
         return std::find(tiles.begin(), tiles.end(), position) != tiles.end();
@@ -228,7 +227,7 @@ TEST_F(VisibleTilesTest, RemovingAnOpaqueThingMakesTheCoveredSquaresBeAskedAgain
 
     ASSERT_TRUE(g_map.removeThing(roof.front()));
     EXPECT_TRUE(view->isResetCoveredCache());
-    frame(kCamera.translated(1, 0));
+    frame(kViewCamera.translated(1, 0));
     EXPECT_TRUE(isListed(hidden));
     EXPECT_FALSE(view->isResetCoveredCache());
 }
@@ -239,16 +238,16 @@ TEST_F(VisibleTilesTest, AFailedScanTaskIsLoggedAndTheWholeScanRunsInstead)
 {
     makeLarge();
     for (int i = -20; i <= 20; ++i) {
-        groundAt(kCamera.translated(i, i / 2));
-        groundAt(kCamera.translated(10 + i, -i, -1));
+        groundAt(kViewCamera.translated(i, i / 2));
+        groundAt(kViewCamera.translated(10 + i, -i, -1));
     }
     const auto failing = std::make_shared<ScanItem>(scantypes::topGround());
     // The square it stands over: its covering is asked of the failing thing.
-    g_map.addThing(failing, kCamera.translated(30, 30, -1), -1);
-    groundAt(kCamera.translated(29, 29));
+    g_map.addThing(failing, kViewCamera.translated(30, 30, -1), -1);
+    groundAt(kViewCamera.translated(29, 29));
 
     failing->failOffThisThread();
-    const std::string errors = capturingLog([&] { frame(kCamera); });
+    const std::string errors = capturingLog([&] { frame(kViewCamera); });
     EXPECT_NE(errors.find("visible tiles: scan task"), std::string::npos) << errors;
     EXPECT_NE(errors.find("thing type lookup failed"), std::string::npos) << errors;
     const std::vector<Position> serial7 = listed(7);
@@ -257,7 +256,7 @@ TEST_F(VisibleTilesTest, AFailedScanTaskIsLoggedAndTheWholeScanRunsInstead)
 
     failing->disarm();
     view->requestUpdateVisibleTiles();
-    EXPECT_EQ(capturingLog([&] { frame(kCamera); }).find("ERROR"), std::string::npos);
+    EXPECT_EQ(capturingLog([&] { frame(kViewCamera); }).find("ERROR"), std::string::npos);
     EXPECT_EQ(listed(7), serial7);
     EXPECT_EQ(listed(6), serial6);
 }

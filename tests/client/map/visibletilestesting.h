@@ -138,3 +138,6 @@ inline ScanResult resultOf(const std::vector<VisibleFloor>& floors, const FloorR
     }
     return result;
 }
+
+// Where the map view tests put the camera: far enough from the map's corner for views of 131 squares.
+inline const Position kViewCamera{200, 200, 7};
