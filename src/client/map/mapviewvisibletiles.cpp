@@ -3,6 +3,7 @@
 #include "client/map/mapview.h"
 #include "client/map/tile.h"
 #include "client/map/visibletilescan.h"
+#include "framework/app/threadpool.h"
 #include "framework/stats/profiler.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void MapView::updateVisibleTiles()
 
     const VisibleTileScan scan = describeScan(scanFirst);
     FloorRange range{m_floorMin, m_floorMax};
-    if (!m_largeView || !scanVisibleTilesInParallel(scan, m_threadFloors, m_floors, range)) {
+    if (!m_largeView || !scanVisibleTilesInParallel(scan, g_asyncPool, m_threadFloors, m_floors, range)) {
         range = {m_floorMin, m_floorMax};
         scan.scan({0, scan.diagonalCount()}, m_floors, range);
     }

@@ -59,19 +59,21 @@ void VisibleTileScan::scan(DiagonalSpan span, std::vector<VisibleFloor>& target,
     }
 }
 
-bool scanVisibleTilesInParallel(const VisibleTileScan& scan, std::vector<std::vector<VisibleFloor>>& taskLists,
-                                std::vector<VisibleFloor>& target, FloorRange& range)
+bool scanVisibleTilesInParallel(const VisibleTileScan& scan, ThreadPool& pool,
+                                std::vector<std::vector<VisibleFloor>>& taskLists, std::vector<VisibleFloor>& target,
+                                FloorRange& range)
 {
-    // Shared by every view; only the logic thread rebuilds.
-    static const size_t workers = g_asyncPool.threadCount();
-    static std::vector<std::future<FloorRange>> futures(workers);
+    // Shared by every view of the thread; the logic thread's grows once to the worker count.
+    static thread_local std::vector<std::future<FloorRange>> futures;
+    const size_t workers = std::min(pool.threadCount(), taskLists.size());
+    if (futures.size() < workers) futures.resize(workers);
 
     const int diagonals = scan.diagonalCount();
     for (size_t task = 0; task < workers; ++task) {
         std::vector<VisibleFloor>& lists = taskLists[task];
         for (VisibleFloor& floor : lists)
             floor.clearLists();
-        futures[task] = g_asyncPool.submit([&scan, &lists, span = diagonalSpanOf(task, workers, diagonals), range] {
+        futures[task] = pool.submit([&scan, &lists, span = diagonalSpanOf(task, workers, diagonals), range] {
             FloorRange own = range;
             scan.scan(span, lists, own);
             return own;

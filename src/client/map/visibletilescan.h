@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class ThreadPool;
+
 // The lowest and highest floor index that holds listed tiles; a scan widens it as it lists tiles.
 struct FloorRange
 {
@@ -62,12 +64,13 @@ struct VisibleTileScan
     void scan(DiagonalSpan span, std::vector<VisibleFloor>& target, FloorRange& range) const;
 };
 
-// The same scan split over the diagonals with one task per worker of `g_asyncPool` (`taskLists` holds a set of
-// floor lists per worker, emptied and refilled), joined in task order into `target`: the lists and the range the
-// whole scan gives. A task that failed is logged; then `target` and `range` are left as they were and the
-// answer is false.
-bool scanVisibleTilesInParallel(const VisibleTileScan& scan, std::vector<std::vector<VisibleFloor>>& taskLists,
-                                std::vector<VisibleFloor>& target, FloorRange& range);
+// The same scan split over the diagonals with one task per worker of the pool (`taskLists` holds a set of floor
+// lists per worker, emptied and refilled), joined in task order into `target`: the lists and the range the whole
+// scan gives. A task that failed is logged; then `target` and `range` are left as they were and the answer is
+// false.
+bool scanVisibleTilesInParallel(const VisibleTileScan& scan, ThreadPool& pool,
+                                std::vector<std::vector<VisibleFloor>>& taskLists, std::vector<VisibleFloor>& target,
+                                FloorRange& range);
 
 // Lets each listed tile, floor by floor from the lowest and in list order, take over the creatures and top things
 // of the squares its big lying corpses cover. A tile marks squares to its left and above, which a scan task

@@ -56,7 +56,7 @@ TEST_F(VisibleTilesConcurrency, TheSplitScanListsWhatTheWholeScanListsOnRandomMa
 
         std::vector<VisibleFloor> split(floorCount);
         FloorRange splitRange{7, 7};
-        ASSERT_TRUE(scanVisibleTilesInParallel(scan, taskLists, split, splitRange));
+        ASSERT_TRUE(scanVisibleTilesInParallel(scan, g_asyncPool, taskLists, split, splitRange));
         markCorpseOverlaps(split, scan.lastFloor, scan.firstFloor);
         const ScanResult actual = resultOf(split, splitRange);
         ASSERT_FALSE(expected.tiles[7].empty());
