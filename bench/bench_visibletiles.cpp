@@ -21,6 +21,7 @@ namespace {
 constexpr int kLargestSide = 401;
 constexpr size_t kFloors = 16;
 constexpr std::array<size_t, 4> kWorkers{1, 2, 4, 8};
+const Position kCamera{1000, 1000, 7};
 
 // A map a little larger than the largest view, around the camera.
 struct World
@@ -29,14 +30,14 @@ struct World
     {
         g_map.init();
         const int side = kLargestSide + 4;
-        generateScanMap(7, kViewCamera.translated(-side / 2, -side / 2), side);
+        generateScanMap(7, kCamera.translated(-side / 2, -side / 2), side);
     }
 };
 
 VisibleTileScan scanOf(const Size& visible)
 {
     VisibleTileScan scan;
-    scan.camera = kViewCamera;
+    scan.camera = kCamera;
     scan.drawDimension = Size(visible.width() + 3, visible.height() + 3);
     scan.virtualCenterOffset = Point(scan.drawDimension.width() / 2 - 1, scan.drawDimension.height() / 2 - 1);
     scan.lastFloor = 7;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <iterator>
 
 namespace {
 
@@ -100,9 +101,14 @@ bool scanVisibleTilesInParallel(const VisibleTileScan& scan, ThreadPool& pool,
     for (size_t z = 0; z < target.size(); ++z) {
         VisibleFloor& floor = target[z];
         floor.clearLists();
-        for (const std::vector<VisibleFloor>& lists : taskLists) {
-            floor.tiles.insert(floor.tiles.end(), lists[z].tiles.begin(), lists[z].tiles.end());
-            floor.shadeTiles.insert(floor.shadeTiles.end(), lists[z].shadeTiles.begin(), lists[z].shadeTiles.end());
+        // Moved, not copied: the task lists are scratch, emptied before their next use.
+        for (std::vector<VisibleFloor>& lists : taskLists) {
+            std::vector<TilePtr>& tiles = lists[z].tiles;
+            std::vector<TilePtr>& shades = lists[z].shadeTiles;
+            floor.tiles.insert(floor.tiles.end(), std::make_move_iterator(tiles.begin()),
+                               std::make_move_iterator(tiles.end()));
+            floor.shadeTiles.insert(floor.shadeTiles.end(), std::make_move_iterator(shades.begin()),
+                                    std::make_move_iterator(shades.end()));
         }
     }
     range = merged;
