@@ -22,6 +22,7 @@
 #include "support/resourcefixture.h"
 #include "support/thingtypepeer.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -217,8 +218,22 @@ protected:
         return Image::load("/" + name);
     }
 
+    // The red byte of a light-map cell as the render side last uploaded it.
+    int lightCell(int x, int y) const
+    {
+        const TexturePtr lightMap = view->getLightView()->getLightMap();
+        if (!lightMap) return -1;
+        lightMap->bind();
+        const Size size = lightMap->getSize();
+        std::vector<uint8_t> pixels(static_cast<size_t>(size.area()) * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels[static_cast<size_t>(y * size.width() + x) * 4];
+    }
+
     std::shared_ptr<MapView> view;
     std::shared_ptr<PictureCreature> figure;
+
+    ManualClock& clock() { return *m_clock; }
 
 private:
     std::optional<GameStateScope> m_game;
@@ -255,6 +270,40 @@ TEST_F(MapViewPicture, TranslucentFloorsShowTheRoofAndTheAttic)
     const ImagePtr picture = shoot("map_translucent.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(compareWithReference(*picture, "client/map", "map_translucent", 2), "");
+}
+
+// The roof over the lamp blocks light from below: a floor drawn above the lamp's shades the light the lamp
+// gave, except while that floor is fading out, and not at all once it has faded out.
+TEST_F(MapViewPicture, AFloorAboveShadesTheLightsBelowItUnlessItIsFadingOut)
+{
+    g_map.setLight({40, 215});
+    view->setDrawLights(true);
+    place(kCamera.translated(0, 0, -1), solidType(ThingCategoryItem, bits({ThingFlagAttrFullGround}), kBrownRoof));
+    // The lamp's cell, with the camera's square at (3, 3) of the light map, and a dark one far from it.
+    const auto lamp = [this] { return lightCell(2, 2); };
+    const auto dark = [this] { return lightCell(7, 7); };
+
+    ASSERT_TRUE(shoot("shade_hidden.png"));
+    const int lit = lamp();
+    EXPECT_GT(lit, dark() + 30) << "the roof's floor is not drawn: nothing shades the lamp";
+
+    view->setFloorViewMode(Mwk::FloorViewAlways);
+    ASSERT_TRUE(shoot("shade_always.png"));
+    EXPECT_LE(lamp(), dark() + 5) << "the roof shades the lamp";
+
+    // Stepping under the roof from two squares away: the floors above fade out, and cast no shade meanwhile.
+    view->setFloorViewMode(Mwk::FloorViewFade);
+    view->setCameraPosition(kCamera.translated(2, 1));
+    ASSERT_TRUE(shoot("shade_outside.png"));
+    view->setCameraPosition(kCamera);
+    ASSERT_TRUE(shoot("shade_fading.png"));
+    ASSERT_EQ(view->getFadeDirection(), 2);
+    clock().advance(250);
+    ASSERT_TRUE(shoot("shade_halfway.png"));
+    EXPECT_EQ(lamp(), lit) << "halfway through the fade-out";
+    clock().advance(250);
+    ASSERT_TRUE(shoot("shade_faded.png"));
+    EXPECT_EQ(lamp(), lit) << "faded out";
 }
 
 } // namespace
