@@ -262,3 +262,37 @@ TEST_F(VisibleTilesTest, AFailedScanTaskIsLoggedAndTheWholeScanRunsInstead)
 }
 
 } // namespace
+
+namespace {
+
+// The census counts, per record, the items of its ids within its range of the camera (a floor counting as three
+// squares) and, apart, those up to four squares beyond; it counts again every 250 ms.
+TEST_F(VisibleTilesTest, TheItemCensusCountsTheItemsInAndNearTheRangeOfEachRecord)
+{
+    itemCensusList().edit() = {{{1}, 2}, {{1, 7}, 0}};
+    const auto place = [](const Position& position) {
+        g_map.addThing(std::make_shared<ScanItem>(scantypes::common()), position, -1);
+    };
+    place(kViewCamera.translated(1, 0));
+    place(kViewCamera.translated(5, -4));
+    place(kViewCamera.translated(7, 0));
+    place(kViewCamera.translated(0, 0, -1));
+    place(kViewCamera.translated(0, 0, -2));
+
+    frame(kViewCamera);
+    const ItemCensus& census = view->getItemCensus();
+    EXPECT_EQ(census.getInRange(), (std::vector<uint16_t>{1, 0}));
+    EXPECT_EQ(census.getNearRange(), (std::vector<uint16_t>{3, 2}));
+
+    place(kViewCamera.translated(-1, -1));
+    clock().advance(200);
+    frame(kViewCamera);
+    EXPECT_EQ(census.getInRange(), (std::vector<uint16_t>{1, 0})) << "counted again only after 250 ms";
+    clock().advance(50);
+    frame(kViewCamera);
+    EXPECT_EQ(census.getInRange(), (std::vector<uint16_t>{2, 0}));
+    EXPECT_EQ(census.getNearRange(), (std::vector<uint16_t>{3, 3}));
+    itemCensusList().edit().clear();
+}
+
+} // namespace
