@@ -296,3 +296,27 @@ TEST_F(VisibleTilesTest, TheItemCensusCountsTheItemsInAndNearTheRangeOfEachRecor
 }
 
 } // namespace
+
+namespace {
+
+// Under the ground the scan looks two floors down along the diagonal; near the map's west edge that diagonal
+// leaves the map, and the square is not listed for those floors instead of being listed again from the
+// camera's floor.
+TEST_F(VisibleTilesTest, SquaresWhoseDiagonalLeavesTheMapAreNotListedForThatFloor)
+{
+    const Position camera{3, 30, 8};
+    const Position edge{0, 30, 8};
+    groundAt(camera);
+    groundAt(edge);
+    frame(camera);
+    ASSERT_EQ(view->getCachedLastVisibleFloor(), 10);
+    size_t listings = 0;
+    for (uint8_t z = 0; z < view->getFloors().size(); ++z)
+        for (const Position& position : listed(z)) {
+            EXPECT_EQ(z, position.z) << "listed for floor " << static_cast<int>(z);
+            if (position == edge) ++listings;
+        }
+    EXPECT_EQ(listings, 1u);
+}
+
+} // namespace
