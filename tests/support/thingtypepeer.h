@@ -135,6 +135,12 @@ public:
         return *this;
     }
     uint64_t flags() const { return m_type.m_flags; }
+    // Its sprites cover the whole square, as a texture without transparent pixels tells.
+    ThingTypePeer& opaque()
+    {
+        m_type.m_opaque = 1;
+        return *this;
+    }
     // The inventory slot the type is worn in.
     ThingTypePeer& clothSlot(uint8_t slot)
     {

@@ -136,7 +136,12 @@ bool LightView::cellIndexOf(const Point& point, size_t& index) const
 
 void LightView::setShade(const Point& point)
 {
-    if (size_t index = 0; cellIndexOf(point, index)) m_cellFirstSource[index] = m_sources.size();
+    size_t index = 0;
+    if (!cellIndexOf(point, index)) return;
+    m_cellFirstSource[index] = m_sources.size();
+    // A shade alone changes the picture: a floor coming into view above unchanged lights must darken them.
+    constexpr uint64_t kShadeSalt = 0x5ade5ade5ade5adeULL;
+    feedFrameHash(((static_cast<uint64_t>(index) << 32) ^ m_sources.size()) * 0x9E3779B97F4A7C15ULL ^ kShadeSalt);
 }
 
 void LightView::setCellCovered(const Point& point, bool covered)

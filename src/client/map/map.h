@@ -79,6 +79,8 @@ public:
     // Replaces a creature known under the same id.
     void addCreature(const CreaturePtr& creature);
     const CreaturePtr& getCreatureById(uint32_t id) const;
+    // Every creature the server told of and has not removed, on a tile or not.
+    const absl::flat_hash_map<uint32_t, CreaturePtr>& getKnownCreatures() const { return m_knownCreatures; }
     // The creature stays on whatever tile holds it.
     void removeCreatureById(uint32_t id);
     // The missiles flying over the floor, oldest first; none for a floor without a record.

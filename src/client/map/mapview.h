@@ -2,6 +2,7 @@
 
 #include "client/game-objects/position.h"
 #include "client/map/awarerange.h"
+#include "client/map/itemcensus.h"
 #include "client/map/lightstate.h"
 #include "client/map/mapobserver.h"
 #include "client/map/mapviewdrawingstate.h"
@@ -17,11 +18,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DrawPool;
 class LightView;
+struct VisibleTileScan;
 class PainterShaderProgram;
 class Texture;
 class Tile;
@@ -136,8 +140,20 @@ public:
     bool isDrawingHighlightTarget() const { return m_drawHighlightTarget; }
     void setCursorAnimations(bool enable) { m_cursorAnimations = enable; }
     bool isCursorAnimationsEnabled() const { return m_cursorAnimations; }
-    void setShader(const PainterShaderProgramPtr& shader) { m_shader = shader; }
-    const PainterShaderProgramPtr& getShader() const { return m_shader; }
+    // The map shader by its registered name (an unknown name means none). With a fade-out time and a shader in
+    // use, that one fades out first; the new one then fades in. Takes effect on the main thread.
+    void setShader(std::string_view name, float fadeIn, float fadeOut);
+    PainterShaderProgramPtr getShader() const;
+    PainterShaderProgramPtr getNextShader() const;
+    bool isSwitchingShader() const;
+    // The map framebuffer's opacity for the frame being recorded: the fade-in, or the fade-out of a switch.
+    float getShaderFadeFactor() const;
+    // The render side's step before the map framebuffer is drawn: the same factor, and the end of a switch
+    // once its fade-out is over. Main thread.
+    float advanceShaderFade();
+    // The map uniforms for a source rectangle and camera: centre (2), global coordinate (2), zoom, walk offset
+    // (2), in this order from the first value.
+    std::array<float, 20> shaderUniforms(const Rect& source, const Position& camera) const;
     // An empty path clears it.
     void setCrosshairTexture(const std::string& path);
     const TexturePtr& getCrosshairTexture() const { return m_crosshairTexture; }
@@ -149,6 +165,26 @@ public:
     const std::vector<TilePtr>& getForegroundTiles() const { return m_foregroundTiles; }
 
     void requestUpdateVisibleTiles() { m_updateVisibleTilesPending = true; }
+
+    // Once a frame before the map pool records: the visible tiles when pending, the end of a fade-in, the
+    // widgets attached to map objects and the item census.
+    void preLoad();
+    void onFadeInFinished() { requestUpdateVisibleTiles(); }
+    void onFloorChange() { updateLight(); }
+
+    // The four passes, each into the calling thread's current pool: the map framebuffer (logic thread), then the
+    // creature information, the lights and the texts, recorded by pool tasks at once.
+    void drawFloor();
+    void drawCreatureInformation();
+    void drawLights();
+    void drawForeground(const Rect& dest);
+    // The map pool's step before its release: the map shader's frame parameters and its drawing hooks.
+    void registerEvents();
+    // What the creature-information pass draws of the player's own character, or of every other creature.
+    uint8_t creatureInformationFlags(bool localPlayer) const;
+    // Framebuffer pixels of the top-left of the square.
+    Point transformPositionTo2D(const Position& position) const;
+    const ItemCensus& getItemCensus() const { return m_itemCensus; }
     void requestUpdateRect() { m_rectDirty = true; }
 
     // From g_map.
@@ -177,6 +213,16 @@ public:
     bool isResetCoveredCache() const { return m_resetCoveredCache; }
     const Point& getMoveOffset() const { return m_moveOffset; }
     uint8_t getCachedFirstVisibleFloor() const { return m_cachedFirstVisibleFloor; }
+    uint8_t getCachedLastVisibleFloor() const { return m_cachedLastVisibleFloor; }
+    uint8_t getFloorMin() const { return m_floorMin; }
+    uint8_t getFloorMax() const { return m_floorMax; }
+    // The last floor fade: 0 none, 1 floors appearing above, 2 floors disappearing.
+    int getFadeDirection() const { return m_fadeDirection; }
+    bool isSmallView() const { return m_smallView; }
+    const Position& getLastCameraPosition() const { return m_lastCameraPosition; }
+    // The square under the mouse, invalid outside the view; set by the mouse handling.
+    const Position& getMousePosition() const { return m_mousePosition; }
+    void setMousePosition(const Position& position) { m_mousePosition = position; }
     const std::vector<VisibleFloor>& getFloors() const { return m_floors; }
     std::vector<VisibleFloor>& getFloors() { return m_floors; }
     size_t getThreadFloorsCount() const { return m_threadFloors.size(); }
@@ -184,6 +230,9 @@ public:
     void setHighlightTile(const TilePtr& tile) { m_highlightTile = tile; }
 
 private:
+    // The first visible floor follows the map, locked to no floor.
+    static constexpr uint8_t kNoLockedFloor = 255;
+
     // The size the light view takes: the aware range, or the draw size when that is larger.
     void resizeLightView();
     // The framebuffer of the map pool becomes that large, on the main thread, which has the graphics context.
@@ -192,10 +241,27 @@ private:
     static uint32_t packViewport(const AwareRange& range);
     void releaseHighlightTile();
 
+    void updateVisibleTiles();
+    VisibleTileScan describeScan(uint8_t firstFloor) const;
+    void startFloorFades(uint8_t previousFirst, uint8_t scanFirst);
+
+    // The pass helpers.
+    float floorFadeLevel(uint8_t z) const;
+    // Whether the square lies within the translucent floors' see-through range around the camera projected to
+    // its floor.
+    bool isInTransparentRange(const Position& position) const;
+    bool canSeeThroughFloor(uint8_t z) const;
+    void drawFloorTiles(const VisibleFloor& floor, bool translucent);
+    void drawCrosshair();
+    Point screenPointOf(const Position& position, const Rect& dest) const;
+
     MaxTextureSize m_maxTextureSize;
 
     uint8_t m_lockedFirstVisibleFloor{255};
     uint8_t m_cachedFirstVisibleFloor{0};
+    uint8_t m_cachedLastVisibleFloor{0};
+    uint8_t m_floorMin{0};
+    uint8_t m_floorMax{0};
     uint16_t m_tileSize{0};
     uint16_t m_floorFading{500};
     float m_minimumAmbientLight{0.0f};
@@ -214,6 +280,8 @@ private:
     Point m_moveOffset;
     Position m_customCameraPosition;
     Position m_lastCameraPosition;
+    Position m_mousePosition;
+    Position m_shaderCameraPosition;
     std::array<AwareRange, 9> m_viewports{};
     uint32_t m_currentViewport{0};
     bool m_limitVisibleDimension{true};
@@ -238,16 +306,27 @@ private:
     bool m_follow{true};
     bool m_drawLights{true};
     bool m_drawHarmony{true};
+    bool m_fadeFinished{false};
     bool m_drawViewportEdgeActive{false};
     bool m_drawViewportEdge{false};
     bool m_drawHighlightTarget{false};
     bool m_largeView{false};
+    bool m_smallView{false};
+    int m_fadeDirection{0};
     bool m_cursorAnimations{true};
     Mwk::AntialiasingMode m_antiAliasingMode{Mwk::AntialiasingDisabled};
     std::vector<VisibleFloor> m_floors;
     std::vector<std::vector<VisibleFloor>> m_threadFloors;
+    ItemCensus m_itemCensus;
     std::vector<TilePtr> m_foregroundTiles;
+    // The switch runs on the main thread while the logic thread reads it for the frame parameters.
+    mutable std::mutex m_shaderMutex;
     PainterShaderProgramPtr m_shader;
+    PainterShaderProgramPtr m_nextShader;
+    bool m_shaderSwitchDone{true};
+    Timer m_shaderTimer;
+    float m_fadeInTime{0.0f};
+    float m_fadeOutTime{0.0f};
     std::unique_ptr<LightView> m_lightView;
     CreaturePtr m_followingCreature;
     MapViewDrawingState m_drawingState;

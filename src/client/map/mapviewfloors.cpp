@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint8_t kNoLockedFloor = 255;
-
 // Whether a tile on the way up from the camera's surroundings hides the floors above it.
 bool limitsView(const Position& position, bool freeView)
 {

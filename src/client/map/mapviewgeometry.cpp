@@ -95,6 +95,7 @@ void MapView::updateGeometry(const Size& visibleDimension)
     }
 
     m_largeView = larger > kSmallViewLimit;
+    m_smallView = !m_largeView;
     if (m_mapPool) m_mapPool->setScaleFactor(scale);
     m_drawingState.scaleFactor = scale;
     m_visibleDimension = visibleDimension;

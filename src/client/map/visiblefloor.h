@@ -15,4 +15,10 @@ struct VisibleFloor
     std::vector<TilePtr> shadeTiles;
     std::vector<TilePtr> tiles;
     Timer fadeTimer;
+
+    void clearLists()
+    {
+        shadeTiles.clear();
+        tiles.clear();
+    }
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kInvisibleOpacity = 0.003f;
+constexpr float kInvisibleBackgroundOpacity = 0.003f;
 
 } // namespace
 
@@ -47,7 +47,7 @@ void UISprite::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;
     const Rect& rect = getRect();
-    if (getBackgroundColor().a() > kInvisibleOpacity) drawBackground(rect);
+    if (getBackgroundColor().a() > kInvisibleBackgroundOpacity) drawBackground(rect);
     drawImage(rect);
     if (m_spriteVisible && m_texture)
         g_ui.getDrawRecorder().addTexturedRect(getPaddingRect(), m_texture, Rect(Point(0, 0), m_texture->getSize()),

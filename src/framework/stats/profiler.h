@@ -17,6 +17,11 @@ public:
     // One numbering for every stage of the map view, the interface, the pools, the frame path and the loops.
     enum Zone : uint8_t
     {
+        MapPreLoad = 0,
+        MapUpdateVisibleTiles = 1,
+        MapDrawFloor = 2,
+        MapDrawLights = 3,
+        MapDrawCreatureInformation = 4,
         UITraversal = 5,
         PoolRelease = 6,
         PoolCompile = 7,
