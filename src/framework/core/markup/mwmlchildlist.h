@@ -63,7 +63,8 @@ public:
             child.~NodePtr();
         }
         m_size = 0;
-        freeArray();
+        // Most nodes have no children: no call for them.
+        if (m_data) freeArray();
         m_data = nullptr;
         m_capacity = 0;
     }

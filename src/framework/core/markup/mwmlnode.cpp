@@ -131,6 +131,19 @@ void MWMLNode::addChild(const MWMLNodePtr& node)
     if (node) insertChild(MWMLNodePtr(node), nullptr);
 }
 
+inline void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
+{
+    ++node->m_parentCount;
+    m_children.append(std::move(node), parseArena);
+}
+
+inline void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)
+{
+    MWMLNode* const appended = node.get();
+    pushChild(std::move(node), parseArena);
+    if (indexIsCurrent()) m_children.tagIndex()->noteAppended(appended, m_children.size() - 1);
+}
+
 void MWMLNode::insertChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
     if (node->m_tag.empty()) {
@@ -163,19 +176,6 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
         if (child.m_tag == node.m_tag && (child.m_unique || node.m_unique)) return i;
     }
     return MWMLTagIndex::npos;
-}
-
-void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
-{
-    ++node->m_parentCount;
-    m_children.append(std::move(node), parseArena);
-}
-
-void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)
-{
-    MWMLNode* const appended = node.get();
-    pushChild(std::move(node), parseArena);
-    if (indexIsCurrent()) m_children.tagIndex()->noteAppended(appended, m_children.size() - 1);
 }
 
 void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr&& node)

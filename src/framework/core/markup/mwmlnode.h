@@ -170,10 +170,10 @@ private:
     MWMLNodeText m_tag;
     MWMLNodeText m_value;
     [[no_unique_address]] MWMLSource m_source;
-    // How many child lists hold this node.
-    uint32_t m_parentCount : 30 {0};
     uint32_t m_unique : 1 {false};
     uint32_t m_null : 1 {false};
+    // How many child lists hold this node. In the top bits, where a count changes with one addition.
+    uint32_t m_parentCount : 30 {0};
 };
 
 // The text cast: quotes removed and escapes resolved for a double-quoted value; never fails.
