@@ -6,8 +6,6 @@
 // iteration's memory back to the system, since that changes the times of both.
 #include "allocationcounter.h"
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include <fmt/format.h>
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <new>
-
 #include <sys/mman.h>
 
 namespace {

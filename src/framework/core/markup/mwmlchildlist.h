@@ -74,10 +74,14 @@ private:
     {
         MWMLTagIndex* tagIndex{nullptr};
     };
-    static constexpr size_t kHeaderBytes = (sizeof(Header) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    static constexpr size_t kHeaderBytes =
+        (sizeof(Header) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
 
     static bool hasHeaderAt(size_t capacity) { return capacity >= kIndexedCapacity; }
-    static size_t arrayBytes(size_t capacity) { return capacity * sizeof(NodePtr) + (hasHeaderAt(capacity) ? kHeaderBytes : 0); }
+    static size_t arrayBytes(size_t capacity)
+    {
+        return capacity * sizeof(NodePtr) + (hasHeaderAt(capacity) ? kHeaderBytes : 0);
+    }
     bool hasHeader() const { return hasHeaderAt(m_capacity); }
     Header* header() const { return reinterpret_cast<Header*>(reinterpret_cast<std::byte*>(m_data) - kHeaderBytes); }
     // Where the array's memory begins: at its header when it has one.

@@ -4,7 +4,8 @@ MWMLSource::MWMLSource(const std::string& name)
     : m_name(name.empty() ? 0 : reinterpret_cast<uintptr_t>(new Name{{1}, name}))
 {}
 
-MWMLSource::MWMLSource(const MWMLSource& other) : m_name(reinterpret_cast<uintptr_t>(other.name())), m_line(other.m_line)
+MWMLSource::MWMLSource(const MWMLSource& other)
+    : m_name(reinterpret_cast<uintptr_t>(other.name())), m_line(other.m_line)
 {
     if (m_name != 0) name()->count.fetch_add(1, std::memory_order_relaxed);
 }
