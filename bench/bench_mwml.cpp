@@ -1,7 +1,9 @@
 // Markup parsing against reading the same text line by line (the least any parser of a line-based format
 // does), and parse time as a node's sibling count grows, which the merge rule of addChild must keep linear.
 // A parse is timed until its document is destroyed, since freeing a tree is part of what every reader of
-// markup pays. "allocs/node" counts native heap allocations per node of the parsed tree.
+// markup pays. "allocs/node" counts native heap allocations per node of the parsed tree; "getline_faults" and
+// "parse_faults" the fresh pages each side touched (medians), which tell whether the heap handed the last
+// iteration's memory back to the system, since that changes the times of both.
 #include "allocationcounter.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include <fmt/format.h>
 
@@ -78,6 +81,13 @@ double secondsOf(auto&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -110,15 +120,23 @@ void BM_ParseMarkup(benchmark::State& state)
     state.counters["allocs/node"] = allocationsPerNode(text);
     std::vector<double> anchor;
     std::vector<double> parse;
+    std::vector<double> anchorFaults;
+    std::vector<double> parseFaults;
     for (auto _ : state) {
+        const double start = minorFaults();
         anchor.push_back(secondsOf([&] { benchmark::DoNotOptimize(readLines(text)); }));
+        const double middle = minorFaults();
         parse.push_back(secondsOf([&] { parseAndDestroy(text); }));
         state.SetIterationTime(parse.back());
+        anchorFaults.push_back(middle - start);
+        parseFaults.push_back(minorFaults() - middle);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["getline_ms"] = median(anchor) * 1e3;
     state.counters["parse_ms"] = median(parse) * 1e3;
     state.counters["x_getline"] = median(parse) / median(anchor);
+    state.counters["getline_faults"] = median(anchorFaults);
+    state.counters["parse_faults"] = median(parseFaults);
 }
 // 10 MB for the comparison; 1 MB for instruction counts under callgrind.
 BENCHMARK(BM_ParseMarkup)

@@ -4,12 +4,32 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace {
 // A parse makes about eight bytes of nodes per byte of text.
 constexpr size_t kBytesPerTextByte = 8;
 constexpr size_t kSmallestChunk = 1024;
 constexpr size_t kLargestChunk = 4 * 1024 * 1024;
+// A large chunk is filled a window at a time, whose fresh pages are mapped with one call before the parse
+// writes them: a fault per page costs a large parse more than building its nodes. A window, not the whole
+// chunk, so that the end of the last chunk stays unmapped when the parse does not reach it.
+constexpr size_t kWindowBytes = 256 * 1024;
+constexpr uintptr_t kPageBytes = 4096;
+
+void mapPages(std::byte* begin, std::byte* end)
+{
+#ifdef MADV_POPULATE_WRITE
+    // Only whole pages of the chunk; an older kernel refuses the advice, and the pages then fault as they are
+    // written.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kPageBytes - 1) & ~(kPageBytes - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(end) & ~(kPageBytes - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
 } // namespace
 
 struct MWMLArena::Chunk
@@ -45,15 +65,40 @@ MWMLArena::~MWMLArena()
     }
 }
 
+void MWMLArena::extend(size_t bytes)
+{
+    if (static_cast<size_t>(m_chunkEnd - m_next) >= bytes)
+        openWindow(m_next + bytes);
+    else
+        addChunk(bytes);
+}
+
 void MWMLArena::addChunk(size_t bytes)
 {
     const size_t chunkBytes = std::max(m_nextChunkBytes, sizeof(Chunk) + bytes);
     auto* chunk = new (::operator new(chunkBytes)) Chunk{m_chunks, chunkBytes};
     m_chunks = chunk;
     m_next = reinterpret_cast<std::byte*>(chunk) + sizeof(Chunk);
-    m_end = reinterpret_cast<std::byte*>(chunk) + chunkBytes;
-    ASAN_POISON_MEMORY_REGION(m_next, static_cast<size_t>(m_end - m_next));
+    m_end = m_next;
+    m_chunkEnd = reinterpret_cast<std::byte*>(chunk) + chunkBytes;
+    ASAN_POISON_MEMORY_REGION(m_next, static_cast<size_t>(m_chunkEnd - m_next));
     m_nextChunkBytes = std::min(chunkBytes * 2, kLargestChunk);
+    openWindow(m_next + bytes);
+}
+
+void MWMLArena::openWindow(std::byte* end)
+{
+    // A small chunk is handed out whole: the heap has most likely used its memory before.
+    if (m_chunks->bytes <= kWindowBytes) {
+        m_end = m_chunkEnd;
+        return;
+    }
+    const auto left = static_cast<size_t>(m_chunkEnd - m_end);
+    const size_t wanted = std::max(static_cast<size_t>(end - m_end), kWindowBytes);
+    // The chunk's last piece goes with the window before it rather than alone.
+    const size_t window = wanted + kWindowBytes / 2 >= left ? left : wanted;
+    mapPages(m_end, m_end + window);
+    m_end += window;
 }
 
 size_t MWMLArena::arraySizeIndex(size_t bytes)

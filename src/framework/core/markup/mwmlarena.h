@@ -41,7 +41,7 @@ public:
     void* allocate(size_t bytes)
     {
         bytes = aligned(bytes);
-        if (static_cast<size_t>(m_end - m_next) < bytes) addChunk(bytes);
+        if (static_cast<size_t>(m_end - m_next) < bytes) extend(bytes);
         void* memory = m_next;
         m_next += bytes;
         ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
@@ -75,7 +75,11 @@ private:
 
     MWMLArena(size_t firstChunkBytes, MWMLSource source);
     ~MWMLArena();
+    // Room for `bytes` more: the next window of the current chunk, or a new chunk.
+    void extend(size_t bytes);
     void addChunk(size_t bytes);
+    // Makes the memory up to `end` of the current chunk the part that allocate hands out, its pages mapped.
+    void openWindow(std::byte* end);
     void release();
 
     // Outgrown child arrays by size (the exponent of a power of two), each list linked through the arrays'
@@ -87,7 +91,10 @@ private:
     MWMLSource m_source;
     Chunk* m_chunks{nullptr};
     std::byte* m_next{nullptr};
+    // The end of what allocate may hand out: the end of the current chunk, or of the window of it whose pages
+    // are mapped already.
     std::byte* m_end{nullptr};
+    std::byte* m_chunkEnd{nullptr};
     size_t m_nextChunkBytes;
     // The lease and every node block not yet released.
     std::atomic<size_t> m_holders{1};

@@ -9,13 +9,17 @@
 
 class MWMLArena;
 class MWMLNode;
+class MWMLTagIndex;
 
 // The children of a node, in order: one array of shared pointers, which a parsed node keeps in its document's
-// arena while the parse is building it and on the heap after.
+// arena while the parse is building it and on the heap after. A list long enough to need a tag index holds it
+// in a header before its array, so that the many nodes with few children do not pay for its address.
 class MWMLChildList
 {
 public:
     using NodePtr = std::shared_ptr<MWMLNode>;
+    // The capacity from which the array has a header; the tag index is made for no shorter list.
+    static constexpr size_t kIndexedCapacity = 32;
 
     MWMLChildList() = default;
     ~MWMLChildList()
@@ -34,6 +38,10 @@ public:
     const NodePtr* begin() const { return m_data; }
     const NodePtr* end() const { return m_data + m_size; }
     std::span<const NodePtr> items() const { return {m_data, m_size}; }
+
+    // Null until made; only for a list of kIndexedCapacity or more.
+    MWMLTagIndex* tagIndex() const { return hasHeader() ? header()->tagIndex : nullptr; }
+    MWMLTagIndex& makeTagIndex();
 
     // Grows in the arena while it is open (it may be null), on the heap otherwise.
     void append(NodePtr&& node, MWMLArena* arena)
@@ -55,12 +63,29 @@ public:
             child.~NodePtr();
         }
         m_size = 0;
-        freeArray();
+        // Most nodes have no children: no call for them.
+        if (m_data) freeArray();
         m_data = nullptr;
         m_capacity = 0;
     }
 
 private:
+    struct Header
+    {
+        MWMLTagIndex* tagIndex{nullptr};
+    };
+    static constexpr size_t kHeaderBytes =
+        (sizeof(Header) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+
+    static bool hasHeaderAt(size_t capacity) { return capacity >= kIndexedCapacity; }
+    static size_t arrayBytes(size_t capacity)
+    {
+        return capacity * sizeof(NodePtr) + (hasHeaderAt(capacity) ? kHeaderBytes : 0);
+    }
+    bool hasHeader() const { return hasHeaderAt(m_capacity); }
+    Header* header() const { return reinterpret_cast<Header*>(reinterpret_cast<std::byte*>(m_data) - kHeaderBytes); }
+    // Where the array's memory begins: at its header when it has one.
+    void* block() const { return hasHeader() ? static_cast<void*>(header()) : static_cast<void*>(m_data); }
     void grow(MWMLArena* arena);
     void freeArray();
 

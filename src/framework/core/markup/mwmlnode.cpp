@@ -8,6 +8,9 @@
 #include "framework/core/markup/mwmlemitter.h"
 #include "framework/core/markup/mwmltagindex.h"
 
+static_assert(sizeof(MWMLNode) <= 88, "a parse writes one node per line: keep it small");
+static_assert(MWMLTagIndex::kMinimumChildren >= MWMLChildList::kIndexedCapacity, "an indexed list has the header");
+
 MWMLNode::MWMLNode(Passkey) {}
 
 MWMLNode::~MWMLNode()
@@ -60,12 +63,13 @@ bool MWMLNode::hasChildren() const
 
 bool MWMLNode::indexIsCurrent() const
 {
-    return m_tagIndex && m_tagIndex->isCurrent();
+    const MWMLTagIndex* const index = m_children.tagIndex();
+    return index && index->isCurrent();
 }
 
 void MWMLNode::dropIndex()
 {
-    if (m_tagIndex) m_tagIndex->reset();
+    if (MWMLTagIndex* const index = m_children.tagIndex()) index->reset();
 }
 
 void MWMLNode::noteIndexedFieldChanged()
@@ -127,6 +131,19 @@ void MWMLNode::addChild(const MWMLNodePtr& node)
     if (node) insertChild(MWMLNodePtr(node), nullptr);
 }
 
+inline void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
+{
+    ++node->m_parentCount;
+    m_children.append(std::move(node), parseArena);
+}
+
+inline void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)
+{
+    MWMLNode* const appended = node.get();
+    pushChild(std::move(node), parseArena);
+    if (indexIsCurrent()) m_children.tagIndex()->noteAppended(appended, m_children.size() - 1);
+}
+
 void MWMLNode::insertChild(MWMLNodePtr&& node, MWMLArena* parseArena)
 {
     if (node->m_tag.empty()) {
@@ -134,10 +151,10 @@ void MWMLNode::insertChild(MWMLNodePtr&& node, MWMLArena* parseArena)
         return;
     }
     if (m_children.size() >= MWMLTagIndex::kMinimumChildren) {
-        if (!m_tagIndex) m_tagIndex = std::make_unique<MWMLTagIndex>();
-        if (!m_tagIndex->isCurrent()) m_tagIndex->rebuild(m_children.items());
-        const size_t target = m_tagIndex->mergeTargetOrNoteAppend(m_children.items(), node.get());
-        if (m_tagIndex->isCurrent()) {
+        MWMLTagIndex& index = m_children.makeTagIndex();
+        if (!index.isCurrent()) index.rebuild(m_children.items());
+        const size_t target = index.mergeTargetOrNoteAppend(m_children.items(), node.get());
+        if (index.isCurrent()) {
             if (target == MWMLTagIndex::npos)
                 pushChild(std::move(node), parseArena);
             else
@@ -161,19 +178,6 @@ size_t MWMLNode::walkForMergeTarget(const MWMLNode& node) const
     return MWMLTagIndex::npos;
 }
 
-void MWMLNode::pushChild(MWMLNodePtr&& node, MWMLArena* parseArena)
-{
-    ++node->m_parentCount;
-    m_children.append(std::move(node), parseArena);
-}
-
-void MWMLNode::appendChild(MWMLNodePtr&& node, MWMLArena* parseArena)
-{
-    MWMLNode* const appended = node.get();
-    pushChild(std::move(node), parseArena);
-    if (indexIsCurrent()) m_tagIndex->noteAppended(appended, m_children.size() - 1);
-}
-
 void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr&& node)
 {
     // Held to the end: until removeOthersTagged has noted the new child, the tag index reads the old one's tag.
@@ -193,8 +197,8 @@ void MWMLNode::replaceByMerge(size_t position, MWMLNodePtr&& node)
 void MWMLNode::removeOthersTagged(size_t position)
 {
     MWMLNode* const kept = m_children[position].get();
-    if (indexIsCurrent() && m_tagIndex->count(kept->m_tag.view()) == 1) {
-        m_tagIndex->noteSoleChild(kept, position);
+    if (indexIsCurrent() && m_children.tagIndex()->count(kept->m_tag.view()) == 1) {
+        m_children.tagIndex()->noteSoleChild(kept, position);
         return;
     }
     size_t next = 0;

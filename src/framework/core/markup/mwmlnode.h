@@ -164,16 +164,16 @@ private:
     bool indexIsCurrent() const;
     void dropIndex();
 
+    // A large document is mostly nodes, so their size is what its parse writes: the flags and the count share
+    // the last word of the source.
     MWMLChildList m_children;
     MWMLNodeText m_tag;
     MWMLNodeText m_value;
-    MWMLSource m_source;
-    // How many child lists hold this node.
-    uint32_t m_parentCount{0};
-    bool m_unique{false};
-    bool m_null{false};
-    // Made once the node has enough children to need it.
-    std::unique_ptr<MWMLTagIndex> m_tagIndex;
+    [[no_unique_address]] MWMLSource m_source;
+    uint32_t m_unique : 1 {false};
+    uint32_t m_null : 1 {false};
+    // How many child lists hold this node. In the top bits, where a count changes with one addition.
+    uint32_t m_parentCount : 30 {0};
 };
 
 // The text cast: quotes removed and escapes resolved for a double-quoted value; never fails.

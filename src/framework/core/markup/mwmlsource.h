@@ -7,7 +7,8 @@
 
 // Where a node came from: the name of its document and its line there (-1 when unknown). The name is one
 // shared text for all the nodes that carry it. The nodes of a parse borrow their document's name without
-// counting, from the arena that outlives them; any copy counts.
+// counting, from the arena that outlives them; any copy counts. Twelve bytes of data: a node keeps small
+// members of its own in the rest of the word.
 class MWMLSource
 {
 public:
@@ -15,24 +16,21 @@ public:
     // No name when `name` is empty.
     explicit MWMLSource(const std::string& name);
     MWMLSource(const MWMLSource& other);
-    MWMLSource(MWMLSource&& other) noexcept
-        : m_name(std::exchange(other.m_name, nullptr)), m_line(other.m_line), m_counted(other.m_counted)
-    {}
+    MWMLSource(MWMLSource&& other) noexcept : m_name(std::exchange(other.m_name, 0)), m_line(other.m_line) {}
     MWMLSource& operator=(const MWMLSource& other);
     MWMLSource& operator=(MWMLSource&& other) noexcept
     {
         std::swap(m_name, other.m_name);
         std::swap(m_line, other.m_line);
-        std::swap(m_counted, other.m_counted);
         return *this;
     }
     ~MWMLSource()
     {
-        if (m_name && m_counted) releaseName();
+        if (m_name != 0 && (m_name & kBorrowed) == 0) releaseName();
     }
 
     // The same name at `line`, not counted, so valid only while this source is.
-    MWMLSource borrowedAt(int line) const { return {m_name, line, false}; }
+    MWMLSource borrowedAt(int line) const { return {m_name == 0 ? 0 : m_name | kBorrowed, line}; }
 
     // "name:line"; the name alone without a line, ":line" without a name; empty for neither.
     std::string text() const;
@@ -43,11 +41,14 @@ private:
         std::atomic<uint32_t> count{1};
         std::string text;
     };
+    // Set in the address of a borrowed name, which a Name's alignment leaves free.
+    static constexpr uintptr_t kBorrowed = 1;
+    static_assert(alignof(Name) > kBorrowed);
 
-    MWMLSource(Name* name, int line, bool counted) : m_name(name), m_line(line), m_counted(counted) {}
+    MWMLSource(uintptr_t name, int line) : m_name(name), m_line(line) {}
+    Name* name() const { return reinterpret_cast<Name*>(m_name & ~kBorrowed); }
     void releaseName();
 
-    Name* m_name{nullptr};
-    int m_line{-1};
-    bool m_counted{true};
+    uintptr_t m_name{0};
+    int32_t m_line{-1};
 };
