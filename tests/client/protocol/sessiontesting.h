@@ -98,8 +98,13 @@ protected:
     {
         return pollNetworkUntil([] { return g_game.getProtocolGame() && g_game.getProtocolGame()->isConnected(); });
     }
-    // What the client sent after its world-name line.
-    std::string sentBytes() const { return peer->received().substr(std::min(m_skip, peer->received().size())); }
+    // What the client sent after its world-name line. One copy of what the peer holds: its reader thread may add
+    // bytes between two looks.
+    std::string sentBytes() const
+    {
+        const std::string received = peer->received();
+        return received.substr(std::min(m_skip, received.size()));
+    }
 
     // The client's frames so far, deciphered with the framing of the login (no XTEA).
     std::vector<GameFraming::Frame> sentFrames() const { return framing.read(sentBytes()); }
