@@ -112,8 +112,10 @@ TEST_F(LiveReload, AChangedFileReloadsItsModuleOnTheLogicThread)
     EXPECT_NE(log.find("Reloading alpha\n"), std::string::npos) << log;
 
     // Several changes at once: one module per scan, the first of the watch list first (the most recently
-    // loaded module leads it), and a module with two changed files is reloaded twice.
+    // loaded module leads it), and a module with two changed files is reloaded twice. A scan queued by the last
+    // poll may still run on a worker: it must not see the first of these changes before the others.
     run("trail = {}");
+    g_asyncPool.wait();
     setTime("alpha/main.lua", 20);
     setTime("alpha/alpha.mwmod", 20);
     setTime("beta/main.lua", 20);
@@ -122,6 +124,7 @@ TEST_F(LiveReload, AChangedFileReloadsItsModuleOnTheLogicThread)
 
     // A module that is not reloadable is never watched; a time that moves backwards is no change.
     run("trail = {}");
+    g_asyncPool.wait();
     setTime("fixed/main.lua", 30);
     setTime("beta/main.lua", 5);
     EXPECT_EQ(pollUntil("never", 1500), "");
