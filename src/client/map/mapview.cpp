@@ -8,6 +8,7 @@
 #include "framework/app/graphicalapplication.h"
 #include "framework/app/threadpool.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/shaders/shadermanager.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
@@ -42,6 +43,11 @@ void MapView::setScaleCreatureInformationByView(bool enable)
 {
     m_scaleCreatureInformationByView = enable;
     if (!enable) g_app.setCreatureInformationScale(1.0f);
+}
+
+void MapView::setShader(const std::string& name)
+{
+    m_shader = g_shaders.getShader(name);
 }
 
 void MapView::setCrosshairTexture(const std::string& path)

@@ -137,6 +137,8 @@ public:
     void setCursorAnimations(bool enable) { m_cursorAnimations = enable; }
     bool isCursorAnimationsEnabled() const { return m_cursorAnimations; }
     void setShader(const PainterShaderProgramPtr& shader) { m_shader = shader; }
+    // The shader of that name in g_shaders, none for a name it does not hold; the switch is immediate.
+    void setShader(const std::string& name);
     const PainterShaderProgramPtr& getShader() const { return m_shader; }
     // An empty path clears it.
     void setCrosshairTexture(const std::string& path);

@@ -2,7 +2,10 @@
 
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/protocol/creatureopcodes.h"
+#include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
+#include "client/protocol/speechopcodes.h"
 
 #include <utility>
 
@@ -64,6 +67,9 @@ OpcodeTable& gameOpcodes()
     static OpcodeTable table = [] {
         OpcodeTable rows;
         addSessionOpcodes(rows);
+        addCreatureOpcodes(rows);
+        addPlayerOpcodes(rows);
+        addSpeechOpcodes(rows);
         return rows;
     }();
     return table;

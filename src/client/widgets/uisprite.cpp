@@ -1,18 +1,13 @@
 #include "client/widgets/uisprite.h"
 
 #include "client/things/spritemanager.h"
+#include "client/widgets/backgroundopacity.h"
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uimanager.h"
 
 #include <memory>
-
-namespace {
-
-constexpr float kInvisibleOpacity = 0.003f;
-
-} // namespace
 
 UISprite::~UISprite() = default;
 
