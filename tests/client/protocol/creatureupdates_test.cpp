@@ -4,6 +4,7 @@
 #include "client/map/mapview.h"
 #include "framework/graphics/shaders/paintershaderprogram.h"
 #include "readertesting.h"
+#include "sentinelmessage.h"
 #include "support/logcapture.h"
 #include "wirebytes.h"
 
@@ -23,15 +24,6 @@ constexpr uint16_t kDoll = 5;
 constexpr uint16_t kOtherDoll = 6;
 
 // Follows every message under test, so that a message read short or long shows.
-constexpr uint8_t kSentinelOpcode = 0x0C;
-constexpr uint8_t kSentinelByte = 0x2A;
-bool s_sentinelSeen = false;
-
-void readsTheSentinel(ProtocolGame&, const std::shared_ptr<InputMessage>& message)
-{
-    s_sentinelSeen = message->getU8() == kSentinelByte;
-}
-const std::string kSentinel = u8(kSentinelOpcode) + u8(kSentinelByte);
 
 std::string colorOf(bool shown, const Color& color)
 {
@@ -102,13 +94,8 @@ protected:
     {
         ReaderTest::speak(version, {Mwk::GameStartOnEnterGameMessage});
     }
-    // The frame with the sentinel behind it; false when the sentinel was not read where it stands.
-    bool dispatchWhole(const std::string& frame)
-    {
-        s_sentinelSeen = false;
-        protocol->parseMessage(frameOf(frame + kSentinel));
-        return s_sentinelSeen;
-    }
+    // False when the frame was not read to its end.
+    bool dispatchWhole(const std::string& frame) { return m_sentinel.dispatchWhole(*protocol, frame); }
     static PaperdollPtr doll(uint16_t id, uint8_t priority)
     {
         PaperdollPtr paperdoll = g_paperdolls.getById(id)->clone();
@@ -116,7 +103,7 @@ protected:
         return paperdoll;
     }
 
-    const TestOpcode m_sentinel{kSentinelOpcode, readsTheSentinel};
+    SentinelMessage m_sentinel;
 };
 
 // The wire form of a paperdoll: id, priority, no colours, no shader.
