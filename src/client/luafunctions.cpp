@@ -2,6 +2,7 @@
 
 #include "client/game-objects/animatedtextlua.h"
 #include "client/game-objects/attachedeffectlua.h"
+#include "client/game-objects/containerlua.h"
 #include "client/game-objects/creaturelua.h"
 #include "client/game-objects/effectlua.h"
 #include "client/game-objects/itemlua.h"
@@ -42,6 +43,7 @@ void registerClientLuaFunctions()
     g_lua.bindSingletonMember("g_platform", "getMacAddresses", &Platform::getMacAddresses, &g_platform);
     registerGameGlobalLuaFunctions();
     registerProtocolGameLuaFunctions();
+    registerContainerLuaFunctions();
     registerAttachableObjectLuaFunctions();
     registerThingLuaFunctions();
     registerCreatureLuaFunctions();

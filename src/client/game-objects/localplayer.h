@@ -36,6 +36,8 @@ public:
 
     // Walking stays refused for that long. Neutral until walking is the local player's own.
     virtual void lockWalk(uint16_t /*millis*/) {}
+    // The server refused the step in that direction. Neutral until walking is the local player's own.
+    virtual void cancelWalk(Mwk::Direction /*direction*/) {}
 
     // The setters tell the scripts only of a change, except `setSerene` and `setHarmony`, which always do.
     void setHealth(uint32_t health, uint32_t maxHealth);

@@ -100,6 +100,43 @@ public:
     void setCanReportBugs(bool canReport) { m_canReportBugs = canReport; }
     void setExpertPvpMode(uint8_t mode) { m_expertPvpMode = mode; }
     void setExivaOptionsAllowed(bool allowed) { m_exivaOptionsAllowed = allowed; }
+    // What the server's messages change of the game's own state before the scripts hear of it
+    // (gameevents.cpp). Container messages for an id that is not open are ignored.
+    void processOpenContainer(uint8_t containerId, const std::shared_ptr<Item>& containerItem, const std::string& name,
+                              uint8_t capacity, bool hasParent, const std::vector<std::shared_ptr<Item>>& items,
+                              bool unlocked, bool hasPages, uint16_t containerSize, uint16_t firstIndex);
+    void processCloseContainer(uint8_t containerId);
+    void processContainerAddItem(uint8_t containerId, const std::shared_ptr<Item>& item, uint16_t slot);
+    void processContainerUpdateItem(uint8_t containerId, uint16_t slot, const std::shared_ptr<Item>& item);
+    void processContainerRemoveItem(uint8_t containerId, uint16_t slot, const std::shared_ptr<Item>& lastItem);
+    // An empty item clears the slot.
+    void processInventoryChange(uint8_t slot, const std::shared_ptr<Item>& item);
+    void processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description,
+                       uint32_t iconId, bool notifyAtLogin, const std::vector<uint8_t>& groups);
+    // Changes only a player already in the list; "onVipStateChange" hears of any.
+    void processVipStateChange(uint32_t id, uint32_t status);
+    // Groups as (id, name, editable).
+    void processVipGroupChange(const std::vector<std::tuple<uint8_t, std::string, bool>>& groups, uint8_t freeSlots);
+    // Stores the four and tells all four handlers, changed or not.
+    void processPlayerModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode);
+    void setOpenPvpSituations(uint8_t count);
+    // Only with feature 68 and only a change.
+    void setUnjustifiedPoints(const UnjustifiedPoints& points);
+    // Ends the attack when the sequence is 0 or the current one.
+    void processAttackCancel(uint32_t sequence);
+    void processWalkCancel(Mwk::Direction direction);
+    using OutfitEntry = std::tuple<uint16_t, std::string, uint8_t, uint8_t>;
+    using MountEntry = std::tuple<uint16_t, std::string, uint8_t>;
+    using AppearanceEntry = std::tuple<uint16_t, std::string>;
+    // Lists as the outfit-window message reads them: outfits (look type, name, addons, mode), mounts (id, name,
+    // mode), then familiars, wings, auras, effects and shaders (id, name).
+    void processOpenOutfitWindow(const Outfit& currentOutfit, const std::vector<OutfitEntry>& outfits,
+                                 const std::vector<MountEntry>& mounts,
+                                 const std::vector<AppearanceEntry>& familiars,
+                                 const std::vector<AppearanceEntry>& wings, const std::vector<AppearanceEntry>& auras,
+                                 const std::vector<AppearanceEntry>& effects,
+                                 const std::vector<AppearanceEntry>& shaders);
+
     // What the server's messages tell the scripts without any state of the game's own (gamepassthrough.cpp):
     // each calls its Lua handler of g_game with exactly these values, lists as arrays and tuples as arrays in
     // their order.

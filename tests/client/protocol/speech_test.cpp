@@ -177,10 +177,10 @@ TEST_F(Speech, TextMessagesReadTheirModesGroupAndShowItsValues)
          R"(g_game.onTextMessage(25, "miss"))"},
         {"one value of 0 is still shown", 1098, u8(0xB4) + u8(25) + kSquare + u32(0) + u8(180) + str("heal"),
          R"(g_game.onTextMessage(23, "heal"))", {rising("0", 180)}},
-        {"1331: the experience value in 32 bits", 1331, u8(0xB4) + u8(26) + kSquare + u32(4000000000u) + u8(215) +
+        {"1331: the value of mode 24 in 32 bits", 1331, u8(0xB4) + u8(26) + kSquare + u32(4000000000u) + u8(215) +
                                                             str("exp"),
          R"(g_game.onTextMessage(24, "exp"))", {rising("4000000000", 215)}},
-        {"1332: the experience value in 64 bits", 1332,
+        {"1332: the value of mode 27 in 64 bits", 1332,
          u8(0xB4) + u8(29) + kSquare + u32(0x2A05F200) + u32(1) + u8(215) + str("exp"),
          R"(g_game.onTextMessage(27, "exp"))", {rising("5000000000", 215)}},
         {"an empty text is followed by the text", 1098,

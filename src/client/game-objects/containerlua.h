@@ -1,0 +1,4 @@
+#pragma once
+
+// Container as a script class.
+void registerContainerLuaFunctions();
