@@ -15,6 +15,7 @@
 #include "support/sendspy.h"
 #include "support/thingtypepeer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -292,6 +293,74 @@ TEST_F(GameEvents, AResourceBalanceTellsBothHandlersOfAChangeOnly)
     run("player:setResourceBalance(20, 5)");
     EXPECT_EQ(events(), "");
     EXPECT_EQ(eval("player:getResourceBalance(20)"), "5");
+}
+
+TEST_F(GameEvents, ThePassThroughCallbacksHandTheirValuesOnUnchanged)
+{
+    const ItemPtr coin = Item::create(105);
+    const Position square{100, 101, 7};
+    struct Row
+    {
+        const char* handler;
+        std::function<void()> call;
+        std::string heard;
+    };
+    const std::vector<Row> rows = {
+        {"onChannelList", [] { g_game.processChannelList({{1, "Help"}, {5, "Trade"}}); },
+         "onChannelList:[[1,Help],[5,Trade]]"},
+        {"onOpenChannel", [] { g_game.processOpenChannel(5, "Trade"); }, "onOpenChannel:5:Trade"},
+        {"onOpenOwnPrivateChannel", [] { g_game.processOpenOwnPrivateChannel(9, "Mine"); },
+         "onOpenOwnPrivateChannel:9:Mine"},
+        {"onOpenPrivateChannel", [] { g_game.processOpenPrivateChannel("Ann"); }, "onOpenPrivateChannel:Ann"},
+        {"onCloseChannel", [] { g_game.processCloseChannel(65535); }, "onCloseChannel:65535"},
+        {"onRuleViolationChannel", [] { g_game.processRuleViolationChannel(3); }, "onRuleViolationChannel:3"},
+        {"onRuleViolationRemove", [] { g_game.processRuleViolationRemove("Bob"); }, "onRuleViolationRemove:Bob"},
+        {"onRuleViolationCancel", [] { g_game.processRuleViolationCancel("Bob"); }, "onRuleViolationCancel:Bob"},
+        {"onRuleViolationLock", [] { g_game.processRuleViolationLock(); }, "onRuleViolationLock"},
+        {"onTalk", [&] { g_game.processTalk("Rat", 5, 1, "hi", 0, square); }, "onTalk:Rat:5:1:hi:0:100,101,7"},
+        {"onTextMessage", [] { g_game.processTextMessage(17, "saved"); }, "onTextMessage:17:saved"},
+        {"onOpenNpcTrade", [&] { g_game.processOpenNpcTrade({{coin, "coin", 1, 2, 3}}); },
+         "onOpenNpcTrade:[[#105,coin,1,2,3]]"},
+        {"onPlayerGoods", [&] { g_game.processPlayerGoods(5000000000ull, {{coin, 7}}); },
+         "onPlayerGoods:5000000000:[[#105,7]]"},
+        {"onCloseNpcTrade", [] { g_game.processCloseNpcTrade(); }, "onCloseNpcTrade"},
+        {"onOwnTrade", [&] { g_game.processOwnTrade("Ann", {coin}); }, "onOwnTrade:Ann:[#105]"},
+        {"onCounterTrade", [&] { g_game.processCounterTrade("Bob", {coin, coin}); },
+         "onCounterTrade:Bob:[#105,#105]"},
+        {"onCloseTrade", [] { g_game.processCloseTrade(); }, "onCloseTrade"},
+        {"onEditText", [] { g_game.processEditText(4, 105, 200, "text", "Ann", "today"); },
+         "onEditText:4:105:200:text:Ann:today"},
+        {"onEditList", [] { g_game.processEditList(4, 2, "list"); }, "onEditList:4:2:list"},
+        {"onModalDialog",
+         [] { g_game.processModalDialog(8, "Title", "Text", {{1, "Yes"}, {2, "No"}}, 1, 2, {{3, "Red"}}, true); },
+         "onModalDialog:8:Title:Text:[[1,Yes],[2,No]]:1:2:[[3,Red]]:true"},
+        {"onQuestLog", [] { g_game.processQuestLog({{1, "Rats", true}}); }, "onQuestLog:[[1,Rats,true]]"},
+        {"onQuestLine", [] { g_game.processQuestLine(1, {{"Kill", "ten rats", 7}}); },
+         "onQuestLine:1:[[Kill,ten rats,7]]"},
+        {"onTutorialHint", [] { g_game.processTutorialHint(3); }, "onTutorialHint:3"},
+        {"onAddAutomapFlag", [&] { g_game.processAddAutomapFlag(square, 2, "camp"); },
+         "onAddAutomapFlag:100,101,7:2:camp"},
+        {"onRemoveAutomapFlag", [&] { g_game.processRemoveAutomapFlag(square, 2, "camp"); },
+         "onRemoveAutomapFlag:100,101,7:2:camp"},
+        {"onInspectionState", [] { g_game.processInspectionState(77, 1); }, "onInspectionState:77:1"},
+        {"onPlayerHelpersUpdate", [] { g_game.processPlayerHelpers(2); }, "onPlayerHelpersUpdate:2"},
+        {"onProcessHighscores",
+         [] {
+             g_game.processHighscore("Server", "World", 1, 0, {{1, "World"}}, {{2, "Magic"}}, 1, 3,
+                                     {{1, "Ann", "Mage", 2, "World", 90, 1, 123456}}, 1700000000);
+         },
+         "onProcessHighscores:Server:World:1:0:[[1,World]]:[[2,Magic]]:1:3:[[1,Ann,Mage,2,World,90,1,123456]]:"
+         "1700000000"},
+    };
+    ASSERT_EQ(rows.size(), 28u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.handler);
+        row.call();
+        EXPECT_EQ(events(), "") << "no handler, nothing heard and nothing failed";
+        run(std::string("g_game.") + row.handler + " = note('" + row.handler + "')");
+        row.call();
+        EXPECT_EQ(events(), row.heard);
+    }
 }
 
 } // namespace
