@@ -4,10 +4,12 @@
 // setter, once without a Lua handler and once with one on every creature; and the translation of the server's
 // mode byte that every 0xAA message makes, against a 256-entry table. The "vs_hash_map" and "vs_table" counters
 // are the work's time over its anchor's.
+#include "benchmessage.h"
 #include "client/game-objects/creature.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
+#include "client/game/messagemode.h"
 #include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
@@ -84,14 +86,6 @@ std::array<std::string, 2> healthFrames()
                              wire::u8(static_cast<uint8_t>(1 + (i + frame * 7) % 100));
     }
     return frames;
-}
-
-std::shared_ptr<InputMessage> messageOf(const std::string& bytes)
-{
-    auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
-    return message;
 }
 
 void measureHealthUpdates(benchmark::State& state)

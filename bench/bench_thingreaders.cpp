@@ -2,6 +2,7 @@
 // run: items with every item feature on, against making an object of the item's size and copying the same
 // fields out of the bytes with memcpy; and 10,000 new-creature descriptions with icons, paperdolls and
 // attached effects, against making as many objects of the creature's size and keeping them in a hash map.
+#include "benchmessage.h"
 #include "client/game-objects/attachedeffectmanager.h"
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
@@ -108,14 +109,6 @@ std::string itemBytes(int& count)
         ++count;
     }
     return bytes;
-}
-
-std::shared_ptr<InputMessage> messageOf(const std::string& bytes)
-{
-    auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
-    return message;
 }
 
 // An object of an item's size, filled as the reader fills an item.

@@ -2,41 +2,30 @@
 // the player's speech, the wandering monster's health and looks, and the player's statistics and skills.
 #include "client/game-objects/creature.h"
 #include "client/game-objects/localplayer.h"
-#include "client/game/gamefeature.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
-#include "framework/net/crypt.h"
-#include "servedlines.h"
-#include "sessiontesting.h"
-#include "support/gameserverprocess.h"
+#include "servedworld.h"
 #include "support/pollnetwork.h"
 #include "support/thingtypepeer.h"
 
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace {
 
-constexpr const char* kEventsProfile = "1098:1098:2,32";
 constexpr uint32_t kRatId = 0x40000001;
 
-class ServedEvents : public SessionTest
+class ServedEvents : public ServedWorldTest
 {
 protected:
-    void SetUp() override
+    void beforeLogin() override
     {
-        SessionTest::SetUp();
         // The demo world's looks: the monster's outfit must name a creature type the client has.
         g_map.init();
         g_things.init();
         ThingTypeManagerPeer::fill(ThingCategoryCreature, 3);
-        gameState().clientVersion(1098).protocolVersion(1098).features(
-            {Mwk::GameAccountNames, Mwk::GameActionSequence});
-        server = std::make_unique<GameServerProcess>(
-            GameServerProcess::Options{.profile = kEventsProfile, .scenario = {}, .compression = {}});
-        g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
         // Apart from the session's trail, which pings may join at any time.
         run(R"(
             talks = {}
@@ -45,39 +34,20 @@ protected:
                 table.insert(talks, table.concat({'onTalk', name, level, mode, text, channel, where}, ':'))
             end
         )");
-        run("g_game.loginWorld('demo', 'demo', 'Demo', '127.0.0.1', " + std::to_string(server->port("game")) +
-            ", 'Demo', '', '', '')");
-        ASSERT_TRUE(pollNetworkUntil([] { return g_game.isOnline(); })) << "the server's login did not start the game";
     }
     void TearDown() override
     {
-        g_game.cancelLogin();
-        drainNetwork();
-        server.reset();
-        SessionTest::TearDown();
+        ServedWorldTest::TearDown();
         g_map.clean();
         g_things.terminate();
     }
 
-    // The fields of the server's messages of that name, oldest first.
-    std::vector<nlohmann::json> sentByServer(const std::string& name) const
-    {
-        std::vector<nlohmann::json> entries;
-        std::istringstream lines(server->packetLog());
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry["direction"] == "out" && entry["name"] == name) entries.push_back(entry["fields"]);
-        }
-        return entries;
-    }
     static nlohmann::json demoWorld()
     {
         const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
         std::ifstream file(std::string(sourceDir ? sourceDir : ".") + "/tests/support/gameserver/worlds/demo.json");
         return nlohmann::json::parse(file);
     }
-
-    std::unique_ptr<GameServerProcess> server;
 };
 
 TEST_F(ServedEvents, TheServersEchoOfTheSpeechIsHeardAsTheSpeakers)
@@ -98,14 +68,14 @@ TEST_F(ServedEvents, TheWanderingMonstersHealthAndLookReachItsCreature)
     // Each step of the monster in view changes both; the client's creature must end up as the server last said.
     const auto caughtUp = [&] {
         const CreaturePtr& rat = g_map.getCreatureById(kRatId);
-        const auto healths = sentByServer("creature health");
-        const auto outfits = sentByServer("creature outfit");
+        const auto healths = logged("out", "creature health");
+        const auto outfits = logged("out", "creature outfit");
         if (!rat || healths.size() < 2 || outfits.size() < 2) return false;
         return rat->getHealthPercent() == healths.back()["health"] &&
                rat->getOutfit().getHead() == outfits.back()["head"];
     };
     ASSERT_TRUE(pollNetworkUntil(caughtUp, std::chrono::seconds(20)))
-        << "the monster's changes did not reach its creature; the server sent " << sentByServer("creature health").size()
+        << "the monster's changes did not reach its creature; the server sent " << logged("out", "creature health").size()
         << " health changes";
     EXPECT_EQ(g_map.getCreatureById(kRatId)->getOutfit().getId(), 2) << "the look type stays";
 }
