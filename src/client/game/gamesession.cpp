@@ -295,7 +295,7 @@ void Game::resetGameStates()
     // A script's onClose may open or close containers: the table is walked from a copy.
     const auto containers = m_containers;
     for (const auto& [id, container] : containers)
-        if (container) container->callLuaField("onClose");
+        if (container) container->onClose();
     cancelEvent(m_pingEvent);
     cancelEvent(m_connectionCheckEvent);
     m_containers.clear();

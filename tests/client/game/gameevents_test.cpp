@@ -132,6 +132,17 @@ TEST_F(GameEvents, AReopenedContainerOpensBeforeItsPredecessorCloses)
     EXPECT_EQ(eval("tostring(g_game.getContainer(3))"), "nil");
 }
 
+TEST_F(GameEvents, TheGamesResetClosesEveryOpenContainer)
+{
+    open(2, "bag", {100});
+    const std::shared_ptr<Container> bag = g_game.getContainer(2);
+    clearTrail();
+    g_game.resetGameStates();
+    EXPECT_EQ(events(), "onClose:bag");
+    EXPECT_TRUE(bag->isClosed());
+    EXPECT_TRUE(g_game.getContainers().empty());
+}
+
 TEST_F(GameEvents, ContainerSlotsChangeOnlyWhileTheContainerIsOpen)
 {
     const auto changeAll = [] {

@@ -174,6 +174,9 @@ TEST_F(CreatureUpdates, EachMessageChangesItsKnownCreatureAndOnlyCostsItsBytesFo
         {"data kind 11: the vocation", 1098, 0x8B, fixed(u8(11) + u8(4)),
          "hp:100 light:0,215 look:1 speed:0 base:0 skull:0 shield:0 type:255 typing:0 passable:1 vocation:4 "
          "timed:- static:- shader:0 effects: dolls: icons:"},
+        {"data kind 12: the vocation", 1098, 0x8B, fixed(u8(12) + u8(5)),
+         "hp:100 light:0,215 look:1 speed:0 base:0 skull:0 shield:0 type:255 typing:0 passable:1 vocation:5 "
+         "timed:- static:- shader:0 effects: dolls: icons:"},
         {"data kind 13: the vocation", 1098, 0x8B, fixed(u8(13) + u8(6)),
          "hp:100 light:0,215 look:1 speed:0 base:0 skull:0 shield:0 type:255 typing:0 passable:1 vocation:6 "
          "timed:- static:- shader:0 effects: dolls: icons:"},
