@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as what one relay connection delivers: length-prefixed relay packets, each data
 // packet given to a session's receive rule. No input may read past its bytes, crash, or pass on a frame
-// that is not whole or that was passed on before.
+// that is not its packet's whole tail (at least its length field) or that was passed on before.
 #include "framework/net/proxypackets.h"
 #include "framework/net/proxysequence.h"
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rest = rest.subspan(length);
         if (packet.kind == Kind::Malformed) break;
         if (packet.kind != Kind::Data) continue;
-        if (packet.frame.size() != proxypackets::lengthSize + (packet.frame[0] | size_t{packet.frame[1]} << 8))
+        if (packet.frame.size() != length - proxypackets::headerSize || packet.frame.size() < proxypackets::lengthSize)
             __builtin_trap();
         dataIds.insert(packet.packetId);
         auto frame = std::make_shared<std::vector<uint8_t>>(packet.frame.begin(), packet.frame.end());

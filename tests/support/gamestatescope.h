@@ -12,7 +12,7 @@
 #include <utility>
 
 // Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
-// beat, online flag, open containers, protocol object, local player and VIP list, set natively as a login
+// beat, online flag, open containers, protocol object, local player, VIP list, ping and walk-ahead limit, set natively as a login
 // would leave them, with what the player's actions change (targets, modes, sequence), and puts back all of them
 // and the last supported version as they were before, so tests never see each other's game state. The version
 // setters fire the game's Lua events: make the scope and let it go while a Lua state is open.
@@ -98,6 +98,27 @@ public:
         g_game.m_dead = dead;
         return *this;
     }
+    // Steps the player may walk ahead of the server.
+    GameStateScope& walkMaxSteps(uint8_t steps)
+    {
+        g_game.m_walkMaxSteps = steps;
+        return *this;
+    }
+    // Milliseconds, as the last ping's answer leaves it.
+    GameStateScope& ping(int64_t milliseconds)
+    {
+        g_game.m_ping = milliseconds;
+        return *this;
+    }
+    // Milliseconds since a sent step last restarted the step timer.
+    int64_t stepTimerElapsed() const { return g_game.m_stepTimer.ticksElapsed(); }
+    // A step sent and waiting for the map description that answers it, timed from now.
+    GameStateScope& timingStep()
+    {
+        g_game.m_stepTimer.restart();
+        g_game.m_stepTimingArmed = false;
+        return *this;
+    }
     // In the VIP list, as the server's VIP message leaves it.
     GameStateScope& vip(uint32_t playerId, VipEntry entry)
     {
@@ -122,13 +143,16 @@ private:
         bool stepTimingArmed;
         Position nextTalkAim;
         std::unordered_map<uint32_t, VipEntry> vips;
+        uint8_t walkMaxSteps;
+        int64_t ping;
+        uint16_t mapDescriptionDuration;
     };
     static ActionState actionState()
     {
         return {g_game.m_protocolGame, g_game.m_localPlayer,    g_game.m_attackingCreature, g_game.m_followingCreature,
                 g_game.m_dead,         g_game.m_actionSequence, g_game.m_fightMode,         g_game.m_chaseMode,
                 g_game.m_pvpMode,      g_game.m_safeFight,      g_game.m_stepTimingArmed,   g_game.m_nextTalkAim,
-                g_game.m_vips};
+                g_game.m_vips,         g_game.m_walkMaxSteps,   g_game.m_ping,              g_game.m_mapDescriptionDuration};
     }
     static void restoreActionState(const ActionState& state)
     {
@@ -145,6 +169,9 @@ private:
         g_game.m_stepTimingArmed = state.stepTimingArmed;
         g_game.m_nextTalkAim = state.nextTalkAim;
         g_game.m_vips = state.vips;
+        g_game.m_walkMaxSteps = state.walkMaxSteps;
+        g_game.m_ping = state.ping;
+        g_game.m_mapDescriptionDuration = state.mapDescriptionDuration;
     }
 
     static void allow(uint16_t version)

@@ -10,7 +10,7 @@
 #include <asio/write.hpp>
 #include <utility>
 
-RelayServerBackend::RelayServerBackend()
+RelayServerBackend::RelayServerBackend(FrameLength frameLength) : m_frameLength(frameLength)
 {
     m_thread = std::thread([this] {
         auto work = asio::make_work_guard(m_io);
@@ -57,7 +57,8 @@ void RelayServerBackend::readFrame()
     asio::async_read(m_game, asio::buffer(m_length), [this](const std::error_code& error, size_t) {
         if (error) return;
         m_body.assign(m_length, m_length + 2);
-        m_body.resize(2 + (m_length[0] | m_length[1] << 8));
+        const size_t length = m_length[0] | m_length[1] << 8;
+        m_body.resize(2 + (m_frameLength == FrameLength::Blocks ? length * 8 + 4 : length));
         asio::async_read(m_game, asio::buffer(m_body.data() + 2, m_body.size() - 2),
                          [this](const std::error_code& bodyError, size_t) {
                              if (bodyError) return;

@@ -16,7 +16,16 @@ class RelayServer;
 class RelayServerBackend
 {
 public:
-    RelayServerBackend();
+    // How the game server's length fields count what follows them: bytes, or (from client version 1405)
+    // 8-byte blocks after the 4-byte sequence or checksum field. The backend cuts the server's stream into
+    // frames by it; the relays carry each frame as it is.
+    enum class FrameLength
+    {
+        Bytes,
+        Blocks
+    };
+
+    explicit RelayServerBackend(FrameLength frameLength = FrameLength::Bytes);
     ~RelayServerBackend();
     RelayServerBackend(const RelayServerBackend&) = delete;
     RelayServerBackend& operator=(const RelayServerBackend&) = delete;
@@ -28,6 +37,7 @@ public:
 private:
     void readFrame();
 
+    const FrameLength m_frameLength;
     asio::io_context m_io;
     asio::ip::tcp::socket m_game{m_io};
     std::mutex m_mutex;

@@ -231,6 +231,13 @@ public:
         types[id] = std::move(type);
         g_things.m_proficiencyThingsDirty = true;
     }
+    // As before any thing-type file was read: no signature, no content revision.
+    static void forgetDatFile()
+    {
+        g_things.m_datLoaded = false;
+        g_things.m_datSignature = 0;
+        g_things.m_contentRevision = 0;
+    }
     static void races(std::vector<RaceType> races) { g_things.m_races = std::move(races); }
     static void houses(std::vector<HouseType> houses) { g_things.m_houses = std::move(houses); }
 };

@@ -1,24 +1,107 @@
 #include "client/game-objects/container.h"
 
 #include "client/game-objects/item.h"
-#include "client/game-objects/position.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luacallfield.h"
+#include "framework/luaengine/luavaluecasts.h"
 
 #include <utility>
 
-namespace {
-
-constexpr uint16_t kContainerX = 0xFFFF;
-constexpr uint16_t kContainerFlag = 0x40;
-
-} // namespace
-
-Container::Container(uint8_t id, uint8_t capacity, const std::string& name, ItemPtr containerItem, bool hasParent,
+Container::Container(uint8_t id, uint8_t capacity, std::string name, ItemPtr containerItem, bool hasParent,
                      bool unlocked, bool hasPages, uint16_t size, uint16_t firstIndex)
-    : m_containerItem(std::move(containerItem)), m_name(name), m_size(size), m_firstIndex(firstIndex), m_id(id),
-      m_capacity(capacity), m_hasParent(hasParent), m_unlocked(unlocked), m_hasPages(hasPages)
+    : m_id(id), m_capacity(capacity), m_containerItem(std::move(containerItem)), m_name(std::move(name)),
+      m_hasParent(hasParent), m_unlocked(unlocked), m_hasPages(hasPages), m_size(size), m_firstIndex(firstIndex)
+{}
+
+void Container::onOpen(const ContainerPtr& previousContainer)
 {
+    if (m_id >= kDistinctIds)
+        g_logger.warning("container id {} is 64 or more: its items share positions with those of container {}", m_id,
+                         m_id % kDistinctIds);
+    callLuaField("onOpen", previousContainer);
+}
+
+void Container::onClose()
+{
+    m_closed = true;
+    callLuaField("onClose");
+}
+
+void Container::onAddItems(const std::vector<ItemPtr>& items)
+{
+    m_items.insert(m_items.end(), items.begin(), items.end());
+    updateItemsPositions();
+}
+
+void Container::onAddItem(const ItemPtr& item, int slot)
+{
+    const int index = slot - m_firstIndex;
+    if (m_hasPages && index >= m_capacity) {
+        // On a later page.
+        ++m_size;
+        callLuaField("onSizeChange", m_size);
+        return;
+    }
+    // A full page drops its last item first; inserting beyond what then remains would leave a gap, and before
+    // the page there is no place at all. Nothing changes for such a slot.
+    const bool full = getItemsCount() == m_capacity;
+    if (index < 0 || index > getItemsCount() - (full ? 1 : 0)) {
+        g_logger.traceError("slot not found");
+        return;
+    }
+    if (full) {
+        // The container's total stays: the item only leaves the page.
+        onRemoveItem(m_firstIndex + m_capacity - 1, nullptr);
+        ++m_size;
+    }
+    m_items.insert(m_items.begin() + index, item);
+    ++m_size;
+    updateItemsPositions();
+    callLuaField("onSizeChange", m_size);
+    callLuaField("onAddItem", index, item);
+}
+
+void Container::onRemoveItem(int slot, const ItemPtr& lastItem)
+{
+    const int index = slot - m_firstIndex;
+    if (m_hasPages && index >= getItemsCount()) {
+        // On a later page.
+        --m_size;
+        callLuaField("onSizeChange", m_size);
+        return;
+    }
+    if (index < 0 || index >= getItemsCount()) {
+        g_logger.traceError("slot not found");
+        return;
+    }
+    const ItemPtr removed = m_items[index];
+    m_items.erase(m_items.begin() + index);
+    if (lastItem) {
+        onAddItem(lastItem, m_firstIndex + m_capacity - 1);
+        --m_size;
+    }
+    --m_size;
+    updateItemsPositions();
+    callLuaField("onSizeChange", m_size);
+    callLuaField("onRemoveItem", index, removed);
+}
+
+void Container::onUpdateItem(int slot, const ItemPtr& item)
+{
+    const int index = slot - m_firstIndex;
+    if (index < 0 || index >= getItemsCount()) {
+        g_logger.traceError("slot not found");
+        return;
+    }
+    const ItemPtr old = std::exchange(m_items[index], item);
+    item->setPosition(getSlotPosition(index));
+    callLuaField("onUpdateItem", index, item, old);
+}
+
+ItemPtr Container::getItem(int index) const
+{
+    if (index < 0 || index >= getItemsCount()) return nullptr;
+    return m_items[index];
 }
 
 ItemPtr Container::findItemById(uint16_t itemId, int subType, uint8_t tier) const
@@ -30,61 +113,8 @@ ItemPtr Container::findItemById(uint16_t itemId, int subType, uint8_t tier) cons
     return nullptr;
 }
 
-void Container::onOpen(const std::shared_ptr<Container>& previousContainer)
-{
-    callLuaField("onOpen", previousContainer);
-}
-
-void Container::onClose()
-{
-    m_closed = true;
-    callLuaField("onClose");
-}
-
-void Container::onAddItem(const ItemPtr& item, uint16_t slot)
-{
-    const int index = slot - m_firstIndex;
-    if (index < 0 || index > static_cast<int>(m_items.size())) {
-        g_logger.traceError("slot not found");
-        return;
-    }
-    m_items.insert(m_items.begin() + index, item);
-    ++m_size;
-    updateItemsPositions();
-    callLuaField("onSizeChange", m_size);
-    callLuaField("onAddItem", index, item);
-}
-
-void Container::onUpdateItem(uint16_t slot, const ItemPtr& item)
-{
-    const int index = slot - m_firstIndex;
-    if (index < 0 || index >= static_cast<int>(m_items.size())) {
-        g_logger.traceError("slot not found");
-        return;
-    }
-    const ItemPtr oldItem = std::exchange(m_items[index], item);
-    updateItemsPositions();
-    callLuaField("onUpdateItem", index, item, oldItem);
-}
-
-void Container::onRemoveItem(uint16_t slot, const ItemPtr& lastItem)
-{
-    const int index = slot - m_firstIndex;
-    if (index < 0 || index >= static_cast<int>(m_items.size())) {
-        g_logger.traceError("slot not found");
-        return;
-    }
-    const ItemPtr removed = m_items[index];
-    m_items.erase(m_items.begin() + index);
-    if (lastItem) m_items.push_back(lastItem);
-    if (m_size > 0) --m_size;
-    updateItemsPositions();
-    callLuaField("onSizeChange", m_size);
-    callLuaField("onRemoveItem", index, removed);
-}
-
 void Container::updateItemsPositions()
 {
-    for (size_t index = 0; index < m_items.size(); ++index)
-        m_items[index]->setPosition(Position{kContainerX, kContainerFlag | m_id, static_cast<uint8_t>(index)});
+    for (int index = 0; index < getItemsCount(); ++index)
+        m_items[index]->setPosition(getSlotPosition(index));
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Container as a script class.
+// Class Container, right after ProtocolGame.
 void registerContainerLuaFunctions();

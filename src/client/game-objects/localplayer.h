@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game-objects/player.h"
+#include "client/map/routesearch.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <array>
@@ -29,15 +30,47 @@ public:
     using InventoryCountKey = std::pair<uint16_t, uint8_t>;
     using InventoryCountCache = std::map<InventoryCountKey, uint32_t>;
 
+    // A step the server refuses locks walking for this long.
+    static constexpr uint16_t kCancelWalkLockMillis = 250;
+    // An auto walk sends at most this many steps at once.
+    static constexpr size_t kMaxAutoWalkSteps = 127;
+
     bool isLocalPlayer() override { return true; }
 
     // The square of the newest step walked ahead of the server; its own position while none is queued.
     Position getLastPreWalkPosition() const { return m_preWalks.empty() ? m_position : m_preWalks.back(); }
+    // Where the character is about to be: the newest step walked ahead of the server, else its map position.
+    Position getPosition() override { return getLastPreWalkPosition(); }
+    // The server has placed the player itself: no step walked ahead of it is still waiting.
+    void clearPreWalks() { m_preWalks.clear(); }
 
-    // Walking stays refused for that long. Neutral until walking is the local player's own.
-    virtual void lockWalk(uint16_t /*millis*/) {}
-    // The server refused the step in that direction. Neutral until walking is the local player's own.
-    virtual void cancelWalk(Mwk::Direction /*direction*/) {}
+    // Walking. The lock only ever grows: it ends at the later of its end and now + millis.
+    virtual void lockWalk(uint16_t millis);
+    void unlockWalk() { m_walkLockExpiration = 0; }
+    bool isWalkLocked() const;
+    // Whether a step may start now: alive, not locked (unless ignored), not too far ahead of the server and done
+    // with the last step.
+    bool canWalk(bool ignoreLock = false);
+    // Takes the step at once, ahead of the server's answer, and waits for that answer a limited time.
+    void preWalk(Mwk::Direction direction);
+    // The server refused a step: every unconfirmed step goes and walking locks briefly; a running auto walk
+    // tries again, else the character turns that way (unless InvalidDirection) and the scripts hear of it.
+    void cancelWalk(Mwk::Direction direction = Mwk::InvalidDirection);
+    // Walks to the destination along a route planned on a worker; true unless nothing was started, which is only
+    // when the character already stands there.
+    bool autoWalk(const Position& destination, bool retry = false);
+    void stopAutoWalk();
+    bool isAutoWalking() const { return m_autoWalkDestination.isValid(); }
+    bool isPreWalking() const { return !m_preWalks.empty(); }
+    bool isServerWalking() const { return m_serverWalking; }
+    const Position& getAutoWalkDestination() const { return m_autoWalkDestination; }
+
+    // The server moves the character: a step it confirms goes on, any other move replaces the steps ahead.
+    void walk(const Position& oldPos, const Position& newPos) override;
+    void terminateWalk() override;
+    // Someone who cannot be passed stands on the square stepped onto ahead of the server: the step is undone.
+    void onWalking() override;
+    void onPositionChange(const Position& newPos, const Position& oldPos) override;
 
     // The setters tell the scripts only of a change, except `setSerene` and `setHarmony`, which always do.
     void setHealth(uint32_t health, uint32_t maxHealth);
@@ -137,6 +170,15 @@ public:
     size_t getPreWalkQueueSize() const override { return m_preWalks.size(); }
 
 protected:
+    // Starts the route search of an auto walk; the callback runs later on the logic thread.
+    virtual void findAutoWalkPath(const Position& start, const Position& destination, PathFindCallback callback);
+    // The route of the running auto walk, or its failure, is back.
+    void onAutoWalkPath(const PathFindResultPtr& result);
+    // After a refused step of an auto walk: plans again shortly, at most a few times in a row.
+    bool retryAutoWalk();
+    // Drops the steps ahead of the server when it has not confirmed them in time.
+    void registerAdjustInvalidPosEvent() override;
+
     std::deque<Position> m_preWalks;
     bool m_serverWalking{false};
     bool m_pending{false};
@@ -156,6 +198,19 @@ private:
     template <typename T> bool update(T& first, T& second, T newFirst, T newSecond, std::string_view event);
     // The skill record, or null after the "invalid skill" trace.
     const Skill* skillAt(uint8_t skill) const;
+
+    // Replaces the pending event with `next`, cancelling the one it replaces.
+    static void replaceEvent(ScheduledEventPtr& slot, ScheduledEventPtr next = nullptr);
+    void failAutoWalk(Mwk::PathFindResult status);
+
+    ScheduledEventPtr m_adjustInvalidPosEvent;
+    ScheduledEventPtr m_autoWalkContinueEvent;
+    Position m_autoWalkDestination;
+    // Where the steps sent for the auto walk end short of its destination; arriving there plans the rest.
+    Position m_lastAutoWalkPosition;
+    // Milliseconds of the frame clock; 0 for none.
+    int64_t m_walkLockExpiration{0};
+    uint8_t m_autoWalkRetries{0};
 
     std::array<ItemPtr, kInventorySlots> m_inventory;
     std::array<Skill, kSkills> m_skills;

@@ -10,6 +10,10 @@
 void registerLocalPlayerLuaFunctions()
 {
     g_lua.registerClass<LocalPlayer, Player>();
+    g_lua.bindMemberFunction<LocalPlayer>("unlockWalk", &LocalPlayer::unlockWalk);
+    g_lua.bindMemberFunction<LocalPlayer>("lockWalk", &LocalPlayer::lockWalk);
+    g_lua.bindMemberFunction<LocalPlayer>("isWalkLocked", &LocalPlayer::isWalkLocked);
+    g_lua.bindMemberFunction<LocalPlayer>("canWalk", &LocalPlayer::canWalk);
     g_lua.bindMemberFunction<LocalPlayer>("setStates", &LocalPlayer::setStates);
     g_lua.bindMemberFunction<LocalPlayer>("setSkill", &LocalPlayer::setSkill);
     g_lua.bindMemberFunction<LocalPlayer>("setHealth", &LocalPlayer::setHealth);
@@ -58,8 +62,14 @@ void registerLocalPlayerLuaFunctions()
     g_lua.bindMemberFunction<LocalPlayer>("getBlessingsIconColor", &LocalPlayer::getBlessingsIconColor);
     g_lua.bindMemberFunction<LocalPlayer>("isPremium", &LocalPlayer::isPremium);
     g_lua.bindMemberFunction<LocalPlayer>("isKnown", &LocalPlayer::isKnown);
+    g_lua.bindMemberFunction<LocalPlayer>("preWalk", &LocalPlayer::preWalk);
     g_lua.bindMemberFunction<LocalPlayer>("hasSight", &LocalPlayer::hasSight);
+    g_lua.bindMemberFunction<LocalPlayer>("isAutoWalking", &LocalPlayer::isAutoWalking);
+    g_lua.bindMemberFunction<LocalPlayer>("stopAutoWalk", &LocalPlayer::stopAutoWalk);
+    g_lua.bindMemberFunction<LocalPlayer>("isServerWalking", &LocalPlayer::isServerWalking);
+    g_lua.bindMemberFunction<LocalPlayer>("isPreWalking", &LocalPlayer::isPreWalking);
     g_lua.bindMemberFunction<LocalPlayer>("isSupplyStashAvailable", &LocalPlayer::isSupplyStashAvailable);
+    g_lua.bindMemberFunction<LocalPlayer>("autoWalk", &LocalPlayer::autoWalk);
     g_lua.bindMemberFunction<LocalPlayer>("getResourceBalance", &LocalPlayer::getResourceBalance);
     g_lua.bindMemberFunction<LocalPlayer>("setResourceBalance", &LocalPlayer::setResourceBalance);
     g_lua.bindMemberFunction<LocalPlayer>("getTotalMoney", &LocalPlayer::getTotalMoney);

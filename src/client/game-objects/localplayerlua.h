@@ -1,4 +1,4 @@
 #pragma once
 
-// Class LocalPlayer with its state functions, right after the creature kinds.
+// Class LocalPlayer with its walking and state functions, right after the creature kinds.
 void registerLocalPlayerLuaFunctions();

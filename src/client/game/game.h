@@ -378,8 +378,15 @@ public:
 
     // True while a step sent to the server waits for the map description that answers it.
     bool isTimingStep() const { return !m_stepTimingArmed; }
+    // A map description has answered: the time since the step becomes the last step's latency. Nothing
+    // happens while no step is being timed.
+    void finishStepTiming();
 
 private:
+    // The first step of an auto-walk path, taken ahead of the server when the player stands at its start.
+    void preWalkFirstStep(Mwk::Direction direction, const Position& startPosition);
+    // A target chosen or dropped ends the auto walk.
+    void stopAutoWalk();
     friend class GameStateScope;
 
     [[noreturn, gnu::cold]] static void throwInvalidFeature();

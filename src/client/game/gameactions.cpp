@@ -1,6 +1,8 @@
 #include "client/game-objects/localplayer.h"
 #include "client/game/game.h"
 #include "client/game/luavaluecasts_game.h"
+#include "client/map/map.h"
+#include "client/map/tile.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luacallfield.h"
@@ -8,9 +10,6 @@
 #include "framework/luaengine/luavaluecasts_containers.h"
 
 namespace {
-
-// The server takes an auto-walk path of at most this many steps.
-constexpr size_t kMaxAutoWalkSteps = 127;
 
 // The step of that Mwk::Direction; a value that is no direction sends nothing.
 void sendStep(ProtocolGame& protocol, uint8_t direction)
@@ -87,17 +86,34 @@ void Game::forceWalk(uint8_t direction)
     g_lua.callGlobalField("g_game", "onForceWalk", direction);
 }
 
-void Game::autoWalk(const std::vector<uint8_t>& directions, const Position& /*startPosition*/)
+void Game::finishStepTiming()
+{
+    if (m_stepTimingArmed) return;
+    m_mapDescriptionDuration = static_cast<uint16_t>(m_stepTimer.ticksElapsed());
+    m_stepTimingArmed = true;
+}
+
+void Game::autoWalk(const std::vector<uint8_t>& directions, const Position& startPosition)
 {
     if (!canPerformGameAction() || directions.empty()) return;
-    if (directions.size() > kMaxAutoWalkSteps) {
+    if (directions.size() > LocalPlayer::kMaxAutoWalkSteps) {
         g_logger.error("Auto walk path too great");
         return;
     }
     if (isFollowing()) follow(nullptr);
-    // The first step taken locally ahead of the server's answer comes with the local player's pre-walk.
+    preWalkFirstStep(static_cast<Mwk::Direction>(directions.front()), startPosition);
     g_lua.callGlobalField("g_game", "onAutoWalk", m_localPlayer, directions);
     if (ProtocolGame* const protocol = actionProtocol()) protocol->sendAutoWalk(directions);
+}
+
+void Game::preWalkFirstStep(Mwk::Direction direction, const Position& startPosition)
+{
+    // The step is shown at once only where the player is known to stand at the path's start and may step.
+    if (direction >= Mwk::InvalidDirection) return;
+    const TilePtr& tile = g_map.getTile(startPosition.translatedToDirection(direction));
+    if (!tile || !m_localPlayer->isPreWalking() || m_localPlayer->getLastPreWalkPosition() != startPosition) return;
+    if (!tile->isWalkable() || m_localPlayer->isWalking() || !m_localPlayer->canWalk(true)) return;
+    m_localPlayer->preWalk(direction);
 }
 
 void Game::turn(uint8_t direction)

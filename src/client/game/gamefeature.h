@@ -20,8 +20,12 @@ enum GameFeature : uint8_t
     GameSkillsBase = 9,
     GamePlayerRegenerationTime = 10,
     GameMounts = 12,
+    // A tile's description opens with an environmental effect id, which takes the first stack place.
+    GameEnvironmentEffect = 13,
     GameCreatureEmblems = 14,
     GameItemAnimationPhase = 15,
+    // The older magic-effect message carries its effect id in 16 bits.
+    GameMagicEffectU16 = 16,
     GameTileNoLyingCorpseFlag = 17,
     GameSpriteIds32Bit = 18,
     GameOfflineTrainingTime = 20,
@@ -32,6 +36,8 @@ enum GameFeature : uint8_t
     GameDoubleHealth = 28,
     GameDoubleSkills = 29,
     GameMapAwareRangeMessage = 30,
+    // Scrolls and floor changes name the centre they start from.
+    GameMapMovePosition = 31,
     // Attack and follow carry the action sequence.
     GameActionSequence = 32,
     GameAnimatedTextDrift = 34,
@@ -69,6 +75,8 @@ enum GameFeature : uint8_t
     GameKeepUnawareTiles = 72,
     GameIngameStore = 73,
     GameAdditionalSkills = 76,
+    // The distance-missile message carries its missile id in 16 bits.
+    GameDistanceEffectU16 = 77,
     GameDoubleLevel = 78,
     GameSoul = 79,
     GameEffectPatternsFromCentre = 80,
@@ -94,6 +102,8 @@ enum GameFeature : uint8_t
     GameCreatureAttachedEffects = 103,
     // Counts of moved and equipped things travel in 16 bits.
     GameWideCounts = 104,
+    // Effect and missile ids of the effect list and of the effect removal travel in 16 bits.
+    GameWideEffectIds = 105,
     GameContainerKinds = 106,
     GamePlayerStateTrailingByte = 108,
     // All six additional skills travel, not four.
@@ -114,6 +124,8 @@ enum GameFeature : uint8_t
     GameCreaturePaperdolls = 128,
     // The level's percentage arrives in hundredths of a percent.
     GameLevelPercentInHundredths = 131,
+    // Effects and missiles name their source, which picks the opacity they are drawn with.
+    GameEffectSourceByte = 132,
     GameProficiencies = 135,
     GameFightModesWithoutFightMode = 136,
     // The number of feature bits; feature numbers run from 0 to one below it.

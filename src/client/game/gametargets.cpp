@@ -52,6 +52,12 @@ void Game::advanceActionSequence(uint32_t targetId)
         m_actionSequence = targetId;
 }
 
+void Game::stopAutoWalk()
+{
+    // The scripts told of a target change may have ended the session.
+    if (m_localPlayer) m_localPlayer->stopAutoWalk();
+}
+
 void Game::attack(std::shared_ptr<Creature> creature)
 {
     if (!canPerformGameAction() || (creature && creature->isLocalPlayer())) return;
@@ -60,6 +66,7 @@ void Game::attack(std::shared_ptr<Creature> creature)
     if (creature && isFollowing()) follow(nullptr);
     const uint32_t id = creature ? creature->getId() : 0;
     setAttackingCreature(std::move(creature));
+    stopAutoWalk();
     advanceActionSequence(id);
     if (ProtocolGame* const protocol = actionProtocol()) protocol->sendAttack(id, m_actionSequence);
 }
@@ -71,6 +78,7 @@ void Game::follow(std::shared_ptr<Creature> creature)
     if (creature && isAttacking()) attack(nullptr);
     const uint32_t id = creature ? creature->getId() : 0;
     setFollowingCreature(std::move(creature));
+    stopAutoWalk();
     advanceActionSequence(id);
     if (ProtocolGame* const protocol = actionProtocol()) protocol->sendFollow(id, m_actionSequence);
 }
@@ -80,6 +88,7 @@ void Game::cancelAttackAndFollow()
     if (!canPerformGameAction()) return;
     if (isFollowing()) setFollowingCreature(nullptr);
     if (isAttacking()) setAttackingCreature(nullptr);
+    stopAutoWalk();
     if (ProtocolGame* const protocol = actionProtocol()) protocol->sendCancelAttackAndFollow();
     g_lua.callGlobalField("g_game", "onCancelAttackAndFollow");
 }

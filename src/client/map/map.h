@@ -7,6 +7,7 @@
 #include "client/map/mapfloor.h"
 #include "client/map/mapobserver.h"
 #include "client/map/pathfinding.h"
+#include "client/map/routesearch.h"
 #include "framework/geometry/color.h"
 #include "framework/geometry/size.h"
 
@@ -172,6 +173,16 @@ public:
     // aware, the minimap's memory elsewhere. The steps from start to goal, empty unless one was found.
     std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> findPath(const Position& start, const Position& goal,
                                                                            int maxComplexity, int flags) const;
+    // The route of the local player's auto walk, planned without holding up the logic thread: the start floor
+    // is copied now, a worker of g_asyncPool searches the copy and the minimap, and the callback runs exactly
+    // once on g_dispatcher with the result. Logic thread.
+    void findPathAsync(const Position& start, const Position& goal, PathFindCallback callback) const;
+    // The pieces of findPathAsync. The entry tests answer PathFindResultFound when the search may run; the
+    // search runs on the worker, over the snapshot it is given alone, and only when `entry` says so.
+    Mwk::PathFindResult checkRouteEntry(const Position& start, const Position& goal) const;
+    RouteSnapshotPtr makeRouteSnapshot(const Position& start, const Position& goal) const;
+    static PathFindResultPtr newFindPath(const Position& start, const Position& goal, const RouteSnapshotPtr& snapshot,
+                                         Mwk::PathFindResult entry);
     // The live tile's colour when it has one, else the one the minimap remembers (255 for none).
     uint8_t getMinimapColor(const Position& position) const;
 

@@ -5,7 +5,6 @@
 
 #include <absl/container/flat_hash_map.h>
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -37,16 +36,6 @@ struct StepProperties
     bool blockedByCreatures{false};
     float speed{100};
 };
-
-Mwk::Direction directionOfStep(int dx, int dy)
-{
-    static constexpr Mwk::Direction kDirections[3][3] = {
-        {Mwk::NorthWest, Mwk::West, Mwk::SouthWest},
-        {Mwk::North, Mwk::InvalidDirection, Mwk::South},
-        {Mwk::NorthEast, Mwk::East, Mwk::SouthEast},
-    };
-    return kDirections[dx + 1][dy + 1];
-}
 
 bool hasFlag(int flags, Mwk::PathFindFlags flag)
 {
@@ -97,13 +86,6 @@ bool goalCanBeEntered(const Map& map, const Position& goal, int flags)
     return !g_minimap.getTile(goal).hasFlag(MinimapTileNotWalkable);
 }
 
-float distanceBetween(const Position& a, const Position& b)
-{
-    const double dx = static_cast<double>(a.x) - b.x;
-    const double dy = static_cast<double>(a.y) - b.y;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
-}
-
 bool heavierEntry(const OpenEntry& a, const OpenEntry& b)
 {
     return a.total > b.total;
@@ -149,7 +131,7 @@ std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> Map::findPath(const
                 }
                 slot->previous = current;
                 slot->cost = cost;
-                slot->total = cost + distanceBetween(neighbour, goal);
+                slot->total = cost + routesearch::distance(neighbour, goal);
                 slot->direction = direction;
                 open.push_back({slot.get(), slot->total});
                 std::push_heap(open.begin(), open.end(), heavierEntry);

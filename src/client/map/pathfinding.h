@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/game/direction.h"
+
 #include <cstdint>
 
 namespace Mwk {
@@ -27,3 +29,14 @@ enum PathFindFlags : uint32_t
 };
 
 } // namespace Mwk
+
+// The direction of a step of (dx, dy), each -1, 0 or 1; (0, 0) is InvalidDirection.
+inline Mwk::Direction directionOfStep(int dx, int dy)
+{
+    static constexpr Mwk::Direction kDirections[3][3] = {
+        {Mwk::NorthWest, Mwk::West, Mwk::SouthWest},
+        {Mwk::North, Mwk::InvalidDirection, Mwk::South},
+        {Mwk::NorthEast, Mwk::East, Mwk::SouthEast},
+    };
+    return kDirections[dx + 1][dy + 1];
+}

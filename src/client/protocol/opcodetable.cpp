@@ -3,6 +3,7 @@
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/mapopcodes.h"
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
@@ -67,6 +68,7 @@ OpcodeTable& gameOpcodes()
     static OpcodeTable table = [] {
         OpcodeTable rows;
         addSessionOpcodes(rows);
+        addMapOpcodes(rows);
         addCreatureOpcodes(rows);
         addPlayerOpcodes(rows);
         addSpeechOpcodes(rows);

@@ -51,5 +51,12 @@ private:
     std::array<Row, 256> m_rows{};
 };
 
+// A row's handler that calls a parser member of ProtocolGame.
+template <void (ProtocolGame::*parse)(const std::shared_ptr<InputMessage>&)>
+void handle(ProtocolGame& game, const std::shared_ptr<InputMessage>& message)
+{
+    (game.*parse)(message);
+}
+
 // The table the dispatcher reads, with the rows of every message Part built so far.
 OpcodeTable& gameOpcodes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/game/direction.h"
 #include "framework/net/protocol.h"
 
 #include <cstdint>
@@ -183,6 +184,44 @@ public:
     void parseFeatures(const std::shared_ptr<InputMessage>& message);
     void parseError(const std::shared_ptr<InputMessage>& message);
 
+    // The map around the player (mapdescription.cpp): full descriptions, single floors, scrolls and floor
+    // changes, all in the tile encoding with its run-length skip count.
+    void parseMapDescription(const std::shared_ptr<InputMessage>& message);
+    void parseFloorDescription(const std::shared_ptr<InputMessage>& message);
+    void parseMapMoveNorth(const std::shared_ptr<InputMessage>& message);
+    void parseMapMoveEast(const std::shared_ptr<InputMessage>& message);
+    void parseMapMoveSouth(const std::shared_ptr<InputMessage>& message);
+    void parseMapMoveWest(const std::shared_ptr<InputMessage>& message);
+    void parseFloorChangeUp(const std::shared_ptr<InputMessage>& message);
+    void parseFloorChangeDown(const std::shared_ptr<InputMessage>& message);
+    // Every floor known from the central floor z over the rectangle from (x, y); closes the step timing.
+    void setMapDescription(const std::shared_ptr<InputMessage>& message, int x, int y, uint8_t z, int width,
+                           int height);
+    // One floor, shifted by `offset` squares on both axes; `skip` empty tiles carry in, the rest carry out.
+    int setFloorDescription(const std::shared_ptr<InputMessage>& message, int x, int y, uint8_t z, int width,
+                            int height, int offset, int skip);
+    // One tile: it loses what it had and takes what the message lists; returns the empty tiles that follow.
+    int setTileDescription(const std::shared_ptr<InputMessage>& message, const Position& position);
+
+    // Single tiles and the aware range (tilemessages.cpp). An absent thing is logged and the frame goes on.
+    void parseUpdateTile(const std::shared_ptr<InputMessage>& message);
+    void parseTileAddThing(const std::shared_ptr<InputMessage>& message);
+    void parseTileTransformThing(const std::shared_ptr<InputMessage>& message);
+    void parseTileRemoveThing(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureMove(const std::shared_ptr<InputMessage>& message);
+    // A width or height of 0 is logged and changes nothing.
+    void parseChangeMapAwareRange(const std::shared_ptr<InputMessage>& message);
+
+    // What decorates the map without changing its things (effectmessages.cpp): effects, missiles, animated
+    // texts, server sounds, the world's light and clock.
+    void parseMagicEffect(const std::shared_ptr<InputMessage>& message);
+    void parseRemoveMagicEffect(const std::shared_ptr<InputMessage>& message);
+    void parseAnimatedText(const std::shared_ptr<InputMessage>& message);
+    void parsePlaySound(const std::shared_ptr<InputMessage>& message);
+    void parseDistanceMissile(const std::shared_ptr<InputMessage>& message);
+    void parseWorldLight(const std::shared_ptr<InputMessage>& message);
+    void parseWorldTime(const std::shared_ptr<InputMessage>& message);
+
     // Changes of creatures the map knows (protocolgamecreatureupdates.cpp): a creature it does not know is
     // logged and left alone, with the whole message read.
     void parseAttachedEffect(const std::shared_ptr<InputMessage>& message);
@@ -262,6 +301,15 @@ protected:
     void onError(const std::error_code& error) override;
 
 private:
+    // A full description or the central floor's: the player's first place and the map's centre; returns
+    // where the player was.
+    Position moveCentre(const Position& position);
+    // "onMapKnown" (the first time) and "onMapDescription" queued, "onTeleport" at once.
+    void announceCentre(const Position& position, const Position& oldPosition);
+    // The row or column a step of the centre that way uncovers, then the new centre.
+    void scrollMap(const std::shared_ptr<InputMessage>& message, Mwk::Direction direction, std::string_view parser);
+    // A floor change's new centre and its "onTeleport".
+    void finishFloorChange(const Position& messagePosition, const Position& newCentre);
     std::shared_ptr<ProtocolGame> self() { return static_self_cast<ProtocolGame>(); }
     // The first frame of a connection; false when it must not be dispatched.
     bool acceptFirstMessage(InputMessage& message);

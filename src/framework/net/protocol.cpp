@@ -121,13 +121,14 @@ void Protocol::onProxyFrame(const std::vector<uint8_t>& frame)
         prepareFrameRead();
         if (frame.size() < 2) return;
         m_inputMessage->fillBuffer(frame.data(), 2);
-        const uint16_t length = m_inputMessage->getU16();
-        if (frameBodyLength(layout(), length) + 2 != frame.size()) {
+        const uint32_t body = readBodyLength();
+        if (body == 0) return;
+        if (body + 2 != frame.size()) {
             g_logger.error("A relayed game message of {} bytes disagrees with its length field ({}); it is dropped",
-                           frame.size(), length);
+                           frame.size(), frame[0] | frame[1] << 8);
             return;
         }
-        internalRecvData(frame.data() + 2, static_cast<uint16_t>(frame.size() - 2));
+        internalRecvData(frame.data() + 2, static_cast<uint16_t>(body));
     } catch (const std::exception& e) {
         g_logger.error("A received game message could not be handled: {}", e.what());
     }
@@ -225,12 +226,8 @@ void Protocol::guarded(void (Protocol::*handler)(const uint8_t*, uint16_t), cons
 void Protocol::internalRecvHeader(const uint8_t* bytes, uint16_t size)
 {
     m_inputMessage->fillBuffer(bytes, size);
-    const uint16_t length = m_inputMessage->getU16();
-    const uint32_t body = frameBodyLength(layout(), length);
-    if (body == 0) {
-        g_logger.error("invalid packet size = {}", body);
-        return;
-    }
+    const uint32_t body = readBodyLength();
+    if (body == 0) return;
     if (m_frameStart + 2 + body > kMessageBufferSize) {
         g_logger.error("A game message of {} bytes does not fit the input buffer; the connection ends", body);
         return fail(std::errc::message_size);
@@ -240,6 +237,13 @@ void Protocol::internalRecvHeader(const uint8_t* bytes, uint16_t size)
     m_connection->read(static_cast<uint16_t>(body), [weak](const uint8_t* data, uint16_t dataSize) {
         if (const auto self = weak.lock()) self->guarded(&Protocol::internalRecvData, data, dataSize);
     });
+}
+
+uint32_t Protocol::readBodyLength()
+{
+    const uint32_t body = frameBodyLength(layout(), m_inputMessage->getU16());
+    if (body == 0) g_logger.error("invalid packet size = {}", body);
+    return body;
 }
 
 void Protocol::internalRecvData(const uint8_t* bytes, uint16_t size)

@@ -83,12 +83,17 @@ private:
     // The road through the relays: no socket, the frames come whole from the proxy manager's session.
     bool isProxied() const { return m_proxySessionId != 0; }
     void connectProxied(uint16_t port);
+    // A relayed frame is taken only when it is exactly as long as its length field says under this moment's
+    // framing, as one read from a socket is; otherwise it is dropped (logged).
     void onProxyFrame(const std::vector<uint8_t>& frame);
     void onRecordedMessage(const std::vector<uint8_t>& message);
     // The error callback of a relayed session or a replay: handed over to the logic thread, once.
     std::function<void(const std::error_code&)> handOverErrors();
     // Empties the input message for the next frame, with the header space of this moment's framing.
     void prepareFrameRead();
+    // Reads the frame's length field from the input message: the body length it announces under this moment's
+    // framing, 0 (logged) when it announces none.
+    uint32_t readBodyLength();
     // The frame cannot be taken (logged): the next one is read.
     void dropFrame();
     // Ends the conversation through the error slot, as a failure of the connection would.

@@ -72,10 +72,8 @@ Received read(std::span<const uint8_t> body)
     }
     const auto tail = body.subspan(headerSize);
     if (tail.size() < lengthSize) return received;
-    const size_t frameSize = lengthSize + (size_t{tail[0]} | size_t{tail[1]} << 8);
-    if (frameSize > tail.size()) return received;
     received.kind = Received::Kind::Data;
-    received.frame = tail.first(frameSize);
+    received.frame = tail;
     return received;
 }
 

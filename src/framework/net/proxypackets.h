@@ -36,12 +36,14 @@ struct Received
     uint32_t sessionId{0};
     uint32_t packetId{0};
     uint32_t acknowledged{0};
-    // Data only: the game frame, its own 2-byte length included; it points into the body.
+    // Data only: the game frame, its own 2-byte length first, as the server framed it; it points into the body.
     std::span<const uint8_t> frame;
 };
 
-// A body shorter than the header, or a data packet whose frame does not fit in the body, is malformed: the
-// connection that carried it is dropped, so nothing is read past the received bytes.
+// A body shorter than the header, or a data packet too short to hold a frame's length field, is malformed: the
+// connection that carried it is dropped. A data packet's frame is its whole tail: what the frame's length field
+// counts (bytes, or blocks from client version 1405) depends on the conversation's framing, so the protocol
+// that knows it checks the frame against its length.
 Received read(std::span<const uint8_t> body);
 
 } // namespace proxypackets

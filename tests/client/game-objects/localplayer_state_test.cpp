@@ -246,8 +246,8 @@ TEST_F(LocalPlayerState, AServerWalkStateBringsTheStepUpToDateBeforeTheScriptsHe
         ground(kStart.translated(1, 0), 150);
         const auto player = placed<LockingPlayer>(kStart);
         player->setSpeed(220);
-        player->setServerWalking(c.serverWalking);
         player->walk(kStart, kStart.translated(1, 0));
+        player->setServerWalking(c.serverWalking);
         const uint8_t before = player->getWalkedPixels();
         // Half the step passes without a dispatcher pass.
         clock().advance(350);

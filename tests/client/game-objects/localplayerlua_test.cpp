@@ -8,18 +8,18 @@
 namespace {
 
 constexpr const char* kLocalPlayerNames =
-    "setStates setSkill setHealth setTotalCapacity setFreeCapacity setExperience setLevel setMana setManaShield "
+    "unlockWalk lockWalk isWalkLocked canWalk setStates setSkill setHealth setTotalCapacity setFreeCapacity setExperience setLevel setMana setManaShield "
     "setMagicLevel setMagicLevelBonuses setSoul setStamina setKnown setInventoryItem getStates getSkillLevel "
     "getSkillBaseLevel getSkillLevelPercent getHealth getMaxHealth getFreeCapacity getExperience getLevel "
     "getLevelPercent getMana getMaxMana getManaShield getMaxManaShield getMagicLevel getMagicLevelPercent "
     "getMagicLevelBonuses getSoul getStamina getOfflineTrainingTime getStoreExpBoostTime getRegenerationTime "
     "getBaseMagicLevel getTotalCapacity getBaseCapacity getInventoryItem hasEquippedItemId getInventoryCount "
-    "getVocation getBlessings getBlessingsIconColor isPremium isKnown hasSight isSupplyStashAvailable "
-    "getResourceBalance setResourceBalance getTotalMoney getHarmony isSerene";
+    "getVocation getBlessings getBlessingsIconColor isPremium isKnown preWalk hasSight isAutoWalking stopAutoWalk "
+    "isServerWalking isPreWalking isSupplyStashAvailable autoWalk getResourceBalance setResourceBalance getTotalMoney getHarmony isSerene";
 
 using LocalPlayerScriptApi = ScriptTest;
 
-TEST_F(LocalPlayerScriptApi, TheRegistrationBindsTheStateFunctionsAfterTheCreatureKinds)
+TEST_F(LocalPlayerScriptApi, TheRegistrationBindsTheWalkingAndStateFunctionsAfterTheCreatureKinds)
 {
     run("watched = {Monster = true, LocalPlayer = true, Tile = true}");
     run(kRegistrationWatch);

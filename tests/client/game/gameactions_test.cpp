@@ -6,6 +6,7 @@
 #include "client/game/gamescripttest.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
+#include "framework/app/threadpool.h"
 #include "support/contains.h"
 #include "support/logcapture.h"
 #include "support/sendspy.h"
@@ -227,6 +228,33 @@ TEST_F(GameActions, AttackAndFollowEndEachOtherAndTheCancelEndsBoth)
     sent();
     EXPECT_EQ(events(), "onFollowingCreatureChange:#10000002:nil onFollowingCreatureChange:nil:#10000002 "
                         "onCancelAttackAndFollow");
+}
+
+TEST_F(GameActions, ChoosingOrDroppingATargetEndsTheAutoWalk)
+{
+    m_localPlayer->setPosition({100, 100, 7});
+    const struct
+    {
+        const char* action;
+        bool ends;
+    } cases[] = {
+        {"g_game.turn(0)", false},
+        {"g_game.attack(c1)", true},
+        {"g_game.follow(c2)", true},
+        {"g_game.cancelAttack()", true},
+        {"g_game.cancelAttackAndFollow()", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        m_localPlayer->autoWalk({105, 100, 7});
+        ASSERT_TRUE(m_localPlayer->isAutoWalking());
+        run(c.action);
+        EXPECT_EQ(m_localPlayer->isAutoWalking(), !c.ends);
+        m_localPlayer->stopAutoWalk();
+    }
+    // The searches started end on the pool.
+    g_asyncPool.wait();
+    sent(), events();
 }
 
 TEST_F(GameActions, AModeSetterSendsAllFourModesOnlyWhenItsValueChanges)

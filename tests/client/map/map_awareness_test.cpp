@@ -311,9 +311,10 @@ TEST_F(MapAwareness, TheLocalPlayerStandingNowhereIsPutOnTheCentralSquare)
         }
         g_game.setLocalPlayer(player);
         g_map.setCentralPosition(centre);
-        EXPECT_EQ(player->getPosition(), start) << "not before the dispatcher runs";
+        // The map position: the player's own answer is the square walked ahead onto.
+        EXPECT_EQ(player->Thing::getPosition(), start) << "not before the dispatcher runs";
         pump();
-        EXPECT_EQ(player->getPosition(), c.repaired ? centre : start);
+        EXPECT_EQ(player->Thing::getPosition(), c.repaired ? centre : start);
         EXPECT_EQ(stands(player), c.onItsTile) << "the repair moves it, the server's next message places it";
         EXPECT_EQ(player->isRemoved(), !c.repaired && !c.onItsTile) << "it has appeared";
         g_game.setLocalPlayer(nullptr);

@@ -3,10 +3,8 @@
 #include "client/game-objects/creature.h"
 #include "client/game-objects/localplayer.h"
 #include "client/map/map.h"
-#include "client/things/thingtypemanager.h"
 #include "servedworld.h"
 #include "support/pollnetwork.h"
-#include "support/thingtypepeer.h"
 
 #include <cstdlib>
 #include <fmt/format.h>
@@ -22,10 +20,6 @@ class ServedEvents : public ServedWorldTest
 protected:
     void beforeLogin() override
     {
-        // The demo world's looks: the monster's outfit must name a creature type the client has.
-        g_map.init();
-        g_things.init();
-        ThingTypeManagerPeer::fill(ThingCategoryCreature, 3);
         // Apart from the session's trail, which pings may join at any time.
         run(R"(
             talks = {}
@@ -35,13 +29,6 @@ protected:
             end
         )");
     }
-    void TearDown() override
-    {
-        ServedWorldTest::TearDown();
-        g_map.clean();
-        g_things.terminate();
-    }
-
     static nlohmann::json demoWorld()
     {
         const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
@@ -61,10 +48,6 @@ TEST_F(ServedEvents, TheServersEchoOfTheSpeechIsHeardAsTheSpeakers)
 
 TEST_F(ServedEvents, TheWanderingMonstersHealthAndLookReachItsCreature)
 {
-    // The client knows the monster as the map description would have made it known.
-    const auto known = std::make_shared<Creature>();
-    known->setId(kRatId);
-    g_map.addCreature(known);
     // Each step of the monster in view changes both; the client's creature must end up as the server last said.
     const auto caughtUp = [&] {
         const CreaturePtr& rat = g_map.getCreatureById(kRatId);

@@ -94,6 +94,7 @@ protected:
             g_game.disableFeature(static_cast<Mwk::GameFeature>(feature));
         for (int feature = 0; fields >> feature; fields >> colon)
             g_game.enableFeature(static_cast<Mwk::GameFeature>(feature));
+        loadWorldThings();
         server = std::make_unique<GameServerProcess>(GameServerProcess::Options{
             .profile = profile.text, .scenario = scenario, .compression = profile.compression});
         g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
@@ -292,7 +293,7 @@ const std::vector<std::string> kHostileScenarios{
     "truncated-frame", "oversized-frame", "unhandled-opcodes",   "feature-200",     "bad-item-id",
     "creature-type-9", "aware-range-0",   "counts-beyond-frame", "bad-missile",     "256-containers",
     "bad-checksum",    "bad-padding",     "inflate-garbage",     "leading-garbage", "byte-drip",
-    "close-mid-frame", "reset",           "close-after-login",   "flood",
+    "close-mid-frame", "reset",           "close-after-login",   "flood",           "map-out-of-range",
 };
 
 class HostileServer : public ServedSession, public testing::WithParamInterface<std::tuple<Profile, std::string>>

@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-// g_game logged in through Lua to the tests' own game server in the demo world, below 1200 with account names
-// and the action sequence (the login block travels unencrypted), and the game started. `beforeLogin` runs
-// between the versions and the login, for what must be in place when the first messages arrive.
+// g_game logged in through Lua to the tests' own game server in the demo world, whose things the client knows,
+// below 1200 with account names and the action sequence (the login block travels unencrypted), and the game
+// started. `beforeLogin` runs between the versions and the login, for what must be in place when the first
+// messages arrive.
 class ServedWorldTest : public SessionTest
 {
 protected:
@@ -27,6 +28,7 @@ protected:
         SessionTest::SetUp();
         gameState().clientVersion(1098).protocolVersion(1098).features(
             {Mwk::GameAccountNames, Mwk::GameActionSequence});
+        loadWorldThings();
         beforeLogin();
         server = std::make_unique<GameServerProcess>(
             GameServerProcess::Options{.profile = kServedProfile, .scenario = {}, .compression = {}});

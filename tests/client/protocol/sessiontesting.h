@@ -2,20 +2,26 @@
 
 #include "client/game/game.h"
 #include "client/game/gamescripttest.h"
+#include "client/map/map.h"
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/protocolgame.h"
+#include "client/things/thingtypemanager.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/net/connection.h"
 #include "framework/net/inputmessage.h"
 #include "framework/net/messageheader.h"
 #include "framework/net/protocolgamestate.h"
+#include "support/datwriter.h"
 #include "support/gameframing.h"
 #include "support/gamepeer.h"
+#include "support/gameworldthings.h"
 #include "support/logcapture.h"
 #include "support/pollnetwork.h"
+#include "support/thingtypepeer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +60,26 @@ protected:
         peer.reset();
         setMessageClientVersionReader(nullptr);
         setProtocolWorldNameReader(nullptr);
+        if (m_worldThingsLoaded) {
+            g_map.clean();
+            g_things.terminate();
+            // The login packet of a later test carries the file's signature: it goes with the file.
+            ThingTypeManagerPeer::forgetDatFile();
+        }
         GameScriptTest::TearDown();
+    }
+
+    // The thing types of the server's demo world at the game's client version, and the map's floors, so that
+    // the client reads the server's map as the server means it.
+    void loadWorldThings()
+    {
+        static const std::filesystem::path kDemoWorld =
+            std::filesystem::path(MARLWICK_GAMESERVER).parent_path() / "worlds" / "demo.json";
+        g_things.init();
+        g_map.init();
+        m_worldThingsLoaded = true;
+        file("things/world.dat", DatWriter(g_game.getClientVersion(), {}).write(gameWorldThings(kDemoWorld)));
+        ASSERT_TRUE(g_things.loadDat("/things/world"));
     }
 
     // The versions and features first; then a login through Lua with these credentials (account, password,
@@ -99,6 +124,7 @@ protected:
 
 private:
     size_t m_skip{0};
+    bool m_worldThingsLoaded{false};
 };
 
 // A received frame as the protocol hands it over: the payload alone, read from its start.

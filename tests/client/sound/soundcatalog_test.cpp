@@ -1,9 +1,13 @@
 #include "client/protobuf/sounds.pb.h"
 #include "client/sound/soundcatalog.h"
+#include "client/game/gamefeature.h"
+#include "client/luafunctions.h"
+#include "client/protocol/protocolgame.h"
 #include "client/sound/soundcataloglua.h"
 #include "framework/app/threadpool.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
+#include "framework/net/inputmessage.h"
 #include "framework/sound/soundchannel.h"
 #include "framework/sound/soundmanager.h"
 #include "framework/sound/soundsource.h"
@@ -190,6 +194,9 @@ TEST_F(SoundCatalogTest, TheSameFileRepeatsOnlyAfterHundredFiftyMilliseconds)
 TEST_F(SoundCatalogTest, PitchAndVolumeComeFromTheEffectsRanges)
 {
     ManualClock clock(40'000'000);
+    // The dispatcher offers each message to Lua with the protocol object.
+    registerFrameworkLuaFunctions();
+    registerClientLuaFunctions();
     writeCatalog();
     m_catalog.loadClientFiles("/sounds/");
     g_sounds.setClientSoundVolume(3, 0.6f);
@@ -275,6 +282,42 @@ TEST_F(SoundCatalogTest, ScriptsReachTheCatalogThroughGSounds)
     EXPECT_EQ(g_lua.popString(), "true twelve.ogg");
     g_lua.runBuffer("g_sounds.playSoundEffect(1) g_sounds.playMusic(5) g_sounds.stopMusic()", "=test");
     EXPECT_EQ(g_sounds.getSources().size(), 1u);
+}
+
+TEST_F(SoundCatalogTest, TheServersSoundMessagesPlayThroughTheCatalog)
+{
+    ManualClock clock(40'000'000);
+    // The dispatcher offers each message to Lua with the protocol object.
+    registerFrameworkLuaFunctions();
+    registerClientLuaFunctions();
+    writeCatalog();
+    ASSERT_TRUE(g_soundCatalog.loadClientFiles("/sounds/"));
+    GameStateScope game;
+    game.clientVersion(1300).protocolVersion(1300).features(
+        {Mwk::GameSoundMessages, Mwk::GameStartOnEnterGameMessage});
+    const auto protocol = std::make_shared<ProtocolGame>();
+    const auto dispatch = [&](std::initializer_list<int> bytes) {
+        const std::vector<uint8_t> frame(bytes.begin(), bytes.end());
+        auto message = std::make_shared<InputMessage>();
+        message->setHeaderSize(0);
+        message->fillBuffer(frame.data(), static_cast<uint16_t>(frame.size()));
+        protocol->parseMessage(message);
+    };
+
+    // An effect list's sound entries: one byte, or two, before the effect's 16-bit number.
+    dispatch({0x83, 100, 0, 100, 0, 7, 6, 9, 1, 0, 7, 9, 9, 20, 0, 0});
+    ASSERT_EQ(g_sounds.getSources().size(), 2u);
+    EXPECT_EQ(g_sounds.getSources()[0]->getName(), "/sounds/ten.ogg");
+    EXPECT_EQ(g_sounds.getSources()[1]->getName(), "/sounds/effect20.ogg");
+
+    // Ambience (kind 0) and music (kind 1); kind 2 plays nothing and kind 3 carries no number.
+    dispatch({0x85, 1, 5, 0, 0x85, 2, 5, 0, 0x85, 3, 0x85, 0, 6, 0});
+    EXPECT_EQ(g_sounds.getChannel(SoundCatalog::kMusicChannel)->getQueuedNames(),
+              (std::deque<std::string>{"/sounds/ten.ogg"}));
+    EXPECT_EQ(g_sounds.getChannel(SoundCatalog::kAmbienceChannel)->getQueuedNames(),
+              (std::deque<std::string>{"/sounds/eleven.ogg"}));
+    EXPECT_EQ(g_sounds.getSources().size(), 2u);
+    g_soundCatalog = SoundCatalog();
 }
 
 } // namespace

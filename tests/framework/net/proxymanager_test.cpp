@@ -352,7 +352,6 @@ TEST_F(ProxyManagerRelays, MalformedRelayPacketsDropTheConnection)
     for (const auto& [name, bytes] : std::vector<Case>{
              {"L = 11", {0x0B, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
              {"data with one tail byte", {0x0D, 0x00, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01}},
-             {"inner length past the packet", {0x10, 0x00, 7, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0xAA, 0xBB}},
          }) {
         RelayServer relay;
         addReady(relay);
@@ -363,6 +362,22 @@ TEST_F(ProxyManagerRelays, MalformedRelayPacketsDropTheConnection)
         EXPECT_TRUE(eventually([&] { return relay.connections() == 2; })) << name << ": retried";
         manager.clear();
     }
+}
+
+TEST_F(ProxyManagerRelays, AFrameIsPassedOnAsItsWholeTailWhateverItsLengthFieldSays)
+{
+    RelayServer relay;
+    addReady(relay);
+    SessionLog& log = newLog();
+    const uint32_t session = carriedSession(relay, log);
+    // A length past the tail, and one block after the 4-byte field (14 bytes, not 3): the framing of the
+    // conversation decides which agrees, and the protocol checks it.
+    const std::vector<Bytes> frames{{0x03, 0x00, 0xAA, 0xBB}, {0x01, 0x00, 0, 0, 0, 0, 6, 0x1E, 0, 0, 0, 0, 0, 0}};
+    relay.sendData(session, 1, 0, frames[0]);
+    relay.sendData(session, 2, 0, frames[1]);
+    ASSERT_TRUE(eventually([&] { return log.framesSoFar().size() == 2; }));
+    EXPECT_EQ(log.framesSoFar(), frames);
+    EXPECT_EQ(relay.connections(), 1) << "the connection carried on";
 }
 
 TEST_F(ProxyManagerRelays, ClearEndsEverySessionOnceAndRelaysCanBeAddedAgain)

@@ -61,18 +61,24 @@ TEST(ProxyPackets, ReaderTellsTheKindsApartAndRefusesWhatDoesNotFit)
               {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x00, 0xAB, 0xCD},
               Kind::Data,
               {0x02, 0x00, 0xAB, 0xCD}},
-             // Bytes past the inner frame are not part of it.
+             // The frame is the whole tail whatever its length field says: whether that counts bytes or
+             // blocks is the conversation's framing, which the protocol checks.
              {"data with slack",
               {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0xAB, 0xCD},
               Kind::Data,
-              {0x01, 0x00, 0xAB}},
+              {0x01, 0x00, 0xAB, 0xCD}},
              {"empty inner frame", {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00}, Kind::Data, {0x00, 0x00}},
              {"data without a tail", {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, Kind::Malformed, {}},
              {"one tail byte", {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01}, Kind::Malformed, {}},
              {"inner length past the body",
               {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x03, 0x00, 0xAB, 0xCD},
-              Kind::Malformed,
-              {}}}) {
+              Kind::Data,
+              {0x03, 0x00, 0xAB, 0xCD}},
+             // One block after the 4-byte field: 14 bytes, where a byte count would cut 3.
+             {"frame counted in blocks",
+              {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0, 0, 0, 0, 6, 0x1E, 0, 0, 0, 0, 0, 0},
+              Kind::Data,
+              {0x01, 0x00, 0, 0, 0, 0, 6, 0x1E, 0, 0, 0, 0, 0, 0}}}) {
         const auto received = proxypackets::read(body);
         EXPECT_EQ(received.kind, kind) << name;
         EXPECT_EQ(Bytes(received.frame.begin(), received.frame.end()), frame) << name;

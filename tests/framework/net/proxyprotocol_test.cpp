@@ -7,10 +7,13 @@
 #include "support/relayserverbackend.h"
 #include "support/scriptfixture.h"
 
+#include <array>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr std::array<uint32_t, 4> kKey{0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
 
 // A Lua protocol that greets the server and writes what it hears to the trail.
 constexpr const char* kScript = R"(
@@ -48,6 +51,13 @@ protected:
     }
 
     static std::string payload(const std::string& text) { return GameFraming::le16(text.size()) + text; }
+    // From 1405 the frames of these tests are enciphered: without XTEA the pad count would stay in the payload.
+    static std::string cipherFor(uint16_t version)
+    {
+        if (version < 1405) return "";
+        return fmt::format("protocol:setXteaKey({}, {}, {}, {}) protocol:enableXteaEncryption() ", kKey[0], kKey[1],
+                           kKey[2], kKey[3]);
+    }
     static uint32_t attachedSession(const RelayServer& relay)
     {
         for (const auto& packet : relay.sessionPackets())
@@ -56,56 +66,111 @@ protected:
     }
 
     FramingScope scope{1100};
-    GameFraming framing{1100, true, false, false, {}};
 };
 
 TEST_F(ProxiedProtocolTest, AScriptTalksThroughTwoRelaysThatDuplicateAndReorder)
 {
-    GamePeer peer;
-    RelayServerBackend backend;
-    RelayServer first, second;
-    for (RelayServer* relay : {&first, &second}) {
-        relay->forwardTo(backend);
-        relay->setDuplicates(true);
-        g_proxy.addProxy("127.0.0.1", relay->port(), 0);
+    using FrameLength = RelayServerBackend::FrameLength;
+    struct Case
+    {
+        uint16_t version;
+        FrameLength frameLength;
+    };
+    // From 1405 the length fields count blocks: the relays carry the frames whole either way.
+    for (const auto& [version, frameLength] :
+         std::vector<Case>{{1100, FrameLength::Bytes}, {1405, FrameLength::Blocks}}) {
+        FramingScope versionScope(version);
+        GameFraming serverFraming{version, true, version >= 1200, version >= 1405, kKey};
+        GamePeer peer;
+        RelayServerBackend backend(frameLength);
+        RelayServer first, second;
+        g_proxy.clear();
+        for (RelayServer* relay : {&first, &second}) {
+            relay->forwardTo(backend);
+            relay->setDuplicates(true);
+            g_proxy.addProxy("127.0.0.1", relay->port(), 0);
+        }
+        second.setSwapsPairs(true);
+        run(kScript + cipherFor(version) + "protocol:connect('proxy', " + std::to_string(peer.port()) + ")");
+        EXPECT_EQ(trail(), "connected true") << version << ": connected at once, without a socket";
+        EXPECT_EQ(eval("protocol:isConnected()"), "true") << version;
+        EXPECT_EQ(eval("protocol:isConnecting()"), "false") << version;
+        ASSERT_TRUE(eventually([&] { return attachedSession(first) != 0 && attachedSession(second) != 0; }));
+
+        const std::vector<std::string> texts{"one", "two", "three", "four", "five", "last"};
+        for (const auto& text : texts)
+            peer.send(serverFraming.frame(payload(text)));
+        ASSERT_TRUE(pollNetworkUntil([&] { return trail().ends_with("last"); }, std::chrono::seconds(20)))
+            << version << ": " << trail();
+        EXPECT_EQ(trail(), "connected true one two three four five last") << version;
+
+        // The game server heard the script once, over the one connection the relays share, after the
+        // world-name line from 1200.
+        const std::string line = version >= 1200 ? "Testworld\n" : "";
+        ASSERT_TRUE(pollNetworkUntil([&] { return !serverFraming.read(peer.received().substr(line.size())).empty(); }))
+            << version;
+        EXPECT_EQ(peer.received().substr(0, line.size()), line) << version;
+        const auto frames = serverFraming.read(peer.received().substr(line.size()));
+        ASSERT_EQ(frames.size(), 1u) << version;
+        EXPECT_EQ(frames[0].payload, payload("from lua")) << version;
+        EXPECT_EQ(peer.clientsAccepted(), 1) << version;
+        run("protocol:disconnect() protocol = nil");
     }
-    second.setSwapsPairs(true);
-    run(kScript + std::string("protocol:connect('proxy', ") + std::to_string(peer.port()) + ")");
-    EXPECT_EQ(trail(), "connected true") << "connected at once, without a socket";
-    EXPECT_EQ(eval("protocol:isConnected()"), "true");
-    EXPECT_EQ(eval("protocol:isConnecting()"), "false");
-    ASSERT_TRUE(eventually([&] { return attachedSession(first) != 0 && attachedSession(second) != 0; }));
-
-    const std::vector<std::string> texts{"one", "two", "three", "four", "five", "last"};
-    for (const auto& text : texts)
-        peer.send(framing.frame(payload(text)));
-    ASSERT_TRUE(pollNetworkUntil([&] { return trail().ends_with("last"); }, std::chrono::seconds(20))) << trail();
-    EXPECT_EQ(trail(), "connected true one two three four five last");
-
-    // The game server heard the script once, over the one connection the relays share.
-    const auto frames = framing.read(peer.received());
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].payload, payload("from lua"));
-    EXPECT_EQ(peer.clientsAccepted(), 1);
 }
 
-TEST_F(ProxiedProtocolTest, ARelayedFrameWhoseLengthDisagreesWithItsSizeIsDropped)
+TEST_F(ProxiedProtocolTest, ARelayedFrameIsTakenOnlyWhenItsLengthFieldAgreesWithItsSize)
 {
-    // From 1405 the length field counts blocks: the relay's frame of one block-count byte and one byte
-    // disagrees with it.
-    FramingScope blocks(1405);
-    RelayServer relay;
-    g_proxy.addProxy("127.0.0.1", relay.port(), 0);
-    run(kScript + std::string("protocol:connect('proxy', 7000)"));
-    ASSERT_TRUE(eventually([&] { return attachedSession(relay) != 0; }));
-    LogMark log;
-    const uint32_t session = attachedSession(relay);
-    relay.sendData(session, 1, 0, {0x01, 0x00, 0xAA});
-    // The close comes after the frame, over the same relay: its error marks the frame as handled.
-    relay.sendClose(session);
-    ASSERT_TRUE(pollNetworkUntil([&] { return trail().ends_with("error 2"); })) << trail();
-    EXPECT_EQ(trail(), "connected true error 2");
-    EXPECT_EQ(log.count("A relayed game message of 3 bytes disagrees with its length field (1)"), 1u);
+    const auto disagreement = [](size_t bytes, size_t lengthField) {
+        return fmt::format("A relayed game message of {} bytes disagrees with its length field ({})", bytes,
+                           lengthField);
+    };
+    GameFraming bytesFraming{1100, true, false, false, {}};
+    GameFraming blocksFraming{1405, true, true, true, kKey};
+    const std::string below = bytesFraming.frame(payload("hello"));
+    const std::string blocks = blocksFraming.frame(payload("hello"));
+    ASSERT_EQ(blocks.size(), 2u + 4 + 8);
+    struct Case
+    {
+        const char* name;
+        uint16_t version;
+        std::string frame;
+        bool delivered;
+        std::string logLine;
+    };
+    for (const auto& [name, version, frame, delivered, logLine] : std::vector<Case>{
+             {"bytes, whole", 1100, below, true, ""},
+             {"bytes, a byte of slack", 1100, below + '\0', false, disagreement(below.size() + 1, below.size() - 2)},
+             {"bytes, a byte short", 1100, below.substr(0, below.size() - 1), false,
+              disagreement(below.size() - 1, below.size() - 2)},
+             {"bytes, nothing announced", 1100, std::string(2, '\0'), false, "invalid packet size = 0"},
+             {"blocks, whole", 1405, blocks, true, ""},
+             {"blocks, a byte of slack", 1405, blocks + '\0', false, disagreement(blocks.size() + 1, 1)},
+             {"blocks, a block short", 1405, blocks.substr(0, blocks.size() - 8), false,
+              disagreement(blocks.size() - 8, 1)},
+             // One block would be 14 bytes: a length field read as a byte count disagrees.
+             {"blocks, counted as bytes", 1405, std::string{'\x01', '\0', '\xAA'}, false, disagreement(3, 1)},
+         }) {
+        FramingScope versionScope(version);
+        RelayServer relay;
+        g_proxy.clear();
+        g_proxy.addProxy("127.0.0.1", relay.port(), 0);
+        run(kScript + cipherFor(version) + "protocol:connect('proxy', 7000)");
+        ASSERT_TRUE(eventually([&] { return attachedSession(relay) != 0; })) << name;
+        LogMark log;
+        const uint32_t session = attachedSession(relay);
+        relay.sendData(session, 1, 0, std::vector<uint8_t>(frame.begin(), frame.end()));
+        // The close comes after the frame, over the same relay: its error marks the frame as handled.
+        relay.sendClose(session);
+        ASSERT_TRUE(pollNetworkUntil([&] { return trail().ends_with("error 2"); })) << name << ": " << trail();
+        EXPECT_EQ(trail(), delivered ? "connected true hello error 2" : "connected true error 2") << name;
+        if (!logLine.empty()) {
+            EXPECT_EQ(log.count(logLine), 1u) << name;
+        }
+        EXPECT_EQ(log.count("disagrees with its length field") + log.count("invalid packet size"),
+                  logLine.empty() ? 0u : 1u)
+            << name;
+        run("protocol:disconnect() protocol = nil");
+    }
 }
 
 TEST_F(ProxiedProtocolTest, TheLoopbackAddressGoesThroughTheRelaysOnlyWhileThereAreAny)

@@ -153,6 +153,26 @@ def bad_missile_mid_list(ctx):
     return w.bytes()
 
 
+def map_out_of_range(ctx):
+    """Map messages whose squares, floors and sides leave the map, each in a frame of its own."""
+    x, y, z = _player_position(ctx)
+    stack = ctx.session.world.stack_position(ctx.session.player) if ctx.session else 1
+
+    def at(px, py, pz):
+        return Writer().u16(px).u16(py).u8(pz).bytes()
+
+    return [
+        b"\x64" + at(x, y, 16) + b"\x07\xFF",
+        b"\x4B" + at(0xFFFF, y, z) + bytes([z]) + b"\x00\xFF",
+        b"\x4B" + at(x, y, z) + b"\x63\xFF\xFF",
+        b"\x69" + at(x, y, 200) + b"\x00\xFF",
+        b"\x6D" + at(x, y, z) + bytes([stack]) + at(x, y, 255),
+        b"\x6C" + at(x, y, z) + b"\xFF",
+        b"\x33\x00\x00",
+        Writer().u8(0x85).position((x, y, z)).position((0xFFFF, 0xFFFF, 255)).u8(1).bytes(),
+    ]
+
+
 def many_containers(ctx):
     bag = next((t for t in ctx.world.types.values() if t.container), None)
     if bag is None:

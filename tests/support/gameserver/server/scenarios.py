@@ -34,6 +34,7 @@ HOSTILE = {
     "aware-range-0": [LogIn(), Send(hostile.aware_range_zero, "aware range 0"), SETTLE, Close()],
     "counts-beyond-frame": [LogIn(), Send(hostile.counts_beyond_frame, "count beyond frame"), SETTLE, Close()],
     "bad-missile": [LogIn(), Send(hostile.bad_missile_mid_list, "bad missile"), SETTLE, Close()],
+    "map-out-of-range": [LogIn(), Send(hostile.map_out_of_range, "map out of range"), SETTLE, Close()],
     "256-containers": [LogIn(), Send(hostile.many_containers, "container"), SETTLE, Close()],
     "bad-checksum": [LogIn(), SendRaw(hostile.bad_checksum), SETTLE, Close()],
     "bad-padding": [LogIn(), SendRaw(hostile.bad_padding), SETTLE, Close()],
