@@ -7,20 +7,15 @@
 #include "benchmessage.h"
 #include "client/game-objects/creature.h"
 #include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
 #include "client/game/messagemode.h"
-#include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirebytes.h"
-#include "client/things/thingtypemanager.h"
+#include "clientbench.h"
 #include "fastestruns.h"
-#include "framework/app/eventdispatcher.h"
-#include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
-#include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
 #include "support/thingtypepeer.h"
 
@@ -29,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,14 +45,7 @@ std::vector<CreaturePtr>& creatures()
 void setUpOnce()
 {
     static const bool done = [] {
-        g_logger.setLevel(Fw::LogFatal);
-        g_lua.init();
-        registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
-        g_dispatcher.init();
-        g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
-        g_map.init();
-        g_things.init();
+        startClientBench();
         ThingTypeManagerPeer::fill(ThingCategoryCreature, 4);
         g_game.setClientVersion(1098);
         g_game.setProtocolVersion(1098);

@@ -9,27 +9,19 @@
 #include "client/game-objects/localplayer.h"
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirebytes.h"
-#include "client/things/thingtypemanager.h"
+#include "clientbench.h"
 #include "framework/app/eventdispatcher.h"
-#include "framework/core/clock.h"
-#include "framework/core/logger.h"
-#include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
-#include "framework/stdext/time.h"
 #include "support/thingtypepeer.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,16 +45,7 @@ using wire::u8;
 void setUpOnce()
 {
     static const bool done = [] {
-        g_logger.setLevel(Fw::LogFatal);
-        // As the logic loop leaves it: the frame clock read once a poll, not at every item's duration.
-        g_clock.set(stdext::micros());
-        g_lua.init();
-        registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
-        g_dispatcher.init();
-        g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
-        g_map.init();
-        g_things.init();
+        startClientBench();
         // One item type that every item feature reads something of.
         ThingTypeManagerPeer::fill(ThingCategoryItem, 2, [](ThingTypePeer& peer, uint16_t) {
             peer.layout({1, 1}, 1, 1, 1, 1, 3)
