@@ -36,7 +36,6 @@ void Game::processOpenContainer(uint8_t containerId, const std::shared_ptr<Item>
                                                  hasPages, containerSize, firstIndex);
     const std::shared_ptr<Container> previous = std::exchange(m_containers[containerId], container);
     container->onAddItems(items);
-    container->updateItemsPositions();
     // The new window opens before the old one of that id closes, so that a script can move it into its place.
     container->onOpen(previous);
     if (previous) previous->onClose();
