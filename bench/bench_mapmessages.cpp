@@ -8,26 +8,18 @@
 #include "client/game-objects/item.h"
 #include "client/game-objects/localplayer.h"
 #include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirebytes.h"
-#include "client/things/thingtypemanager.h"
+#include "clientbench.h"
 #include "fastestruns.h"
 #include "framework/app/eventdispatcher.h"
-#include "framework/core/clock.h"
-#include "framework/core/logger.h"
-#include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
-#include "framework/stdext/time.h"
 #include "support/thingtypepeer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -52,15 +44,7 @@ const Position kCentre{1000, 1000, 7};
 void setUpOnce()
 {
     static const bool done = [] {
-        g_logger.setLevel(Fw::LogFatal);
-        g_clock.set(stdext::micros());
-        g_lua.init();
-        registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
-        g_dispatcher.init();
-        g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
-        g_map.init();
-        g_things.init();
+        startClientBench();
         ThingTypeManagerPeer::fill(ThingCategoryItem, 3, [](ThingTypePeer& peer, uint16_t id) {
             peer.layout({1, 1}, 1, 1, 1, 1, 1);
             peer.flags(bits({id == kGround ? ThingFlagAttrGround : ThingFlagAttrStackable}));

@@ -2,33 +2,26 @@
 // run: items with every item feature on, against making an object of the item's size and copying the same
 // fields out of the bytes with memcpy; and 10,000 new-creature descriptions with icons, paperdolls and
 // attached effects, against making as many objects of the creature's size and keeping them in a hash map.
+#include "benchmessage.h"
 #include "client/game-objects/attachedeffectmanager.h"
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
 #include "client/game-objects/localplayer.h"
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
-#include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "client/protocol/wirebytes.h"
-#include "client/things/thingtypemanager.h"
+#include "clientbench.h"
 #include "framework/app/eventdispatcher.h"
-#include "framework/core/clock.h"
-#include "framework/core/logger.h"
-#include "framework/luaengine/luainterface.h"
-#include "framework/luafunctions.h"
 #include "framework/net/inputmessage.h"
-#include "framework/stdext/time.h"
 #include "support/thingtypepeer.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,16 +45,7 @@ using wire::u8;
 void setUpOnce()
 {
     static const bool done = [] {
-        g_logger.setLevel(Fw::LogFatal);
-        // As the logic loop leaves it: the frame clock read once a poll, not at every item's duration.
-        g_clock.set(stdext::micros());
-        g_lua.init();
-        registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
-        g_dispatcher.init();
-        g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
-        g_map.init();
-        g_things.init();
+        startClientBench();
         // One item type that every item feature reads something of.
         ThingTypeManagerPeer::fill(ThingCategoryItem, 2, [](ThingTypePeer& peer, uint16_t) {
             peer.layout({1, 1}, 1, 1, 1, 1, 3)
@@ -108,14 +92,6 @@ std::string itemBytes(int& count)
         ++count;
     }
     return bytes;
-}
-
-std::shared_ptr<InputMessage> messageOf(const std::string& bytes)
-{
-    auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
-    return message;
 }
 
 // An object of an item's size, filled as the reader fills an item.

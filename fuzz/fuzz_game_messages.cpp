@@ -1,5 +1,6 @@
-// Reads any bytes as one frame from a game server: the first byte picks the client version, the next two the
-// features that switch opcodes, the game start and the session messages' fields, the rest is the frame. The
+// Reads any bytes as one frame from a game server: the first byte picks the client version (its remainder by
+// ten) and a bundle of the features that widen the messages' fields (its tenths), the next two the features
+// that switch opcodes, the game start and the session messages' fields, the rest is the frame. The
 // dispatcher must handle or report every message without crashing, whatever the server sends; the session it
 // may start is reset after each frame.
 #include "client/game/game.h"
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,32 @@ constexpr std::array<Mwk::GameFeature, 16> kFeatures{
     Mwk::GamePvpModeSetting,   Mwk::GameCreatureSpeedFormula,  Mwk::GameNoBugReportByte,
     Mwk::GameIngameStore,      Mwk::GameTournamentPackets,     Mwk::GameDeathType,
     Mwk::GamePenalityOnDeath};
+
+using Mwk::GameFeature;
+// Bundle 0 switches nothing, so that a first byte below ten keeps to the opcode features.
+const std::array<std::vector<GameFeature>, 6> kLayoutBundles{{
+    {},
+    {Mwk::GameDoubleFreeCapacity, Mwk::GameDoubleExperience, Mwk::GameTotalCapacity, Mwk::GameSkillsBase,
+     Mwk::GamePlayerRegenerationTime, Mwk::GameOfflineTrainingTime, Mwk::GameDoubleHealth, Mwk::GameDoubleSkills,
+     Mwk::GamePlayerStamina, Mwk::GameBaseSkillU16, Mwk::GameDoubleLevel, Mwk::GameSoul,
+     Mwk::GameLevelPercentInHundredths},
+    {Mwk::GameMessageStatements, Mwk::GameMessageLevel, Mwk::GameCapitalizedCreatureNames},
+    {Mwk::GameExperienceBonus, Mwk::GameAdditionalSkills, Mwk::GameAllAdditionalSkills, Mwk::GameMagicLevelBonuses,
+     Mwk::GameForgeSkillStats, Mwk::GameCombatDetails},
+    {Mwk::GamePremiumExpiration, Mwk::GameVocationFlags, Mwk::GameDoubleSpells, Mwk::GamePlayerStateU16,
+     Mwk::GamePlayerStateTrailingByte},
+    {Mwk::GameMounts, Mwk::GameWideLookTypes, Mwk::GameOutfitAddons, Mwk::GameWingsAurasEffectsShader,
+     Mwk::GameCreaturePaperdolls, Mwk::GameCreatureShader, Mwk::GameCreatureAttachedEffects},
+}};
+
+void enableBundle(uint8_t pick)
+{
+    for (const std::vector<GameFeature>& bundle : kLayoutBundles)
+        for (const GameFeature feature : bundle)
+            g_game.setFeature(feature, false);
+    for (const GameFeature feature : kLayoutBundles[pick / 10 % kLayoutBundles.size()])
+        g_game.setFeature(feature, true);
+}
 
 bool setUp()
 {
@@ -40,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     if (size < 3) return 0;
     speakFuzzedVersion(kVersions, data[0], kFeatures, static_cast<uint32_t>(data[1] | data[2] << 8));
+    enableBundle(data[0]);
     const auto protocol = std::make_shared<ProtocolGame>();
     const auto message = fuzzedFrame(data + 3, size - 3);
     protocol->parseMessage(message);

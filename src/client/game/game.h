@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -99,6 +100,90 @@ public:
     void setCanReportBugs(bool canReport) { m_canReportBugs = canReport; }
     void setExpertPvpMode(uint8_t mode) { m_expertPvpMode = mode; }
     void setExivaOptionsAllowed(bool allowed) { m_exivaOptionsAllowed = allowed; }
+    // What the server's messages change of the game's own state before the scripts hear of it
+    // (gameevents.cpp). Container messages for an id that is not open are ignored.
+    void processOpenContainer(uint8_t containerId, const std::shared_ptr<Item>& containerItem, const std::string& name,
+                              uint8_t capacity, bool hasParent, const std::vector<std::shared_ptr<Item>>& items,
+                              bool unlocked, bool hasPages, uint16_t containerSize, uint16_t firstIndex);
+    void processCloseContainer(uint8_t containerId);
+    void processContainerAddItem(uint8_t containerId, const std::shared_ptr<Item>& item, uint16_t slot);
+    void processContainerUpdateItem(uint8_t containerId, uint16_t slot, const std::shared_ptr<Item>& item);
+    void processContainerRemoveItem(uint8_t containerId, uint16_t slot, const std::shared_ptr<Item>& lastItem);
+    // An empty item clears the slot.
+    void processInventoryChange(uint8_t slot, const std::shared_ptr<Item>& item);
+    void processVipAdd(uint32_t id, const std::string& name, uint32_t status, const std::string& description,
+                       uint32_t iconId, bool notifyAtLogin, const std::vector<uint8_t>& groups);
+    // Changes only a player already in the list; "onVipStateChange" hears of any.
+    void processVipStateChange(uint32_t id, uint32_t status);
+    // Groups as (id, name, editable).
+    void processVipGroupChange(const std::vector<std::tuple<uint8_t, std::string, bool>>& groups, uint8_t freeSlots);
+    // Stores the four and tells all four handlers, changed or not.
+    void processPlayerModes(uint8_t fightMode, uint8_t chaseMode, bool safeFight, uint8_t pvpMode);
+    void setOpenPvpSituations(uint8_t count);
+    // Only with feature 68 and only a change.
+    void setUnjustifiedPoints(const UnjustifiedPoints& points);
+    // Ends the attack when the sequence is 0 or the current one.
+    void processAttackCancel(uint32_t sequence);
+    void processWalkCancel(Mwk::Direction direction);
+    using OutfitEntry = std::tuple<uint16_t, std::string, uint8_t, uint8_t>;
+    using MountEntry = std::tuple<uint16_t, std::string, uint8_t>;
+    using AppearanceEntry = std::tuple<uint16_t, std::string>;
+    // Lists as the outfit-window message reads them: outfits (look type, name, addons, mode), mounts (id, name,
+    // mode), then familiars, wings, auras, effects and shaders (id, name).
+    void processOpenOutfitWindow(const Outfit& currentOutfit, const std::vector<OutfitEntry>& outfits,
+                                 const std::vector<MountEntry>& mounts,
+                                 const std::vector<AppearanceEntry>& familiars,
+                                 const std::vector<AppearanceEntry>& wings, const std::vector<AppearanceEntry>& auras,
+                                 const std::vector<AppearanceEntry>& effects,
+                                 const std::vector<AppearanceEntry>& shaders);
+
+    // What the server's messages tell the scripts without any state of the game's own (gamepassthrough.cpp):
+    // each calls its Lua handler of g_game with exactly these values, lists as arrays and tuples as arrays in
+    // their order.
+    void processChannelList(const std::vector<std::tuple<uint16_t, std::string>>& channels);
+    void processOpenChannel(uint16_t channelId, const std::string& name);
+    void processOpenOwnPrivateChannel(uint16_t channelId, const std::string& name);
+    void processOpenPrivateChannel(const std::string& receiver);
+    void processCloseChannel(uint16_t channelId);
+    void processRuleViolationChannel(uint16_t channelId);
+    void processRuleViolationRemove(const std::string& name);
+    void processRuleViolationCancel(const std::string& name);
+    void processRuleViolationLock();
+    void processTalk(const std::string& name, uint16_t level, uint8_t mode, const std::string& text,
+                     uint16_t channelId, const Position& position);
+    void processTextMessage(uint8_t mode, const std::string& text);
+    // Item, name and the three values in the message's order.
+    void processOpenNpcTrade(
+        const std::vector<std::tuple<std::shared_ptr<Item>, std::string, uint32_t, uint32_t, uint32_t>>& items);
+    void processPlayerGoods(uint64_t money, const std::vector<std::tuple<std::shared_ptr<Item>, uint16_t>>& goods);
+    void processCloseNpcTrade();
+    void processOwnTrade(const std::string& trader, const std::vector<std::shared_ptr<Item>>& items);
+    void processCounterTrade(const std::string& trader, const std::vector<std::shared_ptr<Item>>& items);
+    void processCloseTrade();
+    void processEditText(uint32_t id, uint16_t itemId, uint16_t maxLength, const std::string& text,
+                         const std::string& writer, const std::string& date);
+    void processEditList(uint32_t id, uint8_t doorId, const std::string& text);
+    // Buttons and choices as (id, text).
+    void processModalDialog(uint32_t id, const std::string& title, const std::string& message,
+                            const std::vector<std::tuple<uint8_t, std::string>>& buttons, uint8_t enterButton,
+                            uint8_t escapeButton, const std::vector<std::tuple<uint8_t, std::string>>& choices,
+                            bool priority);
+    // Quests as (quest id, name, completed).
+    void processQuestLog(const std::vector<std::tuple<uint16_t, std::string, bool>>& quests);
+    // Missions as (name, description, mission id).
+    void processQuestLine(uint16_t questId, const std::vector<std::tuple<std::string, std::string, uint16_t>>& missions);
+    void processTutorialHint(uint8_t hintId);
+    void processAddAutomapFlag(const Position& position, uint8_t icon, const std::string& description);
+    void processRemoveAutomapFlag(const Position& position, uint8_t icon, const std::string& description);
+    void processInspectionState(uint32_t playerId, uint8_t state);
+    void processPlayerHelpers(uint16_t helpers);
+    using HighscoreEntry = std::tuple<uint32_t, std::string, std::string, uint8_t, std::string, uint16_t, uint8_t,
+                                      uint64_t>;
+    void processHighscore(const std::string& serverName, const std::string& world, uint8_t worldType,
+                          uint8_t battlEye, const std::vector<std::tuple<uint32_t, std::string>>& worlds,
+                          const std::vector<std::tuple<uint8_t, std::string>>& categories, uint16_t page,
+                          uint16_t totalPages, const std::vector<HighscoreEntry>& entries, uint32_t entryTime);
+
     // With feature 22 the first letter of every word in upper case: ASCII letters only, whatever the locale,
     // so that the bytes of UTF-8 or Latin-1 names stay as they came.
     std::string formatCreatureName(const std::string& name) const;

@@ -12,6 +12,13 @@ enum GameFeature : uint8_t
     GameAccountNames = 2,
     GameChallengeOnLogin = 3,
     GamePenalityOnDeath = 4,
+    // The free capacity travels in 32 bits.
+    GameDoubleFreeCapacity = 6,
+    GameDoubleExperience = 7,
+    GameTotalCapacity = 8,
+    // The base skills (and base magic level and base speed) travel beside the current ones.
+    GameSkillsBase = 9,
+    GamePlayerRegenerationTime = 10,
     GameMounts = 12,
     // A tile's description opens with an environmental effect id, which takes the first stack place.
     GameEnvironmentEffect = 13,
@@ -21,9 +28,13 @@ enum GameFeature : uint8_t
     GameMagicEffectU16 = 16,
     GameTileNoLyingCorpseFlag = 17,
     GameSpriteIds32Bit = 18,
+    GameOfflineTrainingTime = 20,
     GameCapitalizedCreatureNames = 22,
     GamePingChain = 24,
     GamePingAsExtendedOpcode = 25,
+    // Health, mana and mana shield travel in 32 bits.
+    GameDoubleHealth = 28,
+    GameDoubleSkills = 29,
     GameMapAwareRangeMessage = 30,
     // Scrolls and floor changes name the centre they start from.
     GameMapMovePosition = 31,
@@ -35,12 +46,18 @@ enum GameFeature : uint8_t
     GameContainerPages = 40,
     GameThingMarks = 41,
     GameWideLookTypes = 42,
+    GamePlayerStamina = 43,
     GameOutfitAddons = 44,
+    GameMessageStatements = 45,
+    GameMessageLevel = 46,
     GameNewFluids = 47,
+    GamePlayerStateU16 = 48,
     GamePvpModeSetting = 50,
     GameVipDetails = 52,
+    GameBaseSkillU16 = 53,
     GameCreatureIcons = 54,
     GameSpritePixelsRgba = 56,
+    GamePremiumExpiration = 57,
     GameFieldBrowsing = 58,
     GameThingAnimators = 59,
     GameMessageSizeCheck = 61,
@@ -48,6 +65,7 @@ enum GameFeature : uint8_t
     GameLoginPacketEncryption = 63,
     GameClientVersion = 64,
     GameContentRevision = 65,
+    GameExperienceBonus = 66,
     GameAuthenticator = 67,
     GameUnjustifiedPointsMessage = 68,
     GameSessionKey = 69,
@@ -56,9 +74,13 @@ enum GameFeature : uint8_t
     // The map keeps the tiles that leave the aware window; only creatures are taken off them.
     GameKeepUnawareTiles = 72,
     GameIngameStore = 73,
+    GameAdditionalSkills = 76,
     // The distance-missile message carries its missile id in 16 bits.
     GameDistanceEffectU16 = 77,
+    GameDoubleLevel = 78,
+    GameSoul = 79,
     GameEffectPatternsFromCentre = 80,
+    GameVocationFlags = 82,
     GameContainerLootFlag = 83,
     GameQuiverAmmo = 84,
     GameItemPodium = 85,
@@ -68,7 +90,9 @@ enum GameFeature : uint8_t
     GameEquippedItemDecay = 88,
     GamePodiumLookTypeEx = 89,
     GameSequencedPackets = 90,
+    GameDoubleSpells = 91,
     GameTournamentPackets = 92,
+    GameMagicLevelBonuses = 94,
     GameSoundMessages = 95,
     GameVipGroups = 96,
     GamePreyFreeRollsWord = 97,
@@ -81,6 +105,9 @@ enum GameFeature : uint8_t
     // Effect and missile ids of the effect list and of the effect removal travel in 16 bits.
     GameWideEffectIds = 105,
     GameContainerKinds = 106,
+    GamePlayerStateTrailingByte = 108,
+    // All six additional skills travel, not four.
+    GameAllAdditionalSkills = 109,
     GameNoBugReportByte = 111,
     GameItemDecoKitData = 112,
     GameContainerSeekFlag = 113,
@@ -92,6 +119,8 @@ enum GameFeature : uint8_t
     GameTileAddThingWithStackpos = 124,
     // The server keeps four times the aware window: the map drops only tiles beyond that.
     GameWideAwareSweep = 125,
+    GameForgeSkillStats = 126,
+    GameCombatDetails = 127,
     GameCreaturePaperdolls = 128,
     // The level's percentage arrives in hundredths of a percent.
     GameLevelPercentInHundredths = 131,

@@ -116,6 +116,8 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "getPing", &Game::getPing, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsCount", &Game::getRecivedPacketsCount, &g_game);
     g_lua.bindSingletonMember("g_game", "getRecivedPacketsSize", &Game::getRecivedPacketsSize, &g_game);
+    g_lua.bindSingletonMember("g_game", "getContainer", &Game::getContainer, &g_game);
+    g_lua.bindSingletonMember("g_game", "getContainers", &Game::getContainers, &g_game);
     g_lua.bindSingletonMember("g_game", "getVips", &Game::getVips, &g_game);
     g_lua.bindSingletonMember("g_game", "getAttackingCreature", &Game::getAttackingCreature, &g_game);
     g_lua.bindSingletonMember("g_game", "getFollowingCreature", &Game::getFollowingCreature, &g_game);

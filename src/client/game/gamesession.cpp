@@ -2,6 +2,7 @@
 #include "client/game-objects/localplayer.h"
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/game/gamehandler.h"
 #include "client/map/map.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/app/eventdispatcher.h"
@@ -27,11 +28,6 @@ constexpr int32_t kConnectionCheckPeriod = 1000;
 constexpr int64_t kConnectionSilenceLimit = 5000;
 // The frame rate outside the game.
 constexpr uint16_t kMenuFps = 60;
-
-template <typename... T> void callGame(std::string_view field, const T&... args)
-{
-    g_lua.callGlobalField("g_game", field, args...);
-}
 
 void cancelEvent(std::shared_ptr<ScheduledEvent>& event)
 {
@@ -299,7 +295,7 @@ void Game::resetGameStates()
     // A script's onClose may open or close containers: the table is walked from a copy.
     const auto containers = m_containers;
     for (const auto& [id, container] : containers)
-        if (container) container->callLuaField("onClose");
+        if (container) container->onClose();
     cancelEvent(m_pingEvent);
     cancelEvent(m_connectionCheckEvent);
     m_containers.clear();

@@ -88,6 +88,8 @@ public:
 
     void addMapView(const MapObserverPtr& view) { m_mapViews.push_back(view); }
     void removeMapView(const MapObserverPtr& view);
+    // In the order they were added.
+    const std::vector<MapObserverPtr>& getMapViews() const { return m_mapViews; }
     void notifyTileUpdate(const Position& position, const ThingPtr& thing, TileOperation operation);
     void notifyCameraMove(const Point& offset);
     void setLight(const Light& light);

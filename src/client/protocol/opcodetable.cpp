@@ -2,8 +2,11 @@
 
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/protocol/creatureopcodes.h"
 #include "client/protocol/mapopcodes.h"
+#include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
+#include "client/protocol/speechopcodes.h"
 
 #include <utility>
 
@@ -66,6 +69,9 @@ OpcodeTable& gameOpcodes()
         OpcodeTable rows;
         addSessionOpcodes(rows);
         addMapOpcodes(rows);
+        addCreatureOpcodes(rows);
+        addPlayerOpcodes(rows);
+        addSpeechOpcodes(rows);
         return rows;
     }();
     return table;

@@ -222,6 +222,43 @@ public:
     void parseWorldLight(const std::shared_ptr<InputMessage>& message);
     void parseWorldTime(const std::shared_ptr<InputMessage>& message);
 
+    // Changes of creatures the map knows (protocolgamecreatureupdates.cpp): a creature it does not know is
+    // logged and left alone, with the whole message read.
+    void parseAttachedEffect(const std::shared_ptr<InputMessage>& message);
+    void parseDetachEffect(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureShader(const std::shared_ptr<InputMessage>& message);
+    // The first map view's shader; without a view the name is dropped.
+    void parseMapShader(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureTyping(const std::shared_ptr<InputMessage>& message);
+    // A paperdoll id the creature already carries is ignored.
+    void parseAttachedPaperdoll(const std::shared_ptr<InputMessage>& message);
+    void parseDetachPaperdoll(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureMark(const std::shared_ptr<InputMessage>& message);
+    void parseTrappers(const std::shared_ptr<InputMessage>& message);
+    // Reads and applies its body also for a creature the map does not know.
+    void parseCreatureData(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureHealth(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureLight(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureOutfit(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureSpeed(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureSkulls(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureShields(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureUnpass(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureSquare(const std::shared_ptr<InputMessage>& message);
+    void parsePlayerHelpers(const std::shared_ptr<InputMessage>& message);
+    void parseCreatureType(const std::shared_ptr<InputMessage>& message);
+
+    // The local player's own character (protocolgameplayerstats.cpp).
+    void parsePlayerInfo(const std::shared_ptr<InputMessage>& message);
+    void parsePlayerStats(const std::shared_ptr<InputMessage>& message);
+    void parsePlayerSkills(const std::shared_ptr<InputMessage>& message);
+    void parsePlayerState(const std::shared_ptr<InputMessage>& message);
+    void parseExperienceGain(const std::shared_ptr<InputMessage>& message);
+
+    // Speech and text messages (protocolgamespeech.cpp); a mode the version does not know throws.
+    void parseTalk(const std::shared_ptr<InputMessage>& message);
+    void parseTextMessage(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);

@@ -1,3 +1,4 @@
+#include "client/widgets/backgroundopacity.h"
 #include "client/widgets/uigraph.h"
 #include "framework/graphics/painter.h"
 #include "framework/ui/uidrawrecorder.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kInvisibleOpacity = 0.003f;
 const Color kSilver{192, 192, 192, 255};
 
 void recordLine(UIDrawRecorder& recorder, std::shared_ptr<const Polyline> line, const Color& color)

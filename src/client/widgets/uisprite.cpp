@@ -1,18 +1,13 @@
 #include "client/widgets/uisprite.h"
 
 #include "client/things/spritemanager.h"
+#include "client/widgets/backgroundopacity.h"
 #include "framework/core/markup/mwmlnode.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/ui/uidrawrecorder.h"
 #include "framework/ui/uimanager.h"
 
 #include <memory>
-
-namespace {
-
-constexpr float kInvisibleBackgroundOpacity = 0.003f;
-
-} // namespace
 
 UISprite::~UISprite() = default;
 
@@ -47,7 +42,7 @@ void UISprite::drawSelf(DrawPoolType pane)
 {
     if (pane != DrawPoolType::FOREGROUND) return;
     const Rect& rect = getRect();
-    if (getBackgroundColor().a() > kInvisibleBackgroundOpacity) drawBackground(rect);
+    if (getBackgroundColor().a() > kInvisibleOpacity) drawBackground(rect);
     drawImage(rect);
     if (m_spriteVisible && m_texture)
         g_ui.getDrawRecorder().addTexturedRect(getPaddingRect(), m_texture, Rect(Point(0, 0), m_texture->getSize()),

@@ -96,18 +96,11 @@ void InputMessage::addZlibFooter()
     m_messageSize += sizeof(kZlibFooter);
 }
 
-bool InputMessage::canRead(int bytes) const
+void InputMessage::throwReadPastEnd(int bytes) const
 {
-    return getReadSize() + bytes <= static_cast<int>(m_messageSize) &&
-           static_cast<int64_t>(m_readPos) + bytes <= static_cast<int64_t>(kMessageBufferSize);
-}
-
-void InputMessage::checkRead(int bytes) const
-{
-    if (!canRead(bytes))
-        throw stdext::exception("InputMessage eof reached (zadano {} B, readPos {}, headerPos {}, messageSize {}, "
-                                "unread {})",
-                                bytes, m_readPos, m_headerPos, m_messageSize, getUnreadSize());
+    throw stdext::exception("InputMessage eof reached (zadano {} B, readPos {}, headerPos {}, messageSize {}, "
+                            "unread {})",
+                            bytes, m_readPos, m_headerPos, m_messageSize, getUnreadSize());
 }
 
 void InputMessage::checkWrite(size_t end)

@@ -77,10 +77,20 @@ public:
     int getUnreadSize() const { return static_cast<int>(m_headerPos + m_messageSize) - static_cast<int>(m_readPos); }
     uint16_t getMessageSize() const { return static_cast<uint16_t>(m_messageSize); }
     bool eof() const { return getReadSize() >= static_cast<int>(m_messageSize); }
-    bool canRead(int bytes) const;
+    bool canRead(int bytes) const
+    {
+        return getReadSize() + bytes <= static_cast<int>(m_messageSize) &&
+               static_cast<int64_t>(m_readPos) + bytes <= static_cast<int64_t>(kMessageBufferSize);
+    }
 
 private:
-    void checkRead(int bytes) const;
+    // Inline: every field of every message passes here.
+    void checkRead(int bytes) const
+    {
+        if (!canRead(bytes)) [[unlikely]]
+            throwReadPastEnd(bytes);
+    }
+    [[noreturn, gnu::cold]] void throwReadPastEnd(int bytes) const;
     // Refuses a write whose end index would pass the array.
     static void checkWrite(size_t end);
     void copyIn(std::string_view bytes);

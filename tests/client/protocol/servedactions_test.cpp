@@ -1,61 +1,12 @@
 // The player's actions from Lua reaching the tests' own game server, as its packet log decodes them.
-#include "client/game/gamefeature.h"
-#include "framework/net/crypt.h"
-#include "servedlines.h"
-#include "sessiontesting.h"
-#include "support/gameserverprocess.h"
+#include "servedworld.h"
 #include "support/pollnetwork.h"
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace {
 
-// Below 1200 with account names and the action sequence; the login block travels unencrypted.
-constexpr const char* kProfile = "1098:1098:2,32";
-
-class ServedActions : public SessionTest
-{
-protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        gameState().clientVersion(1098).protocolVersion(1098).features(
-            {Mwk::GameAccountNames, Mwk::GameActionSequence});
-        loadWorldThings();
-        server = std::make_unique<GameServerProcess>(
-            GameServerProcess::Options{.profile = kProfile, .scenario = {}, .compression = {}});
-        g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
-        run("g_game.loginWorld('demo', 'demo', 'Demo', '127.0.0.1', " + std::to_string(server->port("game")) +
-            ", 'Demo', '', '', '')");
-        ASSERT_FALSE(awaitServerLine("login ").empty()) << "the server took no login";
-        ASSERT_TRUE(pollNetworkUntil([] { return g_game.isOnline(); })) << "the server's login did not start the game";
-    }
-    void TearDown() override
-    {
-        g_game.cancelLogin();
-        drainNetwork();
-        server.reset();
-        SessionTest::TearDown();
-    }
-
-    std::string awaitServerLine(std::string_view prefix) { return ::awaitServerLine(*server, prefix, serverLines); }
-
-    // The packet log's entries of that direction ("in": from the client) and name, in order.
-    std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const
-    {
-        std::vector<nlohmann::json> entries;
-        std::istringstream lines(server->packetLog());
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry["direction"] == direction && entry["name"] == name) entries.push_back(entry["fields"]);
-        }
-        return entries;
-    }
-
-    std::unique_ptr<GameServerProcess> server;
-    std::string serverLines;
-};
+using ServedActions = ServedWorldTest;
 
 TEST_F(ServedActions, AttackFollowTurnAndTalkReachTheServer)
 {

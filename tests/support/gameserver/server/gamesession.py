@@ -3,7 +3,7 @@ extended opcodes and wandering monsters."""
 import random
 import threading
 
-from . import itemmessages, login, mapmessages, speech
+from . import itemmessages, login, mapmessages, playerstats, speech
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
 from .things import Creature, Item, PLAYER
@@ -48,6 +48,10 @@ class WorldSession:
                            {"width": self.world.aware[0], "height": self.world.aware[1]})
             self.conn.send(self.describer.full(self.player.position), "map description",
                            {"position": self.player.position})
+            stats = self.world.player_stats
+            self.conn.send(playerstats.statistics(self.profile, stats), "player statistics",
+                           {"health": stats.health, "level": stats.level})
+            self.conn.send(playerstats.skills(self.profile, stats), "player skills", {"skills": stats.skills})
             self.conn.send(Writer().u8(EXTENDED_OPCODE).u8(0).string("").bytes(), "extended opcodes on")
             self.conn.send(bytes([self.server_ping_opcode]), "ping")
         if self.wander_seconds > 0:
@@ -251,6 +255,15 @@ class WorldSession:
                 except Closed:
                     return
 
+    def _wear_down(self, creature):
+        """A monster in view loses health and changes its look with each step, so that clients see both."""
+        creature.health = creature.health - 10 if creature.health > 10 else 100
+        self._send(mapmessages.creature_health(creature), "creature health",
+                   {"id": creature.id, "health": creature.health})
+        creature.outfit.head = (creature.outfit.head + 1) % 133
+        self._send(mapmessages.creature_outfit(self.profile, creature), "creature outfit",
+                   {"id": creature.id, "look_type": creature.outfit.look_type, "head": creature.outfit.head})
+
     def _wander_step(self, creature, direction):
         old = creature.position
         dx, dy = STEPS[direction]
@@ -263,6 +276,7 @@ class WorldSession:
         seen_before, seen_after = self._in_view(old), self._in_view(new)
         if seen_before and seen_after:
             self._send(mapmessages.creature_move(old, stack, new), "creature move", {"id": creature.id})
+            self._wear_down(creature)
         elif seen_before:
             self._send(mapmessages.remove_thing(old, stack), "creature gone", {"id": creature.id})
         elif seen_after:

@@ -1,4 +1,5 @@
-"""Map descriptions with their skip counts, scrolls, floor changes and the single-tile messages."""
+"""Map descriptions with their skip counts, scrolls, floor changes, the single-tile messages and the changes
+of creatures in view."""
 from . import things
 from .wire import Writer
 
@@ -128,3 +129,12 @@ def remove_thing(position, stack_position):
 
 def walk_cancel(direction):
     return Writer().u8(0xB5).u8(direction).bytes()
+
+
+def creature_health(creature):
+    return Writer().u8(0x8C).u32(creature.id).u8(creature.health).bytes()
+
+
+def creature_outfit(profile, creature):
+    w = Writer().u8(0x8E).u32(creature.id)
+    return things.write_outfit(w, profile, creature.outfit).bytes()

@@ -3,6 +3,7 @@ import json
 import os
 from dataclasses import dataclass, field
 
+from .playerstats import PlayerStats, parse_stats
 from .things import Creature, Item, ItemType, Outfit, MONSTER, NPC, PLAYER
 
 WORLDS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "worlds")
@@ -43,6 +44,7 @@ class World:
     aware: tuple = (18, 14)
     trade_offer: list = field(default_factory=list)
     trade_partner: int = 0
+    player_stats: PlayerStats = field(default_factory=PlayerStats)
 
     # -- places --------------------------------------------------------------------------------------------
 
@@ -128,4 +130,5 @@ def parse_world(data):
     trade = data.get("trade", {})
     return World(data["name"], types, tiles, creatures, accounts, tuple(data["start"]),
                  Outfit(look_type=data.get("player_outfit", 1)), tuple(data.get("aware", (18, 14))),
-                 [_item(types, s) for s in trade.get("offer", [])], trade.get("partner", 0))
+                 [_item(types, s) for s in trade.get("offer", [])], trade.get("partner", 0),
+                 parse_stats(data.get("player_stats", {})))

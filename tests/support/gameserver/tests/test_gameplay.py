@@ -160,9 +160,29 @@ class Wandering(unittest.TestCase):
                     self.assertEqual((old, stack), (position, 1))
                     self.assertEqual(abs(new[0] - old[0]) + abs(new[1] - old[1]), 1)
                     position = new
+                    r = Reader(client.read_until(0x8C, limit=5), 1)
+                    self.assertEqual(r.u32(), 0x40000001)
+                    health = r.u8()
+                    r = Reader(client.read_until(0x8E, limit=5), 1)
+                    self.assertEqual((r.u32(), r.u8(), r.remaining()), (0x40000001, 2, 4))
+                self.assertEqual(health, 70, "ten less with each step")
             finally:
                 client.close()
                 server.stop()
+
+
+class PlayerStatistics(ServedWorld):
+    def test_the_world_files_statistics_and_skills_arrive_at_the_start(self):
+        seen = self.client.enter()
+        r = Reader(next(m for m in seen if m[0] == 0xA0), 1)
+        # 1098 without features: 16-bit vitals, capacity in hundredths, 32-bit experience, byte levels.
+        self.assertEqual([r.u16(), r.u16(), r.u16(), r.u32(), r.u8(), r.u8(), r.u16(), r.u16(), r.u8(), r.u8()],
+                         [180, 185, 40000, 4200, 8, 37, 35, 40, 2, 60])
+        self.assertEqual((r.u16(), r.u8(), r.remaining()), (0, 0, 0))
+        r = Reader(next(m for m in seen if m[0] == 0xA1), 1)
+        self.assertEqual([(r.u8(), r.u8()) for _ in range(7)],
+                         [(10, 20), (11, 5), (12, 0), (13, 90), (14, 1), (15, 50), (16, 75)])
+        self.assertEqual(r.remaining(), 0)
 
 
 class Things(ServedWorld):
