@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
+        // Creatures of the served world walk, and their steps are events.
+        g_dispatcher.init();
         gameState().clientVersion(1098).protocolVersion(1098).features(
             {Mwk::GameAccountNames, Mwk::GameActionSequence});
         loadWorldThings();

@@ -6,6 +6,7 @@
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/protocolgame.h"
 #include "client/things/thingtypemanager.h"
+#include "framework/app/eventdispatcher.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/net/connection.h"
@@ -62,6 +63,9 @@ protected:
         setProtocolWorldNameReader(nullptr);
         if (m_worldThingsLoaded) {
             g_map.clean();
+            // The creatures taken off the map end their walks in events of the dispatcher; a walk left running
+            // holds its tile, which holds the creature. The events run here, while their scripts are there.
+            g_dispatcher.shutdown();
             g_things.terminate();
             // The login packet of a later test carries the file's signature: it goes with the file.
             ThingTypeManagerPeer::forgetDatFile();
