@@ -14,6 +14,7 @@
 #include "client/game/gamelua.h"
 #include "client/map/maplua.h"
 #include "client/map/minimaplua.h"
+#include "client/map/satellitemaplua.h"
 #include "client/map/tilelua.h"
 #include "client/protocol/protocolgamelua.h"
 #include "client/sound/soundcataloglua.h"
@@ -60,6 +61,7 @@ void registerClientLuaFunctions()
     registerTileLuaFunctions();
     registerMapLuaFunctions();
     registerMinimapLuaFunctions();
+    registerSatelliteMapLuaFunctions();
     registerItemWidgetLuaFunctions();
     registerEffectWidgetsLuaFunctions();
     registerSpriteWidgetLuaFunctions();
