@@ -3,6 +3,10 @@
 #include "framework/graphics/image.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
+#include "framework/render/drawpool/drawpool.h"
+#include "framework/render/drawpool/drawpoolmanager.h"
+#include "support/drawpooltesting.h"
+#include "support/glfixture.h"
 #include "support/logcapture.h"
 #include "support/resourcefixture.h"
 #include "support/satellitechunks.h"
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,6 +280,180 @@ TEST(SatelliteLzma, StreamsAfterThePrefixDecodeWithinTheLimits)
     EXPECT_EQ(SatelliteMap::decompressLzma(std::string(32, 'P') + lzmaAlone(std::string((64u << 20) + 2048, 'x')))
                   .size(),
               (64u << 20) + 2048);
+}
+
+} // namespace
+
+namespace {
+
+// The satellite map drawing into the user interface's pool with the test window's graphics.
+class SatelliteDrawTest : public SatelliteTest
+{
+public:
+    void SetUp() override
+    {
+        SatelliteTest::SetUp();
+        startTestGraphics();
+        g_drawPool.init();
+    }
+    void TearDown() override
+    {
+        // The chunks' textures go before the graphics.
+        g_satelliteMap.clear();
+        g_drawPool.terminate();
+        stopTestGraphics();
+        SatelliteTest::TearDown();
+    }
+
+    // What one drawn object shows.
+    struct Drawn
+    {
+        Rect span;
+        bool textured;
+        Color color;
+        float opacity;
+        Rect clip;
+    };
+
+    // One recording with the satellite map (or its minimap chunks) drawn under an outer clip: the geometry drawn.
+    std::vector<Drawn> drawn(const Position& center, float scale, float separatorOpacity = 1,
+                                  bool minimapChunks = false, const Color& color = Color::white)
+    {
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
+            g_drawPool.setClipRect(kOuter);
+            if (minimapChunks)
+                g_satelliteMap.drawMinimap(kScreen, center, scale, color);
+            else
+                g_satelliteMap.draw(kScreen, center, scale, color, separatorOpacity);
+            clipAfter = g_drawPool.getClipRect();
+        });
+        DrawPool& pool = *g_drawPool.get(DrawPoolType::FOREGROUND);
+        pool.takeNewFrame();
+        std::vector<Drawn> objects;
+        for (const DrawObject& object : pool.getDrawingObjects())
+            if (!object.action && object.coords)
+                objects.push_back({spanOf(object.coords->getVertexArray()), object.state.texture != nullptr,
+                                   object.state.color, object.state.opacity, object.state.clipRect});
+        return objects;
+    }
+    static std::vector<Rect> texturedSpans(const std::vector<Drawn>& objects)
+    {
+        std::vector<Rect> spans;
+        for (const Drawn& object : objects)
+            if (object.textured) spans.push_back(object.span);
+        return spans;
+    }
+
+    // cx = cy = 549: a chunk whose first tile is the origin starts 37 pixels in when the centre is 512 / scale.
+    static inline const Rect kScreen{0, 0, 1100, 1100};
+    static inline const Rect kOuter{0, 0, 1200, 1200};
+    Rect clipAfter;
+};
+
+TEST_F(SatelliteDrawTest, TheChosenLevelIsDrawnOverTheCoarserOne)
+{
+    for (const int lod : {16, 32, 64})
+        file(fmt::format("satellite-{}-0-0-7-a.bmp.lzma", lod), solidChunk(0xFF000000u | lod));
+    file("satellite-16-100-100-7-far.bmp.lzma", "not a chunk, and never read: it lies off the screen");
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/sat"), 4);
+
+    const struct
+    {
+        float scale;
+        std::vector<Rect> spans;
+    } cases[] = {
+        {2, {Rect(37, 37, 1024, 1024), Rect(37, 37, 512, 512)}},
+        {1, {Rect(37, 37, 1024, 1024), Rect(37, 37, 512, 512)}},
+        {0.5f, {Rect(37, 37, 512, 512)}},
+    };
+    std::string log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const int centre = static_cast<int>(512 / c.scale);
+        std::vector<Drawn> objects;
+        log += capturingLog([&] { objects = drawn({centre, centre, 7}, c.scale); });
+        EXPECT_EQ(texturedSpans(objects), c.spans);
+        ASSERT_FALSE(objects.empty());
+        EXPECT_EQ(objects[0].span, kScreen);
+        EXPECT_FALSE(objects[0].textured) << "the background first";
+        EXPECT_EQ(objects[0].color, Color::fromChannels(0.15294118f, 0.29803923f, 0.64705884f, 1))
+            << "the sea on the sea floor";
+        for (const Drawn& object : objects)
+            EXPECT_EQ(object.clip, kScreen);
+        EXPECT_EQ(clipAfter, kOuter);
+    }
+    EXPECT_EQ(log, "") << "the far chunk is neither loaded nor drawn";
+}
+
+TEST_F(SatelliteDrawTest, FloorsBelowAreDrawnThroughTheSeparatorOpacity)
+{
+    file("satellite-64-0-0-7-a.bmp.lzma", solidChunk(0xFF00FF00));
+    file("satellite-64-0-0-5-a.bmp.lzma", solidChunk(0xFFFF0000));
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/sat"), 2);
+    const Position centre{1024, 1024, 5};
+    const struct
+    {
+        float separator;
+        std::vector<float> opacities;
+    } cases[] = {{0.25f, {0.25f, 1}}, {1, {1, 1}}, {0, {1}}, {-1, {1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.separator);
+        std::vector<float> opacities;
+        for (const Drawn& object : drawn(centre, 0.5f, c.separator))
+            if (object.textured) opacities.push_back(object.opacity);
+        EXPECT_EQ(opacities, c.opacities);
+    }
+    // Black off the sea floor, as transparent as the colour; nothing of the floors above the ground.
+    const auto above = drawn({1024, 1024, 8}, 0.5f, 1, false, Color(255, 255, 255, 128));
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(above[0].color, Color::fromChannels(0, 0, 0, 128 / 255.0f));
+}
+
+TEST_F(SatelliteDrawTest, MinimapChunksDrawOneFloorOfAnyHeight)
+{
+    file("minimap-64-0-0-9-a.bmp.lzma", solidChunk(0xFF0000FF));
+    file("minimap-64-0-0-10-a.bmp.lzma", solidChunk(0xFF0000FF));
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/sat"), 2);
+    EXPECT_EQ(texturedSpans(drawn({1024, 1024, 9}, 0.5f, 1, true)), std::vector<Rect>{Rect(37, 37, 512, 512)});
+    EXPECT_TRUE(texturedSpans(drawn({1024, 1024, 8}, 0.5f, 1, true)).empty());
+    EXPECT_TRUE(drawn({1024, 1024, 9}, 0.5f).empty()) << "no satellite chunks: nothing at all";
+}
+
+TEST_F(SatelliteDrawTest, ABadChunkIsReportedOnceAndLeftBlank)
+{
+    const std::string good = solidChunk(0xFF808080);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() - 40), {"LZMA decompression error (10)"}},
+        {"45 bytes", good.substr(0, 45), {}},
+        {"256 x 256", solidChunk(0xFF808080, 256),
+         {"has unexpected size 256x256 (expected 512x512), skipping"}},
+        {"not a picture", chunkFile(std::string(100, 'x')), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        file("satellite-64-0-0-7-a.bmp.lzma", c.bytes);
+        ASSERT_EQ(g_satelliteMap.loadDirectory("/sat"), 1);
+        std::vector<Drawn> first;
+        const std::string log = capturingLog([&] { first = drawn({1024, 1024, 7}, 0.5f); });
+        EXPECT_TRUE(texturedSpans(first).empty());
+        for (const std::string& line : c.lines)
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_NE(log.find("SatelliteMap: failed to load chunk '/sat/satellite-64-0-0-7-a.bmp.lzma'"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(capturingLog([&] { drawn({1024, 1024, 7}, 0.5f); }), "") << "not tried again";
+    }
+
+    file("satellite-64-0-0-7-a.bmp.lzma", good);
+    ASSERT_EQ(g_satelliteMap.loadDirectory("/sat"), 1);
+    std::filesystem::remove(m_temp / "work/sat/satellite-64-0-0-7-a.bmp.lzma");
+    const std::string log = capturingLog([&] { drawn({1024, 1024, 7}, 0.5f); });
+    EXPECT_NE(log.find("SatelliteMap: cannot read '/sat/satellite-64-0-0-7-a.bmp.lzma'"), std::string::npos) << log;
 }
 
 } // namespace
