@@ -26,6 +26,7 @@
 #include "client/widgets/progresswidgetslua.h"
 #include "client/widgets/uiconditionspanellua.h"
 #include "client/widgets/uigraphlua.h"
+#include "client/widgets/uiminimaplua.h"
 #include "client/widgets/uispritelua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -67,9 +68,11 @@ void registerClientLuaFunctions()
     registerSpriteWidgetLuaFunctions();
     registerCreatureWidgetLuaFunctions();
     registerSpellPreviewLuaFunctions();
+    registerMinimapWidgetLuaFunctions();
     registerProgressWidgetsLuaFunctions();
     registerConditionsPanelLuaFunctions();
     registerGraphLuaFunctions();
+    registerMapAnchorLayoutLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }
