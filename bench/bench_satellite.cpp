@@ -37,13 +37,12 @@ const std::string& chunk()
 {
     static std::vector<uint8_t> out(512 * 512 * 4 + 2048);
     lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_alone_decoder(&stream, UINT64_MAX);
+    if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK) return 0;
     stream.next_in = reinterpret_cast<const uint8_t*>(chunk().data()) + 32;
     stream.avail_in = chunk().size() - 32;
     stream.next_out = out.data();
     stream.avail_out = out.size();
-    lzma_code(&stream, LZMA_FINISH);
-    const size_t produced = stream.total_out;
+    const size_t produced = lzma_code(&stream, LZMA_FINISH) == LZMA_STREAM_END ? stream.total_out : 0;
     lzma_end(&stream);
     benchmark::DoNotOptimize(out.data());
     return produced;
@@ -51,6 +50,7 @@ const std::string& chunk()
 
 void BM_SatelliteChunkLoad(benchmark::State& state)
 {
+    benchmark::DoNotOptimize(chunk().size()); // made before anything is measured
     size_t pixels = 0;
     size_t bytes = 0;
     const auto [ours, anchor] = fastestRuns(state, [&] { pixels = ourLoad(); }, [&] { bytes = bareDecode(); });

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr size_t kPrefixSize = 32;
@@ -200,27 +201,37 @@ ImagePtr SatelliteMap::decodeBmp(std::string_view data)
     const uint64_t stride = (static_cast<uint64_t>(width) * bytesPerPixel + 3) & ~uint64_t{3};
     if (offset >= data.size() || data.size() < offset + stride * static_cast<uint64_t>(rows)) return nullptr;
 
-    auto image = std::make_shared<Image>(Size(width, static_cast<int>(rows)), 4);
-    uint8_t* out = image->getPixelData();
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(rows) * 4);
+    uint8_t* out = pixels.data();
     for (int64_t row = 0; row < rows; ++row) {
         const int64_t fileRow = topDown ? row : rows - 1 - row;
-        const char* in = data.data() + offset + static_cast<uint64_t>(fileRow) * stride;
-        for (int x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
-            const auto* pixel = reinterpret_cast<const uint8_t*>(in);
-            if (bitFields) {
+        const auto* in = reinterpret_cast<const uint8_t*>(data.data() + offset + static_cast<uint64_t>(fileRow) * stride);
+        // One loop per layout, so that the plain ones run without a test per pixel.
+        if (bitFields) {
+            for (int x = 0; x < width; ++x, in += 4, out += 4) {
                 uint32_t value;
-                std::memcpy(&value, pixel, sizeof value);
+                std::memcpy(&value, in, sizeof value);
                 out[0] = channelOf(value, red, 0);
                 out[1] = channelOf(value, green, 0);
                 out[2] = channelOf(value, blue, 0);
                 out[3] = channelOf(value, alpha, 255);
-            } else {
-                out[0] = pixel[2];
-                out[1] = pixel[1];
-                out[2] = pixel[0];
-                out[3] = bytesPerPixel == 4 ? pixel[3] : 255;
+            }
+        } else if (bytesPerPixel == 4) {
+            for (int x = 0; x < width; ++x, in += 4, out += 4) {
+                uint32_t value;
+                std::memcpy(&value, in, sizeof value);
+                value = (value & 0xFF00FF00) | (value >> 16 & 0xFF) | (value & 0xFF) << 16;
+                std::memcpy(out, &value, sizeof value);
+            }
+        } else {
+            for (int x = 0; x < width; ++x, in += 3, out += 4) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = 255;
             }
         }
     }
+    auto image = std::make_shared<Image>(Size(width, static_cast<int>(rows)), 4, std::move(pixels));
     return image;
 }
