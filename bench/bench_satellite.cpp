@@ -18,9 +18,8 @@ namespace {
 const std::string& chunk()
 {
     static const std::string file = chunkFile(writeBmp({}, [](int x, int y) -> uint32_t {
-        return 0xFF000000u | static_cast<uint32_t>((x / 8) * 37 % 256) << 16 | static_cast<uint32_t>((y / 8) * 53 % 256)
-                                                                                     << 8 |
-               static_cast<uint32_t>((x ^ y) & 0x1F);
+        return 0xFF000000u | static_cast<uint32_t>((x / 8) * 37 % 256) << 16 |
+               static_cast<uint32_t>((y / 8) * 53 % 256) << 8 | static_cast<uint32_t>((x ^ y) & 0x1F);
     }));
     return file;
 }
@@ -53,7 +52,8 @@ void BM_SatelliteChunkLoad(benchmark::State& state)
     benchmark::DoNotOptimize(chunk().size()); // made before anything is measured
     size_t pixels = 0;
     size_t bytes = 0;
-    const auto [ours, anchor] = fastestRuns(state, [&] { pixels = ourLoad(); }, [&] { bytes = bareDecode(); });
+    const auto [ours, anchor] = fastestRuns(
+        state, [&] { pixels = ourLoad(); }, [&] { bytes = bareDecode(); });
     if (pixels != 512 * 512 || bytes == 0) state.SkipWithError("the chunk did not load");
     state.counters["vs_anchor"] = ours / anchor;
     state.counters["ms"] = ours * 1e3;

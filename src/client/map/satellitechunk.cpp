@@ -97,9 +97,8 @@ std::optional<ChunkInfo> SatelliteMap::parseChunkName(std::string_view name)
     NameReader reader(name);
     std::string kind;
     ChunkInfo info{};
-    if (!reader.kind(kind) || !reader.dash() || !reader.number(info.lod) || !reader.dash() ||
-        !reader.number(info.x) || !reader.dash() || !reader.number(info.y) || !reader.dash() ||
-        !reader.number(info.floor))
+    if (!reader.kind(kind) || !reader.dash() || !reader.number(info.lod) || !reader.dash() || !reader.number(info.x) ||
+        !reader.dash() || !reader.number(info.y) || !reader.dash() || !reader.number(info.floor))
         return std::nullopt;
     if (kind != "satellite" && kind != "minimap") return std::nullopt;
     if (info.lod != 16 && info.lod != 32 && info.lod != 64) return std::nullopt;
@@ -205,7 +204,8 @@ ImagePtr SatelliteMap::decodeBmp(std::string_view data)
     uint8_t* out = pixels.data();
     for (int64_t row = 0; row < rows; ++row) {
         const int64_t fileRow = topDown ? row : rows - 1 - row;
-        const auto* in = reinterpret_cast<const uint8_t*>(data.data() + offset + static_cast<uint64_t>(fileRow) * stride);
+        const auto* in =
+            reinterpret_cast<const uint8_t*>(data.data() + offset + static_cast<uint64_t>(fileRow) * stride);
         // One loop per layout, so that the plain ones run without a test per pixel.
         if (bitFields) {
             for (int x = 0; x < width; ++x, in += 4, out += 4) {

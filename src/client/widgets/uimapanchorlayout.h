@@ -14,8 +14,7 @@ class UIPositionAnchor : public UIAnchor
 public:
     UIPositionAnchor(Fw::AnchorEdge anchoredEdge, const Position& hookedPosition, Fw::AnchorEdge hookedEdge)
         : UIAnchor(anchoredEdge, {}, hookedEdge), m_hookedPosition(hookedPosition)
-    {
-    }
+    {}
 
     // The minimap itself.
     UIWidgetPtr getHookedWidget(const UIWidgetPtr& widget, const UIWidgetPtr& parentWidget) override;

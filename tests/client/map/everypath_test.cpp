@@ -208,10 +208,8 @@ TEST_F(EveryPathTest, ACreatureSquareIsReportedButNotCrossed)
 TEST_F(EveryPathTest, OnlyVisibleTilesMakesTheRestUnseenAndSlow)
 {
     openField(kFar, 1);
-    const Options crossAll{{"allowOnlyVisibleTiles", "1"},
-                           {"allowUnseen", "1"},
-                           {"ignoreNonPathable", "1"},
-                           {"ignoreNonWalkable", "1"}};
+    const Options crossAll{
+        {"allowOnlyVisibleTiles", "1"}, {"allowUnseen", "1"}, {"ignoreNonPathable", "1"}, {"ignoreNonWalkable", "1"}};
     EXPECT_EQ(std::get<0>(g_map.findEveryPath(kFar, 1, crossAll).at(text(kFar.translated(1, 0)))), 1000);
     EXPECT_EQ(std::get<0>(g_map.findEveryPath(kFar, 1, {}).at(text(kFar.translated(1, 0)))), 100);
     EXPECT_EQ(g_map.findEveryPath(kFar, 1, {{"allowOnlyVisibleTiles", "1"}}).size(), 1u);

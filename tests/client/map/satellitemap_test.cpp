@@ -73,8 +73,8 @@ TEST(SatelliteChunkNames, ReadAsTheNamePatternReadsThem)
 
 TEST(SatelliteChunkNames, TheLevelOfDetailFollowsTheScale)
 {
-    for (const auto& [scale, lod] : {std::pair{4.0f, 16}, {2.0f, 16}, {1.5f, 32}, {1.0f, 32}, {0.75f, 64},
-                                     {0.5f, 64}, {0.03125f, 64}}) {
+    for (const auto& [scale, lod] :
+         {std::pair{4.0f, 16}, {2.0f, 16}, {1.5f, 32}, {1.0f, 32}, {0.75f, 64}, {0.5f, 64}, {0.03125f, 64}}) {
         EXPECT_EQ(SatelliteMap::lodForScale(scale), lod) << scale;
     }
 }
@@ -111,7 +111,7 @@ TEST_F(SatelliteTest, FloorQueriesLookBelowTheShownFloorDownToTheGround)
         bool forView;
         bool minimap;
     } cases[] = {
-        {7, true, true, false}, {5, false, true, false}, {0, false, true, false},
+        {7, true, true, false},   {5, false, true, false}, {0, false, true, false},
         {8, false, false, false}, {9, true, false, false}, {3, false, true, true},
     };
     for (const auto& c : cases) {
@@ -131,13 +131,14 @@ TEST_F(SatelliteTest, ScriptsIndexAndAsk)
     g_lua.init();
     registerFrameworkLuaFunctions();
     registerClientLuaFunctions();
-    g_lua.runBuffer("count = g_satelliteMap.loadDirectory('/sat')\n"
-                    "more = g_satelliteMap.loadFloors('/sat', 0, 15)\n"
-                    "answers = tostring(g_satelliteMap.hasChunksForFloor(7)) .. tostring(g_satelliteMap.hasChunksForView(5))"
-                    " .. tostring(g_satelliteMap.hasMinimapChunksForFloor(6))\n"
-                    "g_satelliteMap.clear()\n"
-                    "after = g_satelliteMap.hasChunksForFloor(7)",
-                    "=test");
+    g_lua.runBuffer(
+        "count = g_satelliteMap.loadDirectory('/sat')\n"
+        "more = g_satelliteMap.loadFloors('/sat', 0, 15)\n"
+        "answers = tostring(g_satelliteMap.hasChunksForFloor(7)) .. tostring(g_satelliteMap.hasChunksForView(5))"
+        " .. tostring(g_satelliteMap.hasMinimapChunksForFloor(6))\n"
+        "g_satelliteMap.clear()\n"
+        "after = g_satelliteMap.hasChunksForFloor(7)",
+        "=test");
     g_lua.getGlobal("count");
     EXPECT_EQ(g_lua.popInteger(), 2);
     g_lua.getGlobal("more");
@@ -180,9 +181,11 @@ TEST(SatelliteBmp, PixelLayoutsDecodeToRgba)
         {"32 bits, bottom-up", {.width = 3, .height = 2}, {0xFF332211, 0x40CCBBAA, 0x80302010}},
         {"32 bits, top-down", {.width = 3, .height = 2, .topDown = true}, {0xFF332211, 0x40CCBBAA, 0x80302010}},
         {"24 bits, padded rows", {.width = 3, .height = 2, .bitsPerPixel = 24}, {0xFF332211, 0xFFCCBBAA, 0xFF302010}},
-        {"24 bits, top-down", {.width = 3, .height = 2, .bitsPerPixel = 24, .topDown = true},
+        {"24 bits, top-down",
+         {.width = 3, .height = 2, .bitsPerPixel = 24, .topDown = true},
          {0xFF332211, 0xFFCCBBAA, 0xFF302010}},
-        {"bit fields, alpha from the top byte", {.width = 3, .height = 2, .bitFields = true},
+        {"bit fields, alpha from the top byte",
+         {.width = 3, .height = 2, .bitFields = true},
          {0xFF332211, 0x40CCBBAA, 0x80302010}},
         {"bit fields, swapped red and blue",
          {.width = 3, .height = 2, .bitFields = true, .redMask = 0xFF, .blueMask = 0xFF0000},
@@ -190,7 +193,8 @@ TEST(SatelliteBmp, PixelLayoutsDecodeToRgba)
         {"bit fields, no alpha bits left",
          {.width = 3, .height = 2, .bitFields = true, .redMask = 0xFFFF0000, .blueMask = 0xFF},
          {0xFF332211, 0xFFCCBBAA, 0xFF302010}},
-        {"bit fields, no red channel: the alpha takes the bits left", {.width = 3, .height = 2, .bitFields = true, .redMask = 0},
+        {"bit fields, no red channel: the alpha takes the bits left",
+         {.width = 3, .height = 2, .bitFields = true, .redMask = 0},
          {0x11332200, 0xAACCBB00, 0x10302000}},
     };
     for (const auto& c : cases) {
@@ -277,9 +281,9 @@ TEST(SatelliteLzma, StreamsAfterThePrefixDecodeWithinTheLimits)
             EXPECT_EQ(log, "");
     }
     // Just within the limit.
-    EXPECT_EQ(SatelliteMap::decompressLzma(std::string(32, 'P') + lzmaAlone(std::string((64u << 20) + 2048, 'x')))
-                  .size(),
-              (64u << 20) + 2048);
+    EXPECT_EQ(
+        SatelliteMap::decompressLzma(std::string(32, 'P') + lzmaAlone(std::string((64u << 20) + 2048, 'x'))).size(),
+        (64u << 20) + 2048);
 }
 
 } // namespace
@@ -317,7 +321,7 @@ public:
 
     // One recording with the satellite map (or its minimap chunks) drawn under an outer clip: the geometry drawn.
     std::vector<Drawn> drawn(const Position& center, float scale, float separatorOpacity = 1,
-                                  bool minimapChunks = false, const Color& color = Color::white)
+                             bool minimapChunks = false, const Color& color = Color::white)
     {
         g_drawPool.preDraw(DrawPoolType::FOREGROUND, [&] {
             g_drawPool.setClipRect(kOuter);
@@ -430,8 +434,7 @@ TEST_F(SatelliteDrawTest, ABadChunkIsReportedOnceAndLeftBlank)
     } cases[] = {
         {"truncated", good.substr(0, good.size() - 40), {"LZMA decompression error (10)"}},
         {"45 bytes", good.substr(0, 45), {}},
-        {"256 x 256", solidChunk(0xFF808080, 256),
-         {"has unexpected size 256x256 (expected 512x512), skipping"}},
+        {"256 x 256", solidChunk(0xFF808080, 256), {"has unexpected size 256x256 (expected 512x512), skipping"}},
         {"not a picture", chunkFile(std::string(100, 'x')), {}},
     };
     for (const auto& c : cases) {

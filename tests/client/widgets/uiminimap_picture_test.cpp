@@ -68,8 +68,7 @@ TEST_F(MinimapPicture, TheRememberedTiles)
 // Four quadrants of a satellite picture: red top left, green top right, blue bottom left, yellow bottom right.
 TEST_F(MinimapPicture, TheSatelliteChunks)
 {
-    m_temp.write("work/sat/satellite-64-0-0-7-a.bmp.lzma",
-                 chunkFile(writeBmp({}, [](int x, int y) -> uint32_t {
+    m_temp.write("work/sat/satellite-64-0-0-7-a.bmp.lzma", chunkFile(writeBmp({}, [](int x, int y) -> uint32_t {
                      if (y < 48) return x < 48 ? 0xFFC03030 : 0xFF30C030;
                      return x < 48 ? 0xFF3030C0 : 0xFFC0C030;
                  })));
