@@ -5,6 +5,7 @@
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
+#include <algorithm>
 #include <cmath>
 
 SatelliteMap g_satelliteMap;
@@ -97,6 +98,8 @@ void SatelliteMap::indexDirectory(const std::string& directory)
 
 bool SatelliteMap::hasEntry(const ChunkIndex& index, int floor)
 {
+    // Scripts may ask about any number; only the floors a chunk name can carry have entries.
+    if (floor < 0 || floor > 15) return false;
     for (const int lod : kLevels)
         if (index.contains(indexEntry(floor, lod))) return true;
     return false;
@@ -109,7 +112,7 @@ bool SatelliteMap::hasChunksForFloor(int floor) const
 
 bool SatelliteMap::hasChunksForView(int floor) const
 {
-    for (int shown = floor; shown <= 7; ++shown)
+    for (int shown = std::max(floor, 0); shown <= 7; ++shown)
         if (hasChunksForFloor(shown)) return true;
     return false;
 }

@@ -12,6 +12,7 @@
 #include "support/satellitechunks.h"
 
 #include <filesystem>
+#include <limits>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ TEST_F(SatelliteTest, FloorQueriesLookBelowTheShownFloorDownToTheGround)
     } cases[] = {
         {7, true, true, false},   {5, false, true, false}, {0, false, true, false},
         {8, false, false, false}, {9, true, false, false}, {3, false, true, true},
+        {-1, false, true, false}, {std::numeric_limits<int>::min(), false, true, false},
+        {std::numeric_limits<int>::max(), false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.floor);
