@@ -14,6 +14,7 @@
 #include "client/game/gamelua.h"
 #include "client/map/maplua.h"
 #include "client/map/minimaplua.h"
+#include "client/map/satellitemaplua.h"
 #include "client/map/tilelua.h"
 #include "client/protocol/protocolgamelua.h"
 #include "client/sound/soundcataloglua.h"
@@ -25,6 +26,7 @@
 #include "client/widgets/progresswidgetslua.h"
 #include "client/widgets/uiconditionspanellua.h"
 #include "client/widgets/uigraphlua.h"
+#include "client/widgets/uiminimaplua.h"
 #include "client/widgets/uispritelua.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
@@ -60,14 +62,17 @@ void registerClientLuaFunctions()
     registerTileLuaFunctions();
     registerMapLuaFunctions();
     registerMinimapLuaFunctions();
+    registerSatelliteMapLuaFunctions();
     registerItemWidgetLuaFunctions();
     registerEffectWidgetsLuaFunctions();
     registerSpriteWidgetLuaFunctions();
     registerCreatureWidgetLuaFunctions();
     registerSpellPreviewLuaFunctions();
+    registerMinimapWidgetLuaFunctions();
     registerProgressWidgetsLuaFunctions();
     registerConditionsPanelLuaFunctions();
     registerGraphLuaFunctions();
+    registerMapAnchorLayoutLuaFunctions();
     // The catalog ends the g_sounds table of the framework's registration, after its own functions.
     registerSoundCatalogLuaFunctions();
 }

@@ -6,6 +6,7 @@
 #include "client/luafunctions.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/satellitemap.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
@@ -26,6 +27,7 @@ void Client::init(std::vector<std::string>& /*args*/)
     setProtocolWorldNameReader([] { return g_game.getWorldName(); });
     g_map.init();
     g_minimap.init();
+    g_satelliteMap.clear();
     g_game.init();
     g_shaders.init();
     g_things.init();
@@ -38,6 +40,7 @@ void Client::terminate()
     g_game.terminate();
     g_map.terminate();
     g_minimap.terminate();
+    g_satelliteMap.clear();
     g_things.terminate();
     g_sprites.terminate();
     g_spriteAppearances.terminate();

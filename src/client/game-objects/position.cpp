@@ -3,6 +3,7 @@
 #include "client/game/gameconfig.h"
 
 #include <cmath>
+#include <fmt/format.h>
 
 namespace {
 
@@ -23,6 +24,11 @@ bool isMapCoordinate(int64_t coordinate)
 bool Position::isMapPosition() const
 {
     return isMapCoordinate(x) && isMapCoordinate(y) && isMapFloor(z);
+}
+
+std::string Position::toString() const
+{
+    return fmt::format("{},{},{}", x, y, z);
 }
 
 Position Position::translatedToDirection(Mwk::Direction direction) const

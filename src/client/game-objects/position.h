@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <tuple>
 
 // A place on the game map: x and y on a floor z. (65535, 65535, 255) is the invalid position. x and y are
@@ -34,6 +35,9 @@ struct Position
     // which one floor covers another on screen. False and no change when that place would leave the map.
     bool coveredUp(int n = 1);
     bool coveredDown(int n = 1);
+
+    // "x,y,z" in decimal: the key scripts see for a position.
+    std::string toString() const;
 
     constexpr bool operator==(const Position&) const = default;
     // By floor, then row, then column.

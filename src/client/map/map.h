@@ -14,6 +14,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -175,6 +176,12 @@ public:
     // aware, the minimap's memory elsewhere. The steps from start to goal, empty unless one was found.
     std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> findPath(const Position& start, const Position& goal,
                                                                            int maxComplexity, int flags) const;
+    // Every position a cheapest-first flood from `start` settles within `maxDistance` steps, keyed by its text:
+    // (cost, steps, direction of the last step or -1, text of the position stepped from). `options` (texts) tune
+    // what may be crossed and where the flood stops; a malformed "destination" or "maxDistanceFrom" throws
+    // stdext::cast_exception before any search.
+    std::map<std::string, std::tuple<int, int, int, std::string>>
+    findEveryPath(const Position& start, int maxDistance, const std::map<std::string, std::string>& options) const;
     // The route of the local player's auto walk, planned without holding up the logic thread: the start floor
     // is copied now, a worker of g_asyncPool searches the copy and the minimap, and the callback runs exactly
     // once on g_dispatcher with the result. Logic thread.

@@ -50,5 +50,6 @@ void registerMapLuaFunctions()
     bind("isDrawingFloatingEffects", &Map::isDrawingFloatingEffects);
     bind("getMinimapColor", &Map::getMinimapColor);
     bind("isSightClear", &Map::isSightClear);
+    bind("findEveryPath", &Map::findEveryPath);
     bind("getSpectatorsByPattern", &Map::getSpectatorsByPattern);
 }

@@ -1,5 +1,6 @@
 #include "framework/core/archives/lzma.h"
 
+#include "framework/core/archives/lzmastream.h"
 #include "framework/core/logger.h"
 
 #include <array>
@@ -12,21 +13,6 @@ namespace {
 constexpr size_t kOutputChunk = 8192;
 constexpr size_t kHugePage = 2U << 20;
 
-// Ends the stream on every way out of the decoder.
-class LzmaStream
-{
-public:
-    LzmaStream() = default;
-    ~LzmaStream() { lzma_end(&m_stream); }
-    LzmaStream(const LzmaStream&) = delete;
-    LzmaStream& operator=(const LzmaStream&) = delete;
-
-    lzma_stream* operator->() { return &m_stream; }
-    lzma_stream* get() { return &m_stream; }
-
-private:
-    lzma_stream m_stream = LZMA_STREAM_INIT;
-};
 // The output size that the index of an input made of exactly one .xz stream declares; none for any other
 // input. The decoder checks the index against the blocks, so a false claim still fails the decoding.
 std::optional<uint64_t> declaredXzSize(std::string_view input, uint64_t memoryLimit)

@@ -6,9 +6,14 @@ void UIAnchorLayout::addAnchor(const UIWidgetPtr& widget, Fw::AnchorEdge anchore
                                const std::string& hookedWidgetId, Fw::AnchorEdge hookedEdge)
 {
     if (!widget) return;
+    if (anchorGroupFor(widget).addAnchor(anchoredEdge, hookedWidgetId, hookedEdge)) update();
+}
+
+UIAnchorGroup& UIAnchorLayout::anchorGroupFor(const UIWidgetPtr& widget)
+{
     UIAnchorGroupPtr& group = m_anchorGroups[widget];
     if (!group) group = std::make_shared<UIAnchorGroup>();
-    if (group->addAnchor(anchoredEdge, hookedWidgetId, hookedEdge)) update();
+    return *group;
 }
 
 void UIAnchorLayout::removeAnchors(const UIWidgetPtr& widget)

@@ -34,6 +34,8 @@ public:
     bool isUIAnchorLayout() override { return true; }
 
 protected:
+    // The widget's anchor group, made empty on first use.
+    UIAnchorGroup& anchorGroupFor(const UIWidgetPtr& widget);
     bool internalUpdate() override;
     bool lastPassSettled() const override { return !m_passMetCycle; }
     // Places the widget after the widgets it hangs on; whether its rect changed. A widget reached again while

@@ -1,0 +1,4 @@
+#pragma once
+
+// Binds `g_satelliteMap` for scripts.
+void registerSatelliteMapLuaFunctions();
