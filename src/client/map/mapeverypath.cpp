@@ -1,5 +1,6 @@
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/pathfinding.h"
 #include "client/map/spreadpositionhash.h"
 #include "client/map/tile.h"
 #include "framework/stdext/cast.h"
@@ -25,18 +26,7 @@ struct FloodNode
     int steps{0};
 };
 
-// The total is copied in when the node is pushed: a node whose total drops is pushed again, and comparing on the
-// node's live total would break the order of the entries already in the heap.
-struct FloodEntry
-{
-    FloodNode* node;
-    float total;
-};
-
-bool heavierEntry(const FloodEntry& a, const FloodEntry& b)
-{
-    return a.total > b.total;
-}
+using FloodEntry = OpenListEntry<FloodNode>;
 
 // On when present with a value other than "0" or the empty text.
 bool isOn(const Options& options, const std::string& key)
@@ -165,7 +155,7 @@ EveryPathResult Map::findEveryPath(const Position& start, int maxDistance, const
     int reach = maxDistance;
 
     while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end(), heavierEntry);
+        std::pop_heap(open.begin(), open.end(), heavierEntry<FloodNode>);
         FloodNode& current = *open.back().node;
         open.pop_back();
 
@@ -206,7 +196,7 @@ EveryPathResult Map::findEveryPath(const Position& start, int maxDistance, const
                 node->previous = &current;
                 node->steps = current.steps + 1;
                 open.push_back({node, node->total});
-                std::push_heap(open.begin(), open.end(), heavierEntry);
+                std::push_heap(open.begin(), open.end(), heavierEntry<FloodNode>);
             }
         }
     }

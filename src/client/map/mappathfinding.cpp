@@ -1,5 +1,6 @@
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/pathfinding.h"
 #include "client/map/spreadpositionhash.h"
 #include "client/map/tile.h"
 
@@ -21,11 +22,7 @@ struct PathNode
     Mwk::Direction direction{Mwk::InvalidDirection};
 };
 
-struct OpenEntry
-{
-    PathNode* node;
-    float total;
-};
+using OpenEntry = OpenListEntry<PathNode>;
 
 // What the search knows of a position it may step onto.
 struct StepProperties
@@ -86,11 +83,6 @@ bool goalCanBeEntered(const Map& map, const Position& goal, int flags)
     return !g_minimap.getTile(goal).hasFlag(MinimapTileNotWalkable);
 }
 
-bool heavierEntry(const OpenEntry& a, const OpenEntry& b)
-{
-    return a.total > b.total;
-}
-
 } // namespace
 
 std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> Map::findPath(const Position& start, const Position& goal,
@@ -134,12 +126,12 @@ std::tuple<std::vector<Mwk::Direction>, Mwk::PathFindResult> Map::findPath(const
                 slot->total = cost + routesearch::distance(neighbour, goal);
                 slot->direction = direction;
                 open.push_back({slot.get(), slot->total});
-                std::push_heap(open.begin(), open.end(), heavierEntry);
+                std::push_heap(open.begin(), open.end(), heavierEntry<PathNode>);
             }
         }
 
         if (open.empty()) return {directions, Mwk::PathFindResultNoPath};
-        std::pop_heap(open.begin(), open.end(), heavierEntry);
+        std::pop_heap(open.begin(), open.end(), heavierEntry<PathNode>);
         current = open.back().node;
         open.pop_back();
     }

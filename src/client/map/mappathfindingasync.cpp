@@ -1,5 +1,6 @@
 #include "client/map/map.h"
 #include "client/map/minimap.h"
+#include "client/map/pathfinding.h"
 #include "client/map/spreadpositionhash.h"
 #include "client/map/tile.h"
 #include "framework/app/eventdispatcher.h"
@@ -17,18 +18,7 @@ constexpr float kUnseenCost = 2000;
 // Squares further from the goal than the start by more than this are not searched on.
 constexpr float kDetourLimit = 10'000;
 
-// The open list orders by the total a node had when it was pushed: a node improved later is pushed again, and the
-// heap's order never changes under it.
-struct OpenRoute
-{
-    RouteNode* node;
-    float total;
-};
-
-bool heavierRoute(const OpenRoute& a, const OpenRoute& b)
-{
-    return a.total > b.total;
-}
+using OpenRoute = OpenListEntry<RouteNode>;
 
 // The search's table of squares: the snapshot's live tiles, the minimap's squares as they are met (null for a
 // wall), and the storage of the nodes it makes itself.
@@ -174,7 +164,7 @@ PathFindResultPtr Map::newFindPath(const Position& start, const Position& goal, 
     int budget = routesearch::kBudget;
     while (!open.empty()) {
         if (--budget == 0) break;
-        std::pop_heap(open.begin(), open.end(), heavierRoute);
+        std::pop_heap(open.begin(), open.end(), heavierEntry<RouteNode>);
         RouteNode* const current = open.back().node;
         open.pop_back();
         if (current->position == goal) {
@@ -192,7 +182,7 @@ PathFindResultPtr Map::newFindPath(const Position& start, const Position& goal, 
                 RouteNode* const node = table.neighbour(*current, position);
                 if (!node || !routesearch::relax(*current, *node, dx, dy, goal)) continue;
                 open.push_back({node, node->total});
-                std::push_heap(open.begin(), open.end(), heavierRoute);
+                std::push_heap(open.begin(), open.end(), heavierEntry<RouteNode>);
             }
         }
     }

@@ -40,3 +40,19 @@ inline Mwk::Direction directionOfStep(int dx, int dy)
     };
     return kDirections[dx + 1][dy + 1];
 }
+
+// An entry of a search's open list: the node and the total it had when it was pushed. A node improved later is
+// pushed again, so the heap's order never changes under the entries it holds.
+template<typename Node>
+struct OpenListEntry
+{
+    Node* node;
+    float total;
+};
+
+// The heap comparison that keeps the entry of the lowest total on top.
+template<typename Node>
+bool heavierEntry(const OpenListEntry<Node>& a, const OpenListEntry<Node>& b)
+{
+    return a.total > b.total;
+}

@@ -32,9 +32,9 @@
 
 namespace {
 
-const Position kCamera{300, 300, 7};
+const Position kPictureCamera{300, 300, 7};
 // A view of 5 x 5 squares of 32 pixels shown at its own size.
-const Rect kScreen(0, 0, 160, 160);
+const Rect kPictureScreen(0, 0, 160, 160);
 
 // Opaque colours as the texture bytes hold them, red in the low byte.
 constexpr uint32_t kGrass = 0xff3c8c3c, kMoss = 0xff2a6a2a, kStone = 0xff606060, kBrownRoof = 0xff2040b0,
@@ -121,18 +121,18 @@ protected:
         m_clock.emplace();
         startTestGraphics();
         g_drawPool.init();
-        g_graphics.resize(kScreen.size());
+        g_graphics.resize(kPictureScreen.size());
         g_things.init();
         ThingTypeManagerPeer::fill(ThingCategoryCreature, kFigureLook);
         ThingTypeManagerPeer::put(ThingCategoryCreature, kFigureLook, figureType());
         g_map.init();
-        g_map.setCentralPosition(kCamera);
+        g_map.setCentralPosition(kPictureCamera);
         buildMap();
         // The view's own thread is the logic thread: what it posts to the main thread waits for the poll.
         std::thread([this] {
             view = std::make_shared<MapView>([] { return 1 << 16; });
             view->setVisibleDimension({5, 5});
-            view->setCameraPosition(kCamera);
+            view->setCameraPosition(kPictureCamera);
         }).join();
         g_map.addMapView(view);
         g_mainDispatcher.poll();
@@ -173,13 +173,13 @@ protected:
         const auto lamp = solidType(ThingCategoryItem, 0, kClear, 3);
         for (int dy = -4; dy <= 5; ++dy)
             for (int dx = -4; dx <= 5; ++dx)
-                place(kCamera.translated(dx, dy), (dx + dy) % 2 == 0 ? grass : moss);
-        place(kCamera.translated(1, 0), wall);
+                place(kPictureCamera.translated(dx, dy), (dx + dy) % 2 == 0 ? grass : moss);
+        place(kPictureCamera.translated(1, 0), wall);
         for (int dy = -1; dy <= 0; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                place(kCamera.translated(dx, dy, -1), roof);
-        place(kCamera.translated(3, 3, -2), attic);
-        place(kCamera.translated(-1, -1), lamp);
+                place(kPictureCamera.translated(dx, dy, -1), roof);
+        place(kPictureCamera.translated(3, 3, -2), attic);
+        place(kPictureCamera.translated(-1, -1), lamp);
 
         figure = std::make_shared<PictureCreature>();
         figure->setId(1);
@@ -189,27 +189,27 @@ protected:
         outfit.setBody(94);
         outfit.setLegs(86);
         figure->setOutfit(outfit, false);
-        g_map.addThing(figure, kCamera.translated(0, 1), -1);
+        g_map.addThing(figure, kPictureCamera.translated(0, 1), -1);
         g_map.addCreature(figure);
     }
 
     // One frame as the client's hooks record it, drawn by the main thread and read back.
     ImagePtr shoot(const std::string& name)
     {
-        view->updateRect(kScreen);
+        view->updateRect(kPictureScreen);
         view->preLoad();
         const Rect source = view->getFramebufferSource();
         g_drawPool.preDraw(DrawPoolType::MAP, [this] { view->drawFloor(); }, [this] { view->registerEvents(); },
-                           kScreen, source, Color::black);
+                           kPictureScreen, source, Color::black);
         g_drawPool.preDraw(DrawPoolType::LIGHT, [&] {
             LightView* light = view->getLightView();
             light->clear();
             if (!view->isDrawingLights()) return;
             view->drawLights();
-            light->draw(kScreen, source);
+            light->draw(kPictureScreen, source);
         });
         g_drawPool.preDraw(DrawPoolType::CREATURE_INFORMATION, [this] { view->drawCreatureInformation(); });
-        g_drawPool.preDraw(DrawPoolType::FOREGROUND_MAP, [this] { view->drawForeground(kScreen); });
+        g_drawPool.preDraw(DrawPoolType::FOREGROUND_MAP, [this] { view->drawForeground(kPictureScreen); });
         g_mainDispatcher.poll();
         g_drawPool.draw();
         g_app.doScreenshot(name);
@@ -278,7 +278,7 @@ TEST_F(MapViewPicture, AFloorAboveShadesTheLightsBelowItUnlessItIsFadingOut)
 {
     g_map.setLight({40, 215});
     view->setDrawLights(true);
-    place(kCamera.translated(0, 0, -1), solidType(ThingCategoryItem, bits({ThingFlagAttrFullGround}), kBrownRoof));
+    place(kPictureCamera.translated(0, 0, -1), solidType(ThingCategoryItem, bits({ThingFlagAttrFullGround}), kBrownRoof));
     // The lamp's cell, with the camera's square at (3, 3) of the light map, and a dark one far from it.
     const auto lamp = [this] { return lightCell(2, 2); };
     const auto dark = [this] { return lightCell(7, 7); };
@@ -293,9 +293,9 @@ TEST_F(MapViewPicture, AFloorAboveShadesTheLightsBelowItUnlessItIsFadingOut)
 
     // Stepping under the roof from two squares away: the floors above fade out, and cast no shade meanwhile.
     view->setFloorViewMode(Mwk::FloorViewFade);
-    view->setCameraPosition(kCamera.translated(2, 1));
+    view->setCameraPosition(kPictureCamera.translated(2, 1));
     ASSERT_TRUE(shoot("shade_outside.png"));
-    view->setCameraPosition(kCamera);
+    view->setCameraPosition(kPictureCamera);
     ASSERT_TRUE(shoot("shade_fading.png"));
     ASSERT_EQ(view->getFadeDirection(), 2);
     clock().advance(250);
