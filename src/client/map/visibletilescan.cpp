@@ -39,8 +39,8 @@ void VisibleTileScan::scan(DiagonalSpan span, std::vector<VisibleFloor>& target,
         for (int d = span.begin; d < end; ++d) {
             const int advance = d < height ? 0 : d - height;
             for (int ix = advance, iy = d - advance; iy >= 0 && ix < width; ++ix, --iy) {
-                Position position(camera.x + ix - virtualCenterOffset.x, camera.y + iy - virtualCenterOffset.y,
-                                  camera.z);
+                Position position{camera.x + ix - virtualCenterOffset.x, camera.y + iy - virtualCenterOffset.y,
+                                  camera.z};
                 // A square whose floor lies beyond the map's edge along the diagonal is not on that floor.
                 if (!position.coveredUp(camera.z - z)) continue;
                 const TilePtr& tile = g_map.getTile(position);
