@@ -71,8 +71,11 @@ void LocalPlayer::registerAdjustInvalidPosEvent()
     replaceEvent(m_adjustInvalidPosEvent);
     const int64_t wait = std::max<int64_t>(getStepDuration(false, Mwk::InvalidDirection), g_game.getPing());
     const int64_t delay = std::min(wait + kAdjustMarginMillis, kAdjustCapMillis);
+    // The wait does not keep a player the game has let go of.
     replaceEvent(m_adjustInvalidPosEvent, g_dispatcher.scheduleEvent(
-                                              [self = static_self_cast<LocalPlayer>()] {
+                                              [weakSelf = std::weak_ptr(static_self_cast<LocalPlayer>())] {
+                                                  const auto self = weakSelf.lock();
+                                                  if (!self) return;
                                                   self->m_preWalks.clear();
                                                   g_game.setMapDescriptionDuration(0);
                                                   self->m_adjustInvalidPosEvent.reset();
