@@ -110,6 +110,9 @@ def main(argv=None):
     threading.Thread(target=server.serve, daemon=True).start()
     server.stop.wait(args.time_limit if args.time_limit > 0 else None)
     server.stop.set()
+    # It is ending: a SIGTERM that comes now (the test closes the control connection, then sends one) must not
+    # kill it while the interpreter shuts down and puts the default handler back.
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
     if service:
         service.close()
     log.close()

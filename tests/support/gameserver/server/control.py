@@ -18,6 +18,9 @@ class Control:
         self.stop = stop
         self.conn = None
         self._peer = None
+        # Lines said before the test's connection is accepted wait for it: on a busy machine the client's login
+        # can come first.
+        self._pending = []
         self._lock = threading.Lock()
         threading.Thread(target=self._serve, daemon=True).start()
 
@@ -29,11 +32,13 @@ class Control:
         self.conn = conn
 
     def line(self, text):
+        data = text.encode("latin-1", "replace") + b"\n"
         with self._lock:
             if self._peer is None:
+                self._pending.append(data)
                 return
             try:
-                self._peer.sendall(text.encode("latin-1", "replace") + b"\n")
+                self._peer.sendall(data)
             except OSError:
                 pass
 
@@ -44,6 +49,11 @@ class Control:
         for peer in accept_until(self.listener, self.stop):
             with self._lock:
                 self._peer = peer
+                try:
+                    peer.sendall(b"".join(self._pending))
+                except OSError:
+                    pass
+                self._pending.clear()
             self._read(peer)
             # The test hung up: the server's work for it is over.
             self.stop.set()
