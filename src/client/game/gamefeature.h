@@ -12,6 +12,8 @@ enum GameFeature : uint8_t
     GameAccountNames = 2,
     GameChallengeOnLogin = 3,
     GamePenalityOnDeath = 4,
+    // The NPC trade window opens with the trader's name.
+    GameNpcTraderName = 5,
     // The free capacity travels in 32 bits.
     GameDoubleFreeCapacity = 6,
     GameDoubleExperience = 7,
@@ -43,6 +45,8 @@ enum GameFeature : uint8_t
     GameAnimatedTextDrift = 34,
     GameStartOnEnterGameMessage = 35,
     GameCreatureSpeedFormula = 36,
+    // The amount of each of the player's goods travels in 16 bits.
+    GameWideGoodsAmounts = 39,
     GameContainerPages = 40,
     GameThingMarks = 41,
     GameWideLookTypes = 42,
@@ -96,6 +100,8 @@ enum GameFeature : uint8_t
     GameSoundMessages = 95,
     GameVipGroups = 96,
     GamePreyFreeRollsWord = 97,
+    // The player's money for an NPC trade travels in 64 bits.
+    GameWideTradeMoney = 98,
     GameOlderAssetFilesWithAppearanceFlags = 100,
     GameItemShader = 101,
     GameCreatureShader = 102,

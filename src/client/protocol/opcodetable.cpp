@@ -3,6 +3,7 @@
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
@@ -72,6 +73,7 @@ OpcodeTable& gameOpcodes()
         addCreatureOpcodes(rows);
         addPlayerOpcodes(rows);
         addSpeechOpcodes(rows);
+        addItemOpcodes(rows);
         return rows;
     }();
     return table;
