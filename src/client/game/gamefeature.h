@@ -21,6 +21,8 @@ enum GameFeature : uint8_t
     // The base skills (and base magic level and base speed) travel beside the current ones.
     GameSkillsBase = 9,
     GamePlayerRegenerationTime = 10,
+    // A channel opens with two lists of player names.
+    GameChannelPlayerLists = 11,
     GameMounts = 12,
     // A tile's description opens with an environmental effect id, which takes the first stack place.
     GameEnvironmentEffect = 13,
@@ -57,6 +59,8 @@ enum GameFeature : uint8_t
     GameNewFluids = 47,
     GamePlayerStateU16 = 48,
     GamePvpModeSetting = 50,
+    // The text window carries the date it was written.
+    GameTextWindowDate = 51,
     GameVipDetails = 52,
     GameBaseSkillU16 = 53,
     GameCreatureIcons = 54,

@@ -2,6 +2,7 @@
 
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/protocol/chatopcodes.h"
 #include "client/protocol/creatureopcodes.h"
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
@@ -74,6 +75,7 @@ OpcodeTable& gameOpcodes()
         addPlayerOpcodes(rows);
         addSpeechOpcodes(rows);
         addItemOpcodes(rows);
+        addChatOpcodes(rows);
         return rows;
     }();
     return table;

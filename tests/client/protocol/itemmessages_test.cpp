@@ -2,6 +2,7 @@
 // field under each version and feature, what reaches g_game's containers and scripts, and what a count the
 // frame cannot hold costs.
 #include "client/game-objects/container.h"
+#include "listtrail.h"
 #include "readertesting.h"
 #include "sentinelmessage.h"
 #include "support/largestallocation.h"
@@ -22,36 +23,15 @@ constexpr uint16_t kBag = 100;
 constexpr uint16_t kApple = 200;
 constexpr uint16_t kSword = 300;
 
-// The handlers these messages call, each writing "name(values)" with lists as [a,b] and items as
-// item<id>x<count or fluid>.
-constexpr const char* kItemHandlers = R"(
-    itemTrail = {}
-    local function itemWords(value)
-        if type(value) == 'table' then
-            local words = {}
-            for i, element in ipairs(value) do words[i] = itemWords(element) end
-            return '[' .. table.concat(words, ',') .. ']'
-        end
-        if type(value) == 'userdata' then return 'item' .. value:getId() .. 'x' .. value:getCountOrSubType() end
-        return tostring(value)
-    end
-    for _, name in ipairs({'onOpenNpcTrade', 'onPlayerGoods', 'onCloseNpcTrade', 'onOwnTrade', 'onCounterTrade',
-                           'onCloseTrade', 'onQuickLootContainers', 'onSupplyStashEnter', 'onItemInfo'}) do
-        g_game[name] = function(...)
-            local words = {}
-            for i = 1, select('#', ...) do words[i] = itemWords((select(i, ...))) end
-            table.insert(itemTrail, name .. '(' .. table.concat(words, ' ') .. ')')
-        end
-    end
-)";
-
 class ItemMessages : public ReaderTest
 {
 protected:
     void SetUp() override
     {
         ReaderTest::SetUp();
-        run(kItemHandlers);
+        run(gameHandlerListRecorder({"onOpenNpcTrade", "onPlayerGoods", "onCloseNpcTrade", "onOwnTrade",
+                                     "onCounterTrade", "onCloseTrade", "onQuickLootContainers", "onSupplyStashEnter",
+                                     "onItemInfo"}));
     }
     void TearDown() override
     {
@@ -65,15 +45,9 @@ protected:
         game().protocolVersion(protocolVersion);
         features.push_back(Mwk::GameStartOnEnterGameMessage);
         speak(clientVersion, features);
-        run("itemTrail = {}");
+        takeListTrail();
     }
     bool dispatchWhole(const std::string& frame) { return m_sentinel.dispatchWhole(*protocol, frame); }
-    std::string itemTrail()
-    {
-        run("itemTrailText = table.concat(itemTrail, ' ')");
-        g_lua.getGlobal("itemTrailText");
-        return g_lua.popString();
-    }
 
     SentinelMessage m_sentinel;
 };
@@ -300,7 +274,7 @@ TEST_F(ItemMessages, TradesAndItemListsReachTheirHandlers)
         SCOPED_TRACE(row.name);
         tradeAt(row.clientVersion, row.protocolVersion, row.features);
         EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(itemTrail(), row.trail);
+        EXPECT_EQ(takeListTrail(), row.trail);
     }
 }
 
@@ -336,7 +310,7 @@ TEST_F(ItemMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
         });
         EXPECT_FALSE(whole);
         EXPECT_NE(log.find("ProtocolGame parse message exception"), std::string::npos) << log;
-        EXPECT_EQ(itemTrail(), "");
+        EXPECT_EQ(takeListTrail(), "");
         EXPECT_EQ(containerState(3), "closed");
         // The smallest entry of these lists takes 8 bytes: a list reserved for 65,535 would take half a megabyte,
         // far above the report's own buffers.
