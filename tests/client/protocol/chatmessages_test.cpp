@@ -2,10 +2,9 @@
 // window: the fields of each version and feature, what reaches g_game's scripts, and what a count the frame
 // cannot hold costs.
 #include "listtrail.h"
+#include "overlongcount.h"
 #include "readertesting.h"
 #include "sentinelmessage.h"
-#include "support/largestallocation.h"
-#include "support/logcapture.h"
 #include "wirebytes.h"
 
 #include <string>
@@ -164,19 +163,8 @@ TEST_F(ChatMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         chatAt(1098, lists);
-        bool whole = true;
-        size_t largest = 0;
-        const std::string log = capturingLogLines([&] {
-            const LargestAllocationWatch watch;
-            whole = dispatchWhole(row.message);
-            largest = watch.largest();
-        });
-        EXPECT_FALSE(whole);
-        EXPECT_NE(log.find("ProtocolGame parse message exception"), std::string::npos) << log;
+        expectOverlongCountRefused(m_sentinel, *protocol, row.message);
         EXPECT_EQ(takeListTrail(), "");
-        if (LargestAllocationWatch::available()) {
-            EXPECT_LT(largest, 256u * 1024u);
-        }
     }
 }
 

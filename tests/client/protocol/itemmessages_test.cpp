@@ -3,10 +3,9 @@
 // frame cannot hold costs.
 #include "client/game-objects/container.h"
 #include "listtrail.h"
+#include "overlongcount.h"
 #include "readertesting.h"
 #include "sentinelmessage.h"
-#include "support/largestallocation.h"
-#include "support/logcapture.h"
 #include "wirebytes.h"
 
 #include <fmt/format.h>
@@ -301,22 +300,9 @@ TEST_F(ItemMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         tradeAt(row.clientVersion, 1098, {});
-        bool whole = true;
-        size_t largest = 0;
-        const std::string log = capturingLogLines([&] {
-            const LargestAllocationWatch watch;
-            whole = dispatchWhole(row.message);
-            largest = watch.largest();
-        });
-        EXPECT_FALSE(whole);
-        EXPECT_NE(log.find("ProtocolGame parse message exception"), std::string::npos) << log;
+        expectOverlongCountRefused(m_sentinel, *protocol, row.message);
         EXPECT_EQ(takeListTrail(), "");
         EXPECT_EQ(containerState(3), "closed");
-        // The smallest entry of these lists takes 8 bytes: a list reserved for 65,535 would take half a megabyte,
-        // far above the report's own buffers.
-        if (LargestAllocationWatch::available()) {
-            EXPECT_LT(largest, 256u * 1024u);
-        }
     }
 }
 
