@@ -153,7 +153,7 @@ void ProtocolGame::parseTextWindow(const std::shared_ptr<InputMessage>& message)
 {
     const uint32_t windowId = message->getU32();
     const uint16_t itemId =
-        fromVersion(1010) || feature(Mwk::GameItemShader) ? getItem(message)->getId() : message->getU16();
+        (fromVersion(1010) || feature(Mwk::GameItemShader)) ? getItem(message)->getId() : message->getU16();
     const uint16_t maxLength = message->getU16();
     const std::string text = message->getString();
     const std::string writer = message->getString();
