@@ -12,6 +12,8 @@ enum GameFeature : uint8_t
     GameAccountNames = 2,
     GameChallengeOnLogin = 3,
     GamePenalityOnDeath = 4,
+    // The NPC trade window opens with the trader's name.
+    GameNpcTraderName = 5,
     // The free capacity travels in 32 bits.
     GameDoubleFreeCapacity = 6,
     GameDoubleExperience = 7,
@@ -19,6 +21,8 @@ enum GameFeature : uint8_t
     // The base skills (and base magic level and base speed) travel beside the current ones.
     GameSkillsBase = 9,
     GamePlayerRegenerationTime = 10,
+    // A channel opens with two lists of player names.
+    GameChannelPlayerLists = 11,
     GameMounts = 12,
     // A tile's description opens with an environmental effect id, which takes the first stack place.
     GameEnvironmentEffect = 13,
@@ -43,6 +47,8 @@ enum GameFeature : uint8_t
     GameAnimatedTextDrift = 34,
     GameStartOnEnterGameMessage = 35,
     GameCreatureSpeedFormula = 36,
+    // The amount of each of the player's goods travels in 16 bits.
+    GameWideGoodsAmounts = 39,
     GameContainerPages = 40,
     GameThingMarks = 41,
     GameWideLookTypes = 42,
@@ -53,6 +59,8 @@ enum GameFeature : uint8_t
     GameNewFluids = 47,
     GamePlayerStateU16 = 48,
     GamePvpModeSetting = 50,
+    // The text window carries the date it was written.
+    GameTextWindowDate = 51,
     GameVipDetails = 52,
     GameBaseSkillU16 = 53,
     GameCreatureIcons = 54,
@@ -96,6 +104,8 @@ enum GameFeature : uint8_t
     GameSoundMessages = 95,
     GameVipGroups = 96,
     GamePreyFreeRollsWord = 97,
+    // The player's money for an NPC trade travels in 64 bits.
+    GameWideTradeMoney = 98,
     GameOlderAssetFilesWithAppearanceFlags = 100,
     GameItemShader = 101,
     GameCreatureShader = 102,

@@ -2,7 +2,9 @@
 
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
+#include "client/protocol/chatopcodes.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
@@ -72,6 +74,8 @@ OpcodeTable& gameOpcodes()
         addCreatureOpcodes(rows);
         addPlayerOpcodes(rows);
         addSpeechOpcodes(rows);
+        addItemOpcodes(rows);
+        addChatOpcodes(rows);
         return rows;
     }();
     return table;

@@ -259,6 +259,48 @@ public:
     void parseTalk(const std::shared_ptr<InputMessage>& message);
     void parseTextMessage(const std::shared_ptr<InputMessage>& message);
 
+    // Channels, private conversations, the report channel, the VIP list, the text and list windows and the NPC
+    // chat window (protocolgamechannels.cpp).
+    void parseChannelList(const std::shared_ptr<InputMessage>& message);
+    void parseOpenChannel(const std::shared_ptr<InputMessage>& message);
+    void parseOpenPrivateChannel(const std::shared_ptr<InputMessage>& message);
+    void parseOpenOwnPrivateChannel(const std::shared_ptr<InputMessage>& message);
+    void parseCloseChannel(const std::shared_ptr<InputMessage>& message);
+    void parseChannelEvent(const std::shared_ptr<InputMessage>& message);
+    void parseRuleViolationChannel(const std::shared_ptr<InputMessage>& message);
+    void parseRuleViolationRemove(const std::shared_ptr<InputMessage>& message);
+    void parseRuleViolationCancel(const std::shared_ptr<InputMessage>& message);
+    void parseRuleViolationLock(const std::shared_ptr<InputMessage>& message);
+    void parseVipAdd(const std::shared_ptr<InputMessage>& message);
+    // Without a status byte on the wire the player came online.
+    void parseVipState(const std::shared_ptr<InputMessage>& message);
+    // With VIP groups the groups; without, a VIP's logout.
+    void parseVipGroupsOrLogout(const std::shared_ptr<InputMessage>& message);
+    void parseTextWindow(const std::shared_ptr<InputMessage>& message);
+    void parseListWindow(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedWindowMessage(const std::shared_ptr<InputMessage>& message);
+    // A non-zero first byte closes the window and carries nothing more.
+    void parseNpcChatWindow(const std::shared_ptr<InputMessage>& message);
+
+    // Containers, trades, the quick-loot containers, the supply stash and item information
+    // (protocolgameitems.cpp).
+    void parseOpenContainer(const std::shared_ptr<InputMessage>& message);
+    void parseCloseContainer(const std::shared_ptr<InputMessage>& message);
+    void parseContainerAddItem(const std::shared_ptr<InputMessage>& message);
+    void parseContainerUpdateItem(const std::shared_ptr<InputMessage>& message);
+    // With pages, the item that moves up into the page follows, unless its id is 0.
+    void parseContainerRemoveItem(const std::shared_ptr<InputMessage>& message);
+    void parseOpenNpcTrade(const std::shared_ptr<InputMessage>& message);
+    // From client version 1281 the money is the local player's resource balances, not a field.
+    void parsePlayerGoods(const std::shared_ptr<InputMessage>& message);
+    void parseCloseNpcTrade(const std::shared_ptr<InputMessage>& message);
+    void parseOwnTrade(const std::shared_ptr<InputMessage>& message);
+    void parseCounterTrade(const std::shared_ptr<InputMessage>& message);
+    void parseCloseTrade(const std::shared_ptr<InputMessage>& message);
+    void parseQuickLootContainers(const std::shared_ptr<InputMessage>& message);
+    void parseSupplyStash(const std::shared_ptr<InputMessage>& message);
+    void parseItemInfo(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);
