@@ -98,18 +98,22 @@ bool UIMap::setFloatZoom(float zoom)
 
 bool UIMap::zoomIn()
 {
-    const int step = m_zoom - 2 < m_maxZoomIn ? 1 : 2;
-    if (m_zoom - step < m_maxZoomIn) return false;
-    const int oldZoom = m_zoom;
-    applyZoom(m_zoom - step);
-    fireZoomChange(m_zoom, oldZoom);
-    return true;
+    return stepZoom(-1);
 }
 
 bool UIMap::zoomOut()
 {
-    const int step = m_zoom + 2 > m_maxZoomOut ? 1 : 2;
-    if (m_zoom + step > m_maxZoomOut) return false;
+    return stepZoom(1);
+}
+
+bool UIMap::stepZoom(int direction)
+{
+    // Only the bound the step heads for: a widget whose bounds moved can still step back inside.
+    const auto beyondBounds = [this, direction](int zoom) {
+        return direction < 0 ? zoom < m_maxZoomIn : zoom > m_maxZoomOut;
+    };
+    const int step = beyondBounds(m_zoom + 2 * direction) ? direction : 2 * direction;
+    if (beyondBounds(m_zoom + step)) return false;
     const int oldZoom = m_zoom;
     applyZoom(m_zoom + step);
     fireZoomChange(m_zoom, oldZoom);

@@ -123,6 +123,8 @@ protected:
 private:
     void updateMapRect();
     void updateVisibleDimension();
+    // Towards fewer tiles (-1) or more (1).
+    bool stepZoom(int direction);
     // Whole-tile zoom steps; the view shows whole tiles again.
     void applyZoom(int zoom);
     void fireZoomChange(int zoom, int oldZoom);
