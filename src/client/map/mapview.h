@@ -192,7 +192,7 @@ public:
     void onMouseMove(const Position& mousePosition);
     void updateHighlightTile(const Position& position);
     // Shift held highlights the tile looked through to rather than the exact square.
-    void onKeyRelease(const InputEvent& event);
+    void onKeyRelease(const InputEvent& event) override;
     // The "default" cursor of g_mouse, or the system's when there is none.
     static void showDefaultCursor();
     bool isMultiFloorHighlight() const { return m_multiFloorHighlight; }

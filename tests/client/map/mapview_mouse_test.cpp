@@ -92,11 +92,11 @@ TEST_F(MapViewMouseTest, ReleasingShiftSwitchesTheHighlightAtOnce)
 
     InputEvent event;
     event.keyboardModifiers = Fw::KeyboardShiftModifier;
-    view->onKeyRelease(event);
+    g_map.notifyInputEvent(event);
     EXPECT_EQ(view->getHighlightTile(), g_map.getTile(roof)) << "with Shift the tile looked through to";
 
     event.keyboardModifiers = Fw::KeyboardNoModifier;
-    view->onKeyRelease(event);
+    g_map.notifyInputEvent(event);
     EXPECT_EQ(view->getHighlightTile(), g_map.getTile(pointed));
 }
 
