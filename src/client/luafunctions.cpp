@@ -26,6 +26,7 @@
 #include "client/widgets/progresswidgetslua.h"
 #include "client/widgets/uiconditionspanellua.h"
 #include "client/widgets/uigraphlua.h"
+#include "client/widgets/uimaplua.h"
 #include "client/widgets/uiminimaplua.h"
 #include "client/widgets/uispritelua.h"
 #include "framework/luaengine/luabinder.h"
@@ -68,6 +69,7 @@ void registerClientLuaFunctions()
     registerSpriteWidgetLuaFunctions();
     registerCreatureWidgetLuaFunctions();
     registerSpellPreviewLuaFunctions();
+    registerMapWidgetLuaFunctions();
     registerMinimapWidgetLuaFunctions();
     registerProgressWidgetsLuaFunctions();
     registerConditionsPanelLuaFunctions();

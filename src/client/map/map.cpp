@@ -5,6 +5,7 @@
 #include "client/map/tile.h"
 #include "framework/graphics/painter.h"
 #include "framework/luaengine/luainterface.h"
+#include "framework/platform/platformwindow.h"
 #include "framework/ui/uiwidget.h"
 
 #include <algorithm>
@@ -18,6 +19,10 @@ const TilePtr kNoTile;
 
 void Map::init()
 {
+    if (!m_inputListenerAdded) {
+        g_window.addInputListener([](const InputEvent& event) { g_map.notifyInputEvent(event); });
+        m_inputListenerAdded = true;
+    }
     m_floors.resize(static_cast<size_t>(g_gameConfig.getMapMaxZ()) + 1);
     resetAwareRange();
 }

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+struct InputEvent;
 class AnimatedText;
 class AttachableObject;
 struct AwareWindow;
@@ -93,6 +94,8 @@ public:
     const std::vector<MapObserverPtr>& getMapViews() const { return m_mapViews; }
     void notifyTileUpdate(const Position& position, const ThingPtr& thing, TileOperation operation);
     void notifyCameraMove(const Point& offset);
+    // Every input event of the window, for the views' highlight keys.
+    void notifyInputEvent(const InputEvent& event);
     void setLight(const Light& light);
     const Light& getLight() const { return m_light; }
     void setMinimapHook(MinimapHook hook) { m_minimapHook = std::move(hook); }
@@ -196,6 +199,8 @@ public:
     uint8_t getMinimapColor(const Position& position) const;
 
 private:
+    // The window keeps its listeners for good: one is enough for every init.
+    bool m_inputListenerAdded{false};
     // Null for a position off the map, a floor without a record or a block not made yet.
     TileBlock* findBlock(const Position& position) const;
     // Null only for a position off the map or a floor without a record.

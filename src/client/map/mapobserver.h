@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+struct InputEvent;
 class Thing;
 class Creature;
 using ThingPtr = std::shared_ptr<Thing>;
@@ -32,6 +33,8 @@ public:
     virtual void onGlobalLightChange(const Light& light) = 0;
     // The map's central position moved: a view that keeps a list of visible tiles rebuilds it.
     virtual void onMapCenterChange(const Position& /*position*/) {}
+    // Every input event the window produces.
+    virtual void onKeyRelease(const InputEvent& /*event*/) {}
     // An empty creature stops following.
     virtual void followCreature(const CreaturePtr& creature) = 0;
 };

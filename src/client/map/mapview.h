@@ -24,6 +24,7 @@
 #include <vector>
 
 class DrawPool;
+struct InputEvent;
 class LightView;
 struct VisibleTileScan;
 class PainterShaderProgram;
@@ -75,9 +76,12 @@ public:
     Rect calcFramebufferSource(const Size& destSize);
     float computeScaleFactor(const Size& visibleDimension) const;
     void setZoomFraction(float fraction);
+    float getZoomFraction() const { return m_zoomFraction; }
     void setLimitVisibleDimension(bool limit) { m_limitVisibleDimension = limit; }
     bool isLimitedVisibleDimension() const { return m_limitVisibleDimension; }
     void setDrawViewportEdge(bool draw) { m_drawViewportEdge = draw; }
+    // The next visible dimension is applied even when it equals the one in use.
+    void forgetVisibleDimension() { m_visibleDimension = {0, 0}; }
     bool isDrawingViewportEdge() const { return m_drawViewportEdgeActive; }
     void setAntiAliasingMode(Mwk::AntialiasingMode mode);
 
@@ -172,6 +176,27 @@ public:
     void onFadeInFinished() { requestUpdateVisibleTiles(); }
     void onFloorChange() { updateLight(); }
 
+    // The mouse and the script queries.
+    // The square under a point in interface coordinates; invalid outside rect.
+    Position getPosition(const Point& point);
+    // The square under a point relative to the top-left of a destination of that size.
+    Position getPosition(const Point& relative, const Size& size);
+    // The tile the player points at, looking down through the floors above the camera.
+    TilePtr getTile(const Position& position);
+    // Off the camera's floor only with ignoreZ, projected onto it.
+    bool isInRange(const Position& position, bool ignoreZ = false);
+    std::vector<CreaturePtr> getSpectators(bool multiFloor = false);
+    // The creatures inside the squares actually shown, without the margin drawn for walking.
+    std::vector<CreaturePtr> getSightSpectators(bool multiFloor = false);
+    // Highlights the tile under the mouse and picks the cursor for what it holds.
+    void onMouseMove(const Position& mousePosition);
+    void updateHighlightTile(const Position& position);
+    // Shift held highlights the tile looked through to rather than the exact square.
+    void onKeyRelease(const InputEvent& event) override;
+    // The "default" cursor of g_mouse, or the system's when there is none.
+    static void showDefaultCursor();
+    bool isMultiFloorHighlight() const { return m_multiFloorHighlight; }
+
     // The four passes, each into the calling thread's current pool: the map framebuffer (logic thread), then the
     // creature information, the lights and the texts, recorded by pool tasks at once.
     void drawFloor();
@@ -240,6 +265,8 @@ private:
     int maxTextureSize() const;
     static uint32_t packViewport(const AwareRange& range);
     void releaseHighlightTile();
+    // The named cursor of the table, or -1 when the tile offers none that g_mouse knows.
+    static int cursorForTile(const TilePtr& tile);
 
     void updateVisibleTiles();
     VisibleTileScan describeScan(uint8_t firstFloor) const;
@@ -314,6 +341,7 @@ private:
     bool m_smallView{false};
     int m_fadeDirection{0};
     bool m_cursorAnimations{true};
+    bool m_multiFloorHighlight{false};
     Mwk::AntialiasingMode m_antiAliasingMode{Mwk::AntialiasingDisabled};
     std::vector<VisibleFloor> m_floors;
     std::vector<std::vector<VisibleFloor>> m_threadFloors;

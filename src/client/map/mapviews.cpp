@@ -28,6 +28,12 @@ void Map::notifyCameraMove(const Point& offset)
         view->onCameraMove(offset);
 }
 
+void Map::notifyInputEvent(const InputEvent& event)
+{
+    for (const MapObserverPtr& view : std::vector(m_mapViews))
+        view->onKeyRelease(event);
+}
+
 void Map::setLight(const Light& light)
 {
     m_light = light;

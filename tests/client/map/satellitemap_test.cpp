@@ -11,6 +11,7 @@
 #include "support/resourcefixture.h"
 #include "support/satellitechunks.h"
 
+#include <fmt/format.h>
 #include <filesystem>
 #include <limits>
 #include <gtest/gtest.h>

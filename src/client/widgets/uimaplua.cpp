@@ -1,0 +1,83 @@
+#include "client/widgets/uimaplua.h"
+
+#include "client/game-objects/creature.h"
+#include "client/game/luavaluecasts_game.h"
+#include "client/map/tile.h"
+#include "client/widgets/uimap.h"
+#include "framework/graphics/shaders/paintershaderprogram.h"
+#include "framework/luaengine/luabinder.h"
+#include "framework/luaengine/luainterface.h"
+#include "framework/luaengine/luavaluecasts.h"
+
+void registerMapWidgetLuaFunctions()
+{
+    g_lua.registerClass<UIMap, UIWidget>();
+    g_lua.bindStaticFunction<UIMap>("create", [] { return std::make_shared<UIMap>(); });
+    const auto bind = [](std::string_view name, auto function) { g_lua.bindMemberFunction<UIMap>(name, function); };
+    bind("drawSelf", &UIMap::drawSelf);
+    bind("movePixels", &UIMap::movePixels);
+    bind("setZoom", &UIMap::setZoom);
+    bind("setFloatZoom", &UIMap::setFloatZoom);
+    bind("getFloatZoom", &UIMap::getFloatZoom);
+    bind("zoomIn", &UIMap::zoomIn);
+    bind("zoomOut", &UIMap::zoomOut);
+    bind("followCreature", &UIMap::followCreature);
+    bind("setCameraPosition", &UIMap::setCameraPosition);
+    bind("setMaxZoomIn", &UIMap::setMaxZoomIn);
+    bind("setMaxZoomOut", &UIMap::setMaxZoomOut);
+    bind("lockVisibleFloor", &UIMap::lockVisibleFloor);
+    bind("unlockVisibleFloor", &UIMap::unlockVisibleFloor);
+    bind("setVisibleDimension", &UIMap::setVisibleDimension);
+    bind("setFloorViewMode", &UIMap::setFloorViewMode);
+    bind("setDrawNames", &UIMap::setDrawNames);
+    bind("setDrawHealthBars", &UIMap::setDrawHealthBars);
+    bind("setDrawLights", &UIMap::setDrawLights);
+    bind("setLimitVisibleDimension", &UIMap::setLimitVisibleDimension);
+    bind("setDrawManaBar", &UIMap::setDrawManaBar);
+    bind("setDrawOwnName", &UIMap::setDrawOwnName);
+    bind("setDrawOwnHealthBars", &UIMap::setDrawOwnHealthBars);
+    bind("setDrawOwnManaBar", &UIMap::setDrawOwnManaBar);
+    bind("setDrawOwnHarmonyBar", &UIMap::setDrawOwnHarmonyBar);
+    bind("setDrawOwnMarks", &UIMap::setDrawOwnMarks);
+    bind("setDrawOtherNames", &UIMap::setDrawOtherNames);
+    bind("setDrawOtherHealthBars", &UIMap::setDrawOtherHealthBars);
+    bind("setDrawOtherNpcIcons", &UIMap::setDrawOtherNpcIcons);
+    bind("setDrawOtherMarks", &UIMap::setDrawOtherMarks);
+    bind("isDrawingOwnMarks", &UIMap::isDrawingOwnMarks);
+    bind("setKeepAspectRatio", &UIMap::setKeepAspectRatio);
+    bind("setShader", &UIMap::setShader);
+    bind("getShader", &UIMap::getShader);
+    bind("getNextShader", &UIMap::getNextShader);
+    bind("isSwitchingShader", &UIMap::isSwitchingShader);
+    bind("setMinimumAmbientLight", &UIMap::setMinimumAmbientLight);
+    bind("setShadowFloorIntensity", &UIMap::setShadowFloorIntensity);
+    bind("setLimitVisibleRange", &UIMap::setLimitVisibleRange);
+    bind("setDrawViewportEdge", &UIMap::setDrawViewportEdge);
+    bind("isDrawingNames", &UIMap::isDrawingNames);
+    bind("isDrawingHealthBars", &UIMap::isDrawingHealthBars);
+    bind("isDrawingLights", &UIMap::isDrawingLights);
+    bind("isLimitedVisibleDimension", &UIMap::isLimitedVisibleDimension);
+    bind("isDrawingManaBar", &UIMap::isDrawingManaBar);
+    bind("isLimitVisibleRangeEnabled", &UIMap::isLimitVisibleRangeEnabled);
+    bind("isKeepAspectRatioEnabled", &UIMap::isKeepAspectRatioEnabled);
+    bind("isInRange", &UIMap::isInRange);
+    bind("getVisibleDimension", &UIMap::getVisibleDimension);
+    bind("getFloorViewMode", &UIMap::getFloorViewMode);
+    bind("getFollowingCreature", &UIMap::getFollowingCreature);
+    bind("getCameraPosition", &UIMap::getCameraPosition);
+    bind("getPosition", &UIMap::getPosition);
+    bind("getTile", &UIMap::getTile);
+    bind("getMaxZoomIn", &UIMap::getMaxZoomIn);
+    bind("getMaxZoomOut", &UIMap::getMaxZoomOut);
+    bind("getZoom", &UIMap::getZoom);
+    bind("getMinimumAmbientLight", &UIMap::getMinimumAmbientLight);
+    bind("getSpectators", &UIMap::getSpectators);
+    bind("getSightSpectators", &UIMap::getSightSpectators);
+    bind("setCrosshairTexture", &UIMap::setCrosshairTexture);
+    bind("setDrawHighlightTarget", &UIMap::setDrawHighlightTarget);
+    bind("setCursorAnimations", &UIMap::setCursorAnimations);
+    bind("setAntiAliasingMode", &UIMap::setAntiAliasingMode);
+    bind("setFloorFading", &UIMap::setFloorFading);
+    bind("clearTiles", &UIMap::clearTiles);
+    bind("setDrawHarmony", &UIMap::setDrawHarmony);
+}
