@@ -41,8 +41,9 @@ public:
     Position getLastPreWalkPosition() const { return m_preWalks.empty() ? m_position : m_preWalks.back(); }
     // Where the character is about to be: the newest step walked ahead of the server, else its map position.
     Position getPosition() override { return getLastPreWalkPosition(); }
-    // The server has placed the player itself: no step walked ahead of it is still waiting.
-    void clearPreWalks() { m_preWalks.clear(); }
+    // The server has placed the player itself: no step walked ahead of it is still waiting, nor is the wait for
+    // its answer.
+    void clearPreWalks();
 
     // Walking. The lock only ever grows: it ends at the later of its end and now + millis.
     virtual void lockWalk(uint16_t millis);

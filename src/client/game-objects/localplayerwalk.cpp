@@ -83,6 +83,12 @@ void LocalPlayer::registerAdjustInvalidPosEvent()
                                               static_cast<int32_t>(delay)));
 }
 
+void LocalPlayer::clearPreWalks()
+{
+    replaceEvent(m_adjustInvalidPosEvent);
+    m_preWalks.clear();
+}
+
 void LocalPlayer::walk(const Position& oldPos, const Position& newPos)
 {
     m_autoWalkRetries = 0;
