@@ -13,10 +13,10 @@
 
 // Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
 // beat, online flag, open containers, protocol object, local player, VIP list, ping, walk-ahead limit and
-// exiva options flag, set natively as a login
-// would leave them, with what the player's actions change (targets, modes, sequence), and puts back all of them
-// and the last supported version as they were before, so tests never see each other's game state. The version
-// setters fire the game's Lua events: make the scope and let it go while a Lua state is open.
+// exiva options flag, set natively as a login would leave them, with what the player's actions change (targets,
+// modes, sequence), and puts back all of them and the last supported version as they were before, so tests never
+// see each other's game state. The version setters fire the game's Lua events: make the scope and let it go while
+// a Lua state is open.
 class GameStateScope
 {
 public:
