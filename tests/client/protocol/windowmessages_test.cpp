@@ -1,9 +1,7 @@
 // The outfit window, the quest log, a quest's missions and the server's dialogs: the fields of each version and
 // feature, what reaches g_game's scripts, and what a count the frame cannot hold costs.
-#include "listtrail.h"
-#include "overlongcount.h"
+#include "handlerrows.h"
 #include "readertesting.h"
-#include "sentinelmessage.h"
 #include "wirebytes.h"
 
 #include <string>
@@ -44,21 +42,17 @@ protected:
         speak(clientVersion, features);
         takeListTrail();
     }
-    bool dispatchWhole(const std::string& frame) { return m_sentinel.dispatchWhole(*protocol, frame); }
+    void expectRows(const std::vector<HandlerRow>& rows)
+    {
+        expectHandlerRows(
+            rows, m_sentinel, *protocol,
+            [this](uint16_t version, const std::vector<GameFeature>& features) { windowAt(version, features); });
+    }
 
     SentinelMessage m_sentinel;
 };
 
-struct Row
-{
-    const char* name;
-    uint16_t clientVersion;
-    std::vector<GameFeature> features;
-    std::string message;
-    std::string trail;
-};
-
-// The current outfit: look type 1 in the given width, four colours, and the addons with feature 44.
+// The current outfit without addons: look type 1 in 16 bits and its four colours.
 std::string wideLook()
 {
     return u16(1) + bytes({10, 20, 30, 40});
@@ -70,7 +64,7 @@ TEST_F(WindowMessages, TheOutfitWindowReadsTheListsOfItsVersionAndFeatures)
     const std::vector<GameFeature> named = {Mwk::GameWideLookTypes, Mwk::GameNamedOutfits, Mwk::GameMounts};
     const std::string noMountAt1281 = u16(0) + bytes({1, 2, 3, 4}) + u16(0xEEEE);
     const std::string trailerOf1281 = bytes({0xEE, 0xEE, 0xEE});
-    const std::vector<Row> rows = {
+    expectRows({
         {"a range of three look types", 1098, wide, u8(0xC8) + wideLook() + u16(128) + u16(130),
          "onOpenOutfitWindow(look1 [[128,,0,0],[129,,0,0],[130,,0,0]] nil [] [] [] [] [] [])"},
         {"a range whose first is past its last holds none", 1098, wide, u8(0xC8) + wideLook() + u16(5) + u16(4),
@@ -107,13 +101,7 @@ TEST_F(WindowMessages, TheOutfitWindowReadsTheListsOfItsVersionAndFeatures)
              str("Wings") + u8(1) + u16(32) + str("Aura") + u8(2) + u16(33) + str("Spark") + u16(34) + str("Mist") +
              u8(0),
          "onOpenOutfitWindow(look1 [[1,,0,0]] nil [] [] [[31,Wings]] [[32,Aura]] [[33,Spark],[34,Mist]] [])"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        windowAt(row.clientVersion, row.features);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeListTrail(), row.trail);
-    }
+    });
 }
 
 TEST_F(WindowMessages, QuestsAndDialogsReadTheFieldsOfTheirVersion)
@@ -121,7 +109,7 @@ TEST_F(WindowMessages, QuestsAndDialogsReadTheFieldsOfTheirVersion)
     // Bytes 3 and 5 after the choices, then the priority.
     const std::string dialog = u8(0xFA) + u32(70000) + str("Travel") + str("Where to?") + u8(2) + str("Go") + u8(3) +
                                str("Stay") + u8(5) + u8(1) + str("Harbour") + u8(9) + u8(3) + u8(5) + u8(1);
-    const std::vector<Row> rows = {
+    expectRows({
         {"quest log",
          1098,
          {},
@@ -152,13 +140,7 @@ TEST_F(WindowMessages, QuestsAndDialogsReadTheFieldsOfTheirVersion)
          {},
          u8(0xFA) + u32(1) + str("") + str("Wait") + u8(0) + u8(0) + u8(3) + u8(5) + u8(0),
          "onModalDialog(1  Wait [] 5 3 [] false)"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        windowAt(row.clientVersion, row.features);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeListTrail(), row.trail);
-    }
+    });
 }
 
 // A count far beyond what the frame holds ends in the reader's error after the entries that are there; nothing
@@ -174,27 +156,18 @@ TEST_F(WindowMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize
     const std::string noMounts = u16(0);
     const std::string noFamiliars = u16(0);
     const std::string trailer = bytes({0, 0, 0});
-    struct Case
-    {
-        const char* name;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {"outfits", outfit + u16(65535) + u16(128) + str("Citizen") + u8(0) + u8(0)},
-        {"mounts", outfit + noOutfits + u16(65535) + u16(2) + str("Horse") + u8(0)},
-        {"familiars", outfit + noOutfits + noMounts + u16(65535) + u16(7) + str("Imp") + u8(0)},
-        {"wings", outfit + noOutfits + noMounts + noFamiliars + trailer + u8(255) + u16(31) + str("Wings")},
-        {"quests", u8(0xF0) + u16(65535) + u16(7) + str("Rats") + u8(1)},
-        {"missions", u8(0xF1) + u16(7) + u8(255) + u16(31) + str("Cellar") + str("Find it")},
-        {"dialog buttons", u8(0xFA) + u32(1) + str("T") + str("M") + u8(255) + str("Go") + u8(3)},
-        {"dialog choices", u8(0xFA) + u32(1) + str("T") + str("M") + u8(0) + u8(255) + str("Harbour") + u8(9)},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        windowAt(1281, lists);
-        expectOverlongCountRefused(m_sentinel, *protocol, row.message);
-        EXPECT_EQ(takeListTrail(), "");
-    }
+    expectOverlongRows(
+        {
+            {"outfits", outfit + u16(65535) + u16(128) + str("Citizen") + u8(0) + u8(0)},
+            {"mounts", outfit + noOutfits + u16(65535) + u16(2) + str("Horse") + u8(0)},
+            {"familiars", outfit + noOutfits + noMounts + u16(65535) + u16(7) + str("Imp") + u8(0)},
+            {"wings", outfit + noOutfits + noMounts + noFamiliars + trailer + u8(255) + u16(31) + str("Wings")},
+            {"quests", u8(0xF0) + u16(65535) + u16(7) + str("Rats") + u8(1)},
+            {"missions", u8(0xF1) + u16(7) + u8(255) + u16(31) + str("Cellar") + str("Find it")},
+            {"dialog buttons", u8(0xFA) + u32(1) + str("T") + str("M") + u8(255) + str("Go") + u8(3)},
+            {"dialog choices", u8(0xFA) + u32(1) + str("T") + str("M") + u8(0) + u8(255) + str("Harbour") + u8(9)},
+        },
+        m_sentinel, *protocol, [&] { windowAt(1281, lists); });
 }
 
 } // namespace
