@@ -11,7 +11,7 @@ namespace {
 
 using ServedTrade = ServedWorldTest;
 
-// The world file's five coins on the floor, and the player the world has offer three for them.
+// The world file's five coins on the floor, and the scripted partner, who offers three coins for anything.
 const Position kCoinsSquare{99, 103, 7};
 constexpr uint16_t kCoinId = 105;
 constexpr uint32_t kTraderId = 268435458;
