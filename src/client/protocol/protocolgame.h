@@ -383,6 +383,16 @@ public:
     void parseSupplyStash(const std::shared_ptr<InputMessage>& message);
     void parseItemInfo(const std::shared_ptr<InputMessage>& message);
 
+    // The outfit window (protocolgameoutfitwindow.cpp); without named outfits its outfits are a range of look
+    // types.
+    void parseOpenOutfitWindow(const std::shared_ptr<InputMessage>& message);
+
+    // The quest log, the missions of one quest and the server's dialogs (protocolgamequests.cpp).
+    void parseQuestLog(const std::shared_ptr<InputMessage>& message);
+    void parseQuestLine(const std::shared_ptr<InputMessage>& message);
+    // The enter and escape buttons swap places on the wire from client version 971.
+    void parseModalDialog(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);
