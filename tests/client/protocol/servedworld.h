@@ -7,6 +7,8 @@
 #include "support/gameserverprocess.h"
 #include "support/pollnetwork.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -48,6 +50,13 @@ protected:
         SessionTest::TearDown();
     }
     virtual void beforeLogin() {}
+
+    // The world file the server serves.
+    static nlohmann::json demoWorld()
+    {
+        std::ifstream file(std::filesystem::path(MARLWICK_GAMESERVER).parent_path() / "worlds" / "demo.json");
+        return nlohmann::json::parse(file);
+    }
 
     std::string awaitServerLine(std::string_view prefix) { return ::awaitServerLine(*server, prefix, serverLines); }
 
