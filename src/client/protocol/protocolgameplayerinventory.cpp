@@ -9,9 +9,11 @@
 #include "framework/stdext/exception.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 // The action bar's summary of what the player carries: an amount per (item id, tier), summed over the
 // entries of the message.
@@ -21,6 +23,36 @@ namespace {
 constexpr uint16_t kMaxInventoryEntries = 10000;
 // From this protocol version an amount takes one, two or four bytes.
 constexpr uint16_t kVariableAmountsVersion = 1500;
+// An id, a tier and an amount of one byte.
+constexpr size_t kSmallestEntryBytes = 4;
+
+// An entry as one number that sorts by (id, tier): the id, the tier and the amount from the high bits down.
+uint64_t packedEntry(uint16_t itemId, uint8_t tier, uint32_t amount)
+{
+    return (uint64_t{itemId} << 8 | tier) << 32 | amount;
+}
+LocalPlayer::InventoryCountKey keyOf(uint64_t entry)
+{
+    return {static_cast<uint16_t>(entry >> 40), static_cast<uint8_t>(entry >> 32)};
+}
+
+// Into (id, tier) order by the key's three bytes, lowest first; each pass is stable, so it keeps the order of
+// the passes before. Three linear passes instead of a comparison sort's n log n: the summary's 10000 entries
+// may come in any order.
+void sortByKey(std::vector<uint64_t>& entries)
+{
+    std::vector<uint64_t> sorted(entries.size());
+    for (int shift = 32; shift < 56; shift += 8) {
+        std::array<size_t, 257> starts{};
+        for (const uint64_t entry : entries)
+            ++starts[(entry >> shift & 0xFF) + 1];
+        for (size_t byte = 0; byte < 256; ++byte)
+            starts[byte + 1] += starts[byte];
+        for (const uint64_t entry : entries)
+            sorted[starts[entry >> shift & 0xFF]++] = entry;
+        entries.swap(sorted);
+    }
+}
 
 // The first byte's top bits give the width: below 0x40 the amount itself, below 0x80 fourteen bits, else the
 // next three bytes (the first byte's low bits are not part of it).
@@ -53,21 +85,30 @@ void ProtocolGame::parsePlayerInventory(const std::shared_ptr<InputMessage>& mes
                                 count, kMaxInventoryEntries);
     }
     const bool variableAmounts = g_game.getProtocolVersion() >= kVariableAmountsVersion;
-    LocalPlayer::InventoryCountCache amounts;
+    // Read whole first, then summed in key order: the B-tree then only ever grows at its end. A count the
+    // frame cannot hold reserves no more than the frame's bytes allow.
+    std::vector<uint64_t> entries;
+    entries.reserve(std::min<size_t>(count, static_cast<size_t>(message->getUnreadSize()) / kSmallestEntryBytes));
+    bool inKeyOrder = true;
     for (int i = 0; i < count; ++i) {
         const uint16_t itemId = message->getU16();
         uint8_t tier = message->getU8();
         const uint32_t amount = variableAmounts ? readVariableAmount(*message) : message->getU16();
         const ThingType* type = g_things.getRawThingType(itemId, ThingCategoryItem);
         if (!type || type->getClassification() == 0) tier = 0;
-        // A key past the last one goes to the end without a search, so entries listed in key order cost no more.
-        const LocalPlayer::InventoryCountKey key{itemId, tier};
-        if (amounts.empty() || amounts.rbegin()->first < key) {
+        const uint64_t entry = packedEntry(itemId, tier, amount);
+        if (!entries.empty() && entry >> 32 < entries.back() >> 32) inKeyOrder = false;
+        entries.push_back(entry);
+    }
+    if (!inKeyOrder) sortByKey(entries);
+    LocalPlayer::InventoryCountCache amounts;
+    for (const uint64_t entry : entries) {
+        const LocalPlayer::InventoryCountKey key = keyOf(entry);
+        const auto amount = static_cast<uint32_t>(entry);
+        if (!amounts.empty() && amounts.rbegin()->first == key)
+            amounts.rbegin()->second = saturatingSum(amounts.rbegin()->second, amount);
+        else
             amounts.emplace_hint(amounts.end(), key, amount);
-            continue;
-        }
-        auto [entry, inserted] = amounts.try_emplace(key, amount);
-        if (!inserted) entry->second = saturatingSum(entry->second, amount);
     }
     const LocalPlayerPtr& player = g_game.getLocalPlayer();
     if (!player) return;
