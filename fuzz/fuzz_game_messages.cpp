@@ -40,7 +40,7 @@ const std::array<std::vector<GameFeature>, 9> kLayoutBundles{{
     {Mwk::GameExperienceBonus, Mwk::GameAdditionalSkills, Mwk::GameAllAdditionalSkills, Mwk::GameMagicLevelBonuses,
      Mwk::GameForgeSkillStats, Mwk::GameCombatDetails},
     {Mwk::GamePremiumExpiration, Mwk::GameVocationFlags, Mwk::GameDoubleSpells, Mwk::GamePlayerStateU16,
-     Mwk::GamePlayerStateTrailingByte},
+     Mwk::GamePlayerStateTrailingByte, Mwk::GameActionSequence, Mwk::GameUnjustifiedPointsMessage},
     {Mwk::GameMounts, Mwk::GameWideLookTypes, Mwk::GameOutfitAddons, Mwk::GameWingsAurasEffectsShader,
      Mwk::GameCreaturePaperdolls, Mwk::GameCreatureShader, Mwk::GameCreatureAttachedEffects},
     {Mwk::GameContainerPages, Mwk::GameContainerSeekFlag, Mwk::GameNpcTraderName, Mwk::GameWideGoodsAmounts,

@@ -10,6 +10,7 @@
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
 #include "client/protocol/windowopcodes.h"
+#include "client/protocol/statusopcodes.h"
 
 #include <utility>
 
@@ -78,6 +79,7 @@ OpcodeTable& gameOpcodes()
         addItemOpcodes(rows);
         addChatOpcodes(rows);
         addWindowOpcodes(rows);
+        addStatusOpcodes(rows);
         return rows;
     }();
     return table;

@@ -393,6 +393,35 @@ public:
     // The enter and escape buttons swap places on the wire from client version 971.
     void parseModalDialog(const std::shared_ptr<InputMessage>& message);
 
+    // The local player's situation (protocolgamestatus.cpp): equipment, blessings, fight modes, the cancelled
+    // attack and walk, cooldowns and counters; the values the client has no use for are read and dropped.
+    void parseInspectionState(const std::shared_ptr<InputMessage>& message);
+    void parseAddInventoryItem(const std::shared_ptr<InputMessage>& message);
+    void parseRemoveInventoryItem(const std::shared_ptr<InputMessage>& message);
+    void parseBlessDialog(const std::shared_ptr<InputMessage>& message);
+    void parseBlessings(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedStatusValue(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedStatusList(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedStatusByte(const std::shared_ptr<InputMessage>& message);
+    // Without the action sequence the cancel names none (0), which ends any attack.
+    void parseAttackCancel(const std::shared_ptr<InputMessage>& message);
+    void parseSpellCooldown(const std::shared_ptr<InputMessage>& message);
+    void parseSpellGroupCooldown(const std::shared_ptr<InputMessage>& message);
+    void parseMultiUseCooldown(const std::shared_ptr<InputMessage>& message);
+    void parsePlayerModes(const std::shared_ptr<InputMessage>& message);
+    void parseRestingAreaState(const std::shared_ptr<InputMessage>& message);
+    // A byte that is no direction still cancels the walk, without turning the player (logged).
+    void parseWalkCancel(const std::shared_ptr<InputMessage>& message);
+    void parseWalkDelay(const std::shared_ptr<InputMessage>& message);
+    void parseUnjustifiedPoints(const std::shared_ptr<InputMessage>& message);
+    void parseOpenPvpSituations(const std::shared_ptr<InputMessage>& message);
+    void parseTutorialHint(const std::shared_ptr<InputMessage>& message);
+    // A leading set flag carries nothing more (protocolgamehighscore.cpp).
+    void parseHighscores(const std::shared_ptr<InputMessage>& message);
+    // The action bar's amounts per (item id, tier), summed and saturating (protocolgameplayerinventory.cpp).
+    // More than 10000 entries are refused (logged), and the rest of the frame with them.
+    void parsePlayerInventory(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);

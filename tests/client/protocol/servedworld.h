@@ -10,6 +10,8 @@
 #include "support/gameserverprocess.h"
 #include "support/pollnetwork.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,6 +57,13 @@ protected:
     }
     virtual void beforeLogin() {}
     virtual std::string scenario() const { return {}; }
+
+    // The world file the server serves.
+    static nlohmann::json demoWorld()
+    {
+        std::ifstream file(std::filesystem::path(MARLWICK_GAMESERVER).parent_path() / "worlds" / "demo.json");
+        return nlohmann::json::parse(file);
+    }
 
     std::string awaitServerLine(std::string_view prefix) { return ::awaitServerLine(*server, prefix, serverLines); }
     // True once the handlers of the list recorder (listtrail.h) were called that many times since its last take.

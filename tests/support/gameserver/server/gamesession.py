@@ -3,7 +3,7 @@ pings, extended opcodes and wandering monsters."""
 import random
 import threading
 
-from . import chatmessages, itemmessages, login, mapmessages, playerstats, speech
+from . import chatmessages, itemmessages, login, mapmessages, playerstats, playerstatus, speech
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
 from .things import Creature, Item, PLAYER
@@ -52,6 +52,13 @@ class WorldSession:
             self.conn.send(playerstats.statistics(self.profile, stats), "player statistics",
                            {"health": stats.health, "level": stats.level})
             self.conn.send(playerstats.skills(self.profile, stats), "player skills", {"skills": stats.skills})
+            for slot, item in sorted(self.world.inventory.items()):
+                self.conn.send(playerstatus.inventory_slot(self.profile, slot, item), "inventory slot",
+                               {"slot": slot, "item": item.type.id, "count": item.count})
+            modes = self.world.fight_modes
+            if modes:
+                self.conn.send(playerstatus.fight_modes(self.profile, modes), "fight modes",
+                               {"fight": modes.fight, "chase": modes.chase, "safe": modes.safe, "pvp": modes.pvp})
             self.conn.send(Writer().u8(EXTENDED_OPCODE).u8(0).string("").bytes(), "extended opcodes on")
             self.conn.send(bytes([self.server_ping_opcode]), "ping")
         if self.wander_seconds > 0:
