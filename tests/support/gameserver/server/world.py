@@ -45,6 +45,8 @@ class World:
     trade_offer: list = field(default_factory=list)
     trade_partner: int = 0
     player_stats: PlayerStats = field(default_factory=PlayerStats)
+    # Item id to its market offers: (buy offers, sell offers), each {"item", "amount", "price", "player"}.
+    market: dict = field(default_factory=dict)
 
     # -- places --------------------------------------------------------------------------------------------
 
@@ -128,7 +130,11 @@ def parse_world(data):
     accounts = [Account(a["account"], a["email"], a["password"], a["session"],
                         [Character(c["name"], c["id"]) for c in a["characters"]]) for a in data["accounts"]]
     trade = data.get("trade", {})
+    market = {}
+    for entry in data.get("market", []):
+        item_id = types[entry["thing"]].id
+        market[item_id] = tuple([dict(offer, item=item_id) for offer in entry.get(side, [])] for side in ("buy", "sell"))
     return World(data["name"], types, tiles, creatures, accounts, tuple(data["start"]),
                  Outfit(look_type=data.get("player_outfit", 1)), tuple(data.get("aware", (18, 14))),
                  [_item(types, s) for s in trade.get("offer", [])], trade.get("partner", 0),
-                 parse_stats(data.get("player_stats", {})))
+                 parse_stats(data.get("player_stats", {})), market)
