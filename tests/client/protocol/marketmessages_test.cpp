@@ -71,11 +71,36 @@ protected:
         takeTrail();
     }
     bool dispatchWhole(const std::string& frame) { return m_sentinel.dispatchWhole(*protocol, frame); }
+    // The handlers' calls since the last take. The day of a detail's statistics is the moment it arrived: it
+    // must be the same in every row, and shows as "day=D".
     std::string takeTrail()
     {
-        const std::string out = eval("table.concat(marketTrail, ' ')");
+        std::string out = eval("table.concat(marketTrail, ' ')");
         run("marketTrail = {}");
+        std::smatch day;
+        if (std::regex_search(out, day, std::regex("day=(\\d+)"))) {
+            EXPECT_NE(day[1], "0");
+            out = std::regex_replace(out, std::regex("day=" + day[1].str() + "\\b"), "day=D");
+        }
         return out;
+    }
+
+    struct Row
+    {
+        const char* name;
+        uint16_t clientVersion;
+        std::string message;
+        std::string trail;
+    };
+    // Each message read whole under its version, and what the handlers heard of it.
+    void check(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            marketAt(row.clientVersion);
+            EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
+            EXPECT_EQ(takeTrail(), row.trail);
+        }
     }
 
     SentinelMessage m_sentinel;
@@ -84,27 +109,17 @@ protected:
 TEST_F(MarketMessages, EnteringListsTheDepotItemsWithTheirTiersFrom1281)
 {
     const std::string plainItem = u16(kPlainWare) + u16(1);
-    struct Row
-    {
-        uint16_t clientVersion;
-        std::string message;
-        std::string trail;
-    };
-    const std::vector<Row> rows = {
-        {1280,
+    check({
+        {"1280: no tier byte, also for an item with tiers",
+         1280,
          u8(0xF6) + u8(7) + u16(2) + u16(kTieredWare) + u16(5) + plainItem,
          "onMarketEnter(7 [{count=5,itemId=200,tier=0},{count=1,itemId=100,tier=0}] 4294967295 4294967295)"},
-        {1281,
+        {"1281: the tier byte of an item with tiers",
+         1281,
          u8(0xF6) + u8(7) + u16(2) + u16(kTieredWare) + u8(3) + u16(5) + plainItem,
          "onMarketEnter(7 [{count=5,itemId=200,tier=3},{count=1,itemId=100,tier=0}] 4294967295 4294967295)"},
-        {1281, u8(0xF6) + u8(0) + u16(0), "onMarketEnter(0 [] 4294967295 4294967295)"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.clientVersion);
-        marketAt(row.clientVersion);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeTrail(), row.trail);
-    }
+        {"an empty depot", 1281, u8(0xF6) + u8(0) + u16(0), "onMarketEnter(0 [] 4294967295 4294967295)"},
+    });
 }
 
 TEST_F(MarketMessages, BrowsingReadsEachOfferInTheLayoutOfItsRequest)
@@ -113,14 +128,7 @@ TEST_F(MarketMessages, BrowsingReadsEachOfferInTheLayoutOfItsRequest)
     const auto buy = [](const std::string& offer) { return u32(1) + offer + u32(0); };
     const auto sell = [](const std::string& offer) { return u32(0) + u32(1) + offer; };
     const std::string head = u32(1700000000) + u16(9);
-    struct Row
-    {
-        const char* name;
-        uint16_t clientVersion;
-        std::string message;
-        std::string trail;
-    };
-    const std::vector<Row> rows = {
+    check({
         {"before 1281, the own offers: the item without its tier, a 32-bit price",
          1280,
          u8(0xF9) + u16(0xFFFE) + buy(head + u16(kTieredWare) + u16(4) + u32(250)),
@@ -156,13 +164,7 @@ TEST_F(MarketMessages, BrowsingReadsEachOfferInTheLayoutOfItsRequest)
          1281,
          u8(0xF9) + u8(3) + u16(kPlainWare) + u32(0) + u32(0),
          "onMarketBrowse([] [] 3 0)"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        marketAt(row.clientVersion);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeTrail(), row.trail);
-    }
+    });
 }
 
 TEST_F(MarketMessages, TheDetailReadsTheDescriptionsOfEachVersionStep)
@@ -178,13 +180,13 @@ TEST_F(MarketMessages, TheDetailReadsTheDescriptionsOfEachVersionStep)
             detailKeys = table.concat(keys, ',')
         end
     )");
-    struct Row
+    struct Step
     {
         uint16_t clientVersion;
         std::vector<GameFeature> features;
         int last;
     };
-    const std::vector<Row> rows = {
+    const std::vector<Step> steps = {
         {1099, {}, 15},
         {1100, {}, 17},
         {1100, {Mwk::GameMarketSixteenthDescription}, 17},
@@ -197,7 +199,7 @@ TEST_F(MarketMessages, TheDetailReadsTheDescriptionsOfEachVersionStep)
         {1509, {}, 25},
         {1510, {}, 26},
     };
-    for (const Row& row : rows) {
+    for (const Step& row : steps) {
         const bool sixteenth = !row.features.empty();
         SCOPED_TRACE(fmt::format("{} with the sixteenth {}", row.clientVersion, sixteenth));
         marketAt(row.clientVersion, row.features);
@@ -232,14 +234,7 @@ TEST_F(MarketMessages, TheDetailsStatisticsWidenTheirPricesFrom1281AndShareOneDa
             message += u16(0);
         return message + stats;
     };
-    struct Row
-    {
-        const char* name;
-        uint16_t clientVersion;
-        std::string message;
-        std::string trail;
-    };
-    const std::vector<Row> rows = {
+    check({
         {"1280: 32-bit prices, no tier byte",
          1280,
          detail(kTieredWare, "", 21,
@@ -256,21 +251,7 @@ TEST_F(MarketMessages, TheDetailsStatisticsWidenTheirPricesFrom1281AndShareOneDa
          "[{action=0,day=D,highestPrice=5000000000,lowestPrice=1000000000,numTransactions=3,totalPrice=6000000000}] "
          "[])"},
         {"no statistics: two empty lists", 1098, detail(kPlainWare, "", 15, u8(0) + u8(0)), "onMarketDetail(100 0 [] [] [])"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        marketAt(row.clientVersion);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        const std::string trail = takeTrail();
-        std::smatch day;
-        if (std::regex_search(trail, day, std::regex("day=(\\d+)"))) {
-            EXPECT_NE(day[1], "0") << "the day is the moment the detail arrived";
-            EXPECT_EQ(std::regex_replace(trail, std::regex("day=" + day[1].str() + "\\b"), "day=D"), row.trail)
-                << "every row of one detail carries the same day";
-        } else {
-            EXPECT_EQ(trail, row.trail);
-        }
-    }
+    });
 }
 
 TEST_F(MarketMessages, AnItemWithoutATypeHasNoTierAndIsLogged)
@@ -292,13 +273,13 @@ TEST_F(MarketMessages, AnItemWithoutATypeHasNoTierAndIsLogged)
 TEST_F(MarketMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
 {
     const std::string offer = u32(1) + u16(9) + u16(4) + u32(250) + str("Bo");
-    struct Row
+    struct Overlong
     {
         const char* name;
         std::string message;
         std::string trail;
     };
-    const std::vector<Row> rows = {
+    const std::vector<Overlong> rows = {
         {"depot items", u8(0xF6) + u8(0) + u16(65535) + u16(kPlainWare) + u16(1), ""},
         {"4,000,000,000 buy offers",
          u8(0xF9) + u16(3031) + u32(4000000000u) + offer,
@@ -308,7 +289,7 @@ TEST_F(MarketMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize
         {"statistics", u8(0xF8) + u16(kPlainWare) + std::string(30, '\0') + u8(255) + u32(1) + u32(1) + u32(1) + u32(1),
          ""},
     };
-    for (const Row& row : rows) {
+    for (const Overlong& row : rows) {
         SCOPED_TRACE(row.name);
         marketAt(1098);
         expectOverlongCountRefused(m_sentinel, *protocol, row.message);
