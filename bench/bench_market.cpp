@@ -18,6 +18,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <fmt/format.h>
 #include <memory>
 #include <string>
 
@@ -72,7 +73,7 @@ std::string browseMessage(int message)
             const int offer = (message * 2 + side) * kOffersPerSide + i;
             bytes += wire::u32(1700000000 + offer) + wire::u16(static_cast<uint16_t>(offer)) +
                      wire::u16(static_cast<uint16_t>(1 + offer % 100)) + wire::u64(1000 + offer) +
-                     wire::str("p" + std::to_string(offer % 10000));
+                     wire::str(fmt::format("p{}", offer % 10000));
         }
     }
     return bytes;
