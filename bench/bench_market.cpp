@@ -122,10 +122,10 @@ void browseThroughTheCApi(lua_State* L, const std::shared_ptr<InputMessage>& mes
                 lua_pcall(L, 10, 0, 0);
             }
             ++index;
-            const std::array<double, 9> row{static_cast<double>(action), static_cast<double>(amount),
-                                            static_cast<double>(counter), static_cast<double>(request),
-                                            static_cast<double>(price), 0, static_cast<double>(timestamp),
-                                            static_cast<double>(request), 0};
+            const std::array<double, 9> row{
+                static_cast<double>(action),    static_cast<double>(amount),  static_cast<double>(counter),
+                static_cast<double>(request),   static_cast<double>(price),   0,
+                static_cast<double>(timestamp), static_cast<double>(request), 0};
             lua_createtable(L, 9, 0);
             for (int field = 0; field < 9; ++field) {
                 lua_pushnumber(L, row[field]);

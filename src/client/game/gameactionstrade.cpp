@@ -41,8 +41,8 @@ void Game::buyItem(const std::shared_ptr<Item>& item, uint16_t amount, uint8_t f
 {
     ProtocolGame* const protocol = actionProtocol();
     if (!protocol || !item) return;
-    protocol->sendBuyItem(static_cast<uint16_t>(item->getId()), static_cast<uint8_t>(item->getCountOrSubType()),
-                          amount, firstFlag, secondFlag);
+    protocol->sendBuyItem(static_cast<uint16_t>(item->getId()), static_cast<uint8_t>(item->getCountOrSubType()), amount,
+                          firstFlag, secondFlag);
 }
 
 void Game::sellItem(const std::shared_ptr<Item>& item, uint16_t amount, uint8_t flag)
@@ -63,8 +63,7 @@ void Game::browseMarket(uint8_t browseType, uint16_t itemId, uint8_t tier)
     if (ProtocolGame* const protocol = actionProtocol()) protocol->sendMarketBrowse(browseType, itemId, tier);
 }
 
-void Game::createMarketOffer(uint8_t type, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
-                             uint8_t flag)
+void Game::createMarketOffer(uint8_t type, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price, uint8_t flag)
 {
     if (ProtocolGame* const protocol = actionProtocol())
         protocol->sendMarketCreateOffer(type, itemId, tier, amount, price, flag);
@@ -77,8 +76,7 @@ void Game::cancelMarketOffer(uint32_t offerKey1, uint16_t offerKey2)
 
 void Game::acceptMarketOffer(uint32_t offerKey1, uint16_t offerKey2, uint16_t amount)
 {
-    if (ProtocolGame* const protocol = actionProtocol())
-        protocol->sendMarketAcceptOffer(offerKey1, offerKey2, amount);
+    if (ProtocolGame* const protocol = actionProtocol()) protocol->sendMarketAcceptOffer(offerKey1, offerKey2, amount);
 }
 
 void Game::leaveMarket()

@@ -59,7 +59,7 @@ uint64_t readPrice(InputMessage& message, bool widePrices)
 // An offer as the scripts' row: action, amount, counter, item id, price, state, timestamp, request, tier.
 std::array<uint64_t, 9> offerRow(const MarketOffer& offer)
 {
-    return {offer.action, offer.amount, offer.counter, offer.itemId, offer.price,
+    return {offer.action, offer.amount,    offer.counter, offer.itemId, offer.price,
             offer.state,  offer.timestamp, offer.request, offer.tier};
 }
 
@@ -105,7 +105,7 @@ uint8_t ProtocolGame::readMarketItemTier(const std::shared_ptr<InputMessage>& me
 }
 
 std::map<int, std::string> ProtocolGame::readMarketDescriptions(const std::shared_ptr<InputMessage>& message,
-                                                               uint16_t clientVersion)
+                                                                uint16_t clientVersion)
 {
     std::map<int, std::string> descriptions;
     const bool withSixteenth = feature(Mwk::GameMarketSixteenthDescription);
@@ -122,8 +122,7 @@ std::map<int, std::string> ProtocolGame::readMarketDescriptions(const std::share
 }
 
 std::vector<MarketStatisticsRow> ProtocolGame::readMarketStatistics(const std::shared_ptr<InputMessage>& message,
-                                                                    uint8_t action, uint32_t baseTime,
-                                                                    bool widePrices)
+                                                                    uint8_t action, uint32_t baseTime, bool widePrices)
 {
     const uint8_t count = message->getU8();
     std::vector<MarketStatisticsRow> rows;

@@ -78,8 +78,7 @@ void ProtocolGame::sendInspectNpcTrade(uint16_t itemId, uint16_t count)
     sendMessage(message);
 }
 
-void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, uint8_t firstFlag,
-                               uint8_t secondFlag)
+void ProtocolGame::sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, uint8_t firstFlag, uint8_t secondFlag)
 {
     const auto message = newGameMessage(kBuyItem);
     message->addU16(itemId);

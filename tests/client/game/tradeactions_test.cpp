@@ -38,7 +38,8 @@ protected:
             if (id == kTradeTiered) peer.classification(1);
         });
         m_session.emplace();
-        gameState().clientVersion(1281).protocolVersion(1281).online(true).session(spy(), std::make_shared<LocalPlayer>());
+        gameState().clientVersion(1281).protocolVersion(1281).online(true).session(spy(),
+                                                                                   std::make_shared<LocalPlayer>());
         gameState().features({Mwk::GameWideGoodsAmounts, Mwk::GameWideCounts, Mwk::GameStoreServiceType});
         run(R"(
             c1 = Creature.create() c1:setId(0x10000001)

@@ -110,12 +110,10 @@ TEST_F(MarketMessages, EnteringListsTheDepotItemsWithTheirTiersFrom1281)
 {
     const std::string plainItem = u16(kPlainWare) + u16(1);
     check({
-        {"1280: no tier byte, also for an item with tiers",
-         1280,
+        {"1280: no tier byte, also for an item with tiers", 1280,
          u8(0xF6) + u8(7) + u16(2) + u16(kTieredWare) + u16(5) + plainItem,
          "onMarketEnter(7 [{count=5,itemId=200,tier=0},{count=1,itemId=100,tier=0}] 4294967295 4294967295)"},
-        {"1281: the tier byte of an item with tiers",
-         1281,
+        {"1281: the tier byte of an item with tiers", 1281,
          u8(0xF6) + u8(7) + u16(2) + u16(kTieredWare) + u8(3) + u16(5) + plainItem,
          "onMarketEnter(7 [{count=5,itemId=200,tier=3},{count=1,itemId=100,tier=0}] 4294967295 4294967295)"},
         {"an empty depot", 1281, u8(0xF6) + u8(0) + u16(0), "onMarketEnter(0 [] 4294967295 4294967295)"},
@@ -129,41 +127,33 @@ TEST_F(MarketMessages, BrowsingReadsEachOfferInTheLayoutOfItsRequest)
     const auto sell = [](const std::string& offer) { return u32(0) + u32(1) + offer; };
     const std::string head = u32(1700000000) + u16(9);
     check({
-        {"before 1281, the own offers: the item without its tier, a 32-bit price",
-         1280,
+        {"before 1281, the own offers: the item without its tier, a 32-bit price", 1280,
          u8(0xF9) + u16(0xFFFE) + buy(head + u16(kTieredWare) + u16(4) + u32(250)),
          "onMarketReadOffer(0 4 9 200  250 0 1700000000 65534 0) "
          "onMarketBrowse([[0,4,9,200,250,0,1700000000,65534,0]] [] 0 0)"},
-        {"before 1281, the history: a state",
-         1280,
+        {"before 1281, the history: a state", 1280,
          u8(0xF9) + u16(0xFFFF) + sell(head + u16(kPlainWare) + u16(4) + u32(250) + u8(2)),
          "onMarketReadOffer(1 4 9 100  250 2 1700000000 65535 0) "
          "onMarketBrowse([[1,4,9,100,250,2,1700000000,65535,0]] [] 0 0)"},
-        {"before 1281, an item's offers: the request is the item, and a name",
-         1280,
+        {"before 1281, an item's offers: the request is the item, and a name", 1280,
          u8(0xF9) + u16(3031) + buy(head + u16(4) + u32(250) + str("Bo")),
          "onMarketReadOffer(0 4 9 3031 Bo 250 0 1700000000 3031 0) "
          "onMarketBrowse([[0,4,9,3031,250,0,1700000000,3031,0]] [Bo] 0 0)"},
-        {"1281, kind 1 (history): the item, its tier, a 64-bit price and a state",
-         1281,
+        {"1281, kind 1 (history): the item, its tier, a 64-bit price and a state", 1281,
          u8(0xF9) + u8(1) + buy(head + u16(kTieredWare) + u8(4) + u16(4) + u64(5000000000) + u8(1)),
          "onMarketReadOffer(0 4 9 200  5000000000 1 1700000000 1 4) "
          "onMarketBrowse([[0,4,9,200,5000000000,1,1700000000,1,4]] [] 1 0)"},
-        {"1281, kind 2 (own offers): neither state nor name",
-         1281,
+        {"1281, kind 2 (own offers): neither state nor name", 1281,
          u8(0xF9) + u8(2) + sell(head + u16(kPlainWare) + u16(4) + u64(7)),
          "onMarketReadOffer(1 4 9 100  7 0 1700000000 2 0) "
          "onMarketBrowse([[1,4,9,100,7,0,1700000000,2,0]] [] 2 0)"},
-        {"1281, kind 3: the item and its tier once, then a name an offer",
-         1281,
+        {"1281, kind 3: the item and its tier once, then a name an offer", 1281,
          u8(0xF9) + u8(3) + u16(kTieredWare) + u8(5) + u32(1) + head + u16(4) + u64(7) + str("Al") + u32(1) + head +
              u16(2) + u64(8) + str("Bo"),
          "onMarketReadOffer(0 4 9 200 Al 7 0 1700000000 200 0) onMarketReadOffer(1 2 9 200 Bo 8 0 1700000000 200 0) "
          "onMarketBrowse([[0,4,9,200,7,0,1700000000,200,0],[1,2,9,200,8,0,1700000000,200,0]] [Al,Bo] 3 5)"},
-        {"1281, kind 3 of an item without tiers: no tier byte",
-         1281,
-         u8(0xF9) + u8(3) + u16(kPlainWare) + u32(0) + u32(0),
-         "onMarketBrowse([] [] 3 0)"},
+        {"1281, kind 3 of an item without tiers: no tier byte", 1281,
+         u8(0xF9) + u8(3) + u16(kPlainWare) + u32(0) + u32(0), "onMarketBrowse([] [] 3 0)"},
     });
 }
 
@@ -187,17 +177,10 @@ TEST_F(MarketMessages, TheDetailReadsTheDescriptionsOfEachVersionStep)
         int last;
     };
     const std::vector<Step> steps = {
-        {1099, {}, 15},
-        {1100, {}, 17},
-        {1100, {Mwk::GameMarketSixteenthDescription}, 17},
-        {1269, {}, 17},
-        {1270, {}, 22},
-        {1281, {}, 22},
-        {1282, {}, 23},
-        {1499, {}, 23},
-        {1500, {}, 25},
-        {1509, {}, 25},
-        {1510, {}, 26},
+        {1099, {}, 15}, {1100, {}, 17}, {1100, {Mwk::GameMarketSixteenthDescription}, 17},
+        {1269, {}, 17}, {1270, {}, 22}, {1281, {}, 22},
+        {1282, {}, 23}, {1499, {}, 23}, {1500, {}, 25},
+        {1509, {}, 25}, {1510, {}, 26},
     };
     for (const Step& row : steps) {
         const bool sixteenth = !row.features.empty();
@@ -235,8 +218,7 @@ TEST_F(MarketMessages, TheDetailsStatisticsWidenTheirPricesFrom1281AndShareOneDa
         return message + stats;
     };
     check({
-        {"1280: 32-bit prices, no tier byte",
-         1280,
+        {"1280: 32-bit prices, no tier byte", 1280,
          detail(kTieredWare, "", 21,
                 u8(2) + u32(3) + u32(30) + u32(20) + u32(5) + u32(1) + u32(9) + u32(9) + u32(9) + u8(1) + u32(4) +
                     u32(40) + u32(10) + u32(10)),
@@ -244,22 +226,21 @@ TEST_F(MarketMessages, TheDetailsStatisticsWidenTheirPricesFrom1281AndShareOneDa
          "[{action=0,day=D,highestPrice=20,lowestPrice=5,numTransactions=3,totalPrice=30},"
          "{action=0,day=D,highestPrice=9,lowestPrice=9,numTransactions=1,totalPrice=9}] "
          "[{action=1,day=D,highestPrice=10,lowestPrice=10,numTransactions=4,totalPrice=40}])"},
-        {"1281: the tier byte and 64-bit prices",
-         1281,
+        {"1281: the tier byte and 64-bit prices", 1281,
          detail(kTieredWare, u8(6), 21, u8(1) + u32(3) + u64(6000000000) + u64(5000000000) + u64(1000000000) + u8(0)),
          "onMarketDetail(200 6 [] "
          "[{action=0,day=D,highestPrice=5000000000,lowestPrice=1000000000,numTransactions=3,totalPrice=6000000000}] "
          "[])"},
-        {"no statistics: two empty lists", 1098, detail(kPlainWare, "", 15, u8(0) + u8(0)), "onMarketDetail(100 0 [] [] [])"},
+        {"no statistics: two empty lists", 1098, detail(kPlainWare, "", 15, u8(0) + u8(0)),
+         "onMarketDetail(100 0 [] [] [])"},
     });
 }
 
 TEST_F(MarketMessages, AnItemWithoutATypeHasNoTierAndIsLogged)
 {
     marketAt(1281);
-    const std::string log = capturingLog([&] {
-        EXPECT_TRUE(dispatchWhole(u8(0xF6) + u8(1) + u16(1) + u16(kUntypedWare) + u16(2)));
-    });
+    const std::string log =
+        capturingLog([&] { EXPECT_TRUE(dispatchWhole(u8(0xF6) + u8(1) + u16(1) + u16(kUntypedWare) + u16(2))); });
     EXPECT_EQ(takeTrail(), "onMarketEnter(1 [{count=2,itemId=60000,tier=0}] 4294967295 4294967295)");
     EXPECT_TRUE(contains(log, "60000")) << log;
     marketAt(1280);
@@ -281,8 +262,7 @@ TEST_F(MarketMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize
     };
     const std::vector<Overlong> rows = {
         {"depot items", u8(0xF6) + u8(0) + u16(65535) + u16(kPlainWare) + u16(1), ""},
-        {"4,000,000,000 buy offers",
-         u8(0xF9) + u16(3031) + u32(4000000000u) + offer,
+        {"4,000,000,000 buy offers", u8(0xF9) + u16(3031) + u32(4000000000u) + offer,
          "onMarketReadOffer(0 4 9 3031 Bo 250 0 1 3031 0)"},
         {"4,000,000,000 sell offers", u8(0xF9) + u16(3031) + u32(0) + u32(4000000000u) + offer,
          "onMarketReadOffer(1 4 9 3031 Bo 250 0 1 3031 0)"},

@@ -63,8 +63,9 @@ TEST_F(ServedMarket, AnNpcTradeWindowIsAnsweredByABuyAndASale)
 
     const auto buys = logged("in", "buy item");
     ASSERT_EQ(buys.size(), 1u);
-    EXPECT_EQ(buys[0], nlohmann::json({{"item", kCoin}, {"subtype", 1}, {"amount", 3}, {"ignore_capacity", 1},
-                                       {"in_backpacks", 0}}));
+    EXPECT_EQ(
+        buys[0],
+        nlohmann::json({{"item", kCoin}, {"subtype", 1}, {"amount", 3}, {"ignore_capacity", 1}, {"in_backpacks", 0}}));
     const auto sales = logged("in", "sell item");
     ASSERT_EQ(sales.size(), 1u);
     // A coin is no fluid: from this version on its sub type is 0.
