@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// From this client version an item with tiers carries its tier byte in the market's messages, and prices
+// travel in 64 bits.
+inline constexpr uint16_t kMarketTiersVersion = 1281;
+// The browse kind that names an item.
+inline constexpr uint8_t kMarketItemBrowse = 3;
+
 // One offer of the market as the server lists it; `request` is the browse it answers (an item id, or the
 // player's own history or active offers).
 struct MarketOffer

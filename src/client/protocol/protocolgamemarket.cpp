@@ -19,17 +19,11 @@ namespace {
 
 using protocolgates::feature;
 
-// From this client version the tier byte follows an item with tiers, the browse names its kind in a byte and
-// prices travel in 64 bits.
-constexpr uint16_t kTieredMarketVersion = 1281;
-
 // The requests of the player's own offers: the history and the active ones, before and from 1281.
 constexpr uint16_t kOwnHistory = 1;
 constexpr uint16_t kOwnOffers = 2;
 constexpr uint16_t kOldOwnHistory = 0xFFFF;
 constexpr uint16_t kOldOwnOffers = 0xFFFE;
-// The browse kind that names an item.
-constexpr uint8_t kItemBrowse = 3;
 // The description that travels only with its feature.
 constexpr int kSixteenthDescription = 16;
 
@@ -100,7 +94,7 @@ uint8_t ProtocolGame::readMarketItemTier(const std::shared_ptr<InputMessage>& me
                                          uint16_t clientVersion)
 {
     // Before 1281 the item types are not even asked: an id the assets do not know must not be logged for it.
-    if (clientVersion < kTieredMarketVersion || !marketItemHasTiers(itemId)) return 0;
+    if (clientVersion < kMarketTiersVersion || !marketItemHasTiers(itemId)) return 0;
     return message->getU8();
 }
 
@@ -152,7 +146,7 @@ MarketOffer ProtocolGame::readMarketOffer(const std::shared_ptr<InputMessage>& m
         offer.itemId = request;
     }
     offer.amount = message->getU16();
-    offer.price = readPrice(*message, clientVersion >= kTieredMarketVersion);
+    offer.price = readPrice(*message, clientVersion >= kMarketTiersVersion);
     if (isHistoryRequest(request))
         offer.state = message->getU8();
     else if (!isActiveOffersRequest(request))
@@ -184,12 +178,13 @@ void ProtocolGame::parseMarketBrowse(const std::shared_ptr<InputMessage>& messag
     uint8_t kind = 0;
     uint16_t request = 0;
     uint8_t tier = 0;
-    if (clientVersion < kTieredMarketVersion) {
+    // Before the tiers the browse names no kind.
+    if (clientVersion < kMarketTiersVersion) {
         request = message->getU16();
     } else {
         kind = message->getU8();
         request = kind;
-        if (kind == kItemBrowse) {
+        if (kind == kMarketItemBrowse) {
             request = message->getU16();
             tier = readMarketItemTier(message, request, clientVersion);
         }
@@ -215,7 +210,7 @@ void ProtocolGame::parseMarketDetail(const std::shared_ptr<InputMessage>& messag
     const std::map<int, std::string> descriptions = readMarketDescriptions(message, clientVersion);
     // The message names no day: the rows of one detail page all carry the moment it arrived.
     const auto day = static_cast<uint32_t>(std::time(nullptr));
-    const bool widePrices = clientVersion >= kTieredMarketVersion;
+    const bool widePrices = clientVersion >= kMarketTiersVersion;
     const auto purchases = readMarketStatistics(message, kBuyOffer, day, widePrices);
     const auto sales = readMarketStatistics(message, kSellOffer, day, widePrices);
     std::map<int, std::map<std::string, std::string>> descriptionTable;

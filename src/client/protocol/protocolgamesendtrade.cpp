@@ -41,11 +41,8 @@ enum StoreRequest : uint8_t
     StoreSearch = 5,
 };
 
-// From this client version the browse names its kind, and from the next one prices travel in 64 bits.
+// From this client version the browse names its kind.
 constexpr uint16_t kMarketBrowseKindVersion = 1251;
-constexpr uint16_t kWideMarketPriceVersion = 1281;
-// The browse kind that names an item.
-constexpr uint8_t kItemBrowse = 3;
 // From this client version the transaction history asks by a 32-bit page and a one-byte size.
 constexpr uint16_t kNarrowHistoryPageVersion = 1097;
 
@@ -153,7 +150,7 @@ void ProtocolGame::sendMarketBrowse(uint8_t browseType, uint16_t itemId, uint8_t
     } else {
         message->addU8(browseType);
         if (itemId != 0) message->addU16(itemId);
-        if (browseType == kItemBrowse && marketItemHasTiers(itemId)) message->addU8(tier);
+        if (browseType == kMarketItemBrowse && marketItemHasTiers(itemId)) message->addU8(tier);
     }
     sendMessage(message);
 }
@@ -161,7 +158,7 @@ void ProtocolGame::sendMarketBrowse(uint8_t browseType, uint16_t itemId, uint8_t
 void ProtocolGame::sendMarketCreateOffer(uint8_t type, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
                                          uint8_t flag)
 {
-    const bool widePrice = g_game.getClientVersion() >= kWideMarketPriceVersion;
+    const bool widePrice = g_game.getClientVersion() >= kMarketTiersVersion;
     constexpr uint64_t kNarrowPriceLimit = std::numeric_limits<uint32_t>::max();
     // Clamping would place the offer at a price the player never chose.
     if (!widePrice && price > kNarrowPriceLimit) {
