@@ -458,6 +458,38 @@ public:
     void taskHuntingShopRequest();
     void taskHuntingShopPurchase(uint8_t value);
 
+    // Player trade, NPC trade, market and store (gameactionstrade.cpp). The actions on an item send nothing
+    // without one.
+    void acceptTrade();
+    void rejectTrade();
+    void requestTrade(const std::shared_ptr<Item>& item, const std::shared_ptr<Creature>& creature);
+    void inspectTrade(uint8_t first, uint8_t second);
+    // The item's count goes only for a stackable type; any other counts one.
+    void inspectNpcTrade(const std::shared_ptr<Item>& item);
+    void buyItem(const std::shared_ptr<Item>& item, uint16_t amount, uint8_t firstFlag, uint8_t secondFlag);
+    void sellItem(const std::shared_ptr<Item>& item, uint16_t amount, uint8_t flag);
+    void closeNpcTrade();
+    void browseMarket(uint8_t browseType, uint16_t itemId, uint8_t tier);
+    void createMarketOffer(uint8_t type, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
+                           uint8_t flag);
+    void cancelMarketOffer(uint32_t offerKey1, uint16_t offerKey2);
+    void acceptMarketOffer(uint32_t offerKey1, uint16_t offerKey2, uint16_t amount);
+    // Lua "onMarketLeave" once the leave is sent.
+    void leaveMarket();
+    void openStore(uint8_t serviceType, const std::string& category);
+    void sendRequestStoreHome();
+    void sendRequestStorePremiumBoost();
+    void requestStoreOffers(const std::string& firstName, const std::string& secondName, uint8_t first,
+                            uint8_t second);
+    void sendRequestUsefulThings(uint8_t value);
+    void sendRequestStoreOfferById(uint32_t offerId, uint8_t first, uint8_t second);
+    void sendRequestStoreSearch(const std::string& text, uint8_t first, uint8_t second);
+    void buyStoreOffer(uint32_t offerId, uint8_t productType, const std::string& text, uint8_t value,
+                       const std::string& secondText);
+    void openTransactionHistory(uint8_t value);
+    void requestTransactionHistory(uint32_t first, uint32_t second);
+    void transferCoins(const std::string& recipient, uint16_t amount);
+
     // True while a step sent to the server waits for the map description that answers it.
     bool isTimingStep() const { return !m_stepTimingArmed; }
     // A map description has answered: the time since the step becomes the last step's latency. Nothing

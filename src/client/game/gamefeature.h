@@ -84,6 +84,8 @@ enum GameFeature : uint8_t
     // The map keeps the tiles that leave the aware window; only creatures are taken off them.
     GameKeepUnawareTiles = 72,
     GameIngameStore = 73,
+    // The store's opening names the service and the category it opens on.
+    GameStoreServiceType = 75,
     GameAdditionalSkills = 76,
     // The distance-missile message carries its missile id in 16 bits.
     GameDistanceEffectU16 = 77,
@@ -120,6 +122,8 @@ enum GameFeature : uint8_t
     GamePlayerStateTrailingByte = 108,
     // All six additional skills travel, not four.
     GameAllAdditionalSkills = 109,
+    // An item's market detail carries its sixteenth description.
+    GameMarketSixteenthDescription = 110,
     GameNoBugReportByte = 111,
     GameItemDecoKitData = 112,
     GameContainerSeekFlag = 113,

@@ -6,6 +6,7 @@
 #include "client/protocol/creatureopcodes.h"
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
+#include "client/protocol/marketopcodes.h"
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
@@ -80,6 +81,7 @@ OpcodeTable& gameOpcodes()
         addChatOpcodes(rows);
         addWindowOpcodes(rows);
         addStatusOpcodes(rows);
+        addMarketOpcodes(rows);
         return rows;
     }();
     return table;

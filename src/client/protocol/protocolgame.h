@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game/direction.h"
+#include "client/protocol/market.h"
 #include "framework/net/protocol.h"
 
 #include <cstdint>
@@ -240,6 +241,41 @@ public:
     void sendTutorialChangeVocation(uint8_t vocation);
     void sendResourceBalance(uint8_t type);
 
+    // Player trade, NPC trade, market and store (protocolgamesendtrade.cpp):
+    // The count travels only as one byte without feature 104.
+    void sendInspectNpcTrade(uint16_t itemId, uint16_t count);
+    // Amounts travel as one byte (the low one) without feature 39.
+    void sendBuyItem(uint16_t itemId, uint8_t subType, uint16_t amount, uint8_t firstFlag, uint8_t secondFlag);
+    void sendSellItem(uint16_t itemId, uint8_t subType, uint16_t amount, uint8_t flag);
+    void sendCloseNpcTrade();
+    void sendRequestTrade(const Position& position, uint16_t itemId, uint8_t stackPos, uint32_t creatureId);
+    void sendInspectTrade(uint8_t first, uint8_t second);
+    void sendAcceptTrade();
+    void sendRejectTrade();
+    void sendTransferCoins(const std::string& recipient, uint32_t amount);
+    void sendMarketLeave();
+    // The tier goes only with browse kind 3 and an item with tiers.
+    void sendMarketBrowse(uint8_t browseType, uint16_t itemId, uint8_t tier);
+    // Before client version 1281 a price above 32 bits is not sent (logged): the server would read another one.
+    void sendMarketCreateOffer(uint8_t type, uint16_t itemId, uint8_t tier, uint16_t amount, uint64_t price,
+                               uint8_t flag);
+    void sendMarketCancelOffer(uint32_t offerKey1, uint16_t offerKey2);
+    void sendMarketAcceptOffer(uint32_t offerKey1, uint16_t offerKey2, uint16_t amount);
+    // Without feature 75 the store opens without a service or category.
+    void sendOpenStore(uint8_t serviceType, const std::string& category);
+    void sendRequestStoreHome();
+    void sendRequestStorePremiumBoost();
+    void sendRequestStoreOffers(const std::string& firstName, const std::string& secondName, uint8_t first,
+                                uint8_t second);
+    void sendRequestUsefulThings(uint8_t value);
+    void sendRequestStoreOfferById(uint32_t offerId, uint8_t first, uint8_t second);
+    void sendRequestStoreSearch(const std::string& text, uint8_t first, uint8_t second);
+    // Product types 1 to 5 carry the text, 3 and 5 the value, 5 the second text.
+    void sendBuyStoreOffer(uint32_t offerId, uint8_t productType, const std::string& text, uint8_t value,
+                           const std::string& secondText);
+    void sendOpenTransactionHistory(uint8_t value);
+    void sendRequestTransactionHistory(uint32_t first, uint32_t second);
+
     // Every game message of the frame, in order; nothing of the framework's exceptions leaves it.
     void parseMessage(const std::shared_ptr<InputMessage>& message);
     void parseLoginChallenge(const std::shared_ptr<InputMessage>& message);
@@ -422,6 +458,13 @@ public:
     // More than 10000 entries are refused (logged), and the rest of the frame with them.
     void parsePlayerInventory(const std::shared_ptr<InputMessage>& message);
 
+    // The market window (protocolgamemarket.cpp): the depot items on entering, the offers of a browse and an
+    // item's detail page.
+    void parseMarketEnter(const std::shared_ptr<InputMessage>& message);
+    // Each offer tells "onMarketReadOffer" as it is read, before the browse is whole.
+    void parseMarketBrowse(const std::shared_ptr<InputMessage>& message);
+    void parseMarketDetail(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);
@@ -464,6 +507,15 @@ protected:
     void onError(const std::error_code& error) override;
 
 private:
+    // The market messages' shared fields (protocolgamemarket.cpp). The tier byte follows an item only from
+    // client version 1281 and only when its type has tiers.
+    uint8_t readMarketItemTier(const std::shared_ptr<InputMessage>& message, uint16_t itemId, uint16_t clientVersion);
+    // Description number to text; an empty one leaves no entry.
+    std::map<int, std::string> readMarketDescriptions(const std::shared_ptr<InputMessage>& message,
+                                                      uint16_t clientVersion);
+    std::vector<MarketStatisticsRow> readMarketStatistics(const std::shared_ptr<InputMessage>& message,
+                                                          uint8_t action, uint32_t baseTime, bool widePrices);
+    MarketOffer readMarketOffer(const std::shared_ptr<InputMessage>& message, uint8_t action, uint16_t request);
     // A full description or the central floor's: the player's first place and the map's centre; returns
     // where the player was.
     Position moveCentre(const Position& position);

@@ -37,6 +37,27 @@ def _trade(r, profile):
     return {"position": r.position(), "item": r.u16(), "stack": r.u8(), "partner": r.u32()}
 
 
+def _npc_amount(r, profile):
+    return r.u16() if profile.has(39) else r.u8()
+
+
+def _buy(r, profile):
+    return {"item": r.u16(), "subtype": r.u8(), "amount": _npc_amount(r, profile), "ignore_capacity": r.u8(),
+            "in_backpacks": r.u8()}
+
+
+def _sell(r, profile):
+    return {"item": r.u16(), "subtype": r.u8(), "amount": _npc_amount(r, profile), "keep_equipped": r.u8()}
+
+
+def _market_browse(r, profile):
+    if not profile.at_least(1251):
+        return {"item": r.u16()}
+    kind = r.u8()
+    # The demo world's things have no tiers: an item browse carries the id alone.
+    return {"kind": kind, "item": r.u16()} if kind == 3 else {"kind": kind}
+
+
 def _auto_walk(r, profile):
     steps = [r.u8() for _ in range(r.u8())]
     return {"directions": [AUTO_WALK_DIRECTIONS.get(step) for step in steps]}
@@ -71,6 +92,9 @@ READERS = {
     0x69: ("stop", _none),
     **{opcode: ("turn", _turn(direction)) for opcode, direction in TURNS.items()},
     0x78: ("move", _move),
+    0x7A: ("buy item", _buy),
+    0x7B: ("sell item", _sell),
+    0x7C: ("close npc trade", _none),
     0x7D: ("request trade", _trade),
     0x7F: ("accept trade", _none),
     0x80: ("reject trade", _none),
@@ -83,6 +107,8 @@ READERS = {
     0xA1: ("attack", _target),
     0xA2: ("follow", _target),
     0xBE: ("cancel attack and follow", _none),
+    0xF4: ("market leave", _none),
+    0xF5: ("market browse", _market_browse),
 }
 
 

@@ -1,9 +1,9 @@
 """The plain world for one logged-in client: enter game, walking, stairs, chat and channels, containers, trade,
-pings, extended opcodes and wandering monsters."""
+pings, extended opcodes, the market's offers and wandering monsters."""
 import random
 import threading
 
-from . import chatmessages, itemmessages, login, mapmessages, playerstats, playerstatus, speech
+from . import chatmessages, itemmessages, login, mapmessages, marketmessages, playerstats, playerstatus, speech
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
 from .things import Creature, Item, PLAYER
@@ -115,7 +115,8 @@ class WorldSession:
                    EXTENDED_OPCODE: self._extended, 0x96: self._talk, 0x97: self._list_channels,
                    0x98: self._join_channel, 0x82: self._use, 0x78: self._move,
                    0x87: lambda f: self._send(itemmessages.close_container(f["container"]), "container closed"),
-                   0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade}.get(opcode)
+                   0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade,
+                   0xF5: self._market_browse}.get(opcode)
         if opcode in (0x65, 0x66, 0x67, 0x68):
             self._walk(fields["direction"])
         elif opcode == 0x64:
@@ -255,6 +256,16 @@ class WorldSession:
 
     def _end_trade(self, fields):
         self._send(itemmessages.trade_closed(), "trade closed")
+
+    def _market_browse(self, fields):
+        if "item" not in fields:
+            request = fields["kind"]
+            buy, sell = [], []
+        else:
+            request = fields["item"]
+            buy, sell = self.world.market.get(request, ([], []))
+        self._send(marketmessages.browse(self.profile, request, buy, sell), "market browse",
+                   {"request": request, "buy": len(buy), "sell": len(sell)})
 
     # -- monsters ------------------------------------------------------------------------------------------
 

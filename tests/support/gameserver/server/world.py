@@ -52,6 +52,8 @@ class World:
     # Slot to item, sent at the game start; the fight modes likewise, when the world has any.
     inventory: dict = field(default_factory=dict)
     fight_modes: FightModes = None
+    # Item id to its market offers: (buy offers, sell offers), each {"item", "amount", "price", "player"}.
+    market: dict = field(default_factory=dict)
 
     # -- places --------------------------------------------------------------------------------------------
 
@@ -142,9 +144,13 @@ def parse_world(data):
             raise WorldError(f"inventory: slot {slot} is not 0 to {INVENTORY_SLOTS - 1}")
         inventory[slot] = _item(types, placed)
     modes = data.get("fight_modes")
+    market = {}
+    for entry in data.get("market", []):
+        item_id = types[entry["thing"]].id
+        market[item_id] = tuple([dict(offer, item=item_id) for offer in entry.get(side, [])] for side in ("buy", "sell"))
     return World(data["name"], types, tiles, creatures, accounts, tuple(data["start"]),
                  Outfit(look_type=data.get("player_outfit", 1)), tuple(data.get("aware", (18, 14))),
                  [_item(types, s) for s in trade.get("offer", [])], trade.get("partner", 0),
                  parse_stats(data.get("player_stats", {})),
                  [(c["id"], c["name"]) for c in data.get("channels", [])], inventory,
-                 parse_fight_modes(modes) if modes is not None else None)
+                 parse_fight_modes(modes) if modes is not None else None, market)

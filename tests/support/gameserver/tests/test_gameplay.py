@@ -239,5 +239,38 @@ class Things(ServedWorld):
         self.assertEqual(self.client.read_until(0x7F), b"\x7F")
 
 
+class Market(unittest.TestCase):
+    """A browse of the demo world's coin answers its offers in the layout of the client version."""
+
+    def browse(self, profile, request):
+        directory = temporary_directory()
+        self.addCleanup(directory.cleanup)
+        server = ServerProcess(directory.name, profile)
+        self.addCleanup(server.stop)
+        client = GameClient(server.ports["game"], profile)
+        self.addCleanup(client.close)
+        client.enter()
+        client.send(request)
+        return Reader(client.read_until(0xF9), 1)
+
+    def test_below_1281_the_item_id_then_32_bit_prices_and_names(self):
+        r = self.browse(PLAIN, b"\xF5" + struct.pack("<H", 105))
+        self.assertEqual(r.u16(), 105)
+        self.assertEqual(r.u32(), 1)
+        self.assertEqual((r.u32(), r.u16(), r.u16(), r.u32(), r.string()), (1700000000, 0, 10, 50, "Trader"))
+        self.assertEqual(r.u32(), 2)
+        self.assertEqual((r.u32(), r.u16(), r.u16(), r.u32(), r.string()), (1700000000, 0, 3, 70, "Trader"))
+        self.assertEqual((r.u32(), r.u16(), r.u16(), r.u32(), r.string()), (1700000000, 1, 1, 90, "Demo"))
+        self.assertEqual(r.remaining(), 0)
+
+    def test_from_1281_the_kind_and_64_bit_prices_and_own_offers_are_empty(self):
+        profile = "1281:1281:1,2,15"
+        r = self.browse(profile, b"\xF5\x03" + struct.pack("<H", 105))
+        self.assertEqual((r.u8(), r.u16(), r.u32()), (3, 105, 1))
+        self.assertEqual((r.u32(), r.u16(), r.u16(), r.u64(), r.string()), (1700000000, 0, 10, 50, "Trader"))
+        r = self.browse(profile, b"\xF5\x02")
+        self.assertEqual((r.u8(), r.u32(), r.u32(), r.remaining()), (2, 0, 0, 0))
+
+
 if __name__ == "__main__":
     unittest.main()
