@@ -15,7 +15,6 @@ using ServedContainers = ServedWorldTest;
 // The world file's bag and what it holds: one stack of ten coins.
 const Position kBagSquare{98, 101, 7};
 constexpr uint16_t kBagId = 106;
-constexpr uint16_t kCoinId = 105;
 
 TEST_F(ServedContainers, UsingTheBagOpensItAndMovingACoinOutAndBackIsTheServersRemoveAndAdd)
 {

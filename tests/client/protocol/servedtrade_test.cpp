@@ -13,7 +13,6 @@ using ServedTrade = ServedWorldTest;
 
 // The world file's five coins on the floor, and the scripted partner, who offers three coins for anything.
 const Position kCoinsSquare{99, 103, 7};
-constexpr uint16_t kCoinId = 105;
 constexpr uint32_t kTraderId = 268435458;
 
 // The player's side of a trade as the wire carries it: the request names the offered item by its square, id

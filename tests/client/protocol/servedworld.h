@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game-objects/item.h"
+#include "client/game-objects/localplayer.h"
 #include "client/game/gamefeature.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
@@ -27,6 +28,8 @@ class ServedWorldTest : public SessionTest
 {
 protected:
     static constexpr const char* kServedProfile = "1098:1098:2,32";
+    // The demo world's coin, which its bag holds and its trader is offered.
+    static constexpr uint16_t kCoinId = 105;
 
     void SetUp() override
     {
