@@ -82,6 +82,9 @@ enum GameFeature : uint8_t
     // The map keeps the tiles that leave the aware window; only creatures are taken off them.
     GameKeepUnawareTiles = 72,
     GameIngameStore = 73,
+    // Store categories carry a state; the store's old pages carry a timed offer's end and a disabled offer's
+    // reason.
+    GameStoreOfferStates = 74,
     GameAdditionalSkills = 76,
     // The distance-missile message carries its missile id in 16 bits.
     GameDistanceEffectU16 = 77,
@@ -100,6 +103,8 @@ enum GameFeature : uint8_t
     GameSequencedPackets = 90,
     GameDoubleSpells = 91,
     GameTournamentPackets = 92,
+    // The forge's rules carry its fusion grades and its dust values.
+    GameForgeRules = 93,
     GameMagicLevelBonuses = 94,
     GameSoundMessages = 95,
     GameVipGroups = 96,
@@ -125,6 +130,8 @@ enum GameFeature : uint8_t
     GameSignedDisplacement = 116,
     GameItemTooltip = 117,
     GameWingsAurasEffectsShader = 118,
+    // The forge offers convergence fusions and transfers.
+    GameForgeConvergence = 119,
     GameFamiliars = 123,
     GameTileAddThingWithStackpos = 124,
     // The server keeps four times the aware window: the map drops only tiles beyond that.

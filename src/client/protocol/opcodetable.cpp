@@ -4,11 +4,13 @@
 #include "client/game/gamefeature.h"
 #include "client/protocol/chatopcodes.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/forgeopcodes.h"
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
+#include "client/protocol/storeopcodes.h"
 
 #include <utility>
 
@@ -76,6 +78,8 @@ OpcodeTable& gameOpcodes()
         addSpeechOpcodes(rows);
         addItemOpcodes(rows);
         addChatOpcodes(rows);
+        addStoreOpcodes(rows);
+        addForgeOpcodes(rows);
         return rows;
     }();
     return table;
