@@ -1,11 +1,7 @@
 // The in-game store and the coin and resource balances: the layout of every message under each client version
 // and feature, what reaches g_game's scripts (records as the list trail writes them), and that a length the
 // frame cannot hold ends the message at the reader's error.
-#include "client/game-objects/localplayer.h"
-#include "listtrail.h"
-#include "readertesting.h"
-#include "sentinelmessage.h"
-#include "support/logcapture.h"
+#include "handlerrows.h"
 #include "wirebytes.h"
 
 #include <string>
@@ -16,67 +12,16 @@ namespace {
 using namespace wire;
 using Mwk::GameFeature;
 
-class StoreMessages : public ReaderTest
+class StoreMessages : public HandlerRowsTest
 {
 protected:
     void SetUp() override
     {
-        ReaderTest::SetUp();
-        run(gameHandlerListRecorder({"onParseStoreGetCategories", "onParseStoreCreateHome",
-                                     "onParseStoreCreateProducts", "onParseStoreGetHistory", "onParseStoreGetCoin",
-                                     "onParseStoreGetPurchaseStatus", "onParseStoreError",
-                                     "onParseStoreOfferDescriptions", "onResourceBalance"}));
+        HandlerRowsTest::SetUp();
+        recordHandlers({"onParseStoreGetCategories", "onParseStoreCreateHome", "onParseStoreCreateProducts",
+                        "onParseStoreGetHistory", "onParseStoreGetCoin", "onParseStoreGetPurchaseStatus",
+                        "onParseStoreError", "onParseStoreOfferDescriptions", "onResourceBalance"});
     }
-    void TearDown() override
-    {
-        g_game.resetGameStates();
-        ReaderTest::TearDown();
-    }
-
-    struct Row
-    {
-        const char* name;
-        uint16_t clientVersion;
-        std::vector<GameFeature> features;
-        std::string message;
-        std::string calls;
-    };
-    // Each row's message read to its end, with the calls it made; the local player's balances start afresh.
-    // Returns what was logged.
-    std::string expectRows(const std::vector<Row>& rows)
-    {
-        std::string logs;
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.name);
-            std::vector<GameFeature> features = row.features;
-            features.push_back(Mwk::GameStartOnEnterGameMessage);
-            speak(row.clientVersion, features);
-            for (uint8_t type = 90; type <= 93; ++type)
-                localPlayer->setResourceBalance(type, 0);
-            takeListTrail();
-            bool whole = false;
-            const std::string log =
-                capturingLogLines([&] { whole = m_sentinel.dispatchWhole(*protocol, row.message); });
-            EXPECT_TRUE(whole) << "the message was not read to its end: " << log;
-            EXPECT_EQ(takeListTrail(), row.calls);
-            logs += log;
-        }
-        return logs;
-    }
-    // The frame's message ends at the reader's error, reported, and nothing reaches the scripts.
-    std::string expectRefused(uint16_t clientVersion, const std::string& message)
-    {
-        speak(clientVersion, {Mwk::GameStartOnEnterGameMessage});
-        takeListTrail();
-        bool whole = true;
-        const std::string log = capturingLogLines([&] { whole = m_sentinel.dispatchWhole(*protocol, message); });
-        EXPECT_FALSE(whole);
-        EXPECT_NE(log.find("ProtocolGame parse message exception"), std::string::npos) << log;
-        EXPECT_EQ(takeListTrail(), "");
-        return log;
-    }
-
-    SentinelMessage m_sentinel;
 };
 
 // A category as its table: a sub-category is a leaf that names its parent.
@@ -308,7 +253,8 @@ TEST_F(StoreMessages, TheHomePageHoldsHomeOffersAndBanners)
 
 TEST_F(StoreMessages, ASkippedRunLongerThanTheFrameEndsThePageAtTheSkip)
 {
-    const std::string log = expectRefused(1291, u8(0xFC) + str("Mounts") + u32(0) + u8(0) + u8(0) + u16(500) + u16(0));
+    const std::string log =
+        expectRefused(1291, {}, u8(0xFC) + str("Mounts") + u32(0) + u8(0) + u8(0) + u16(500) + u16(0));
     // The error is the skip's, not that of a read after it.
     EXPECT_NE(log.find("zadano 500 B"), std::string::npos) << log;
 }
