@@ -11,6 +11,7 @@
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
 #include "client/protocol/storeopcodes.h"
+#include "client/protocol/trackeropcodes.h"
 
 #include <utility>
 
@@ -80,6 +81,7 @@ OpcodeTable& gameOpcodes()
         addChatOpcodes(rows);
         addStoreOpcodes(rows);
         addForgeOpcodes(rows);
+        addTrackerOpcodes(rows);
         return rows;
     }();
     return table;

@@ -324,6 +324,24 @@ public:
     void parseCloseForgeWindow(const std::shared_ptr<InputMessage>& message);
     void parseForgeResult(const std::shared_ptr<InputMessage>& message);
 
+    // The trackers, the analyzers, the item values, the supply stash and the client events
+    // (protocolgametrackers.cpp).
+    // The steady clock in milliseconds that paces the party analyzer's reports; null puts back the real one.
+    using RealClock = int64_t (*)();
+    static void setRealClock(RealClock clock);
+    void parseSupplyStashAvailable(const std::shared_ptr<InputMessage>& message);
+    // At most one report a second; the others are read and dropped.
+    void parsePartyAnalyzer(const std::shared_ptr<InputMessage>& message);
+    // From client version 1521 an event of an unknown type throws: its body is unknown.
+    void parseClientEvent(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateImpactTracker(const std::shared_ptr<InputMessage>& message);
+    void parseItemValueList(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateSupplyTracker(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateLootTracker(const std::shared_ptr<InputMessage>& message);
+    // A kind other than the list (1) and the update (0) throws: its body is unknown.
+    void parseQuestTracker(const std::shared_ptr<InputMessage>& message);
+    void parseKillTracker(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);
