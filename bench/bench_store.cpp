@@ -3,6 +3,7 @@
 // in the same run: the same typed reads of the same bytes, with the page's tables built straight through the
 // Lua C API as the fields arrive, handed to the same handler. "vs_anchor" is the page's time over the anchor's,
 // "ms_per_page" the page's own time.
+#include "benchmessage.h"
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
 #include "client/protocol/protocolgame.h"
@@ -41,14 +42,6 @@ std::string page()
         bytes += u8(1) + u16(7) + u16(static_cast<uint16_t>(i)) + u32(1700000000) + u8(0) + u16(0);
     }
     return bytes;
-}
-
-std::shared_ptr<InputMessage> messageOf(const std::string& bytes)
-{
-    auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
-    return message;
 }
 
 void setInteger(lua_State* L, const char* key, lua_Integer value)

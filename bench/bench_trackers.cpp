@@ -2,6 +2,7 @@
 // script's handler, beside the same typed reads of the same bytes building the same tables straight through the
 // Lua C API, handed to the same handler. Every report passes the analyzer's pace: its clock moves a second a
 // report. "vs_anchor" is the report's time over the anchor's, "us_per_report" the report's own time.
+#include "benchmessage.h"
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
 #include "client/protocol/protocolgame.h"
@@ -40,14 +41,6 @@ std::string report()
     for (int i = 0; i < kMembers; ++i)
         bytes += u32(0x10000000u + i) + str("Member " + std::to_string(i));
     return bytes;
-}
-
-std::shared_ptr<InputMessage> messageOf(const std::string& bytes)
-{
-    auto message = std::make_shared<InputMessage>();
-    message->setHeaderSize(0);
-    message->fillBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
-    return message;
 }
 
 void setNumber(lua_State* L, const char* key, double value)
