@@ -80,6 +80,7 @@ TEST_F(TrackerMessages, ClientEventsAreScreenshotsBefore1521AndTypedEventsFrom)
         const std::string log = expectRefused(1521, {}, u8(0x75) + u8(static_cast<uint8_t>(type)));
         EXPECT_NE(log.find("unknown client event type " + std::to_string(type)), std::string::npos) << log;
     }
+    expectRows({{"the next frame parses", 1521, {}, u8(0x75) + u8(4) + u16(1), "onClientEvent(4 1)"}});
 }
 
 TEST_F(TrackerMessages, QuestTrackerEntriesCarryTheLowByteOfTheirNumberFrom1410)
