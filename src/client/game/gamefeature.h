@@ -84,6 +84,9 @@ enum GameFeature : uint8_t
     // The map keeps the tiles that leave the aware window; only creatures are taken off them.
     GameKeepUnawareTiles = 72,
     GameIngameStore = 73,
+    // Store categories carry a state; the store's old pages carry a timed offer's end and a disabled offer's
+    // reason.
+    GameStoreOfferStates = 74,
     // The store's opening names the service and the category it opens on.
     GameStoreServiceType = 75,
     GameAdditionalSkills = 76,
@@ -104,6 +107,8 @@ enum GameFeature : uint8_t
     GameSequencedPackets = 90,
     GameDoubleSpells = 91,
     GameTournamentPackets = 92,
+    // The forge's rules carry its fusion grades and its dust values.
+    GameForgeRules = 93,
     GameMagicLevelBonuses = 94,
     GameSoundMessages = 95,
     GameVipGroups = 96,
@@ -131,6 +136,8 @@ enum GameFeature : uint8_t
     GameSignedDisplacement = 116,
     GameItemTooltip = 117,
     GameWingsAurasEffectsShader = 118,
+    // The forge offers convergence fusions and transfers.
+    GameForgeConvergence = 119,
     GameFamiliars = 123,
     GameTileAddThingWithStackpos = 124,
     // The server keeps four times the aware window: the map drops only tiles beyond that.

@@ -4,14 +4,17 @@
 #include "client/game/gamefeature.h"
 #include "client/protocol/chatopcodes.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/forgeopcodes.h"
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/marketopcodes.h"
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
-#include "client/protocol/windowopcodes.h"
 #include "client/protocol/statusopcodes.h"
+#include "client/protocol/storeopcodes.h"
+#include "client/protocol/trackeropcodes.h"
+#include "client/protocol/windowopcodes.h"
 
 #include <utility>
 
@@ -82,6 +85,9 @@ OpcodeTable& gameOpcodes()
         addWindowOpcodes(rows);
         addStatusOpcodes(rows);
         addMarketOpcodes(rows);
+        addStoreOpcodes(rows);
+        addForgeOpcodes(rows);
+        addTrackerOpcodes(rows);
         return rows;
     }();
     return table;

@@ -465,6 +465,47 @@ public:
     void parseMarketBrowse(const std::shared_ptr<InputMessage>& message);
     void parseMarketDetail(const std::shared_ptr<InputMessage>& message);
 
+    // The in-game store and the resource balances (protocolgamestore.cpp). The categories below client version
+    // 1101 begin with the coin balances.
+    void parseStoreGetCategories(const std::shared_ptr<InputMessage>& message);
+    // A page named "Home" holds home offers and banners; one named "Search" ends with its result flag.
+    void parseStoreOffers(const std::shared_ptr<InputMessage>& message);
+    void parseStoreGetHistory(const std::shared_ptr<InputMessage>& message);
+    // Below client version 1291 the coin balances come first, to their own handler.
+    void parseStoreGetPurchaseStatus(const std::shared_ptr<InputMessage>& message);
+    void parseStoreGetCoin(const std::shared_ptr<InputMessage>& message);
+    void parseStoreError(const std::shared_ptr<InputMessage>& message);
+    void parseStoreOfferDescriptions(const std::shared_ptr<InputMessage>& message);
+    // The local player's coin balances, also at the start of the old store categories.
+    void parseCoinBalance(const std::shared_ptr<InputMessage>& message);
+    void parseResourceBalance(const std::shared_ptr<InputMessage>& message);
+    void parseIgnoredE1(const std::shared_ptr<InputMessage>& message);
+
+    // The forge (protocolgameforge.cpp).
+    void parseForgeData(const std::shared_ptr<InputMessage>& message);
+    void parseOpenForge(const std::shared_ptr<InputMessage>& message);
+    void parseBrowseForgeHistory(const std::shared_ptr<InputMessage>& message);
+    void parseCloseForgeWindow(const std::shared_ptr<InputMessage>& message);
+    void parseForgeResult(const std::shared_ptr<InputMessage>& message);
+
+    // The trackers, the analyzers, the item values, the supply stash and the client events
+    // (protocolgametrackers.cpp).
+    // The steady clock in milliseconds that paces the party analyzer's reports; null puts back the real one.
+    using RealClock = int64_t (*)();
+    static void setRealClock(RealClock clock);
+    void parseSupplyStashAvailable(const std::shared_ptr<InputMessage>& message);
+    // At most one report a second; the others are read and dropped.
+    void parsePartyAnalyzer(const std::shared_ptr<InputMessage>& message);
+    // From client version 1521 an event of an unknown type throws: its body is unknown.
+    void parseClientEvent(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateImpactTracker(const std::shared_ptr<InputMessage>& message);
+    void parseItemValueList(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateSupplyTracker(const std::shared_ptr<InputMessage>& message);
+    void parseUpdateLootTracker(const std::shared_ptr<InputMessage>& message);
+    // A kind other than the list (1) and the update (0) throws: its body is unknown.
+    void parseQuestTracker(const std::shared_ptr<InputMessage>& message);
+    void parseKillTracker(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);

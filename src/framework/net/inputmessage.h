@@ -3,6 +3,7 @@
 #include "framework/luaengine/luaobject.h"
 #include "framework/net/messageheader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -32,6 +33,13 @@ public:
 
     // Unchecked: a later read is still bounded by the message.
     void skipBytes(uint16_t bytes) { m_readPos += bytes; }
+    // Checked like a read: a count past the message's end throws the end-of-data error and moves nothing. A
+    // count wider than any message is refused as one byte more than the array, never as a negative width.
+    void skipReadBytes(uint32_t bytes)
+    {
+        checkRead(static_cast<int>(std::min<uint32_t>(bytes, kMessageBufferSize + 1)));
+        m_readPos += bytes;
+    }
     uint32_t getReadPos() const { return m_readPos; }
     // Unchecked, like skipBytes: for going back to a position already read.
     void setReadPos(uint32_t position) { m_readPos = position; }

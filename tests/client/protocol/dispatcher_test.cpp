@@ -133,8 +133,9 @@ TEST_F(MessageDispatcher, BelowTheForgeVersion0x8AIsAMessageWithoutBody)
     gameState().clientVersion(1280).features({Mwk::GameStartOnEnterGameMessage});
     EXPECT_EQ(dispatchLogged(bytes({0x8A, 0x0C, 5})), "");
     EXPECT_EQ(s_seen, "5 ");
+    // From 1281 it is the forge's result, whose body the next bytes are.
     gameState().clientVersion(1281).features({Mwk::GameStartOnEnterGameMessage});
-    EXPECT_NE(dispatchLogged(bytes({0x8A, 0x0C, 6})).find("Unhandled opcode 0x8A (138)"), std::string::npos);
+    EXPECT_NE(dispatchLogged(bytes({0x8A, 0x0C, 6})).find("ProtocolGame parse message exception"), std::string::npos);
     EXPECT_EQ(s_seen, "5 ");
 }
 

@@ -204,6 +204,22 @@ TEST_P(InputMessageTest, SkippedBytesAreNotCheckedButLaterReadsAre)
     EXPECT_EQ(errorOf([&] { message->getU8(); }), eofText(1, header() + 5, 3));
 }
 
+TEST_P(InputMessageTest, ACheckedSkipRefusesWhatTheMessageDoesNotHoldAndStaysPut)
+{
+    const auto message = holding(bytes({1, 2, 3, 4}));
+    message->skipReadBytes(1);
+    EXPECT_EQ(message->getReadSize(), 1);
+    for (const uint32_t count : {4u, 65536u, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(errorOf([&] { message->skipReadBytes(count); }).starts_with("InputMessage eof reached"));
+        EXPECT_EQ(message->getReadSize(), 1);
+    }
+    message->skipReadBytes(3);
+    EXPECT_TRUE(message->eof());
+    message->skipReadBytes(0);
+    EXPECT_EQ(message->getUnreadSize(), 0);
+}
+
 TEST_P(InputMessageTest, TheChecksumCoversTheBytesAfterIt)
 {
     // Adler-32 of "Wikipedia" is 0x11E60398.
