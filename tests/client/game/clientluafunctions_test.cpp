@@ -1,4 +1,4 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/luaengine/luatesting.h"
 #include "framework/luafunctions.h"
 #include "framework/platform/platform.h"
@@ -13,7 +13,7 @@ TEST_F(ClientScriptApi, TheMacAddressesJoinTheFrameworksPlatformTable)
 {
     registerFrameworkLuaFunctions();
     run("framework = g_platform");
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     EXPECT_EQ(eval("rawequal(framework, g_platform)"), "true");
     EXPECT_EQ(eval("type(g_platform.getOSName)"), "function");
     EXPECT_EQ(eval("#g_platform.getMacAddresses()"), std::to_string(g_platform.getMacAddresses().size()));
