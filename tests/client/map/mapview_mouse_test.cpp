@@ -1,5 +1,9 @@
+#include "client/game-objects/monster.h"
+#include "client/game-objects/npc.h"
 #include "client/map/mapview.h"
+#include "framework/graphics/mouse.h"
 #include "framework/platform/inputevent.h"
+#include "support/fakewindow.h"
 #include "tiletesting.h"
 #include "visibletilestesting.h"
 
@@ -98,6 +102,64 @@ TEST_F(MapViewMouseTest, ReleasingShiftSwitchesTheHighlightAtOnce)
     event.keyboardModifiers = Fw::KeyboardNoModifier;
     g_map.notifyInputEvent(event);
     EXPECT_EQ(view->getHighlightTile(), g_map.getTile(pointed));
+}
+
+// The cursor follows the first row of the table whose name the scripts registered.
+TEST_F(MapViewMouseTest, TheCursorShowsTheFirstRegisteredRowForWhatTheTileHolds)
+{
+    const auto container = scantypes::make(bits({ThingFlagAttrContainer}));
+    const Position monsterOverContainer = kMouseCamera.translated(1, 0);
+    placeItem(monsterOverContainer, scantypes::ground());
+    placeItem(monsterOverContainer, container);
+    g_map.getTile(monsterOverContainer)->addThing(std::make_shared<Monster>(), -1);
+    const Position npcOverContainer = kMouseCamera.translated(2, 0);
+    placeItem(npcOverContainer, scantypes::ground());
+    placeItem(npcOverContainer, container);
+    g_map.getTile(npcOverContainer)->addThing(std::make_shared<Npc>(), -1);
+    const Position groundAlone = kMouseCamera.translated(4, 0);
+    placeItem(groundAlone, scantypes::ground());
+    const Position containerAlone = kMouseCamera.translated(3, 0);
+    placeItem(containerAlone, container);
+    prepare();
+
+    struct Case
+    {
+        const char* name;
+        Position pointed;
+        std::vector<std::string> registered;
+        const char* pushed;
+        bool animations;
+        const char* shown; // nullptr: the system's cursor
+    };
+    const std::vector<Case> cases = {
+        {"a monster over a container", monsterOverContainer, {"containercursor", "attack", "default"}, nullptr, true,
+         "attack"},
+        {"an unregistered talk", npcOverContainer, {"walk", "containercursor", "default"}, nullptr, true,
+         "containercursor"},
+        {"a walkable ground", groundAlone, {"pointinghand", "walk", "default"}, nullptr, true, "walk"},
+        {"the container's own row", containerAlone, {"walk", "containercursor", "default"}, nullptr, true,
+         "containercursor"},
+        {"no row registered", containerAlone, {"attack", "default"}, nullptr, true, "default"},
+        {"no default", containerAlone, {"attack"}, nullptr, true, nullptr},
+        {"no tile", kMouseCamera.translated(5, 0), {"walk", "default"}, nullptr, true, "default"},
+        {"animations off", monsterOverContainer, {"attack", "default"}, nullptr, false, "default"},
+        {"a script's cursor", monsterOverContainer, {"attack", "default", "text"}, "text", true, "text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindow window;
+        Mouse mouse(window);
+        for (const std::string& name : c.registered)
+            mouse.addCursor(name, "/cursors/" + name + ".png", {0, 0});
+        if (c.pushed) mouse.pushCursor(c.pushed);
+        // Anything but the system's cursor, so that restoring it shows.
+        if (!c.pushed) window.shownCursor = 99;
+        view->setMouse(mouse);
+        view->setCursorAnimations(c.animations);
+        view->onMouseMove(c.pointed);
+        EXPECT_EQ(window.shownCursor, c.shown ? mouse.getCursorId(c.shown) : FakeWindow::kNormalCursor);
+    }
+    view->setMouse(g_mouse);
 }
 
 TEST_F(MapViewMouseTest, RangeCoversTheShownSquaresOfTheCameraFloor)

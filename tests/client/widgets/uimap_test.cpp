@@ -1,10 +1,12 @@
 #include "client/map/mapview.h"
 #include "client/widgets/uimap.h"
 #include "framework/app/eventdispatcher.h"
+#include "framework/graphics/mouse.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "gamewidgettesting.h"
 #include "stylenode.h"
+#include "support/fakewindow.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -172,6 +174,54 @@ TEST_F(MapWidgetTest, MousePointsOutsideTheMapAreaAreNoPosition)
         EXPECT_FALSE(map->onMouseMove(point, {1, 0}));
     }
     EXPECT_EQ(eval("m:getPosition({x = 0, y = 0})"), "nil") << "the invalid position reaches scripts as nil";
+}
+
+TEST_F(MapWidgetTest, LeavingTheMapPutsBackTheDefaultCursorUnlessAScriptHoldsItsOwn)
+{
+    constexpr int kTileCursor = 99;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> registered;
+        const char* pushed;
+        const char* shown; // nullptr: the system's cursor
+    };
+    const std::vector<Case> cases = {
+        {"a default", {"walk", "default"}, nullptr, "default"},
+        {"no default", {"walk"}, nullptr, nullptr},
+        {"a script's cursor", {"default", "text"}, "text", "text"},
+    };
+    const auto hover = [this](const Point& mouse) {
+        m_mouse = mouse;
+        g_ui.updateHoveredWidget(true);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindow window;
+        Mouse mouse(window);
+        for (const std::string& name : c.registered)
+            mouse.addCursor(name, "/cursors/" + name + ".png", {0, 0});
+        if (c.pushed) mouse.pushCursor(c.pushed);
+        map->getMapView()->setMouse(mouse);
+        map->setCursorAnimations(true);
+        hover(map->getMapRect().center());
+        ASSERT_TRUE(map->isHovered());
+        if (!c.pushed) window.shownCursor = kTileCursor;
+        hover({-1, -1});
+        EXPECT_EQ(window.shownCursor, c.shown ? mouse.getCursorId(c.shown) : FakeWindow::kNormalCursor);
+    }
+
+    // Without cursor animations the map leaves the cursor alone.
+    FakeWindow window;
+    Mouse mouse(window);
+    mouse.addCursor("default", "/cursors/default.png", {0, 0});
+    map->getMapView()->setMouse(mouse);
+    map->setCursorAnimations(false);
+    hover(map->getMapRect().center());
+    window.shownCursor = kTileCursor;
+    hover({-1, -1});
+    EXPECT_EQ(window.shownCursor, kTileCursor);
+    map->getMapView()->setMouse(g_mouse);
 }
 
 TEST_F(MapWidgetTest, RangeEndsAtTheEdgesOfTheShownSquares)
