@@ -196,7 +196,8 @@ public:
     void onKeyRelease(const InputEvent& event) override;
     // The "default" cursor of the view's mouse, or the system's when there is none.
     void showDefaultCursor();
-    // The named cursors the view shows, on their mouse's window: g_mouse unless a test gives its own.
+    // The mouse whose named cursors the view shows, on its window, whose display density scales the interface's
+    // points: g_mouse unless a test gives its own.
     void setMouse(Mouse& mouse) { m_mouse = &mouse; }
     Mouse& getMouse() const { return *m_mouse; }
     bool isMultiFloorHighlight() const { return m_multiFloorHighlight; }

@@ -24,7 +24,7 @@ int mapViewRangeLess(uint8_t range, int less)
 
 Position MapView::getPosition(const Point& point)
 {
-    const float density = g_window.getDisplayDensity();
+    const float density = m_mouse->getWindow().getDisplayDensity();
     const Point scaled{static_cast<int>(static_cast<float>(point.x) * density),
                        static_cast<int>(static_cast<float>(point.y) * density)};
     const Rect& rect = m_drawingState.rect;

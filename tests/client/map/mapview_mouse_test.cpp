@@ -66,6 +66,33 @@ TEST_F(MapViewMouseTest, PointsMapToTheSquaresShownUnderThem)
     }
 }
 
+// On a screen of two pixels to the interface's point the view's rectangle is in pixels: the point is doubled first.
+TEST_F(MapViewMouseTest, PointsAreScaledByTheWindowsDisplayDensity)
+{
+    FakeWindow window;
+    window.setDisplayDensity(2.0f);
+    Mouse mouse(window);
+    view->setMouse(mouse);
+    const Point centre = kMouseScreen.center();
+    struct Case
+    {
+        Point point;
+        Position expected;
+    };
+    const std::vector<Case> cases = {
+        {{centre.x / 2, centre.y / 2}, kMouseCamera},
+        {{0, 0}, kMouseCamera.translated(-7, -5)},
+        {{kMouseScreen.right() / 2, kMouseScreen.bottom() / 2}, kMouseCamera.translated(7, 5)},
+        {{kMouseScreen.right() / 2 + 1, 0}, Position{}},
+        {{kMouseScreen.right(), kMouseScreen.bottom()}, Position{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+        EXPECT_EQ(view->getPosition(c.point), c.expected);
+    }
+    view->setMouse(g_mouse);
+}
+
 TEST_F(MapViewMouseTest, ARoofAboveIsPointedAtOnlyWhenClickable)
 {
     const Position pointed = kMouseCamera.translated(5, 4);

@@ -24,6 +24,7 @@
 #include "support/thingtypepeer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -52,8 +53,12 @@ void shapeSolid(ThingTypePeer& peer, uint64_t flags, uint32_t rgba)
     peer.layout({1, 1}, 1, 1, 1, 1, 1).flags(flags);
     const std::vector<uint32_t> pixels(32 * 32, rgba);
     const auto image = std::make_shared<Image>(Size(32, 32), 4, reinterpret_cast<const uint8_t*>(pixels.data()));
+    const auto texture = std::make_shared<Texture>(image);
+    // Made on the main thread before the loops start: a texture that the render loop makes while the logic loop
+    // records it is written and read at once (its hash).
+    texture->create();
     const Rect frame(0, 0, 32, 32);
-    peer.atlas(0, {std::make_shared<Texture>(image), 1, {FrameRect{frame, frame, Point()}}});
+    peer.atlas(0, {texture, 1, {FrameRect{frame, frame, Point()}}});
 }
 
 // A checker of two grasses around the camera, a stone wall running north-south east of it and a sandy path
@@ -83,7 +88,8 @@ void generateMap()
 class GameScreenRun
 {
 public:
-    explicit GameScreenRun(int frames) : m_frames(frames) {}
+    // With `moving` the camera steps east and back every iteration, so each preparation moves the hung widget.
+    GameScreenRun(int frames, bool moving) : m_frames(frames), m_moving(moving) {}
 
     void step()
     {
@@ -99,6 +105,7 @@ public:
         }
         if (m_framesLeft > 0) {
             if (!g_drawPool.get(DrawPoolType::MAP)->hasNewFrame()) --m_framesLeft;
+            if (m_moving) map->setCameraPosition(kGameCamera.translated(m_framesLeft % 2, 0));
             return;
         }
         if (!m_asked) {
@@ -111,6 +118,7 @@ public:
 
 private:
     int m_frames;
+    bool m_moving;
     int m_framesLeft{-1};
     bool m_asked{false};
     UIWidgetPtr m_label;
@@ -118,8 +126,10 @@ private:
 
 // The application with the client's hooks, the game screen's map widget over the generated map, the game online;
 // `frames` logic iterations after the map was first drawn, the map's picture. The exit code says what failed.
-[[noreturn]] void runGameScreen(int frames, const std::string& reference)
+[[noreturn]] void runGameScreen(int frames, bool moving, const std::string& reference)
 {
+    // No sound card: the null backend keeps the sound library's own threads out of the run.
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
     std::vector<std::string> args{"marlwick"};
     const std::shared_ptr<Client> client(&g_client, [](Client*) {});
     g_app.init(args, std::make_unique<GraphicalApplicationContext>(Client::kDefaultSpriteSize, client));
@@ -135,7 +145,7 @@ private:
     map->setCameraPosition(kGameCamera);
     map->setDrawLights(true);
 
-    GameScreenRun run(frames);
+    GameScreenRun run(frames, moving);
     g_dispatcher.cycleEvent([&run] { run.step(); }, 1);
     // A run that never gets there ends after two minutes and fails below.
     g_dispatcher.scheduleEvent([] { g_app.exit(); }, 120'000);
@@ -168,14 +178,15 @@ using GameScreenFrame = WorkDirTest;
 TEST_F(GameScreenFrame, TheMapsPictureShowsTheGeneratedMapCroppedToTheShownSquares)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runGameScreen(3, "gamescreen_map"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runGameScreen(3, false, "gamescreen_map"), testing::ExitedWithCode(0), "");
 }
 
-// The same frame many times: the map pool on the logic thread, the interface, light and text pools on their tasks.
+// The same frames many times: the map pool on the logic thread, the interface, light and text pools on their
+// tasks, and the widget hung on the map moved by every preparation.
 TEST_F(GameScreenFrame, ManyFramesOfTheGameScreenShareNothingUnguarded)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runGameScreen(500, ""), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runGameScreen(500, true, ""), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
