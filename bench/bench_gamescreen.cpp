@@ -15,6 +15,7 @@
 #include "client/game-objects/monster.h"
 #include "client/map/map.h"
 #include "client/map/mapview.h"
+#include "client/map/tile.h"
 #include "client/things/thingtypemanager.h"
 #include "client/widgets/uimap.h"
 #include "fastestruns.h"

@@ -1,9 +1,8 @@
 #include "client/game-objects/monster.h"
 #include "client/game-objects/npc.h"
 #include "client/map/mapview.h"
-#include "framework/graphics/mouse.h"
 #include "framework/platform/inputevent.h"
-#include "support/fakewindow.h"
+#include "support/fakemouse.h"
 #include "tiletesting.h"
 #include "visibletilestesting.h"
 
@@ -69,10 +68,9 @@ TEST_F(MapViewMouseTest, PointsMapToTheSquaresShownUnderThem)
 // On a screen of two pixels to the interface's point the view's rectangle is in pixels: the point is doubled first.
 TEST_F(MapViewMouseTest, PointsAreScaledByTheWindowsDisplayDensity)
 {
-    FakeWindow window;
-    window.setDisplayDensity(2.0f);
-    Mouse mouse(window);
-    view->setMouse(mouse);
+    FakeMouse pointer({});
+    pointer.window.setDisplayDensity(2.0f);
+    view->setMouse(pointer.mouse);
     const Point centre = kMouseScreen.center();
     struct Case
     {
@@ -174,17 +172,14 @@ TEST_F(MapViewMouseTest, TheCursorShowsTheFirstRegisteredRowForWhatTheTileHolds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWindow window;
-        Mouse mouse(window);
-        for (const std::string& name : c.registered)
-            mouse.addCursor(name, "/cursors/" + name + ".png", {0, 0});
-        if (c.pushed) mouse.pushCursor(c.pushed);
+        FakeMouse cursors(c.registered);
+        if (c.pushed) cursors.mouse.pushCursor(c.pushed);
         // Anything but the system's cursor, so that restoring it shows.
-        if (!c.pushed) window.shownCursor = 99;
-        view->setMouse(mouse);
+        if (!c.pushed) cursors.window.shownCursor = 99;
+        view->setMouse(cursors.mouse);
         view->setCursorAnimations(c.animations);
         view->onMouseMove(c.pointed);
-        EXPECT_EQ(window.shownCursor, c.shown ? mouse.getCursorId(c.shown) : FakeWindow::kNormalCursor);
+        EXPECT_EQ(cursors.window.shownCursor, cursors.idOf(c.shown));
     }
     view->setMouse(g_mouse);
 }

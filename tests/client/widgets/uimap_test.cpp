@@ -1,12 +1,11 @@
 #include "client/map/mapview.h"
 #include "client/widgets/uimap.h"
 #include "framework/app/eventdispatcher.h"
-#include "framework/graphics/mouse.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "gamewidgettesting.h"
 #include "stylenode.h"
-#include "support/fakewindow.h"
+#include "support/fakemouse.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -197,30 +196,25 @@ TEST_F(MapWidgetTest, LeavingTheMapPutsBackTheDefaultCursorUnlessAScriptHoldsIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeWindow window;
-        Mouse mouse(window);
-        for (const std::string& name : c.registered)
-            mouse.addCursor(name, "/cursors/" + name + ".png", {0, 0});
-        if (c.pushed) mouse.pushCursor(c.pushed);
-        map->getMapView()->setMouse(mouse);
+        FakeMouse cursors(c.registered);
+        if (c.pushed) cursors.mouse.pushCursor(c.pushed);
+        map->getMapView()->setMouse(cursors.mouse);
         map->setCursorAnimations(true);
         hover(map->getMapRect().center());
         ASSERT_TRUE(map->isHovered());
-        if (!c.pushed) window.shownCursor = kTileCursor;
+        if (!c.pushed) cursors.window.shownCursor = kTileCursor;
         hover({-1, -1});
-        EXPECT_EQ(window.shownCursor, c.shown ? mouse.getCursorId(c.shown) : FakeWindow::kNormalCursor);
+        EXPECT_EQ(cursors.window.shownCursor, cursors.idOf(c.shown));
     }
 
     // Without cursor animations the map leaves the cursor alone.
-    FakeWindow window;
-    Mouse mouse(window);
-    mouse.addCursor("default", "/cursors/default.png", {0, 0});
-    map->getMapView()->setMouse(mouse);
+    FakeMouse cursors({"default"});
+    map->getMapView()->setMouse(cursors.mouse);
     map->setCursorAnimations(false);
     hover(map->getMapRect().center());
-    window.shownCursor = kTileCursor;
+    cursors.window.shownCursor = kTileCursor;
     hover({-1, -1});
-    EXPECT_EQ(window.shownCursor, kTileCursor);
+    EXPECT_EQ(cursors.window.shownCursor, kTileCursor);
     map->getMapView()->setMouse(g_mouse);
 }
 
