@@ -10,7 +10,6 @@
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingtypemanager.h"
-#include "client/widgets/uimap.h"
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/net/messageheader.h"
 #include "framework/net/protocolgamestate.h"
