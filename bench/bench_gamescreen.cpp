@@ -68,8 +68,8 @@ void shapeLook(ThingTypePeer& peer, uint64_t flags, uint32_t rgba)
     const Rect frame(0, 0, 32, 32);
     peer.layout({1, 1}, 1, 1, 1, 1, 1)
         .flags(flags)
-        .atlas(0, {std::make_shared<Texture>(std::make_shared<Image>(Size(32, 32), 4,
-                                                                      reinterpret_cast<const uint8_t*>(pixels.data()))),
+        .atlas(0, {std::make_shared<Texture>(
+                       std::make_shared<Image>(Size(32, 32), 4, reinterpret_cast<const uint8_t*>(pixels.data()))),
                    1,
                    {FrameRect{frame, frame, Point()}}});
 }
@@ -237,8 +237,8 @@ std::string libpngEncode(const std::vector<uint8_t>& pixels, const Size& size)
     if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng could not encode");
     png_set_write_fn(png, &out, writeToString, flushNothing);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, uint32_t(size.width()), uint32_t(size.height()), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, uint32_t(size.width()), uint32_t(size.height()), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < size.height(); ++y)
         png_write_row(png, pixels.data() + size_t(y) * size_t(size.width()) * 4);
@@ -289,8 +289,8 @@ void BM_MapScreenshotAgainstLibpng(benchmark::State& state)
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, full.width(), full.height(), GL_RGBA, GL_UNSIGNED_BYTE, fullPixels.data());
     const uint32_t handle = RenderTarget::poolHandle(static_cast<uint8_t>(DrawPoolType::MAP));
     RenderRegistry::instance().bindTarget(handle, frameBuffer.get());
-    const ReadbackRequest request{handle, Rect::fromCorners(kTile, kTile, full.width() - 2 * kTile - 1,
-                                                           full.height() - 2 * kTile - 1)};
+    const ReadbackRequest request{
+        handle, Rect::fromCorners(kTile, kTile, full.width() - 2 * kTile - 1, full.height() - 2 * kTile - 1)};
 
     ReadbackResult sample;
     if (!backend->readback(request, sample) || !sample.ok) {

@@ -49,7 +49,8 @@ void Client::doMapScreenshot(const std::string& name)
                                   static_cast<uint16_t>(3 * spriteSize));
         return;
     }
-    g_mainDispatcher.addEvent([frameBuffer = std::move(frameBuffer), spriteSize, fileName = std::move(fileName)]() mutable {
-        readMapPool(frameBuffer, spriteSize, std::move(fileName));
-    });
+    g_mainDispatcher.addEvent(
+        [frameBuffer = std::move(frameBuffer), spriteSize, fileName = std::move(fileName)]() mutable {
+            readMapPool(frameBuffer, spriteSize, std::move(fileName));
+        });
 }

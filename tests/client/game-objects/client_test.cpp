@@ -200,9 +200,8 @@ TEST_F(ClientHooks, TheTextsPoolRunsTheTextsBeforeTheCreatureInformation)
     information->takeNewFrame();
     std::vector<std::string> trail;
     const auto textsEvent = [&] {
-        g_textDispatcher.addEvent([&] {
-            trail.push_back(information->hasNewFrame() ? "texts after the information" : "texts");
-        });
+        g_textDispatcher.addEvent(
+            [&] { trail.push_back(information->hasNewFrame() ? "texts after the information" : "texts"); });
     };
 
     textsEvent();

@@ -152,8 +152,9 @@ private:
     g_app.run();
     g_app.deinit();
 
-    const ImagePtr picture =
-        g_resources.fileExists(std::string("/") + kPictureName) ? Image::load(std::string("/") + kPictureName) : nullptr;
+    const ImagePtr picture = g_resources.fileExists(std::string("/") + kPictureName)
+                                 ? Image::load(std::string("/") + kPictureName)
+                                 : nullptr;
     if (!picture) {
         std::fprintf(stderr, "no map picture was written\n");
         _exit(2);
