@@ -6,6 +6,7 @@
 #include "client/widgets/uimap.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/app/threadpool.h"
+#include "framework/core/config/configmanager.h"
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/framebuffer.h"
 #include "framework/graphics/image.h"
@@ -256,6 +257,33 @@ TEST_F(ClientHooks, WithoutAGameScreenNoMapPictureIsTaken)
     frame();
     EXPECT_EQ(mapScreenshot(""), "");
     EXPECT_FALSE(written("screenshot_map.png"));
+}
+
+// The painter's own replay has no render backend to read with: the map pool's frame buffer takes its picture.
+TEST_F(ClientHooks, WithoutARenderBackendTheMapPoolsFrameBufferTakesThePicture)
+{
+    struct LegacyPath
+    {
+        LegacyPath()
+        {
+            g_configs.readPublicConfig("[graphics]\nrenderPath = legacy\n", "config.ini");
+            g_drawPool.terminate();
+            g_drawPool.init();
+        }
+        ~LegacyPath() { g_configs.readPublicConfig("[graphics]\nrenderPath = frame\n", "config.ini"); }
+    } legacy;
+    ASSERT_EQ(g_drawPool.getRenderBackend(), nullptr);
+    showGame();
+    const FrameBufferPtr& frameBuffer = g_drawPool.get(DrawPoolType::MAP)->getFrameBuffer();
+    ASSERT_TRUE(frameBuffer && frameBuffer->getTexture());
+    const int tile = g_gameConfig.getSpriteSize();
+
+    EXPECT_EQ(mapScreenshot(""), "");
+    ASSERT_TRUE(written("screenshot_map.png"));
+    const ImagePtr picture = Image::load("/screenshot_map.png");
+    ASSERT_TRUE(picture);
+    const Size full = frameBuffer->getSize();
+    EXPECT_EQ(picture->getSize(), Size(full.width() - 3 * tile, full.height() - 3 * tile));
 }
 
 TEST_F(ClientHooks, TheAssetCatalogsTexturesLoadAsynchronously)
