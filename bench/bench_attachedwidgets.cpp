@@ -4,7 +4,7 @@
 // placement in which nothing moved (the goal is 0).
 #include "allocationcounter.h"
 #include "client/game-objects/creature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/map/mapview.h"
 #include "fastestruns.h"
@@ -41,7 +41,7 @@ struct Crowd
     {
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<WalkingCreature, Creature>();
         g_map.init();
         view = std::make_shared<MapView>([] { return 1 << 16; });

@@ -6,7 +6,7 @@
 #include "client/game-objects/monster.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/mapviewdrawingstate.h"
 #include "client/things/thingtypemanager.h"
 #include "drawpoolbench.h"
@@ -62,7 +62,7 @@ struct OverlayBench
         // The creatures tell their scripts of every change.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<DecoratedMonster, Monster>();
         // The icon list is drawn from this version on.
         g_gameConfig.setLastSupportedVersion(1281);

@@ -8,7 +8,7 @@
 #include "client/map/tile.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/clock.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/luaengine/luabinder.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
@@ -44,7 +44,7 @@ struct World
         // A creature's events look for their Lua fields on the object once, which needs its class.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<CountingCreature, Creature>();
         g_dispatcher.init();
         g_map.init();

@@ -6,7 +6,7 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/luafunctions.h"
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/loginkeypair.h"
@@ -54,7 +54,7 @@ void setUpOnce()
         g_resources.init("bench_gamesession");
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_game.enableFeature(Mwk::GameStartOnEnterGameMessage);
         gameOpcodes().set(kBenchOpcode, readBenchMessage);
         gameOpcodes().set(kBenchOpcode + 1, failBenchMessage);

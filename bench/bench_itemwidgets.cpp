@@ -2,7 +2,7 @@
 // 200 item draws through their framebuffers and the same CachedText draws of the counts made directly;
 // "vs_direct" is the fastest widget frame over the fastest direct frame, "ns_per_item" the widget frame's time
 // per item. The counts use the demo's glyph sheet.
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/tileflags.h"
 #include "client/things/thingtypemanager.h"
 #include "client/widgets/framedthing.h"
@@ -38,7 +38,7 @@ struct ItemWidgetBench
     ItemWidgetBench()
     {
         // The widgets are script objects of their own class.
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_resources.init("bench_itemwidgets");
         g_resources.addSearchPath(MARLWICK_SOURCE_DIR "/data");
         if (!g_fonts.importFont("/fonts/sans-11.mwfont")) std::abort();

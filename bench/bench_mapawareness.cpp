@@ -6,7 +6,7 @@
 // sweeps over its anchor, "us_per_call" the fastest round's microseconds per `setCentralPosition`; the
 // "first_" counters are those of the first step alone.
 #include "client/game-objects/creature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "framework/luaengine/luainterface.h"
@@ -36,7 +36,7 @@ struct World
     {
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_map.init();
         for (int i = 0; i < kCreatures; ++i) {
             auto creature = std::make_shared<Creature>();

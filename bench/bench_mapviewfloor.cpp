@@ -5,7 +5,7 @@
 // frame over the fastest copy.
 #include "client/game-objects/item.h"
 #include "client/game-objects/monster.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/map/mapview.h"
 #include "client/map/tile.h"
@@ -60,7 +60,7 @@ struct FloorBench
         // Creatures tell the scripts where they stand.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_things.init();
         ThingTypeManagerPeer::put(ThingCategoryCreature, kLook, builtType(ThingCategoryCreature, 0));
         g_map.init();

@@ -3,7 +3,7 @@
 // same positions looked up with `Map::getTile` in a loop. Every iteration runs both sides, so that a busy machine
 // slows them alike; "vs_anchor" is the fastest scan over the fastest lookup loop (the goal is at most 1.5).
 #include "client/game-objects/creature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "fastestruns.h"
@@ -35,7 +35,7 @@ struct Crowd
         // A creature's events look for their Lua fields on the object once, which needs its class.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<BenchCreature, Creature>();
         g_map.init();
         g_map.setCentralPosition(kCentre);

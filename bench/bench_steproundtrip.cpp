@@ -4,7 +4,7 @@
 // bytes over a raw socket pair: a blocking write and a blocking read of the answer.
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/protocol/opcodetable.h"
 #include "client/protocol/protocolgame.h"
 #include "framework/core/resources/resourcemanager.h"
@@ -150,7 +150,7 @@ void BM_StepRoundTrip(benchmark::State& state)
         g_resources.init("bench_steproundtrip");
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<StepProtocol, ProtocolGame>();
         g_game.enableFeature(Mwk::GameStartOnEnterGameMessage);
         return true;

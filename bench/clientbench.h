@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/eventdispatcher.h"
@@ -23,7 +23,7 @@ inline void startClientBench()
     g_clock.set(stdext::micros());
     g_lua.init();
     registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     g_dispatcher.init();
     g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
     g_map.init();

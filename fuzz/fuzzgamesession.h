@@ -3,7 +3,7 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/logger.h"
 #include "framework/luaengine/luainterface.h"
@@ -28,7 +28,7 @@ inline void startFuzzGameSession(const std::string& target)
     g_logger.setLevel(Fw::LogFatal);
     g_lua.init();
     registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     g_dispatcher.init();
     g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
 }

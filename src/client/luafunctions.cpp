@@ -1,7 +1,8 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 
 #include "client/game-objects/animatedtextlua.h"
 #include "client/game-objects/attachedeffectlua.h"
+#include "client/game-objects/clientlua.h"
 #include "client/game-objects/containerlua.h"
 #include "client/game-objects/creaturelua.h"
 #include "client/game-objects/effectlua.h"
@@ -33,13 +34,18 @@
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platform.h"
 
-void registerClientLuaFunctions()
+// The owners in the order scripts see them registered; each table or class is made just before its functions.
+void Client::registerLuaFunctions()
 {
     registerThingTypeManagerLuaFunctions();
     registerSpriteManagerLuaFunctions();
     registerSpriteAppearancesLuaFunctions();
+    registerMapLuaFunctions();
+    registerMinimapLuaFunctions();
+    registerSatelliteMapLuaFunctions();
     registerGameLuaFunctions();
     registerGameConfigLuaFunctions();
+    registerClientObjectLuaFunctions();
     registerAttachedEffectManagerLuaFunctions();
     registerPaperdollManagerLuaFunctions();
     // Stored into the table the framework's registration made: scripts see one g_platform.
@@ -61,9 +67,6 @@ void registerClientLuaFunctions()
     registerCreatureKindsLuaFunctions();
     registerLocalPlayerLuaFunctions();
     registerTileLuaFunctions();
-    registerMapLuaFunctions();
-    registerMinimapLuaFunctions();
-    registerSatelliteMapLuaFunctions();
     registerItemWidgetLuaFunctions();
     registerEffectWidgetsLuaFunctions();
     registerSpriteWidgetLuaFunctions();

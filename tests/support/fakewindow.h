@@ -52,6 +52,8 @@ public:
     using PlatformWindow::storeUnmaximizedGeometry;
 
     void setKeyboardModifiers(int modifiers) { m_inputEvent.keyboardModifiers = modifiers; }
+    // What a screen of more pixels than interface points would give.
+    void setDisplayDensity(float density) { m_displayDensity = density; }
     // Hands out an event of that type with nothing else set (a mouse move, say).
     void handOut(Fw::InputEventType type)
     {

@@ -3,7 +3,7 @@
 #include "client/game-objects/paperdollmanager.h"
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game/gamefeature.h"
 #include "client/map/map.h"
 #include "client/map/minimap.h"
 #include "client/map/satellitemap.h"
@@ -13,14 +13,18 @@
 #include "framework/graphics/shaders/shadermanager.h"
 #include "framework/net/messageheader.h"
 #include "framework/net/protocolgamestate.h"
-#include "framework/render/drawpool/drawpoolmanager.h"
-#include "framework/ui/uimanager.h"
 
-Client g_client;
+// Constant-initialised: the application's hooks may reach it before any dynamic initialiser has run.
+constinit Client g_client;
+
+namespace {
+// From this version on the assets come from the asset catalog, unless the game keeps the older files.
+constexpr uint16_t kFirstAssetCatalogVersion = 1281;
+} // namespace
 
 void Client::init(std::vector<std::string>& /*args*/)
 {
-    registerClientLuaFunctions();
+    registerLuaFunctions();
     g_gameConfig.init();
     // The message buffers and the framing follow the game's client version.
     setMessageClientVersionReader([] { return g_game.getClientVersion(); });
@@ -30,13 +34,14 @@ void Client::init(std::vector<std::string>& /*args*/)
     g_satelliteMap.clear();
     g_game.init();
     g_shaders.init();
-    g_things.init();
     g_sprites.init();
     g_spriteAppearances.init();
+    g_things.init();
 }
 
 void Client::terminate()
 {
+    setMapWidget(nullptr);
     g_game.terminate();
     g_map.terminate();
     g_minimap.terminate();
@@ -46,21 +51,29 @@ void Client::terminate()
     g_spriteAppearances.terminate();
     g_shaders.terminate();
     g_paperdolls.clear();
+    g_gameConfig.terminate();
+}
+
+bool Client::needsAsyncTextureLoading() const
+{
+    return g_game.getProtocolVersion() >= kFirstAssetCatalogVersion &&
+           !g_game.getFeature(Mwk::GameOlderAssetFilesWithAppearanceFlags);
 }
 
 void Client::onLoadingAsyncTextureChange(bool /*loadingAsync*/)
 {
-    g_sprites.reload();
+    if (g_sprites.isLoaded()) g_sprites.reload();
 }
 
-void Client::draw(DrawPoolType type)
+std::shared_ptr<UIMap> Client::getMapWidget() const
 {
-    if (type == DrawPoolType::FOREGROUND) g_ui.render(type);
+    const std::lock_guard lock(m_mapWidgetMutex);
+    return m_mapWidget;
 }
 
-bool Client::canDraw(DrawPoolType type) const
+void Client::setMapWidget(std::shared_ptr<UIMap> mapWidget)
 {
-    if (type != DrawPoolType::FOREGROUND) return false;
-    const DrawPool* pool = g_drawPool.get(type);
-    return pool && pool->canRefresh();
+    const std::lock_guard lock(m_mapWidgetMutex);
+    m_mapWidget.swap(mapWidget);
+    // The previous widget, if this held its last reference, dies here, outside the lock.
 }

@@ -8,6 +8,7 @@
 #include "framework/app/graphicalapplication.h"
 #include "framework/app/threadpool.h"
 #include "framework/graphics/graphics.h"
+#include "framework/graphics/mouse.h"
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
 
@@ -17,6 +18,7 @@ MapView::MapView(MaxTextureSize maxTextureSize)
     : m_maxTextureSize(std::move(maxTextureSize)), m_lightView(std::make_unique<LightView>(Size(-1, -1))),
       m_mapPool(g_drawPool.get(DrawPoolType::MAP))
 {
+    m_mouse = &g_mouse;
     const Light& light = g_map.getLight();
     m_currentLight = {Color::from8bit(light.color), static_cast<float>(light.intensity)};
     m_targetLight = m_currentLight;

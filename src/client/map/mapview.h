@@ -26,6 +26,7 @@
 class DrawPool;
 struct InputEvent;
 class LightView;
+class Mouse;
 struct VisibleTileScan;
 class PainterShaderProgram;
 class Texture;
@@ -193,8 +194,12 @@ public:
     void updateHighlightTile(const Position& position);
     // Shift held highlights the tile looked through to rather than the exact square.
     void onKeyRelease(const InputEvent& event) override;
-    // The "default" cursor of g_mouse, or the system's when there is none.
-    static void showDefaultCursor();
+    // The "default" cursor of the view's mouse, or the system's when there is none.
+    void showDefaultCursor();
+    // The mouse whose named cursors the view shows, on its window, whose display density scales the interface's
+    // points: g_mouse unless a test gives its own.
+    void setMouse(Mouse& mouse) { m_mouse = &mouse; }
+    Mouse& getMouse() const { return *m_mouse; }
     bool isMultiFloorHighlight() const { return m_multiFloorHighlight; }
 
     // The four passes, each into the calling thread's current pool: the map framebuffer (logic thread), then the
@@ -265,8 +270,8 @@ private:
     int maxTextureSize() const;
     static uint32_t packViewport(const AwareRange& range);
     void releaseHighlightTile();
-    // The named cursor of the table, or -1 when the tile offers none that g_mouse knows.
-    static int cursorForTile(const TilePtr& tile);
+    // The named cursor of the table, or -1 when the tile offers none that the view's mouse knows.
+    int cursorForTile(const TilePtr& tile) const;
 
     void updateVisibleTiles();
     VisibleTileScan describeScan(uint8_t firstFloor) const;
@@ -341,6 +346,7 @@ private:
     bool m_smallView{false};
     int m_fadeDirection{0};
     bool m_cursorAnimations{true};
+    Mouse* m_mouse{nullptr};
     bool m_multiFloorHighlight{false};
     Mwk::AntialiasingMode m_antiAliasingMode{Mwk::AntialiasingDisabled};
     std::vector<VisibleFloor> m_floors;

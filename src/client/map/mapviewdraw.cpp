@@ -11,6 +11,7 @@
 #include "client/map/tileflags.h"
 #include "framework/app/graphicalapplication.h"
 #include "framework/core/clock.h"
+#include "framework/graphics/mouse.h"
 #include "framework/graphics/textures/texture.h"
 #include "framework/platform/platformwindow.h"
 #include "framework/render/drawpool/drawpoolmanager.h"
@@ -145,8 +146,9 @@ void MapView::drawFloorTiles(const VisibleFloor& floor, bool translucent)
 
 void MapView::drawCrosshair()
 {
-    Point mouse = g_window.getMousePosition();
-    const float density = g_window.getDisplayDensity();
+    const PlatformWindow& window = m_mouse->getWindow();
+    Point mouse = window.getMousePosition();
+    const float density = window.getDisplayDensity();
     mouse = Point(static_cast<int>(static_cast<float>(mouse.x) * density),
                   static_cast<int>(static_cast<float>(mouse.y) * density));
     if (!m_drawingState.rect.contains(mouse)) {

@@ -24,7 +24,7 @@ int mapViewRangeLess(uint8_t range, int less)
 
 Position MapView::getPosition(const Point& point)
 {
-    const float density = g_window.getDisplayDensity();
+    const float density = m_mouse->getWindow().getDisplayDensity();
     const Point scaled{static_cast<int>(static_cast<float>(point.x) * density),
                        static_cast<int>(static_cast<float>(point.y) * density)};
     const Rect& rect = m_drawingState.rect;
@@ -105,7 +105,7 @@ void MapView::updateHighlightTile(const Position& position)
         m_highlightTile->select(m_multiFloorHighlight ? TileSelectType::FULL : TileSelectType::FILTERED);
 }
 
-int MapView::cursorForTile(const TilePtr& tile)
+int MapView::cursorForTile(const TilePtr& tile) const
 {
     std::vector<std::string_view> names;
     if (const CreaturePtr creature = tile->getTopCreature(false)) {
@@ -120,7 +120,7 @@ int MapView::cursorForTile(const TilePtr& tile)
     }
     if (tile->isWalkable(false)) names.emplace_back("walk");
     for (const std::string_view name : names) {
-        const int id = g_mouse.getCursorId(std::string(name));
+        const int id = m_mouse->getCursorId(std::string(name));
         if (id != -1) return id;
     }
     return -1;
@@ -130,12 +130,12 @@ void MapView::onMouseMove(const Position& mousePosition)
 {
     releaseHighlightTile();
     updateHighlightTile(mousePosition);
-    if (g_mouse.isCursorChanged()) return;
+    if (m_mouse->isCursorChanged()) return;
     if (m_cursorAnimations) {
         if (const TilePtr tile = getTile(mousePosition)) {
             const int id = cursorForTile(tile);
             if (id != -1) {
-                g_window.setMouseCursor(id);
+                m_mouse->getWindow().setMouseCursor(id);
                 return;
             }
         }
@@ -145,11 +145,11 @@ void MapView::onMouseMove(const Position& mousePosition)
 
 void MapView::showDefaultCursor()
 {
-    const int defaultId = g_mouse.getCursorId("default");
+    const int defaultId = m_mouse->getCursorId("default");
     if (defaultId == -1)
-        g_window.restoreMouseCursor();
+        m_mouse->getWindow().restoreMouseCursor();
     else
-        g_window.setMouseCursor(defaultId);
+        m_mouse->getWindow().setMouseCursor(defaultId);
 }
 
 void MapView::onKeyRelease(const InputEvent& event)

@@ -241,6 +241,6 @@ bool UIMap::onMouseMove(const Point& mousePos, const Point& mouseMoved)
 
 void UIMap::resetCursor()
 {
-    if (!m_mapView->isCursorAnimationsEnabled() || g_mouse.isCursorChanged()) return;
-    MapView::showDefaultCursor();
+    if (!m_mapView->isCursorAnimationsEnabled() || m_mapView->getMouse().isCursorChanged()) return;
+    m_mapView->showDefaultCursor();
 }

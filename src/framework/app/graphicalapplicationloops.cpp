@@ -171,9 +171,11 @@ void GraphicalApplication::logicIteration()
 
     const bool recordInterface = interfaceNeedsRecording();
     if (canDrawGame()) {
+        // The preparation moves the widgets hung on map objects: the interface task must not record the widget
+        // tree while it changes.
+        m_drawEvents->preLoad();
         std::vector<std::future<void>> tasks;
         if (recordInterface) tasks.push_back(g_asyncPool.submit([] { g_ui.render(DrawPoolType::FOREGROUND); }));
-        m_drawEvents->preLoad();
         for (const DrawPoolType type : {DrawPoolType::LIGHT, DrawPoolType::FOREGROUND_MAP}) {
             if (m_drawEvents->canDraw(type))
                 tasks.push_back(g_asyncPool.submit([this, type] { m_drawEvents->draw(type); }));

@@ -40,6 +40,8 @@ public:
     bool isPressed(Fw::MouseButton button) const;
     void setUseNativeCursor(bool useNativeCursor) { m_useNativeCursor = useNativeCursor; }
     bool isUsingNativeCursor() const { return m_useNativeCursor; }
+    // Where the cursors are shown.
+    PlatformWindow& getWindow() const { return m_window; }
 
 private:
     void showTopOfStack();

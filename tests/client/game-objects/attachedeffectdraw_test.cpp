@@ -1,7 +1,7 @@
 #include "client/game-objects/attachedeffect.h"
 #include "client/game-objects/position.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/lightview.h"
 #include "client/things/thingtypemanager.h"
 #include "drawnbounds.h"
@@ -46,7 +46,7 @@ protected:
         // The attach events reach the scripts.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<TestThing, Thing>();
         m_pump.emplace();
         g_things.init();

@@ -232,7 +232,7 @@ TEST_F(ContainerScriptApi, TheRegistrationBindsTheContainerAfterTheProtocolClass
 {
     run("watched = {ProtocolGame = true, Container = true, AttachableObject = true}");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "ProtocolGame Container AttachableObject");
     EXPECT_EQ(eval("table.concat(names.Container, ' ')"),

@@ -299,7 +299,7 @@ TEST_F(CreatureScriptApi, TheRegistrationBindsTheCreatureNamesInTheirOrder)
     run("watched = {Thing = true, Creature = true, ThingType = true, StaticText = true, Player = true, Npc = true, "
         "Monster = true, Tile = true}");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "Thing Creature ThingType StaticText Player Npc Monster Tile");
     EXPECT_EQ(eval("table.concat(names.Creature, ' ')"), kCreatureNames);

@@ -5,7 +5,7 @@
 #include "client/game-objects/monster.h"
 #include "client/game-objects/npc.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/luaengine/luabinder.h"
@@ -81,7 +81,7 @@ protected:
         DrawPoolTest::SetUp();
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         m_game.emplace();
         m_clock.emplace();
         m_pump.emplace();

@@ -6,7 +6,7 @@
 #include "client/game-objects/monster.h"
 #include "client/game-objects/player.h"
 #include "client/game/game.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "client/things/thingtypemanager.h"
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         m_gameState.emplace();
         m_clock.emplace();
         m_pump.emplace();

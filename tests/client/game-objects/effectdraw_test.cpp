@@ -2,7 +2,7 @@
 #include "client/game-objects/effect.h"
 #include "client/game-objects/missile.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/app/graphicalapplication.h"
@@ -39,7 +39,7 @@ protected:
         // The game state's setters reach the scripts.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         m_game.emplace();
         m_pump.emplace();
         g_app.optimize(false);
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         for (size_t index = 0; index <= Client::kMissileAlphaIndex; ++index)
-            g_client.setEffectAlpha(index, 1.0f);
+            g_client.setEffectAlphaAt(index, 1.0f);
         g_map.setCentralPosition({});
         g_map.clean();
         g_things.terminate();
@@ -170,7 +170,7 @@ TEST_F(EffectDraw, ThePatternFollowsTheSquareAroundTheCentralPosition)
 
 TEST_F(EffectDraw, TheSourcesOpacityAppliesOnceAndOnlyInTheMapPool)
 {
-    g_client.setEffectAlpha(2, 0.5f);
+    g_client.setEffectAlphaAt(2, 0.5f);
     const EffectPtr effect = effectAt(kDrawnSixPhases, kEffectCentre);
     effect->setSourceType(2);
     struct Case
@@ -203,9 +203,43 @@ TEST_F(EffectDraw, TheSourcesOpacityAppliesOnceAndOnlyInTheMapPool)
     }
 }
 
+// What scripts set through g_client: effects without a source take entry 0 alone, missiles without one entry 5,
+// and a missile of a source the entry of that source.
+TEST_F(EffectDraw, TheScriptsOpacitiesReachEffectsAndMissilesByTheirSource)
+{
+    g_lua.runBuffer("g_client.setEffectAlpha(0.5) g_client.setOwnSpellEffectAlpha(0.75) g_client.setMissileAlpha(0.25)",
+                    "=test");
+    const EffectPtr effect = effectAt(kDrawnSixPhases, kEffectCentre);
+    auto missile = std::make_shared<Missile>();
+    missile->setId(kDrawnArrow);
+    missile->setPath(kEffectCentre, kEffectCentre.translated(1, 1));
+    struct Case
+    {
+        const char* name;
+        Thing& thing;
+        uint8_t sourceType;
+        float opacity;
+    };
+    const std::vector<Case> cases = {
+        {"effect without a source", *effect, 0, 0.5f},
+        {"own spell's effect", *effect, 1, 0.75f},
+        {"other player's effect", *effect, 2, 1.0f},
+        {"missile without a source", *missile, 0, 0.25f},
+        {"own spell's missile", *missile, 1, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effect->setSourceType(c.sourceType);
+        missile->setSourceType(c.sourceType);
+        const std::vector<RecordedDraw> draws = drawn(c.thing);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_FLOAT_EQ(draws[0].opacity, c.opacity);
+    }
+}
+
 TEST_F(EffectDraw, AMissileMovesAlongItsFlightOnTheFourthDrawOrder)
 {
-    g_client.setEffectAlpha(Client::kMissileAlphaIndex, 0.25f);
+    g_client.setEffectAlphaAt(Client::kMissileAlphaIndex, 0.25f);
     auto missile = std::make_shared<Missile>();
     missile->setId(kDrawnArrow);
     missile->setPath({100, 100, 7}, {103, 104, 7});

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/game-objects/item.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/luaengine/luainterface.h"
@@ -99,7 +99,7 @@ public:
     {
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         m_game.emplace();
         m_clock.emplace();
         g_things.init();

@@ -16,9 +16,9 @@ using Calls = std::vector<std::string>;
 using Steps = std::vector<Mwk::Direction>;
 
 // A speed of 500 on grounds of 100 with a beat of 50: 200 ms a step.
-constexpr uint16_t kSpeed = 500;
-constexpr int kStepMs = 200;
-const Position kEast = kStart.translated(1, 0);
+constexpr uint16_t kPlayerSpeed = 500;
+constexpr int kPlayerStepMs = 200;
+const Position kPlayerEast = kStart.translated(1, 0);
 
 // The local player with the route search stood in for: each search waits until the test answers it.
 class WalkingPlayer final : public LocalPlayer
@@ -88,7 +88,7 @@ protected:
             for (int dy = -2; dy <= 2; ++dy)
                 if (dx != 0 || dy != 0) ground(kStart.translated(dx, dy), 100);
         m_player = placed<WalkingPlayer>(kStart, 100);
-        m_player->setSpeed(kSpeed);
+        m_player->setSpeed(kPlayerSpeed);
         m_player->setHealthPercent(100);
         record(*m_player, {"onWalkFinish", "onCancelWalk", "onAutoWalkFail"});
         setGlobal("player", std::static_pointer_cast<LocalPlayer>(m_player));
@@ -173,11 +173,11 @@ TEST_F(LocalPlayerWalk, TheWalkAheadLimitDecidesWhenTheNextStepMayStart)
         EXPECT_EQ(player().getPosition(), kStart.translated(std::count(allowed.begin(), allowed.end(), true), 0));
 
         // The server confirms the first step: with no limit the next one may start once it has been walked.
-        serverStep(kEast);
+        serverStep(kPlayerEast);
         if (c.walkMaxSteps == 0) {
             EXPECT_FALSE(player().isPreWalking());
             EXPECT_FALSE(player().canWalk()) << "the step's animation still runs";
-            runFor(kStepMs);
+            runFor(kPlayerStepMs);
             EXPECT_TRUE(player().canWalk());
         }
         // Back to the start, nothing ahead.
@@ -221,20 +221,20 @@ TEST_F(LocalPlayerWalk, TheServerConfirmsTheOldestStepOrReplacesThemAll)
     player().preWalk(Mwk::East);
     EXPECT_EQ(moves(), "100,100>101,100 101,100>102,100");
 
-    serverStep(kEast);
+    serverStep(kPlayerEast);
     EXPECT_EQ(player().getPosition(), kStart.translated(2, 0)) << "one step is still ahead";
     EXPECT_FALSE(player().isServerWalking());
     EXPECT_EQ(moves(), "") << "the confirmed move was shown already";
 
     // The server moves the player elsewhere: what was ahead is forgotten and the server's walk is shown. The move
     // reaches the player while a step is still ahead, so the scripts do not hear it.
-    serverStep(kEast.translated(0, 1));
+    serverStep(kPlayerEast.translated(0, 1));
     EXPECT_FALSE(player().isPreWalking());
-    EXPECT_EQ(player().getPosition(), kEast.translated(0, 1));
+    EXPECT_EQ(player().getPosition(), kPlayerEast.translated(0, 1));
     EXPECT_TRUE(player().isWalking());
-    EXPECT_EQ(player().getLastStepFromPosition(), kEast);
+    EXPECT_EQ(player().getLastStepFromPosition(), kPlayerEast);
     EXPECT_EQ(moves(), "");
-    runFor(3 * kStepMs, 10);
+    runFor(3 * kPlayerStepMs, 10);
     EXPECT_EQ(calls(), Calls{"onWalkFinish()"});
     EXPECT_FALSE(player().isServerWalking());
 }
@@ -267,7 +267,7 @@ TEST_F(LocalPlayerWalk, SomeoneWhoCannotBePassedOnTheSquareAheadUndoesTheStep)
         SCOPED_TRACE(passable);
         const auto other = std::make_shared<Creature>();
         other->setPassable(passable);
-        g_map.addThing(other, kEast, -1);
+        g_map.addThing(other, kPlayerEast, -1);
         const auto observer = std::make_shared<TileObserver>();
         g_map.addMapView(observer);
         calls();
@@ -433,9 +433,9 @@ TEST_F(LocalPlayerWalk, TheFirstStepOfAnAutoWalkPathIsTakenAheadWhereThePlayerSt
 {
     // South of the square ahead someone stands in the way; north of it there is no tile.
     const auto other = std::make_shared<Creature>();
-    g_map.addThing(other, kEast.translated(0, 1), -1);
-    g_map.cleanTile(kEast.translated(0, -1));
-    ASSERT_FALSE(g_map.getTile(kEast.translated(0, -1)));
+    g_map.addThing(other, kPlayerEast.translated(0, 1), -1);
+    g_map.cleanTile(kPlayerEast.translated(0, -1));
+    ASSERT_FALSE(g_map.getTile(kPlayerEast.translated(0, -1)));
     struct Case
     {
         const char* what;
@@ -446,18 +446,18 @@ TEST_F(LocalPlayerWalk, TheFirstStepOfAnAutoWalkPathIsTakenAheadWhereThePlayerSt
         Position after;
     };
     const Case cases[] = {
-        {"a step ahead ends at the start and is walked", true, true, kEast, Mwk::East, kEast.translated(1, 0)},
+        {"a step ahead ends at the start and is walked", true, true, kPlayerEast, Mwk::East, kPlayerEast.translated(1, 0)},
         {"nothing ahead", false, true, kStart, Mwk::East, kStart},
-        {"the step ahead ends elsewhere", true, true, kStart, Mwk::East, kEast},
-        {"the step ahead is still being walked", true, false, kEast, Mwk::East, kEast},
-        {"someone in the way one step on", true, true, kEast, Mwk::South, kEast},
-        {"no tile one step on", true, true, kEast, Mwk::North, kEast},
+        {"the step ahead ends elsewhere", true, true, kStart, Mwk::East, kPlayerEast},
+        {"the step ahead is still being walked", true, false, kPlayerEast, Mwk::East, kPlayerEast},
+        {"someone in the way one step on", true, true, kPlayerEast, Mwk::South, kPlayerEast},
+        {"no tile one step on", true, true, kPlayerEast, Mwk::North, kPlayerEast},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.stepAhead) player().preWalk(Mwk::East);
         // Past the step's last update, short of the wait for the server.
-        if (c.stepEnded) runFor(kStepMs + 50);
+        if (c.stepEnded) runFor(kPlayerStepMs + 50);
         g_game.autoWalk({static_cast<uint8_t>(c.first)}, c.start);
         EXPECT_EQ(player().getPosition(), c.after);
         EXPECT_EQ(sent().size(), 1u) << "the path is sent in every case";

@@ -23,7 +23,7 @@ TEST_F(LocalPlayerScriptApi, TheRegistrationBindsTheWalkingAndStateFunctionsAfte
 {
     run("watched = {Monster = true, LocalPlayer = true, Tile = true}");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "Monster LocalPlayer Tile");
     EXPECT_EQ(eval("table.concat(names.LocalPlayer, ' ')"), kLocalPlayerNames);

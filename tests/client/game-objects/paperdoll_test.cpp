@@ -1,7 +1,7 @@
 #include "client/game-objects/outfit.h"
 #include "client/game-objects/paperdoll.h"
 #include "client/game-objects/paperdollmanager.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/thingtype.h"
 #include "framework/luaengine/luainterface.h"
 #include "support/manualclock.h"
@@ -125,7 +125,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
     }
 
     // A creature type of four phases: with animators of that many phases of 100 ms each, or on the frame

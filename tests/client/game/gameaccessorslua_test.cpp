@@ -150,7 +150,7 @@ TEST_F(WidgetRegistration, TheWidgetClassesAreRegisteredInOrder)
                    UIGraph = true}
     )");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "UISprite UIProgressRect UIProgressArc UIConditionsPanel UIGraph");
     EXPECT_EQ(eval("table.concat(names.UISprite, ' ')"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/graphics/fonts/fontmanager.h"
 #include "support/gamestatescope.h"
 #include "support/glfixture.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         m_gameState.emplace();
         run(R"(
             function attempt(f, ...)

@@ -1,6 +1,6 @@
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/lightview.h"
 #include "client/map/mapview.h"
 #include "client/protobuf/appearances.pb.h"
@@ -115,7 +115,7 @@ protected:
         WorkDirTest::SetUp();
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_lua.registerClass<PictureCreature, Creature>();
         m_game.emplace();
         m_clock.emplace();

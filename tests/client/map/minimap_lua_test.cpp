@@ -27,7 +27,7 @@ protected:
         MinimapFilesTest::SetUp();
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
     }
     void TearDown() override
     {

@@ -1,4 +1,4 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/satellitemap.h"
 #include "framework/graphics/image.h"
 #include "framework/luaengine/luainterface.h"
@@ -134,7 +134,7 @@ TEST_F(SatelliteTest, ScriptsIndexAndAsk)
     file("minimap-32-0-0-6-a.bmp.lzma");
     g_lua.init();
     registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     g_lua.runBuffer(
         "count = g_satelliteMap.loadDirectory('/sat')\n"
         "more = g_satelliteMap.loadFloors('/sat', 0, 15)\n"

@@ -1,5 +1,5 @@
 #include "client/game-objects/statictext.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/luaengine/luatesting.h"
 #include "framework/luaengine/luavaluecasts.h"
 #include "framework/luafunctions.h"
@@ -39,7 +39,7 @@ TEST_F(TileScripts, TheRegistrationBindsTheTileNamesInTheirOrder)
     registerFrameworkLuaFunctions();
     run("watched = {Tile = true}");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(names.Tile, ' ')"), kTileNames);
     EXPECT_EQ(eval("#names.Tile"), "38");

@@ -8,7 +8,7 @@
 #include "client/game-objects/player.h"
 #include "client/game-objects/statictext.h"
 #include "client/game/game.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/map/tile.h"
 #include "client/protobuf/appearances.pb.h"
@@ -218,7 +218,7 @@ public:
         // The game's version setters and the tile's events call into Lua, which knows the kinds of things.
         g_lua.init();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         registerTestKinds();
         m_game.emplace();
         m_clock.emplace();

@@ -1,7 +1,7 @@
 #include "client/protobuf/sounds.pb.h"
 #include "client/sound/soundcatalog.h"
 #include "client/game/gamefeature.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/protocol/protocolgame.h"
 #include "client/sound/soundcataloglua.h"
 #include "framework/app/threadpool.h"
@@ -196,7 +196,7 @@ TEST_F(SoundCatalogTest, PitchAndVolumeComeFromTheEffectsRanges)
     ManualClock clock(40'000'000);
     // The dispatcher offers each message to Lua with the protocol object.
     registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     writeCatalog();
     m_catalog.loadClientFiles("/sounds/");
     g_sounds.setClientSoundVolume(3, 0.6f);
@@ -289,7 +289,7 @@ TEST_F(SoundCatalogTest, TheServersSoundMessagesPlayThroughTheCatalog)
     ManualClock clock(40'000'000);
     // The dispatcher offers each message to Lua with the protocol object.
     registerFrameworkLuaFunctions();
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     writeCatalog();
     ASSERT_TRUE(g_soundCatalog.loadClientFiles("/sounds/"));
     GameStateScope game;

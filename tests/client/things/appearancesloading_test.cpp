@@ -1,6 +1,6 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
@@ -363,7 +363,7 @@ TEST_F(AppearancesLoadingTest, OverAnOlderThingTypeFileABrokenFileFails)
 // sprite's own cell back.
 TEST_F(AppearancesLoadingTest, AScriptLoadsADirectoryAndReadsItsTypes)
 {
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     AppearancesBuilder builder;
     builder.sheet("sheet.bmp.lzma", 1, 144, 0);
     auto& lamp = builder.object(40);

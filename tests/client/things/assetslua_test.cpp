@@ -1,6 +1,6 @@
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/spritemanager.h"
 #include "client/things/thingattr.h"
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_gameConfig.setLastSupportedVersion(1400);
         g_game.setClientVersion(1098);
         g_things.init();

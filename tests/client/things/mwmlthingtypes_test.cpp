@@ -1,4 +1,4 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/spriteappearances.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
@@ -146,7 +146,7 @@ TEST_F(MwmlThingTypesTest, AnImageIsWhatTheNextBuildOfTheFirstPhaseShows)
 
 TEST_F(MwmlThingTypesTest, AScriptLoadsADocument)
 {
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     file("overrides.mwml", "items\n  3\n    full-ground: true\n  1\n    opacity: 0.5\n");
     EXPECT_EQ(eval("g_things.loadMwml('/overrides')"), "true");
     EXPECT_EQ(eval("g_things.getThingType(3, 0):isFullGround()"), "false");

@@ -1,6 +1,6 @@
 #include "client/game-objects/outfitcolor.h"
 #include "client/game/game.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/thingtypemanager.h"
 #include "support/appearancesbuilder.h"
 #include "support/assetsscripttest.h"
@@ -255,7 +255,7 @@ TEST_F(StaticDataTest, WithoutAReadableProficienciesFileNothingIsKeptAndNothingL
 
 TEST_F(StaticDataTest, AScriptLoadsTheStaticDataAndReadsItsRecords)
 {
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     AppearancesBuilder builder;
     AppearancesBuilder::race(*builder.staticData().add_monsters(), 5, "cave rat", 21);
     AppearancesBuilder::race(*builder.staticData().add_bosses(), 6, "rat king", 22);

@@ -1,6 +1,6 @@
 #include "client/game-objects/paperdoll.h"
 #include "client/game-objects/paperdollmanager.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/thingtype.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/luaengine/luatesting.h"
@@ -56,7 +56,7 @@ TEST_F(ThingScriptApi, TheRegistrationBindsTheNamesInTheirOrder)
                    g_paperdolls = true, ThingType = true, Item = true, Paperdoll = true}
     )");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"),
               "g_things g_sprites g_spriteAppearances g_game g_paperdolls ThingType Item Paperdoll");
@@ -80,7 +80,7 @@ protected:
     {
         LuaTest::SetUp();
         registerFrameworkLuaFunctions();
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         g_things.init();
     }
     void TearDown() override

@@ -1,4 +1,4 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/things/thingtypecollectables.h"
 #include "poolblocker.h"
 #include "support/contains.h"
@@ -254,7 +254,7 @@ TEST_F(ThingTextureTest, RasterScaleBuildsTheFirstPhase)
 
 TEST_F(ThingTextureTest, ScriptsSeeTheRasterScaleOfTheBuiltFirstPhase)
 {
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     loadClassicSprites({solidSprite(kGrey)});
     ThingTypeManagerPeer::fill(ThingCategoryItem, 2, [](ThingTypePeer& peer, uint16_t) {
         peer.layout(Size(1, 1), 1, 1, 1, 1, 1).sprites({1});

@@ -1,4 +1,4 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/luaengine/luatesting.h"
 #include "framework/luafunctions.h"
 #include "support/registrationwatch.h"
@@ -18,7 +18,7 @@ TEST_F(GameWidgetScriptApi, TheRegistrationBindsTheWidgetNamesInTheirOrder)
                    UISpellPreview = true}
     )");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "Tile UIItem UIEffect UIMissile UICreature UISpellPreview");
     EXPECT_EQ(eval("table.concat(names.UIItem, ' ')"),

@@ -2,7 +2,7 @@
 
 #include "client/game-objects/outfit.h"
 #include "client/game/gameconfig.h"
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "client/map/map.h"
 #include "client/things/thingtypemanager.h"
 #include "framework/core/markup/mwmldocument.h"
@@ -100,7 +100,7 @@ protected:
         g_drawPool.init();
         g_drawPool.get(DrawPoolType::FOREGROUND)->resize(m_screen);
         g_ui.resize(m_screen);
-        registerClientLuaFunctions();
+        Client::registerLuaFunctions();
         m_game.emplace();
         g_things.init();
         g_map.init();

@@ -5,6 +5,7 @@
 #include "framework/luaengine/luainterface.h"
 #include "gamewidgettesting.h"
 #include "stylenode.h"
+#include "support/fakemouse.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -172,6 +173,49 @@ TEST_F(MapWidgetTest, MousePointsOutsideTheMapAreaAreNoPosition)
         EXPECT_FALSE(map->onMouseMove(point, {1, 0}));
     }
     EXPECT_EQ(eval("m:getPosition({x = 0, y = 0})"), "nil") << "the invalid position reaches scripts as nil";
+}
+
+TEST_F(MapWidgetTest, LeavingTheMapPutsBackTheDefaultCursorUnlessAScriptHoldsItsOwn)
+{
+    constexpr int kTileCursor = 99;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> registered;
+        const char* pushed;
+        const char* shown; // nullptr: the system's cursor
+    };
+    const std::vector<Case> cases = {
+        {"a default", {"walk", "default"}, nullptr, "default"},
+        {"no default", {"walk"}, nullptr, nullptr},
+        {"a script's cursor", {"default", "text"}, "text", "text"},
+    };
+    const auto hover = [this](const Point& mouse) {
+        m_mouse = mouse;
+        g_ui.updateHoveredWidget(true);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMouse cursors(c.registered);
+        if (c.pushed) cursors.mouse.pushCursor(c.pushed);
+        map->getMapView()->setMouse(cursors.mouse);
+        map->setCursorAnimations(true);
+        hover(map->getMapRect().center());
+        ASSERT_TRUE(map->isHovered());
+        if (!c.pushed) cursors.window.shownCursor = kTileCursor;
+        hover({-1, -1});
+        EXPECT_EQ(cursors.window.shownCursor, cursors.idOf(c.shown));
+    }
+
+    // Without cursor animations the map leaves the cursor alone.
+    FakeMouse cursors({"default"});
+    map->getMapView()->setMouse(cursors.mouse);
+    map->setCursorAnimations(false);
+    hover(map->getMapRect().center());
+    cursors.window.shownCursor = kTileCursor;
+    hover({-1, -1});
+    EXPECT_EQ(cursors.window.shownCursor, kTileCursor);
+    map->getMapView()->setMouse(g_mouse);
 }
 
 TEST_F(MapWidgetTest, RangeEndsAtTheEdgesOfTheShownSquares)

@@ -1,4 +1,4 @@
-#include "client/luafunctions.h"
+#include "client/game-objects/client.h"
 #include "framework/luaengine/luatesting.h"
 #include "framework/luafunctions.h"
 #include "support/registrationwatch.h"
@@ -16,7 +16,7 @@ TEST_F(MapWidgetScriptApi, TheClassComesBeforeTheMinimapWithItsNamesInOrder)
     registerFrameworkLuaFunctions();
     run("watched = {UISpellPreview = true, UIMap = true, UIMinimap = true}");
     run(kRegistrationWatch);
-    registerClientLuaFunctions();
+    Client::registerLuaFunctions();
     run(kRegistrationUnwatch);
     EXPECT_EQ(eval("table.concat(made, ' ')"), "UISpellPreview UIMap UIMinimap");
     EXPECT_EQ(
