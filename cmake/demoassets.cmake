@@ -2,7 +2,8 @@
 # the test game server reads, so the client and the server agree on every item. They land in
 # MARLWICK_DEMO_ASSETS_DIR (by default data/things/, where the demo's scripts load them as "/things/<version>").
 include(${PROJECT_SOURCE_DIR}/tests/support/assetwriters.cmake)
-set(MARLWICK_DEMO_CLIENT_VERSION 1098 CACHE STRING "The client version of the demo's asset files and its login")
+# The demo logs in as this client version (data/game/ and scripts/run-demo.sh say the same).
+set(MARLWICK_DEMO_CLIENT_VERSION 1098)
 set(MARLWICK_DEMO_ASSETS_DIR ${PROJECT_SOURCE_DIR}/data/things CACHE PATH
     "Where the demo's generated thing-type and sprite files go; the demo's scripts look in data/things/")
 set(demo_world ${PROJECT_SOURCE_DIR}/tests/support/gameserver/worlds/demo.json)
