@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
 python=/usr/bin/python3
 # The client version and features the demo logs in with; data/game/game.lua logs in with the same.
-profile=1098:1098:2,32
+profile=1098:1098:1,2,3,32,63
 
 if ((build_first)); then
   cmake --build "$build" --target marlwick demo_assets -j "${JOBS:-$(nproc)}"
@@ -48,10 +48,26 @@ print(numbers.n, numbers.e)' "$server_dir/rsa.pem")
 
 server_pid=
 client_pid=
+# Whether the process runs (an ended child that waits to be reaped does not).
+running() {
+  local state
+  state=$(sed -n 's/^.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null)
+  [[ -n $state && $state != Z ]]
+}
+# SIGTERM asks the process to end; one that has not after ten seconds is killed.
+end_process() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do
+    running "$1" || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 stop() {
   trap - INT TERM EXIT
-  [[ -n $client_pid ]] && kill -TERM "$client_pid" 2>/dev/null && wait "$client_pid" 2>/dev/null
-  [[ -n $server_pid ]] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [[ -n $client_pid ]]; then end_process "$client_pid"; fi
+  if [[ -n $server_pid ]]; then end_process "$server_pid"; fi
   echo "run-demo: stopped"
 }
 trap 'stop; exit 0' INT TERM

@@ -21,6 +21,7 @@ constexpr auto kStartScreenWait = std::chrono::seconds(60);
 constexpr auto kScreenshotWait = std::chrono::seconds(20);
 constexpr auto kScreenshotPoll = std::chrono::milliseconds(50);
 constexpr int kSettleShots = 12;
+constexpr auto kChangeWait = std::chrono::seconds(30);
 constexpr auto kProcessWait = std::chrono::seconds(60);
 // Should a test die before the script stops it, the server still ends by itself.
 constexpr const char* kServerTimeLimit = "MARLWICK_DEMO_SERVER_SECONDS=300";
@@ -138,6 +139,17 @@ ImagePtr DemoSession::takeScreenshot(DesktopUser& user) const
 {
     user.tap(XK_F12);
     return awaitScreenshot(kScreenshotWait);
+}
+
+ImagePtr DemoSession::awaitChangeFrom(DesktopUser& user, const Image& before, const std::vector<Rect>& ignored)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kChangeWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ImagePtr next = takeScreenshot(user);
+        if (!next) return nullptr;
+        if (countDifferingPixels(*next, before, 0, ignored) > 0) return screenshot(user, ignored);
+    }
+    return nullptr;
 }
 
 ImagePtr DemoSession::screenshot(DesktopUser& user, const std::vector<Rect>& ignored,

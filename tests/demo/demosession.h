@@ -43,6 +43,10 @@ public:
     ImagePtr screenshot(DesktopUser& user, const std::vector<Rect>& ignored = {},
                         const std::optional<Rect>& ticking = std::nullopt);
 
+    // Takes screenshots until one differs from `before` outside the ignored rectangles (what a person waits
+    // for after an action whose answer comes from afar), then the settled picture; empty when none came.
+    ImagePtr awaitChangeFrom(DesktopUser& user, const Image& before, const std::vector<Rect>& ignored = {});
+
     // With the demo's server, while `play` runs: the processes that the script started, and SIGTERM to the
     // script itself.
     int clientPid() const { return m_clientPid; }

@@ -1,20 +1,32 @@
 #include "support/processchildren.h"
 
 #include <charconv>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+// A file of /proc; empty when the process has gone meanwhile (a read then fails with ESRCH).
+std::string procFile(int pid, const char* name)
+{
+    const int fd = open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string content;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return content;
+}
 
 // The fields of /proc/PID/stat after the command's name, which may itself hold spaces and parentheses.
 std::string statFieldsOf(int pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat{std::istreambuf_iterator<char>(in), {}};
+    const std::string stat = procFile(pid, "stat");
     const size_t nameEnd = stat.rfind(')');
-    return nameEnd == std::string::npos ? std::string() : stat.substr(nameEnd + 2);
+    return nameEnd == std::string::npos || nameEnd + 2 > stat.size() ? std::string() : stat.substr(nameEnd + 2);
 }
 
 } // namespace
@@ -29,15 +41,17 @@ std::vector<int> childProcessesOf(int pid)
         if (std::from_chars(name.data(), name.data() + name.size(), candidate).ec != std::errc{}) continue;
         // "S PPID ...": the state, then the parent.
         const std::string fields = statFieldsOf(candidate);
-        if (fields.size() > 2 && std::stoi(fields.substr(2)) == pid) children.push_back(candidate);
+        int parent = 0;
+        if (fields.size() > 2 && std::from_chars(fields.data() + 2, fields.data() + fields.size(), parent).ec == std::errc{} &&
+            parent == pid)
+            children.push_back(candidate);
     }
     return children;
 }
 
 std::string commandLineOf(int pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    std::string line{std::istreambuf_iterator<char>(in), {}};
+    std::string line = procFile(pid, "cmdline");
     for (char& c : line)
         if (c == '\0') c = ' ';
     return line;
