@@ -87,6 +87,25 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
     EXPECT_FALSE(contains(run.output, "password")) << "the password never reaches the log";
 }
 
+TEST_F(DemoGame, AWrongPasswordOpensAMessageWindowAndEntersNothing)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        user.moveMouse(1200, 40);
+        const ImagePtr loginWindow = m_session.screenshot(user, kStartScreenAnimated);
+        ASSERT_TRUE(loginWindow);
+        user.tap(XK_Tab);
+        user.type("x");
+        user.tap(XK_Return);
+        EXPECT_EQ(awaitLogged("in", "http login").value("password_length", 0), 5);
+        EXPECT_TRUE(m_session.awaitChangeFrom(user, *loginWindow, kStartScreenAnimated)) << "no message came";
+        user.tap(XK_Return);
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "[entergame] login failed (3)")) << run.output;
+    EXPECT_TRUE(logged("out", "login success").empty()) << "a refused account entered a world";
+}
+
 TEST_F(DemoGame, ArrowKeysWalkOneSquarePerPressAndAWallKeepsThePlayerWhereTheServerHasIt)
 {
     const ChildResult run = m_session.run([&](DesktopUser& user) {
