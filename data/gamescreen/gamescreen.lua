@@ -1,5 +1,5 @@
--- The game screen, shown from the game's start to its end: arrow keys walk (held, they repeat), Enter in the
--- console talks, Escape logs out. The start screen comes back when the game ends.
+-- The game screen, shown from the game's start to its end: arrow keys walk (held, they repeat), a click on the
+-- map walks there, Enter in the console talks, Escape logs out. The start screen comes back when the game ends.
 GameScreen = {}
 
 local screen
@@ -24,12 +24,34 @@ local function onConsoleKeyPress(edit, key, modifiers)
   return false
 end
 
+-- A left click on the map walks to that square along the shortest route the client knows of.
+local kLeftButton = 1
+local kPathComplexity = 10000
+local kPathFound = 0
+
+local function onMapMouseRelease(map, mousePos, button)
+  local player = g_game.getLocalPlayer()
+  local start = player and player:getPosition()
+  local goal = map:getPosition(mousePos)
+  if button ~= kLeftButton or not start or not goal then
+    return false
+  end
+  local route = g_map.findPath(start, goal, kPathComplexity, 0)
+  if route[2] ~= kPathFound or #route[1] == 0 then
+    Demo.log("gamescreen", string.format("no way to %d, %d, %d", goal.x, goal.y, goal.z))
+    return false
+  end
+  g_game.autoWalk(route[1], start)
+  return true
+end
+
 local function show()
   StartScreen.hide()
   screen = g_ui.displayUI("/gamescreen/gamescreen")
   screen.onClose = GameScreen.logout
   local map = screen:getChildById("gameMapPanel")
   map:followCreature(g_game.getLocalPlayer())
+  map.onMouseRelease = onMapMouseRelease
   Console.attach(screen:recursiveGetChildById("consoleText"))
   local edit = screen:recursiveGetChildById("consoleEdit")
   edit.onKeyPress = onConsoleKeyPress

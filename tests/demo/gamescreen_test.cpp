@@ -82,6 +82,7 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
     EXPECT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game screen is shown: Demo in demo")) << run.output;
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
     EXPECT_FALSE(contains(run.output, "password")) << "the password never reaches the log";
