@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
 python=/usr/bin/python3
 # The client version and features the demo logs in with; data/game/game.lua logs in with the same.
-profile=1098:1098:1,2,3,32,63
+profile=1098:1098:1,2,3,24,32,63
 
 if ((build_first)); then
   cmake --build "$build" --target marlwick demo_assets -j "${JOBS:-$(nproc)}"

@@ -4,6 +4,8 @@ GameScreen = {}
 
 local screen
 local logoutEvent
+-- Whether the player asked for the game's end; any other end is the server's, which the player is told of.
+local logoutAsked = false
 -- A server that takes the logout but keeps the connection open is left after this long.
 local kLogoutWaitMs = 3000
 local kArrowDirections = { [Keys.Up] = 0, [Keys.Right] = 1, [Keys.Down] = 2, [Keys.Left] = 3 }
@@ -64,6 +66,7 @@ local function show()
 end
 
 local function hide()
+  logoutAsked = false
   if logoutEvent then
     logoutEvent:cancel()
     logoutEvent = nil
@@ -81,6 +84,10 @@ end
 function GameScreen.init()
   g_game.onGameStart = show
   g_game.onGameEnd = function()
+    if not logoutAsked then
+      Demo.log("gamescreen", "the server ended the game")
+      EnterGame.noteSessionEnd("The game server ended the session.")
+    end
     hide()
     StartScreen.show()
     Demo.log("gamescreen", "the game ended: back at the login window")
@@ -90,6 +97,7 @@ function GameScreen.init()
   -- Closing the window ends a game in progress before the program winds down.
   g_app.onTerminate = function()
     if g_game.isOnline() then
+      logoutAsked = true
       g_game.forceLogout()
     end
     hide()
@@ -111,6 +119,7 @@ function GameScreen.logout()
     return
   end
   Demo.log("gamescreen", "logging out")
+  logoutAsked = true
   g_game.safeLogout()
   logoutEvent = g_dispatcher.scheduleEvent(function()
     logoutEvent = nil

@@ -7,9 +7,10 @@ DemoServer = {
   password = "demo",
   loginPath = "/login",
   -- The client version and features the server's profile names (scripts/run-demo.sh): frame checksums,
-  -- account names, the login challenge, the action sequence and the RSA-encrypted login with XTEA after it.
+  -- account names, the login challenge, the ping chain (which measures the status line's ping), the action
+  -- sequence and the RSA-encrypted login with XTEA after it.
   clientVersion = 1098,
-  features = { 1, 2, 3, 32, 63 },
+  features = { 1, 2, 3, 24, 32, 63 },
 }
 
 local assetsLoaded = false

@@ -137,6 +137,12 @@ function EnterGame.onConnectionError(message, code)
   StartScreen.showMessage("Connection failed", shortened(message))
 end
 
+-- A game that ended without the player asking: the reason waits for the start screen, unless a connection
+-- error already gave one.
+function EnterGame.noteSessionEnd(text)
+  messageAfterGame = messageAfterGame or text
+end
+
 function EnterGame.showMessageAfterGame()
   if messageAfterGame then
     StartScreen.showMessage("Connection lost", messageAfterGame)

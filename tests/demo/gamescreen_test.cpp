@@ -9,6 +9,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <signal.h>
 #include <sstream>
 #include <thread>
 
@@ -86,6 +87,22 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game screen is shown: Demo in demo")) << run.output;
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
     EXPECT_FALSE(contains(run.output, "password")) << "the password never reaches the log";
+}
+
+TEST_F(DemoGame, WhenTheServerEndsTheGameTheLoginWindowComesBackWithAMessage)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const ImagePtr gameScreen = logIn(user);
+        ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        kill(m_session.serverPid(), SIGTERM);
+        EXPECT_TRUE(m_session.awaitChangeFrom(user, *gameScreen, kStartScreenAnimated)) << "no login screen came back";
+        user.tap(XK_Return);
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] the server ended the game")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
 }
 
 TEST_F(DemoGame, AWrongPasswordOpensAMessageWindowAndEntersNothing)
