@@ -39,12 +39,14 @@ if [[ ! -s $server_dir/rsa.pem ]]; then
   openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -out "$server_dir/rsa.pem" 2>/dev/null
   echo "run-demo: made the demo's RSA key in $server_dir/rsa.pem"
 fi
+modulus= exponent=
 read -r modulus exponent < <("$python" -c '
 import sys
 from cryptography.hazmat.primitives import serialization
 key = serialization.load_pem_private_key(open(sys.argv[1], "rb").read(), password=None)
 numbers = key.public_key().public_numbers()
-print(numbers.n, numbers.e)' "$server_dir/rsa.pem")
+print(numbers.n, numbers.e)' "$server_dir/rsa.pem" 2>/dev/null) || true
+[[ -n $exponent ]] || { echo "run-demo: $server_dir/rsa.pem is not a readable RSA key; remove it to make a new one" >&2; exit 1; }
 
 server_pid=
 client_pid=
