@@ -4,6 +4,7 @@
 #include "demosession.h"
 #include "framework/graphics/image.h"
 #include "support/contains.h"
+#include "support/referenceimage.h"
 
 #include <X11/keysym.h>
 #include <chrono>
@@ -22,6 +23,8 @@ constexpr auto kServerWait = std::chrono::seconds(30);
 const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
                                              Rect(460, 290, 360, 40)};
 const std::vector<Rect> kGameScreenAnimated{Rect(0, 696, 1280, 24), Rect(6, 660, 1268, 30)};
+// llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
+constexpr int kPictureTolerance = 2;
 
 class DemoGame : public testing::Test
 {
@@ -61,6 +64,7 @@ protected:
         EXPECT_EQ(login.value("email", ""), "demo");
         const ImagePtr characterList = m_session.awaitChangeFrom(user, *loginWindow, kStartScreenAnimated);
         if (!characterList) return nullptr;
+        EXPECT_EQ(compareWithReference(*characterList, "demo", "characterlist", kPictureTolerance, kStartScreenAnimated), "");
         user.tap(XK_Return);
         awaitLogged("out", "login success");
         return m_session.awaitChangeFrom(user, *characterList, kGameScreenAnimated);
