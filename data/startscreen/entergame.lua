@@ -11,6 +11,9 @@ local pending
 local messageAfterGame
 
 local kMaxTextLength = 200
+-- More than a list window can hold; a longer list from a login server is cut, so that building it cannot hold
+-- up the screen.
+local kMaxCharacters = 50
 
 local function shortened(text)
   text = tostring(text)
@@ -39,7 +42,11 @@ local function enterableCharacters(worldsText, charactersText)
   local entries = {}
   for _, character in ipairs(characters) do
     local world = type(character) == "table" and worldsById[character.worldid]
-    if world and type(character.name) == "string" and character.name ~= "" then
+    if #entries == kMaxCharacters then
+      Demo.log("entergame", string.format("the answer lists more than %d characters: the rest are left out",
+                                          kMaxCharacters))
+      break
+    elseif world and type(character.name) == "string" and character.name ~= "" then
       entries[#entries + 1] = { name = character.name, worldName = world.name, host = world.externaladdress,
                                 port = world.externalport }
     else

@@ -68,6 +68,14 @@ TEST_F(DemoEnterGame, OnlyCharactersWithANameAndAWholeWorldOfTheAnswerAreListed)
     }
 }
 
+TEST_F(DemoEnterGame, AHugeListIsCutToWhatTheWindowHolds)
+{
+    run(std::string("EnterGame.loginSuccess(1, '{}', [==[") + kWorld +
+        "]==], '[' .. string.rep('{\"worldid\":0,\"name\":\"Alt\"},', 100000) .. '{\"worldid\":0,\"name\":\"Last\"}]')");
+    EXPECT_EQ(eval("#trail"), "50");
+    EXPECT_EQ(eval("trail[50]"), "Alt@demo/127.0.0.1:7172");
+}
+
 TEST_F(DemoEnterGame, AnAnswerToAnEarlierLoginIsIgnoredAndALongRefusalIsShortened)
 {
     run("EnterGame.login('demo', 'demo')");
