@@ -9,6 +9,7 @@
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
+#include "client/protocol/windowopcodes.h"
 
 #include <utility>
 
@@ -76,6 +77,7 @@ OpcodeTable& gameOpcodes()
         addSpeechOpcodes(rows);
         addItemOpcodes(rows);
         addChatOpcodes(rows);
+        addWindowOpcodes(rows);
         return rows;
     }();
     return table;

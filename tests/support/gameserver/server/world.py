@@ -1,4 +1,5 @@
-"""The world of one data file: item types, two floors drawn as rows of letters, items, creatures, accounts."""
+"""The world of one data file: item types, two floors drawn as rows of letters, items, creatures, chat channels,
+accounts."""
 import json
 import os
 from dataclasses import dataclass, field
@@ -45,6 +46,8 @@ class World:
     trade_offer: list = field(default_factory=list)
     trade_partner: int = 0
     player_stats: PlayerStats = field(default_factory=PlayerStats)
+    # (id, name) of each public chat channel, in the order the channel list gives them.
+    channels: list = field(default_factory=list)
 
     # -- places --------------------------------------------------------------------------------------------
 
@@ -131,4 +134,5 @@ def parse_world(data):
     return World(data["name"], types, tiles, creatures, accounts, tuple(data["start"]),
                  Outfit(look_type=data.get("player_outfit", 1)), tuple(data.get("aware", (18, 14))),
                  [_item(types, s) for s in trade.get("offer", [])], trade.get("partner", 0),
-                 parse_stats(data.get("player_stats", {})))
+                 parse_stats(data.get("player_stats", {})),
+                 [(c["id"], c["name"]) for c in data.get("channels", [])])

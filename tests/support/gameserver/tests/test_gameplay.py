@@ -192,6 +192,17 @@ class Things(ServedWorld):
         r = Reader(self.client.read_until(0xAA), 1)
         self.assertEqual((r.string(), r.u8(), r.position(), r.string()), ("Demo", 1, (100, 100, 7), "hello there"))
 
+    def test_the_channel_list_and_a_channel_joined_and_spoken_in(self):
+        self.client.enter()
+        self.client.send(b"\x97")
+        r = Reader(self.client.read_until(0xAB), 1)
+        self.assertEqual([(r.u16(), r.string()) for _ in range(r.u8())], [(4, "Trade"), (7, "Help")])
+        self.client.send(b"\x98" + struct.pack("<H", 99) + b"\x98" + struct.pack("<H", 7))
+        self.assertEqual(self.client.read(), b"\xAC" + struct.pack("<HH", 7, 4) + b"Help")
+        self.client.send(b"\x96\x07" + struct.pack("<HH", 7, 2) + b"hi")
+        r = Reader(self.client.read_until(0xAA), 1)
+        self.assertEqual((r.string(), r.u8(), r.u16(), r.string()), ("Demo", 7, 7, "hi"))
+
     def test_a_bag_opens_and_takes_coins_from_the_floor(self):
         self.client.enter()
         self.client.send(b"\x82" + struct.pack("<HHBHBB", 98, 101, 7, 106, 1, 0))
