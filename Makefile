@@ -16,8 +16,10 @@ export CCACHE_NOHASHDIR := 1
 setup:
 	@bash scripts/install-deps.sh
 
+# The demo with our own game server beside it: the script builds the demo's assets, starts the server, runs the
+# client and stops the server when the client exits or make is interrupted.
 run: setup release-build
-	cd data && ../build/release/src/marlwick
+	@JOBS=$(JOBS) bash scripts/run-demo.sh build/release
 
 # The program as `make run` builds it: in the same batches of files as the test build, which compiles every one
 # of them, so that `make test` fails wherever `make run` would; the header check keeps each header whole.

@@ -6,9 +6,11 @@
 #include "framework/core/resources/resourcemanager.h"
 #include "framework/graphics/garbagecollection/garbagecollection.h"
 #include "framework/http/http.h"
+#include "framework/http/tlstrust.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/platform/platform.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -56,6 +58,12 @@ int main(int argc, char* argv[])
     g_client.init(args);
     GarbageCollection::logBootMemory("after g_client.init (map, minimap, sprites, things)");
     g_http.init();
+    // A login service of one's own (the demo's, a test server's) is trusted through its CA file beside the
+    // system's roots, never by turning verification off.
+    if (const char* caFile = std::getenv("MARLWICK_EXTRA_CA_FILE"); caFile && *caFile) {
+        tlstrust::setExtraCaFile(caFile);
+        g_logger.info("TLS: trusting the extra CA file {}", caFile);
+    }
 
     if (!g_lua.runScriptSafely("init.lua")) g_logger.fatal("Unable to run script init.lua!");
     GarbageCollection::logBootMemory("after init.lua (modules + appearances + sprite sheets)");

@@ -3,6 +3,10 @@ Keys = {
   Escape = 1,
   Tab = 2,
   Enter = 5,
+  Up = 14,
+  Down = 15,
+  Left = 16,
+  Right = 17,
   Space = 32,
   F12 = 140,
 }

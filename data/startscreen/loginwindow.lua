@@ -1,25 +1,10 @@
--- The account window. Logging in needs the network, which the program does not have yet: the button says
--- so in the log and in a message window. Only the account name is ever remembered, never the password.
+-- The account window: it logs in through the demo's login server (EnterGame), pre-filled with the demo's
+-- account when that server runs. Only the account name is ever remembered, never the password.
 LoginWindow = {}
 
 local window
 local settings
 local kSettingsFile = "/startscreen.mwml"
-
-local function showMessage(title, text)
-  local message = g_ui.displayUI("/startscreen/message")
-  message:setText(title)
-  message:getChildById("messageText"):setText(text)
-  local close = function()
-    message:destroy()
-    if window then
-      window:focus()
-    end
-  end
-  message.onClose = close
-  message:getChildById("okButton").onClick = close
-  Controls.showWindow(message)
-end
 
 local function rememberAccount()
   local remember = window:getChildById("rememberBox"):isChecked()
@@ -34,9 +19,11 @@ function LoginWindow.init()
   if account and account ~= "" then
     window:getChildById("accountEdit"):setText(account)
     window:getChildById("rememberBox"):setChecked(true)
+  elseif DemoServer.get() then
+    window:getChildById("accountEdit"):setText(DemoServer.account)
+    window:getChildById("passwordEdit"):setText(DemoServer.password)
   end
-  Controls.showWindow(window)
-  window:focusChild(window:getChildById("accountEdit"), FocusReasons.Active)
+  LoginWindow.show()
 end
 
 function LoginWindow.terminate()
@@ -47,9 +34,20 @@ function LoginWindow.terminate()
   settings = nil
 end
 
+function LoginWindow.show()
+  Controls.showWindow(window)
+  window:focusChild(window:getChildById("accountEdit"), FocusReasons.Active)
+end
+
+function LoginWindow.hide()
+  window:hide()
+end
+
+function LoginWindow.focus()
+  window:focus()
+end
+
 function LoginWindow.login()
   rememberAccount()
-  Demo.log("startscreen", "login is not connected yet: the network comes later")
-  showMessage("Not connected", "Logging in needs the network, which comes later. Your account name and "
-    .. "password were not sent anywhere.")
+  EnterGame.login(window:getChildById("accountEdit"):getText(), window:getChildById("passwordEdit"):getText())
 end

@@ -62,6 +62,26 @@ local function turnBusyIndicator()
   screen:recursiveGetChildById("busyIndicator"):setStartAngle(busyAngle)
 end
 
+-- A small window that tells one thing; closing it gives the keyboard back to the window below.
+function StartScreen.showMessage(title, text)
+  local message = g_ui.displayUI("/startscreen/message")
+  message:setText(title)
+  message:getChildById("messageText"):setText(text)
+  local close = function()
+    message:destroy()
+    local windows = g_ui.getRootWidget():getChildren()
+    for index = #windows, 1, -1 do
+      if windows[index]:isVisible() and windows[index].onClose then
+        windows[index]:focus()
+        break
+      end
+    end
+  end
+  message.onClose = close
+  message:getChildById("okButton").onClick = close
+  Controls.showWindow(message)
+end
+
 function StartScreen.init()
   local root = g_ui.getRootWidget()
   root:setLayout(UIAnchorLayout.create(root))
@@ -76,6 +96,7 @@ function StartScreen.init()
   end
   busyEvent = g_dispatcher.cycleEvent(turnBusyIndicator, kBusyStepMs)
 
+  EnterGame.init()
   LoginWindow.init()
   startMusic()
   Demo.log("startscreen", "loaded: the start screen is shown")
@@ -83,6 +104,7 @@ end
 
 function StartScreen.terminate()
   OptionsWindow.terminate()
+  EnterGame.terminate()
   LoginWindow.terminate()
   if busyEvent then
     busyEvent:cancel()
@@ -95,6 +117,19 @@ function StartScreen.terminate()
     screen:destroy()
     screen = nil
   end
+end
+
+-- While a game runs the scene and its windows give way to the game screen (the game's start stops the music).
+function StartScreen.hide()
+  OptionsWindow.hide()
+  LoginWindow.hide()
+  screen:hide()
+end
+
+function StartScreen.show()
+  screen:show()
+  LoginWindow.show()
+  EnterGame.showMessageAfterGame()
 end
 
 -- The parts of the scene that the options show or hide.

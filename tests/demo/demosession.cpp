@@ -2,6 +2,7 @@
 
 #include "framework/graphics/image.h"
 #include "settledpicture.h"
+#include "support/processchildren.h"
 #include "support/referenceimage.h"
 
 #include <X11/keysym.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <thread>
 
 namespace {
@@ -19,16 +21,20 @@ constexpr auto kStartScreenWait = std::chrono::seconds(60);
 constexpr auto kScreenshotWait = std::chrono::seconds(20);
 constexpr auto kScreenshotPoll = std::chrono::milliseconds(50);
 constexpr int kSettleShots = 12;
+constexpr auto kChangeWait = std::chrono::seconds(30);
+constexpr auto kProcessWait = std::chrono::seconds(60);
+// Should a test die before the script stops it, the server still ends by itself.
+constexpr const char* kServerTimeLimit = "MARLWICK_DEMO_SERVER_SECONDS=300";
 
-std::filesystem::path demoWorkDir()
+std::filesystem::path sourceDir()
 {
-    const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
-    return std::filesystem::path(sourceDir ? sourceDir : ".") / "data";
+    const char* dir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
+    return dir ? dir : ".";
 }
 
 } // namespace
 
-DemoSession::DemoSession() = default;
+DemoSession::DemoSession(Server server) : m_demoServer(server) {}
 
 ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
 {
@@ -36,16 +42,33 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
     const std::string display = m_server.displayName();
     const std::filesystem::path home = m_home / "home";
     std::filesystem::create_directories(home);
-    const std::vector<std::string> environment{
+    std::vector<std::string> environment{
         "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
         "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
         // No sound card on a test machine: the music plays into OpenAL Soft's null output.
         "ALSOFT_DRIVERS=null"};
+    std::string program = MARLWICK_PROGRAM;
+    std::vector<std::string> args;
+    std::filesystem::path directory = sourceDir() / "data";
+    if (m_demoServer == Server::Demo) {
+        program = "/bin/bash";
+        // The program's own build directory, which the script runs it from.
+        const auto buildDir = std::filesystem::path(MARLWICK_PROGRAM).parent_path().parent_path();
+        args = {(sourceDir() / "scripts/run-demo.sh").string(), "--no-build", buildDir.string()};
+        directory = sourceDir();
+        environment.emplace_back(kServerTimeLimit);
+    }
     return runChild(
-        MARLWICK_PROGRAM, {}, demoWorkDir(), kRunTimeoutSeconds,
+        program, args, directory, kRunTimeoutSeconds,
         [&](int pid) {
+            m_scriptPid = pid;
+            m_clientPid = pid;
+            if (m_demoServer == Server::Demo) {
+                m_serverPid = awaitChildProcess(pid, "gameserver.py", kProcessWait);
+                m_clientPid = awaitChildProcess(pid, MARLWICK_PROGRAM, kProcessWait);
+            }
             DesktopUser user(display);
-            if (!user.findWindowOf(pid, kWindowTimeoutSeconds)) {
+            if (m_clientPid < 0 || !user.findWindowOf(m_clientPid, kWindowTimeoutSeconds)) {
                 ADD_FAILURE() << "the demo's window never showed on " << display;
                 return;
             }
@@ -59,9 +82,24 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
         environment);
 }
 
+void DemoSession::terminateScript() const
+{
+    if (m_scriptPid > 0) kill(m_scriptPid, SIGTERM);
+}
+
+std::filesystem::path DemoSession::userDir() const
+{
+    return m_home / "home/.local/share/marlwick/demo";
+}
+
+std::string DemoSession::packetLog() const
+{
+    return readWholeFile(userDir() / "server-packets.jsonl");
+}
+
 std::filesystem::path DemoSession::screenshotFile() const
 {
-    return m_home / "home/.local/share/marlwick/demo/screenshot.png";
+    return userDir() / "screenshot.png";
 }
 
 ImagePtr DemoSession::awaitScreenshot(std::chrono::milliseconds timeout) const
@@ -101,6 +139,17 @@ ImagePtr DemoSession::takeScreenshot(DesktopUser& user) const
 {
     user.tap(XK_F12);
     return awaitScreenshot(kScreenshotWait);
+}
+
+ImagePtr DemoSession::awaitChangeFrom(DesktopUser& user, const Image& before, const std::vector<Rect>& ignored)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kChangeWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const ImagePtr next = takeScreenshot(user);
+        if (!next) return nullptr;
+        if (countDifferingPixels(*next, before, 0, ignored) > 0) return screenshot(user, ignored);
+    }
+    return nullptr;
 }
 
 ImagePtr DemoSession::screenshot(DesktopUser& user, const std::vector<Rect>& ignored,

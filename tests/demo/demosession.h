@@ -17,7 +17,8 @@
 
 // The demo work directory (data/ of the source tree) run by the real program on an X server of its own, with
 // a home folder of its own, where its screenshots and remembered settings land. A person acts at its window
-// while it runs; the demo's own screenshot key (F12) takes the pictures.
+// while it runs; the demo's own screenshot key (F12) takes the pictures. With the demo's server, the program
+// runs as `make run` starts it, through scripts/run-demo.sh with the game server beside it.
 class DemoSession
 {
 public:
@@ -25,7 +26,13 @@ public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
 
-    DemoSession();
+    enum class Server
+    {
+        None,
+        Demo
+    };
+
+    explicit DemoSession(Server server = Server::None);
 
     // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
     // or the run ends at its timeout.
@@ -36,6 +43,20 @@ public:
     ImagePtr screenshot(DesktopUser& user, const std::vector<Rect>& ignored = {},
                         const std::optional<Rect>& ticking = std::nullopt);
 
+    // Takes screenshots until one differs from `before` outside the ignored rectangles (what a person waits
+    // for after an action whose answer comes from afar), then the settled picture; empty when none came.
+    ImagePtr awaitChangeFrom(DesktopUser& user, const Image& before, const std::vector<Rect>& ignored = {});
+
+    // With the demo's server, while `play` runs: the processes that the script started, and SIGTERM to the
+    // script itself.
+    int clientPid() const { return m_clientPid; }
+    int serverPid() const { return m_serverPid; }
+    void terminateScript() const;
+    // The demo's user folder: screenshots, settings, and the server's keys and packet log.
+    std::filesystem::path userDir() const;
+    // The server's packet log, one JSON object per line.
+    std::string packetLog() const;
+
 private:
     std::filesystem::path screenshotFile() const;
     // The next screenshot to arrive, read and removed; empty when none came within the time.
@@ -44,6 +65,10 @@ private:
     bool awaitStartScreen(DesktopUser& user) const;
     ImagePtr takeScreenshot(DesktopUser& user) const;
 
+    Server m_demoServer;
     PrivateXServer m_server{kWidth, kHeight};
     TempDir m_home;
+    int m_scriptPid{-1};
+    int m_clientPid{-1};
+    int m_serverPid{-1};
 };

@@ -85,7 +85,7 @@ TEST_F(DemoStartScreen, TypingTabAndSpaceFillTheLoginWindowAndThePasswordStaysHi
         user.tap(XK_Return);
         user.closeWindow();
     });
-    EXPECT_TRUE(contains(run.output, "login is not connected yet")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[entergame] no login server to ask")) << run.output;
     EXPECT_FALSE(contains(run.output, "s3cret")) << "the password never reaches the log";
 }
 

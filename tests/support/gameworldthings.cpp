@@ -1,8 +1,8 @@
 #include "support/gameworldthings.h"
 
-#include "support/tempdir.h"
-
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -35,7 +35,8 @@ DatFile gameWorldThings(const std::filesystem::path& worldFile)
 {
     nlohmann::json world;
     try {
-        world = nlohmann::json::parse(readWholeFile(worldFile));
+        std::ifstream in(worldFile, std::ios::binary);
+        world = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
     } catch (const std::exception& error) {
         throw std::runtime_error("world file " + worldFile.string() + ": " + error.what());
     }

@@ -33,7 +33,11 @@ MapView::MapView(MaxTextureSize maxTextureSize)
     setVisibleDimension({15, 11});
 }
 
-MapView::~MapView() = default;
+// The creature outlives the view: marked as followed, it would step on every logic iteration for no camera.
+MapView::~MapView()
+{
+    if (m_followingCreature) m_followingCreature->setCameraFollowing(false);
+}
 
 int MapView::maxTextureSize() const
 {

@@ -54,6 +54,14 @@ TEST_F(MapViewCamera, FollowingSwitchingAndUnfollowingMoveTheCamera)
     g_map.setCentralPosition({});
 }
 
+TEST_F(MapViewCamera, AViewThatGoesAwayLetsGoOfTheCreatureItFollowed)
+{
+    // A creature still marked as followed steps on every logic iteration for a camera that no longer exists.
+    const auto creature = creatureAt(kStart);
+    makeView()->followCreature(creature);
+    EXPECT_FALSE(creature->isCameraFollowing());
+}
+
 TEST_F(MapViewCamera, MovingInPixelsMovesWholeTilesAndKeepsTheRest)
 {
     const auto view = makeView();

@@ -1,0 +1,175 @@
+// The demo played as `make run` starts it, against our own game server: the login window logs in over HTTPS,
+// the character list enters the world, the game screen walks, talks and logs out, and each step shows in
+// the server's packet log as the server saw it.
+#include "demosession.h"
+#include "framework/graphics/image.h"
+#include "support/contains.h"
+#include "support/referenceimage.h"
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr auto kServerWait = std::chrono::seconds(30);
+
+// What moves by itself on the start screen (the busy indicator, the frame rate, the sparks, the cursor in the
+// focused edit) and on the game screen (the status line's ping, the cursor of the console's edit).
+const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
+                                             Rect(460, 290, 360, 40)};
+const std::vector<Rect> kGameScreenAnimated{Rect(0, 696, 1280, 24), Rect(6, 660, 1268, 30)};
+// llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
+constexpr int kPictureTolerance = 2;
+
+class DemoGame : public testing::Test
+{
+protected:
+    // The entries of the server's packet log of that direction and name, in order.
+    std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const
+    {
+        std::vector<nlohmann::json> entries;
+        std::istringstream lines(m_session.packetLog());
+        for (std::string line; std::getline(lines, line);) {
+            const auto entry = nlohmann::json::parse(line, nullptr, false);
+            if (entry.is_object() && entry["direction"] == direction && entry["name"] == name)
+                entries.push_back(entry["fields"]);
+        }
+        return entries;
+    }
+    // Waits until the log holds more than `seen` such entries; the newest, or null after the wait.
+    nlohmann::json awaitLogged(const std::string& direction, const std::string& name, size_t seen = 0) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kServerWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto entries = logged(direction, name);
+            if (entries.size() > seen) return entries.back();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the server never logged " << direction << " " << name << " after " << seen;
+        return nullptr;
+    }
+
+    // From the start screen through the character list to the game screen, with Enter at each window.
+    ImagePtr logIn(DesktopUser& user)
+    {
+        const ImagePtr loginWindow = m_session.screenshot(user, kStartScreenAnimated);
+        if (!loginWindow) return nullptr;
+        user.tap(XK_Return);
+        const nlohmann::json login = awaitLogged("in", "http login");
+        EXPECT_EQ(login.value("email", ""), "demo");
+        const ImagePtr characterList = m_session.awaitChangeFrom(user, *loginWindow, kStartScreenAnimated);
+        if (!characterList) return nullptr;
+        EXPECT_EQ(compareWithReference(*characterList, "demo", "characterlist", kPictureTolerance, kStartScreenAnimated), "");
+        user.tap(XK_Return);
+        awaitLogged("out", "login success");
+        return m_session.awaitChangeFrom(user, *characterList, kGameScreenAnimated);
+    }
+
+    DemoSession m_session{DemoSession::Server::Demo};
+};
+
+TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        user.moveMouse(1200, 40);
+        const ImagePtr gameScreen = logIn(user);
+        ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        user.tap(XK_Escape);
+        awaitLogged("in", "logout");
+        EXPECT_TRUE(m_session.awaitChangeFrom(user, *gameScreen, kStartScreenAnimated)) << "no login screen came back";
+        user.closeWindow();
+    });
+    EXPECT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] the game screen is shown: Demo in demo")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
+    EXPECT_FALSE(contains(run.output, "password")) << "the password never reaches the log";
+}
+
+TEST_F(DemoGame, WhenTheServerEndsTheGameTheLoginWindowComesBackWithAMessage)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const ImagePtr gameScreen = logIn(user);
+        ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        kill(m_session.serverPid(), SIGTERM);
+        EXPECT_TRUE(m_session.awaitChangeFrom(user, *gameScreen, kStartScreenAnimated)) << "no login screen came back";
+        user.tap(XK_Return);
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] the server ended the game")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
+}
+
+TEST_F(DemoGame, AWrongPasswordOpensAMessageWindowAndEntersNothing)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        user.moveMouse(1200, 40);
+        const ImagePtr loginWindow = m_session.screenshot(user, kStartScreenAnimated);
+        ASSERT_TRUE(loginWindow);
+        user.tap(XK_Tab);
+        user.type("x");
+        user.tap(XK_Return);
+        EXPECT_EQ(awaitLogged("in", "http login").value("password_length", 0), 5);
+        EXPECT_TRUE(m_session.awaitChangeFrom(user, *loginWindow, kStartScreenAnimated)) << "no message came";
+        user.tap(XK_Return);
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "[entergame] login failed (3)")) << run.output;
+    EXPECT_TRUE(logged("out", "login success").empty()) << "a refused account entered a world";
+}
+
+TEST_F(DemoGame, ArrowKeysWalkOneSquarePerPressAndAWallKeepsThePlayerWhereTheServerHasIt)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        ASSERT_TRUE(logIn(user)) << "the game screen never showed";
+        // The player starts at (100, 100, 7); the demo world has a wall at (96, 99, 7).
+        const struct
+        {
+            unsigned long key;
+            nlohmann::json to;
+        } steps[] = {{XK_Up, {100, 99, 7}}, {XK_Left, {99, 99, 7}}, {XK_Left, {98, 99, 7}}, {XK_Left, {97, 99, 7}}};
+        size_t walked = 0;
+        for (const auto& step : steps) {
+            user.tap(step.key);
+            EXPECT_EQ(awaitLogged("out", "walk", walked++)["to"], step.to);
+        }
+        EXPECT_EQ(logged("in", "walk").size(), walked) << "one step per press";
+        // Into the wall: whether the client asks or not, the server keeps the player, and the next step starts
+        // from where the server has it.
+        user.tap(XK_Left);
+        user.tap(XK_Down);
+        const nlohmann::json next = awaitLogged("out", "walk", walked);
+        EXPECT_EQ(next["from"], nlohmann::json({97, 99, 7}));
+        EXPECT_EQ(next["to"], nlohmann::json({97, 100, 7}));
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+}
+
+TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        ASSERT_TRUE(logIn(user)) << "the game screen never showed";
+        user.type("hello there");
+        user.tap(XK_Return);
+        EXPECT_EQ(awaitLogged("in", "talk").value("text", ""), "hello there");
+        awaitLogged("out", "talk");
+        m_session.screenshot(user, kGameScreenAnimated);
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "[console] Demo: hello there")) << run.output;
+}
+
+} // namespace
