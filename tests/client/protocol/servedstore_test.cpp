@@ -1,6 +1,6 @@
-// The store's categories and one of its pages sent by the tests' own game server to a session logged in through
-// Lua: they reach the script's handlers through the whole path of a frame, in the layouts of the session's
-// version (1098: the categories begin with the coin balances, the page is the old list of offers).
+// A store opened from Lua, and its categories and one of its pages sent by the tests' own game server: they reach
+// the script's handlers through the whole path of a frame, in the layouts of the session's version (1098: the
+// categories begin with the coin balances, the page is the old list of offers).
 #include "client/game-objects/localplayer.h"
 #include "listtrail.h"
 #include "servedworld.h"
@@ -32,8 +32,10 @@ protected:
     }
 };
 
-TEST_F(ServedStore, TheServersCategoriesAndPageReachTheHandlers)
+TEST_F(ServedStore, AStoreOpenedFromLuaGetsTheServersCategoriesAndPage)
 {
+    run("g_game.openStore(0, '')");
+    ASSERT_TRUE(pollNetworkUntil([&] { return !logged("in", "open store").empty(); })) << "the store was not opened";
     server->send(u8(0xFB) + u8(1) + u32(120) + u32(30) + u16(2) + str("Outfits") + str("to wear") + u8(0) + str("") +
                  str("Rare") + str("") + u8(1) + str("rare.png") + str("Outfits"));
     server->send(u8(0xFC) + str("Rare") + u16(1) + u32(7) + str("cape") + str("red") + u32(250) + u8(0) + u8(0) +

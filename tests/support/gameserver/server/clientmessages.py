@@ -109,6 +109,8 @@ READERS = {
     0xBE: ("cancel attack and follow", _none),
     0xF4: ("market leave", _none),
     0xF5: ("market browse", _market_browse),
+    # Without the store's service type the opening carries nothing more.
+    0xFA: ("open store", _none),
 }
 
 
