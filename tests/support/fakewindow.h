@@ -49,6 +49,7 @@ public:
     using PlatformWindow::releaseHeldKeys;
     using PlatformWindow::releaseKey;
     using PlatformWindow::releaseMouseButton;
+    using PlatformWindow::setMousePosition;
     using PlatformWindow::storeUnmaximizedGeometry;
 
     void setKeyboardModifiers(int modifiers) { m_inputEvent.keyboardModifiers = modifiers; }

@@ -17,6 +17,14 @@ void PlatformWindow::handOutInputEvent()
     if (m_inputHandler) m_inputHandler(m_inputEvent);
 }
 
+void PlatformWindow::setMousePosition(const Point& position)
+{
+    m_inputEvent.mousePos = position;
+    m_publishedMousePosition.store(static_cast<uint64_t>(static_cast<uint32_t>(position.x)) << 32 |
+                                       static_cast<uint32_t>(position.y),
+                                   std::memory_order_relaxed);
+}
+
 void PlatformWindow::notifyInputListeners()
 {
     for (const auto& listener : m_inputListeners)

@@ -89,7 +89,11 @@ public:
     int getY() const { return m_position.y; }
     Size getUnmaximizedSize() const { return m_unmaximizedSize; }
     Point getUnmaximizedPos() const { return m_unmaximizedPos; }
-    Point getMousePosition() const { return m_inputEvent.mousePos; }
+    Point getMousePosition() const
+    {
+        const uint64_t packed = m_publishedMousePosition.load(std::memory_order_relaxed);
+        return {static_cast<int32_t>(packed >> 32), static_cast<int32_t>(packed & 0xFFFFFFFFu)};
+    }
     int getKeyboardModifiers() const { return m_inputEvent.keyboardModifiers; }
     // False for a code above 150.
     bool isKeyPressed(Fw::Key key) const { return key < Fw::KeyCount && m_keyStates[key].pressed; }
@@ -142,6 +146,9 @@ protected:
 
     // Calls the input handler, when there is one, with the event being filled.
     void handOutInputEvent();
+    // Moves the event's mouse position, and publishes it whole to the logic thread, whose map view and widget
+    // hover read it while the main thread fills the next event.
+    void setMousePosition(const Point& position);
     void notifyInputListeners();
 
     absl::flat_hash_map<int32_t, Fw::Key> m_keyMap;
@@ -153,6 +160,7 @@ protected:
     Size m_unmaximizedSize;
     Point m_unmaximizedPos;
     InputEvent m_inputEvent;
+    std::atomic<uint64_t> m_publishedMousePosition{0};
     MouseButtonStates m_mouseButtons;
     std::atomic<bool> m_visible{false};
     bool m_focused{false};

@@ -68,4 +68,25 @@ TEST(MouseButtonRace, AClearUndoesOnlyItsOwnPress)
     g_dispatcher.shutdown();
 }
 
+// The main thread moves the mouse while the logic thread, as the map view's crosshair and the widget hover do,
+// reads where it is: each read is a position that was set, whole, never half of one and half of the next.
+TEST(MousePositionRace, TheLogicThreadReadsWholePositions)
+{
+    FakeWindow window;
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const Point position = window.getMousePosition();
+            if (position.y != -position.x) ++torn;
+        }
+    });
+    for (int step = 0; step < 20000; ++step)
+        window.setMousePosition(Point(step, -step));
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(window.getMousePosition(), Point(19999, -19999));
+}
+
 } // namespace

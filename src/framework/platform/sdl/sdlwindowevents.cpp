@@ -172,7 +172,7 @@ void SDLWindow::handleMouseMotion(const SDL_MouseMotionEvent& event)
     const float y = static_cast<float>(clampToClient(event.y, m_size.height()));
     const Point position(static_cast<int>(x / m_displayDensity), static_cast<int>(y / m_displayDensity));
     m_inputEvent.mouseMoved = position - m_inputEvent.mousePos;
-    m_inputEvent.mousePos = position;
+    setMousePosition(position);
     handOutInputEvent();
 }
 
