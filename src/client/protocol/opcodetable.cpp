@@ -4,6 +4,7 @@
 #include "client/game/gamefeature.h"
 #include "client/protocol/chatopcodes.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/cyclopediaopcodes.h"
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/playeropcodes.h"
@@ -76,6 +77,7 @@ OpcodeTable& gameOpcodes()
         addSpeechOpcodes(rows);
         addItemOpcodes(rows);
         addChatOpcodes(rows);
+        addCyclopediaOpcodes(rows);
         return rows;
     }();
     return table;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 class Creature;
@@ -19,6 +20,7 @@ class OutputMessage;
 class Outfit;
 class Paperdoll;
 class Thing;
+struct CharacterInspectionData;
 struct Position;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
@@ -300,6 +302,31 @@ public:
     void parseQuickLootContainers(const std::shared_ptr<InputMessage>& message);
     void parseSupplyStash(const std::shared_ptr<InputMessage>& message);
     void parseItemInfo(const std::shared_ptr<InputMessage>& message);
+
+    // The bestiary (protocolgamebestiary.cpp), the bosstiary (protocolgamebosstiary.cpp), the cyclopedia's
+    // houses (protocolgamehouses.cpp) and inspections (protocolgameinspection.cpp).
+    void parseBestiaryRaces(const std::shared_ptr<InputMessage>& message);
+    // From client version 1340 the newer layout, and below 1530 the older one when the newer does not read.
+    void parseBestiaryOverview(const std::shared_ptr<InputMessage>& message);
+    // The higher the creature's level, the more of its page follows.
+    void parseBestiaryMonsterData(const std::shared_ptr<InputMessage>& message);
+    void parseBestiaryCharmsData(const std::shared_ptr<InputMessage>& message);
+    void parseBosstiaryInfo(const std::shared_ptr<InputMessage>& message);
+    // A slot's data comes only for an unlocked slot with a boss.
+    void parseBosstiarySlots(const std::shared_ptr<InputMessage>& message);
+    void parseBossCooldown(const std::shared_ptr<InputMessage>& message);
+    void parseBossDifficulty(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaHouseActionResult(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaHousesInfo(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaHouseList(const std::shared_ptr<InputMessage>& message);
+    // A character's inspection goes to the scripts directly, an object's through the game.
+    void parseCyclopediaInspection(const std::shared_ptr<InputMessage>& message);
+    // The body of a character's inspection after its item count; its type is 3.
+    static CharacterInspectionData readCharacterInspection(const std::shared_ptr<InputMessage>& message,
+                                                           uint8_t itemCount, uint32_t creatureId);
+    // Appends `count` (name, value) pairs.
+    static void readInspectionDetails(const std::shared_ptr<InputMessage>& message,
+                                      std::vector<std::pair<std::string, std::string>>& details, uint8_t count);
 
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.

@@ -20,6 +20,10 @@ inline std::string u32(uint32_t value)
 {
     return u16(static_cast<uint16_t>(value)) + u16(static_cast<uint16_t>(value >> 16));
 }
+inline std::string u64(uint64_t value)
+{
+    return u32(static_cast<uint32_t>(value)) + u32(static_cast<uint32_t>(value >> 32));
+}
 inline std::string str(const std::string& text)
 {
     return u16(static_cast<uint16_t>(text.size())) + text;

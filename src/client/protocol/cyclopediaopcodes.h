@@ -1,0 +1,6 @@
+#pragma once
+
+class OpcodeTable;
+
+// The rows of the bestiary, the bosstiary, the cyclopedia's houses and inspections.
+void addCyclopediaOpcodes(OpcodeTable& table);
