@@ -1,6 +1,7 @@
 // The bestiary, the bosstiary, the cyclopedia's houses and inspections: the fields of each version, what reaches
 // g_game's scripts, and what a malformed message costs.
 #include "listtrail.h"
+#include "overlongcount.h"
 #include "readertesting.h"
 #include "sentinelmessage.h"
 #include "support/logcapture.h"
@@ -185,6 +186,162 @@ TEST_F(CyclopediaMessages, AMonsterPageCarriesMoreTheHigherItsLevel)
         EXPECT_EQ(capturingLogLines([&] { whole = dispatchWhole(c.message); }), "");
         EXPECT_TRUE(whole) << "the message was not read to its end";
         EXPECT_EQ(eval("monster"), c.heard);
+    }
+}
+
+TEST_F(CyclopediaMessages, TheCharmsByVersion)
+{
+    const std::vector<Row> rows = {
+        {"names and prices below 1410; an assigned charm names its creature", 1409,
+         u8(0xD8) + u32(500) + u8(3) + u8(1) + str("Wound") + str("Hurts") + u8(0) + u16(1000) + u8(1) + u8(2) +
+             u16(77) + u32(30000) + u8(2) + str("Zap") + str("Shock") + u8(0) + u16(2000) + u8(0) + u8(1) + u8(3) +
+             str("Cure") + str("Heals") + u8(0) + u16(3000) + u8(1) + u8(0) + u8(5) + u16(2) + u16(10) + u16(11),
+         "onUpdateBestiaryCharmsData([availableCharmSlots=0,charms=[[asignedStatus=true,availableCharmSlots=0,"
+         "description=Hurts,id=1,name=Wound,raceId=77,removeRuneCost=30000,tier=1,unlockPrice=1000,unlocked=true],"
+         "[asignedStatus=false,availableCharmSlots=0,description=Shock,id=2,name=Zap,raceId=0,removeRuneCost=0,"
+         "tier=0,unlockPrice=2000,unlocked=false],[asignedStatus=false,availableCharmSlots=0,description=Heals,"
+         "id=3,name=Cure,raceId=0,removeRuneCost=0,tier=1,unlockPrice=3000,unlocked=true]],"
+         "finishedMonsters=[10,11],points=500,resetAllCharmsCost=0])"},
+        {"tiers from 1410; only an assigned byte of 1 names a creature", 1410,
+         u8(0xD8) + u64((1ull << 40) + 3) + u8(3) + u8(1) + u8(2) + u8(1) + u16(77) + u32(30000) + u8(2) + u8(0) +
+             u8(0) + u8(3) + u8(1) + u8(2) + u8(3) + u16(1) + u32(4000000000u),
+         "onUpdateBestiaryCharmsData([availableCharmSlots=3,charms=[[asignedStatus=true,availableCharmSlots=0,"
+         "description=,id=1,name=,raceId=77,removeRuneCost=30000,tier=2,unlockPrice=0,unlocked=true],"
+         "[asignedStatus=false,availableCharmSlots=0,description=,id=2,name=,raceId=0,removeRuneCost=0,tier=0,"
+         "unlockPrice=0,unlocked=false],[asignedStatus=false,availableCharmSlots=0,description=,id=3,name=,raceId=0,"
+         "removeRuneCost=0,tier=1,unlockPrice=0,unlocked=true]],finishedMonsters=[4000000000],points=0,"
+         "resetAllCharmsCost=1099511627779])"},
+    };
+    expectRows(rows);
+}
+
+TEST_F(CyclopediaMessages, TheBosstiaryMessages)
+{
+    const std::string slotData = u8(3) + u32(500) + u16(25) + u8(2) + u8(1) + u32(999) + u8(1);
+    const std::vector<Row> rows = {
+        {"the boss list before 1320: no tracker flag", 1319,
+         u8(0x73) + u16(2) + u32(90) + u8(1) + u32(12) + u8(0xEE) + u32(91) + u8(2) + u32(0) + u8(0xEE),
+         "onParseSendBosstiary([[category=1,isTrackerActived=0,kills=12,raceId=90],"
+         "[category=2,isTrackerActived=0,kills=0,raceId=91]])"},
+        {"the boss list from 1320 with it", 1320, u8(0x73) + u16(1) + u32(90) + u8(1) + u32(12) + u8(0xEE) + u8(1),
+         "onParseSendBosstiary([[category=1,isTrackerActived=1,kills=12,raceId=90]])"},
+        {"slots: data only for an unlocked slot with a boss", 1320,
+         u8(0x62) + u32(10) + u32(20) + u16(1) + u16(2) + u8(1) + u32(90) + slotData + u8(1) + u32(0) + u8(0) +
+             u32(91) + u8(1) + u16(1) + u32(92) + u8(4),
+         "onParseBosstiarySlots([boostedBossId=91,bossIdSlotOne=90,bossIdSlotTwo=0,bossesUnlocked=true,"
+         "bossesUnlockedData=[[bossId=92,bossRace=4]],currentBonus=1,isSlotOneUnlocked=true,isSlotTwoUnlocked=true,"
+         "isTodaySlotUnlocked=false,nextBonus=2,playerPoints=10,slotOneData=[bossRace=3,bossRaceRepeat=1,inactive=1,"
+         "killBonus=2,killCount=500,lootBonus=25,removePrice=999],totalPointsNextBonus=20])"},
+        {"slots without unlocked bosses: no list", 1320,
+         u8(0x62) + u32(0) + u32(0) + u16(0) + u16(0) + u8(0) + u32(0) + u8(0) + u32(0) + u8(1) + u32(93) + slotData +
+             u8(0),
+         "onParseBosstiarySlots([boostedBossId=93,bossIdSlotOne=0,bossIdSlotTwo=0,bossesUnlocked=false,"
+         "bossesUnlockedData=[],currentBonus=0,isSlotOneUnlocked=false,isSlotTwoUnlocked=false,"
+         "isTodaySlotUnlocked=true,nextBonus=0,playerPoints=0,todaySlotData=[bossRace=3,bossRaceRepeat=1,inactive=1,"
+         "killBonus=2,killCount=500,lootBonus=25,removePrice=999],totalPointsNextBonus=0])"},
+        {"cooldowns, whole", 1320, u8(0xBD) + u16(1) + u32(4000000000u) + u64((1ull << 40) + 1),
+         "onBossCooldown([[bossRaceId=4000000000,cooldownTime=1099511627777]])"},
+        {"the difficulty dialog closes", 1320, u8(0x2F) + u8(1), "onBossDifficultyClose()"},
+        {"the difficulty dialog updates", 1320,
+         u8(0x2F) + u8(2) + u16(7) + u8(2) + str("a") + str("b") + u8(0),
+         "onBossDifficultyUpdate(7 [a,b] [])"},
+        {"the difficulty dialog opens", 1320,
+         u8(0x2F) + u8(0) + u32(5) + u8(0) + u16(1) + u16(2) + u16(3) + u16(4) + u32(6) + str("t1") + str("t2") +
+             str("t3") + str("t4") + str("t5") + u16(0xEEEE) + u8(1) + str("x") + u8(1) + str("y"),
+         "onBossDifficultySelection(5 true 1 2 3 4 6 t1 t2 t3 t4 t5 [x] [y])"},
+        {"any other kind opens it too; C not 0 is false", 1320,
+         u8(0x2F) + u8(9) + u32(5) + u8(3) + u16(1) + u16(2) + u16(3) + u16(4) + u32(6) + str("") + str("") +
+             str("") + str("") + str("") + u16(0) + u8(0) + u8(0),
+         "onBossDifficultySelection(5 false 1 2 3 4 6      [] [])"},
+    };
+    expectRows(rows);
+}
+
+TEST_F(CyclopediaMessages, TheHouseMessagesReadEveryStateAndPassTheIdsAndStates)
+{
+    const std::vector<Row> rows = {
+        {"an action of type 1 carries a byte more and sets the flag", 1320,
+         u8(0xC3) + u32(9) + u8(1) + u8(0xEE) + u8(4), "onCyclopediaHouseActionResult(0 1 0 true 4)"},
+        {"an action of another type", 1320, u8(0xC3) + u32(9) + u8(2) + u8(0),
+         "onCyclopediaHouseActionResult(0 2 0 false 0)"},
+        {"houses info names the house", 1320,
+         u8(0xC6) + u32(77) + bytes({1, 2, 3, 4, 5, 6, 7}) + u32(8) + u16(2) + u32(1) + u32(2),
+         "onCyclopediaHousesInfo([77])"},
+        {"houses info of house 0 is an empty list", 1320, u8(0xC6) + u32(0) + bytes({0, 0, 0, 0, 0, 0, 0}) + u32(0) + u16(0),
+         "onCyclopediaHousesInfo([])"},
+        {"a house list in every state", 1320,
+         u8(0xC7) + u16(8) +
+             // Available, no bidder: nothing after the two bytes.
+             u32(1) + u8(0) + u8(0) + str("") + u8(1) + u8(0) +
+             // Available with a bid of the player's own: the bid twice.
+             u32(2) + u8(0) + u8(0) + str("Ann") + u8(1) + u8(0) + u32(5) + u64(100) + u64(200) +
+             // Rented: nothing more.
+             u32(3) + u8(0) + u8(1) +
+             // Owned, paid up.
+             u32(4) + u8(0) + u8(2) + str("Bob") + u32(6) + u8(1) + u8(1) + u8(2) +
+             // Being transferred, with both flags.
+             u32(5) + u8(0) + u8(3) + str("Bob") + u32(6) + u8(1) + u8(1) + u8(2) + u32(7) + str("Cid") + u8(3) +
+             u64(300) + u8(1) + u8(4) + u8(5) + u8(6) +
+             // Moving out, with and without the flag.
+             u32(6) + u8(0) + u8(4) + str("Bob") + u32(6) + u8(1) + u8(1) + u8(2) + u32(8) + u8(9) + u32(7) + u8(0) +
+             u8(4) + str("Bob") + u32(6) + u8(0) + u32(8) +
+             // Above 4: nothing more.
+             u32(8) + u8(0) + u8(6),
+         "onCyclopediaHouseList([1,2,3,4,5,6,7,8] [0,0,1,2,3,4,4,6])"},
+    };
+    expectRows(rows);
+}
+
+TEST_F(CyclopediaMessages, AnInspectionOfACharacterOrOfAnObject)
+{
+    const std::string outfit = u8(looks::kWalker) + u8(1) + u8(2) + u8(3) + u8(4);
+    const std::vector<Row> rows = {
+        {"a character, its worn items with their imbuements and details", 1320,
+         u8(0x76) + u8(1) + u8(0) + u32(4000000000u) + u8(1) + u8(1) + str("helmet") + u16(looks::kItem) + u8(2) +
+             u16(7) + u16(65535) + u8(1) + str("Armor") + str("5") + str("Ann") + outfit + u8(1) + str("Level") +
+             str("8"),
+         "onParseCharacterInspection([creatureId=4000000000,inspectionType=3,inventoryItems=[[descriptions="
+         "[[key=Armor,value=5]],imbuements=[7,65535],item=item3031x0,name=helmet,slot=1]],outfit=[auxType=0,body=2,"
+         "feet=4,head=1,legs=3,type=1],playerDescriptions=[[key=Level,value=8]],playerName=Ann])"},
+        {"an object of any other kind, through the game", 1320,
+         u8(0x76) + u8(0) + u8(4) + u32(9) + u8(0xEE) + str("shield") + u16(looks::kItem) + u8(0) + u8(2) +
+             str("Defense") + str("20") + str("Weight") + str("1 oz"),
+         "onParseItemDetail([creatureId=9,descriptions=[[key=Defense,value=20],[key=Weight,value=1 oz]],"
+         "imbuements=[],inspectionType=4,item=item3031x0,name=shield])"},
+    };
+    expectRows(rows);
+
+    // With feature 118 the outfit's wings, aura, effect and shader follow the outfit.
+    run("g_game.onParseCharacterInspection = function(r) inspected = r.playerName .. ' ' .. r.outfit.type .. ' ' .. "
+        "r.outfit.wings .. ' ' .. r.outfit.auras .. ' ' .. r.outfit.effects .. ' ' .. r.outfit.shaders end");
+    at(1320, {Mwk::GameStartOnEnterGameMessage, Mwk::GameWingsAurasEffectsShader});
+    EXPECT_TRUE(dispatchWhole(u8(0x76) + u8(1) + u8(0) + u32(1) + u8(0) + str("Ann") + outfit + u16(5) + u16(6) +
+                              u16(7) + str("glow") + u8(0)));
+    EXPECT_EQ(eval("inspected"), "Ann 1 5 6 7 glow");
+}
+
+// A count far beyond what the frame holds ends in the reader's error after the entries that are there; nothing
+// reaches the handler, and nothing is allocated for the claimed count.
+TEST_F(CyclopediaMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
+{
+    const struct
+    {
+        const char* name;
+        std::string frame;
+    } cases[] = {
+        {"bestiary classes", u8(0xD5) + u16(65535) + str("Mammals") + u16(1) + u16(1)},
+        {"finished monsters", u8(0xD8) + u32(0) + u8(0) + u8(0) + u16(65535) + u16(1)},
+        {"boss list", u8(0x73) + u16(65535) + u32(1) + u8(1) + u32(1) + u8(0) + u8(0)},
+        {"unlocked bosses", u8(0x62) + u32(0) + u32(0) + u16(0) + u16(0) + u8(0) + u32(0) + u8(0) + u32(0) + u8(0) +
+                                u32(0) + u8(1) + u16(65535) + u32(1) + u8(1)},
+        {"cooldowns", u8(0xBD) + u16(65535) + u32(1) + u64(1)},
+        {"house list", u8(0xC7) + u16(65535) + u32(1) + u8(0) + u8(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        at(1320);
+        expectOverlongCountRefused(m_sentinel, *protocol, c.frame);
+        EXPECT_EQ(takeListTrail(), "");
     }
 }
 
