@@ -12,30 +12,23 @@ namespace {
 
 constexpr uint8_t kActionWithExtraByte = 1;
 
-// The fields of a house-list entry after its state; they depend on the state.
-enum HouseState : uint8_t
-{
-    Available = 0,
-    Rented = 2,
-    Transferring = 3,
-    MovingOut = 4,
-};
-
+// The fields of a house-list entry after its state, which decides them; none reaches the scripts.
 void skipHouseStateFields(InputMessage& message, uint8_t state)
 {
     switch (state) {
-    case Available: {
-        const std::string bidder = message.getString();
-        const uint8_t ownBid = message.getU8();
+    case 0: {
+        // A name, and the values after it only when there is one.
+        const std::string name = message.getString();
+        const uint8_t flag = message.getU8();
         message.getU8();
-        if (!bidder.empty()) {
+        if (!name.empty()) {
             message.getU32();
             message.getU64();
-            if (ownBid != 0) message.getU64();
+            if (flag != 0) message.getU64();
         }
         break;
     }
-    case Rented: {
+    case 2: {
         message.getString();
         message.getU32();
         if (message.getU8() != 0) {
@@ -44,7 +37,7 @@ void skipHouseStateFields(InputMessage& message, uint8_t state)
         }
         break;
     }
-    case Transferring: {
+    case 3: {
         message.getString();
         message.getU32();
         const uint8_t first = message.getU8();
@@ -63,7 +56,7 @@ void skipHouseStateFields(InputMessage& message, uint8_t state)
         if (first != 0) message.getU8();
         break;
     }
-    case MovingOut: {
+    case 4: {
         message.getString();
         message.getU32();
         if (message.getU8() != 0) {

@@ -2,6 +2,7 @@
 
 #include "client/game/gamescripttest.h"
 #include "client/things/thingtypemanager.h"
+#include "framework/luaengine/luavaluecasts.h"
 #include "support/thingtypepeer.h"
 
 #include <string>

@@ -271,18 +271,18 @@ TEST_F(CyclopediaMessages, TheHouseMessagesReadEveryStateAndPassTheIdsAndStates)
          "onCyclopediaHousesInfo([])"},
         {"a house list in every state", 1320,
          u8(0xC7) + u16(8) +
-             // Available, no bidder: nothing after the two bytes.
+             // State 0 without a name: nothing after its two bytes.
              u32(1) + u8(0) + u8(0) + str("") + u8(1) + u8(0) +
-             // Available with a bid of the player's own: the bid twice.
+             // State 0 with a name and the flag: both wide values.
              u32(2) + u8(0) + u8(0) + str("Ann") + u8(1) + u8(0) + u32(5) + u64(100) + u64(200) +
-             // Rented: nothing more.
+             // State 1: nothing more.
              u32(3) + u8(0) + u8(1) +
-             // Owned, paid up.
+             // State 2 with its flag.
              u32(4) + u8(0) + u8(2) + str("Bob") + u32(6) + u8(1) + u8(1) + u8(2) +
-             // Being transferred, with both flags.
+             // State 3 with both flags.
              u32(5) + u8(0) + u8(3) + str("Bob") + u32(6) + u8(1) + u8(1) + u8(2) + u32(7) + str("Cid") + u8(3) +
              u64(300) + u8(1) + u8(4) + u8(5) + u8(6) +
-             // Moving out, with and without the flag.
+             // State 4 with and without its flag.
              u32(6) + u8(0) + u8(4) + str("Bob") + u32(6) + u8(1) + u8(1) + u8(2) + u32(8) + u8(9) + u32(7) + u8(0) +
              u8(4) + str("Bob") + u32(6) + u8(0) + u32(8) +
              // Above 4: nothing more.
