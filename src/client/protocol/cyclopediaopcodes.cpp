@@ -6,9 +6,12 @@
 void addCyclopediaOpcodes(OpcodeTable& table)
 {
     table.set(0x2F, handle<&ProtocolGame::parseBossDifficulty>);
+    table.set(0x61, handle<&ProtocolGame::parseBossData>);
     table.set(0x62, handle<&ProtocolGame::parseBosstiarySlots>);
+    table.set(0x63, handle<&ProtocolGame::parseCheckBytes>);
     table.set(0x73, handle<&ProtocolGame::parseBosstiaryInfo>);
     table.set(0x76, handle<&ProtocolGame::parseCyclopediaInspection>);
+    table.set(0xB9, handle<&ProtocolGame::parseCyclopediaTracker>);
     table.set(0xBD, handle<&ProtocolGame::parseBossCooldown>);
     table.set(0xC3, handle<&ProtocolGame::parseCyclopediaHouseActionResult>);
     table.set(0xC6, handle<&ProtocolGame::parseCyclopediaHousesInfo>);
@@ -17,4 +20,6 @@ void addCyclopediaOpcodes(OpcodeTable& table)
     table.set(0xD6, handle<&ProtocolGame::parseBestiaryOverview>);
     table.set(0xD7, handle<&ProtocolGame::parseBestiaryMonsterData>);
     table.set(0xD8, handle<&ProtocolGame::parseBestiaryCharmsData>);
+    table.set(0xD9, handle<&ProtocolGame::parseBestiaryEntryUpdate>);
+    table.set(0xDD, handle<&ProtocolGame::parseCyclopediaMapData>);
 }

@@ -2,5 +2,5 @@
 
 class OpcodeTable;
 
-// The rows of the bestiary, the bosstiary, the cyclopedia's houses and inspections.
+// The rows of the bestiary, the bosstiary, the cyclopedia's houses, map and tracker, and inspections.
 void addCyclopediaOpcodes(OpcodeTable& table);

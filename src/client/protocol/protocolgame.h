@@ -304,7 +304,8 @@ public:
     void parseItemInfo(const std::shared_ptr<InputMessage>& message);
 
     // The bestiary (protocolgamebestiary.cpp), the bosstiary (protocolgamebosstiary.cpp), the cyclopedia's
-    // houses (protocolgamehouses.cpp) and inspections (protocolgameinspection.cpp).
+    // houses (protocolgamehouses.cpp), map and tracker (protocolgamecyclopediamap.cpp) and inspections
+    // (protocolgameinspection.cpp).
     void parseBestiaryRaces(const std::shared_ptr<InputMessage>& message);
     // From client version 1340 the newer layout, and below 1530 the older one when the newer does not read.
     void parseBestiaryOverview(const std::shared_ptr<InputMessage>& message);
@@ -319,6 +320,14 @@ public:
     void parseCyclopediaHouseActionResult(const std::shared_ptr<InputMessage>& message);
     void parseCyclopediaHousesInfo(const std::shared_ptr<InputMessage>& message);
     void parseCyclopediaHouseList(const std::shared_ptr<InputMessage>& message);
+    // Read and dropped.
+    void parseBossData(const std::shared_ptr<InputMessage>& message);
+    void parseBestiaryEntryUpdate(const std::shared_ptr<InputMessage>& message);
+    // A run of bytes whose length the server gives; one past the frame's end is an error.
+    void parseCheckBytes(const std::shared_ptr<InputMessage>& message);
+    // Before client version 1530 every message is an automap flag; from it a sub-type byte picks the content.
+    void parseCyclopediaMapData(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaTracker(const std::shared_ptr<InputMessage>& message);
     // A character's inspection goes to the scripts directly, an object's through the game.
     void parseCyclopediaInspection(const std::shared_ptr<InputMessage>& message);
     // The body of a character's inspection after its item count; its type is 3.

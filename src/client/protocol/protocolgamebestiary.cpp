@@ -185,3 +185,8 @@ void ProtocolGame::parseBestiaryCharmsData(const std::shared_ptr<InputMessage>& 
         charms.finishedMonsters.push_back(tiered ? message->getU32() : message->getU16());
     g_game.processUpdateBestiaryCharmsData(charms);
 }
+
+void ProtocolGame::parseBestiaryEntryUpdate(const std::shared_ptr<InputMessage>& message)
+{
+    message->getU16();
+}

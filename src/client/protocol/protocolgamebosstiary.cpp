@@ -132,3 +132,9 @@ void ProtocolGame::parseBossDifficulty(const std::shared_ptr<InputMessage>& mess
     callGame("onBossDifficultySelection", a, c == 0, b1, b2, b3, b4, d, texts[0], texts[1], texts[2], texts[3],
              texts[4], first, second);
 }
+
+void ProtocolGame::parseBossData(const std::shared_ptr<InputMessage>& message)
+{
+    for (int i = 0; i < 18; ++i)
+        message->getU16();
+}

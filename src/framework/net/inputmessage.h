@@ -32,6 +32,15 @@ public:
 
     // Unchecked: a later read is still bounded by the message.
     void skipBytes(uint16_t bytes) { m_readPos += bytes; }
+    // Checked like a read, for a run whose length the sender chose: one past the message's end raises the
+    // end-of-data error and leaves the read position.
+    void skipRead(uint32_t bytes)
+    {
+        if (bytes > static_cast<uint32_t>(kMessageBufferSize)) [[unlikely]]
+            throwReadPastEnd(static_cast<int>(kMessageBufferSize) + 1);
+        checkRead(static_cast<int>(bytes));
+        m_readPos += bytes;
+    }
     uint32_t getReadPos() const { return m_readPos; }
     // Unchecked, like skipBytes: for going back to a position already read.
     void setReadPos(uint32_t position) { m_readPos = position; }

@@ -28,7 +28,9 @@ protected:
              "onUpdateBestiaryCharmsData", "onParseSendBosstiary", "onParseBosstiarySlots", "onBossCooldown",
              "onBossDifficultyClose", "onBossDifficultyUpdate", "onBossDifficultySelection",
              "onCyclopediaHouseActionResult", "onCyclopediaHousesInfo", "onCyclopediaHouseList",
-             "onParseCharacterInspection", "onParseItemDetail"}));
+             "onParseCharacterInspection", "onParseItemDetail", "onAddAutomapFlag", "onRemoveAutomapFlag",
+             "onCyclopediaMapDiscoveryData", "onCyclopediaMapDiscoveryArea", "onCyclopediaMapDonations",
+             "onCyclopediaMapCurrentArea", "onCyclopediaMapExploringArea", "onParseCyclopediaTracker"}));
     }
     void TearDown() override
     {
@@ -318,6 +320,71 @@ TEST_F(CyclopediaMessages, AnInspectionOfACharacterOrOfAnObject)
     EXPECT_TRUE(dispatchWhole(u8(0x76) + u8(1) + u8(0) + u32(1) + u8(0) + str("Ann") + outfit + u16(5) + u16(6) +
                               u16(7) + str("glow") + u8(0)));
     EXPECT_EQ(eval("inspected"), "Ann 1 5 6 7 glow");
+}
+
+TEST_F(CyclopediaMessages, TheAutomapFlagsTheCyclopediaMapAndTheTracker)
+{
+    const std::string flag = u16(100) + u16(200) + u8(7) + u8(3) + str("camp");
+    const std::vector<Row> rows = {
+        {"before 1530 every message is a flag", 1529, u8(0xDD) + flag, "onAddAutomapFlag([x=100,y=200,z=7] 3 camp)"},
+        {"from 1530 sub-type 0 is one", 1530, u8(0xDD) + u8(0) + flag, "onAddAutomapFlag([x=100,y=200,z=7] 3 camp)"},
+        {"discovery data", 1530,
+         u8(0xDD) + u8(1) + u16(1) + u16(5) + u8(1) + u8(2) + u16(2) + u16(3) + u16(4) + u16(0),
+         "onCyclopediaMapDiscoveryData([[5,1,2]] [3,4] [])"},
+        {"a discovery area", 1530, u8(0xDD) + u8(5) + u16(9) + u8(1) + u8(2) + u8(1) + u16(100) + u16(200) + u8(7) + u8(4),
+         "onCyclopediaMapDiscoveryArea(9 1 2 [[100,200,7,4]])"},
+        {"donations, whole", 1530,
+         u8(0xDD) + u8(9) + u64((1ull << 40) + 5) + u8(1) + u16(3) + u8(1) + u64(1ull << 33),
+         "onCyclopediaMapDonations(1099511627781 [[3,1,8589934592]])"},
+        {"the current area", 1530, u8(0xDD) + u8(10) + u16(12), "onCyclopediaMapCurrentArea(12)"},
+        {"the area being explored", 1530, u8(0xDD) + u8(11) + u16(13), "onCyclopediaMapExploringArea(13)"},
+        {"the tracker before 1320: no type byte", 1319,
+         u8(0xB9) + u8(1) + u16(1) + u32(4000000000u) + u16(2) + u16(3) + u16(4) + u8(5),
+         "onParseCyclopediaTracker(0 [[1,4000000000,2,3,4,5]])"},
+        {"the tracker from 1320", 1320, u8(0xB9) + u8(1) + u8(0), "onParseCyclopediaTracker(1 [])"},
+        {"boss data, dropped", 1320, u8(0x61) + std::string(36, '\x01'), ""},
+        {"a bestiary entry update, dropped", 1320, u8(0xD9) + u16(7), ""},
+        {"check bytes inside the frame, dropped", 1320, u8(0x63) + u32(3) + bytes({1, 2, 3}), ""},
+        {"no check bytes", 1320, u8(0x63) + u32(0), ""},
+    };
+    expectRows(rows);
+
+    // With feature 38 the flag's trailing byte decides between adding and removing.
+    const auto automapRemoval = static_cast<GameFeature>(38);
+    const struct
+    {
+        uint8_t trailing;
+        const char* heard;
+    } removals[] = {{1, "onRemoveAutomapFlag([x=100,y=200,z=7] 3 camp)"}, {0, "onAddAutomapFlag([x=100,y=200,z=7] 3 camp)"}};
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(static_cast<int>(removal.trailing));
+        at(1098, {Mwk::GameStartOnEnterGameMessage, automapRemoval});
+        EXPECT_TRUE(dispatchWhole(u8(0xDD) + flag + u8(removal.trailing)));
+        EXPECT_EQ(takeListTrail(), removal.heard);
+    }
+
+    const struct
+    {
+        const char* name;
+        std::string message;
+        const char* error;
+    } failures[] = {
+        {"an unknown map sub-type", u8(0xDD) + u8(7), "unknown 0xDD cyclopedia map sub-type 7"},
+        {"check bytes past the frame's end", u8(0x63) + u32(5) + bytes({1}), "eof reached"},
+        {"check bytes of a count that would wrap the read position", u8(0x63) + u32(0xFFFFFFFFu), "eof reached"},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        at(1530);
+        bool whole = true;
+        const std::string log = capturingLogLines([&] { whole = dispatchWhole(failure.message); });
+        EXPECT_FALSE(whole);
+        EXPECT_NE(log.find(failure.error), std::string::npos) << log;
+        EXPECT_EQ(takeListTrail(), "");
+        // The next frame parses as usual.
+        EXPECT_TRUE(dispatchWhole(u8(0xDD) + u8(10) + u16(12)));
+        EXPECT_EQ(takeListTrail(), "onCyclopediaMapCurrentArea(12)");
+    }
 }
 
 // A count far beyond what the frame holds ends in the reader's error after the entries that are there; nothing
