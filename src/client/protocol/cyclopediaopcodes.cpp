@@ -21,5 +21,6 @@ void addCyclopediaOpcodes(OpcodeTable& table)
     table.set(0xD7, handle<&ProtocolGame::parseBestiaryMonsterData>);
     table.set(0xD8, handle<&ProtocolGame::parseBestiaryCharmsData>);
     table.set(0xD9, handle<&ProtocolGame::parseBestiaryEntryUpdate>);
+    table.set(0xDA, handle<&ProtocolGame::parseCyclopediaCharacterInfo>);
     table.set(0xDD, handle<&ProtocolGame::parseCyclopediaMapData>);
 }

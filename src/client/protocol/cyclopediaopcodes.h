@@ -2,5 +2,6 @@
 
 class OpcodeTable;
 
-// The rows of the bestiary, the bosstiary, the cyclopedia's houses, map and tracker, and inspections.
+// The rows of the cyclopedia's character pages, houses, map and tracker, the bestiary, the bosstiary and
+// inspections.
 void addCyclopediaOpcodes(OpcodeTable& table);

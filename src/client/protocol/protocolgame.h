@@ -330,6 +330,9 @@ public:
     void parseCyclopediaTracker(const std::shared_ptr<InputMessage>& message);
     // A character's inspection goes to the scripts directly, an object's through the game.
     void parseCyclopediaInspection(const std::shared_ptr<InputMessage>& message);
+    // A character's page of the cyclopedia (protocolgamecyclopediacharacter.cpp). A page the server could not
+    // make carries nothing more; an unknown one ends the frame.
+    void parseCyclopediaCharacterInfo(const std::shared_ptr<InputMessage>& message);
     // The body of a character's inspection after its item count; its type is 3.
     static CharacterInspectionData readCharacterInspection(const std::shared_ptr<InputMessage>& message,
                                                            uint8_t itemCount, uint32_t creatureId);
