@@ -58,6 +58,13 @@ void BM_BestiaryOverview(benchmark::State& state)
     lua_State* L = currentLuaState();
     const std::string frame = overviewFrame();
     const auto protocol = std::make_shared<ProtocolGame>();
+    // An overview that did not read to its handler would time nothing.
+    protocol->parseMessage(messageOf(frame));
+    g_lua.getGlobal("seen");
+    if (g_lua.popInteger() != kEntries) {
+        state.SkipWithError("the overview did not reach its handler");
+        return;
+    }
     const auto [work, anchor] = fastestRuns(
         state, [&] { protocol->parseMessage(messageOf(frame)); },
         [&] {
