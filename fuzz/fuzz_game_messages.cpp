@@ -30,7 +30,7 @@ constexpr std::array<Mwk::GameFeature, 16> kFeatures{
 
 using Mwk::GameFeature;
 // Bundle 0 switches nothing, so that a first byte below ten keeps to the opcode features.
-const std::array<std::vector<GameFeature>, 8> kLayoutBundles{{
+const std::array<std::vector<GameFeature>, 9> kLayoutBundles{{
     {},
     {Mwk::GameDoubleFreeCapacity, Mwk::GameDoubleExperience, Mwk::GameTotalCapacity, Mwk::GameSkillsBase,
      Mwk::GamePlayerRegenerationTime, Mwk::GameOfflineTrainingTime, Mwk::GameDoubleHealth, Mwk::GameDoubleSkills,
@@ -40,13 +40,15 @@ const std::array<std::vector<GameFeature>, 8> kLayoutBundles{{
     {Mwk::GameExperienceBonus, Mwk::GameAdditionalSkills, Mwk::GameAllAdditionalSkills, Mwk::GameMagicLevelBonuses,
      Mwk::GameForgeSkillStats, Mwk::GameCombatDetails},
     {Mwk::GamePremiumExpiration, Mwk::GameVocationFlags, Mwk::GameDoubleSpells, Mwk::GamePlayerStateU16,
-     Mwk::GamePlayerStateTrailingByte},
+     Mwk::GamePlayerStateTrailingByte, Mwk::GameActionSequence, Mwk::GameUnjustifiedPointsMessage},
     {Mwk::GameMounts, Mwk::GameWideLookTypes, Mwk::GameOutfitAddons, Mwk::GameWingsAurasEffectsShader,
      Mwk::GameCreaturePaperdolls, Mwk::GameCreatureShader, Mwk::GameCreatureAttachedEffects},
     {Mwk::GameContainerPages, Mwk::GameContainerSeekFlag, Mwk::GameNpcTraderName, Mwk::GameWideGoodsAmounts,
      Mwk::GameWideTradeMoney, Mwk::GameWideCounts},
     {Mwk::GameChannelPlayerLists, Mwk::GameTextWindowDate, Mwk::GameVipDetails, Mwk::GameVipGroups,
      Mwk::GameItemShader},
+    {Mwk::GameNamedOutfits, Mwk::GameMounts, Mwk::GameWideLookTypes, Mwk::GameOutfitAddons, Mwk::GameFamiliars,
+     Mwk::GameWingsAurasEffectsShader},
 }};
 
 void enableBundle(uint8_t pick)

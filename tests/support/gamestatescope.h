@@ -12,10 +12,11 @@
 #include <utility>
 
 // Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
-// beat, online flag, open containers, protocol object, local player, VIP list, ping and walk-ahead limit, set natively as a login
-// would leave them, with what the player's actions change (targets, modes, sequence), and puts back all of them
-// and the last supported version as they were before, so tests never see each other's game state. The version
-// setters fire the game's Lua events: make the scope and let it go while a Lua state is open.
+// beat, online flag, open containers, protocol object, local player, VIP list, ping, walk-ahead limit and
+// exiva options flag, set natively as a login would leave them, with what the player's actions change (targets,
+// modes, sequence), and puts back all of them and the last supported version as they were before, so tests never
+// see each other's game state. The version setters fire the game's Lua events: make the scope and let it go while
+// a Lua state is open.
 class GameStateScope
 {
 public:
@@ -110,6 +111,12 @@ public:
         g_game.m_ping = milliseconds;
         return *this;
     }
+    // As the login-success message leaves it.
+    GameStateScope& exivaOptionsAllowed(bool allowed)
+    {
+        g_game.m_exivaOptionsAllowed = allowed;
+        return *this;
+    }
     // Milliseconds since a sent step last restarted the step timer.
     int64_t stepTimerElapsed() const { return g_game.m_stepTimer.ticksElapsed(); }
     // A step sent and waiting for the map description that answers it, timed from now.
@@ -146,13 +153,15 @@ private:
         uint8_t walkMaxSteps;
         int64_t ping;
         uint16_t mapDescriptionDuration;
+        bool exivaOptionsAllowed;
     };
     static ActionState actionState()
     {
         return {g_game.m_protocolGame, g_game.m_localPlayer,    g_game.m_attackingCreature, g_game.m_followingCreature,
                 g_game.m_dead,         g_game.m_actionSequence, g_game.m_fightMode,         g_game.m_chaseMode,
                 g_game.m_pvpMode,      g_game.m_safeFight,      g_game.m_stepTimingArmed,   g_game.m_nextTalkAim,
-                g_game.m_vips,         g_game.m_walkMaxSteps,   g_game.m_ping,              g_game.m_mapDescriptionDuration};
+                g_game.m_vips,         g_game.m_walkMaxSteps,   g_game.m_ping,              g_game.m_mapDescriptionDuration,
+                g_game.m_exivaOptionsAllowed};
     }
     static void restoreActionState(const ActionState& state)
     {
@@ -172,6 +181,7 @@ private:
         g_game.m_walkMaxSteps = state.walkMaxSteps;
         g_game.m_ping = state.ping;
         g_game.m_mapDescriptionDuration = state.mapDescriptionDuration;
+        g_game.m_exivaOptionsAllowed = state.exivaOptionsAllowed;
     }
 
     static void allow(uint16_t version)

@@ -3,6 +3,7 @@
 #include "client/game-objects/player.h"
 #include "client/map/routesearch.h"
 
+#include <absl/container/btree_map.h>
 #include <absl/container/flat_hash_map.h>
 #include <array>
 #include <cstdint>
@@ -28,7 +29,8 @@ public:
     static constexpr uint16_t kDeathWalkLockMillis = 250;
 
     using InventoryCountKey = std::pair<uint16_t, uint8_t>;
-    using InventoryCountCache = std::map<InventoryCountKey, uint32_t>;
+    // A B-tree: the action bar's summary fills it with up to 10000 keys at once, mostly in key order.
+    using InventoryCountCache = absl::btree_map<InventoryCountKey, uint32_t>;
 
     // A step the server refuses locks walking for this long.
     static constexpr uint16_t kCancelWalkLockMillis = 250;

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-// The blessing dialog: which blessings the player has, what a death costs, and the history.
-
+// One blessing of the blessing dialog: its bit, how many of it the player holds and how many came from the store.
 struct BlessData
 {
     uint16_t blessBitwise{0};
@@ -13,6 +12,7 @@ struct BlessData
     uint8_t store{0};
 };
 
+// A line of the blessing dialog's history.
 struct BlessHistoryEntry
 {
     uint32_t timestamp{0};
@@ -20,6 +20,7 @@ struct BlessHistoryEntry
     std::string historyMessage;
 };
 
+// The blessing dialog as the server fills it: the blessings, what a death would cost and the history.
 struct BlessDialogData
 {
     uint8_t totalBless{0};

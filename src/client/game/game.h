@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -435,6 +436,87 @@ public:
     void sendTyping(bool typing);
     void stashStowItem(const Position& position, uint16_t itemId, uint32_t count, uint8_t stackPos, uint8_t action);
     void stashWithdraw(uint16_t itemId, uint32_t count, uint8_t stackPos);
+
+    // The actions of the feature windows (gamewindowforwarders.cpp): the values go to the server as given,
+    // unless a line says otherwise.
+    void preyAction(uint8_t first, uint8_t action, uint16_t value);
+    void preyRequest();
+    void applyImbuement(uint8_t slot, uint32_t id, uint8_t flag);
+    void clearImbuement(uint8_t slot);
+    void closeImbuingWindow();
+    void imbuementDurations(uint8_t value);
+    // The item by its place, id and stack position.
+    void requestImbuementWindow(const std::shared_ptr<Item>& item);
+    // Item id 0 sends nothing.
+    void requestImbuementWindowById(uint16_t itemId, const Position& position, uint8_t stackPos);
+    void selectImbuementItem(uint16_t itemId, const Position& position, uint8_t stackPos);
+    void requestImbuementScroll();
+    void selectImbuementScroll();
+    void forgeRequest(uint8_t action, uint8_t first, uint16_t second, uint8_t third, uint16_t fourth, uint8_t fifth,
+                      uint8_t sixth);
+    void sendForgeBrowseHistoryRequest(uint8_t value);
+    void openPortableForgeRequest();
+    void openWheel(uint32_t id);
+    // Id 0 sends nothing.
+    void openWheelOfDestiny(uint32_t id);
+    void applyWheelOfDestiny(const std::vector<uint16_t>& points, const std::vector<uint16_t>& gems);
+    void sendApplyWheelPoints(const std::vector<uint16_t>& points, uint16_t first, uint16_t second, uint16_t third,
+                              uint16_t fourth);
+    void gemAction(uint8_t action, uint8_t first, uint8_t second);
+    void sendWeaponProficiencyAction(uint8_t action, uint16_t id);
+    // Element i of both lists makes pair i, up to the end of the shorter list.
+    void sendWeaponProficiencyApply(uint16_t id, const std::vector<uint8_t>& firstBytes,
+                                    const std::vector<uint8_t>& secondBytes);
+    void sendWeaponProficiencySlotAction(uint8_t action, uint16_t id, uint8_t first, uint8_t second, int third);
+    void requestCharacterInfo(uint32_t id, uint8_t type, uint16_t first, uint16_t second);
+    void sendCyclopediaHouseAuction(uint8_t type, uint32_t first, uint32_t second, uint64_t value,
+                                    const std::string& text);
+    // Servers before client version 1412 have no titles: nothing is sent to them.
+    void requestSetCharacterTitle(uint8_t titleId);
+    void requestHighscore(uint8_t first, uint8_t second, uint32_t third, const std::string& fourth, uint8_t fifth,
+                          uint8_t sixth, uint16_t seventh, uint8_t eighth);
+    void requestBestiary();
+    void requestBestiaryOverview(const std::string& name, uint8_t search, const std::vector<uint16_t>& ids);
+    void requestBestiarySearch(uint16_t id);
+    void BuyCharmRune(uint8_t first, uint8_t second, uint16_t third);
+    void sendStatusTrackerBestiary(uint16_t id, uint8_t status);
+    void requestBosstiaryInfo();
+    void requestBossSlootInfo();
+    void requestBossSlotAction(uint8_t slot, uint32_t id);
+    void sendBossDifficultyAction(uint8_t action, uint16_t value);
+    void sendOpenRewardWall();
+    void requestOpenRewardHistory();
+    void requestGetRewardDaily(uint8_t first, const std::map<uint16_t, uint8_t>& entries);
+    void requestQuestLog();
+    void requestQuestLine(uint16_t questId);
+    // The keys are sent, in ascending order.
+    void sendRequestTrackerQuestLog(const std::map<uint16_t, std::string>& entries);
+    // Only when the server allowed exiva options at login.
+    void sendExivaOptions(uint8_t first, uint8_t second, uint8_t third, uint8_t fourth, uint8_t fifth, uint8_t sixth,
+                          const std::vector<std::string>& firstList, const std::vector<std::string>& secondList,
+                          const std::vector<std::string>& thirdList, const std::vector<std::string>& fourthList);
+    void sendSelectSpellAim(const std::vector<uint16_t>& spellIds, uint8_t aim);
+    // Id 0 sends nothing.
+    void soulsealFightAction(uint16_t id);
+    void sendStartOfflineTraining(uint8_t value);
+    void sendPartyAnalyzerReset();
+    void sendPartyAnalyzerPriceType();
+    void sendPartyAnalyzerPriceValue();
+    void sendTutorialChangeVocation(uint8_t vocation);
+    void sendResourceBalance(uint8_t type);
+    void requestBless();
+
+    // The task board (gametaskboard.cpp): the window's action codes become the server's options. An unknown
+    // code sends nothing and is logged.
+    // The server's difficulty (0 to 3) of the window's (1 to 4 and above); 0 is logged and gives 1.
+    static uint8_t toServerDifficulty(uint16_t uiDifficulty);
+    void bountyPreferredAction(uint8_t type, uint16_t id, uint16_t value);
+    void bountyTaskAction(uint8_t type, uint16_t value);
+    // Path indexes 0 to 3.
+    void bountyTalismanUpgrade(uint8_t pathIndex);
+    void weeklyTaskAction(uint8_t type, uint16_t value);
+    void taskHuntingShopRequest();
+    void taskHuntingShopPurchase(uint8_t value);
 
     // True while a step sent to the server waits for the map description that answers it.
     bool isTimingStep() const { return !m_stepTimingArmed; }

@@ -58,6 +58,8 @@ enum GameFeature : uint8_t
     GameMessageLevel = 46,
     GameNewFluids = 47,
     GamePlayerStateU16 = 48,
+    // The outfit window lists each outfit with its name and addons, not a range of look types.
+    GameNamedOutfits = 49,
     GamePvpModeSetting = 50,
     // The text window carries the date it was written.
     GameTextWindowDate = 51,

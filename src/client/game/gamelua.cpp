@@ -74,6 +74,9 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "partyPassLeadership", &Game::partyPassLeadership, &g_game);
     g_lua.bindSingletonMember("g_game", "partyLeave", &Game::partyLeave, &g_game);
     g_lua.bindSingletonMember("g_game", "partyShareExperience", &Game::partyShareExperience, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendPartyAnalyzerReset", &Game::sendPartyAnalyzerReset, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendPartyAnalyzerPriceType", &Game::sendPartyAnalyzerPriceType, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendPartyAnalyzerPriceValue", &Game::sendPartyAnalyzerPriceValue, &g_game);
     g_lua.bindSingletonMember("g_game", "requestOutfit", &Game::requestOutfit, &g_game);
     g_lua.bindSingletonMember("g_game", "changeOutfit", &Game::changeOutfit, &g_game);
     g_lua.bindSingletonMember("g_game", "addVip", &Game::addVip, &g_game);
@@ -98,6 +101,8 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "debugReport", &Game::debugReport, &g_game);
     g_lua.bindSingletonMember("g_game", "editText", &Game::editText, &g_game);
     g_lua.bindSingletonMember("g_game", "editList", &Game::editList, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestQuestLog", &Game::requestQuestLog, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestQuestLine", &Game::requestQuestLine, &g_game);
     g_lua.bindSingletonMember("g_game", "equipItem", &Game::equipItem, &g_game);
     g_lua.bindSingletonMember("g_game", "equipItemId", &Game::equipItemId, &g_game);
     g_lua.bindSingletonMember("g_game", "mount", &Game::mount, &g_game);
@@ -107,6 +112,7 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "changeMapAwareRange", &Game::changeMapAwareRange, &g_game);
     g_lua.bindSingletonMember("g_game", "canReportBugs", &Game::canReportBugs, &g_game);
     g_lua.bindSingletonMember("g_game", "canExivaOptions", &Game::canExivaOptions, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendExivaOptions", &Game::sendExivaOptions, &g_game);
     g_lua.bindSingletonMember("g_game", "isOnline", &Game::isOnline, &g_game);
     g_lua.bindSingletonMember("g_game", "isLogging", &Game::isLogging, &g_game);
     g_lua.bindSingletonMember("g_game", "isDead", &Game::isDead, &g_game);
@@ -144,12 +150,43 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "answerModalDialog", &Game::answerModalDialog, &g_game);
     g_lua.bindSingletonMember("g_game", "browseField", &Game::browseField, &g_game);
     g_lua.bindSingletonMember("g_game", "seekInContainer", &Game::seekInContainer, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendResourceBalance", &Game::sendResourceBalance, &g_game);
+    g_lua.bindSingletonMember("g_game", "preyAction", &Game::preyAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "preyRequest", &Game::preyRequest, &g_game);
+    g_lua.bindSingletonMember("g_game", "bountyTaskAction", &Game::bountyTaskAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "weeklyTaskAction", &Game::weeklyTaskAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "taskHuntingShopRequest", &Game::taskHuntingShopRequest, &g_game);
+    g_lua.bindSingletonMember("g_game", "taskHuntingShopPurchase", &Game::taskHuntingShopPurchase, &g_game);
+    g_lua.bindSingletonMember("g_game", "bountyTalismanUpgrade", &Game::bountyTalismanUpgrade, &g_game);
+    g_lua.bindSingletonMember("g_game", "bountyPreferredAction", &Game::bountyPreferredAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "soulsealFightAction", &Game::soulsealFightAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "openPortableForgeRequest", &Game::openPortableForgeRequest, &g_game);
+    g_lua.bindSingletonMember("g_game", "forgeRequest", &Game::forgeRequest, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendForgeBrowseHistoryRequest", &Game::sendForgeBrowseHistoryRequest, &g_game);
+    g_lua.bindSingletonMember("g_game", "applyImbuement", &Game::applyImbuement, &g_game);
+    g_lua.bindSingletonMember("g_game", "clearImbuement", &Game::clearImbuement, &g_game);
+    g_lua.bindSingletonMember("g_game", "closeImbuingWindow", &Game::closeImbuingWindow, &g_game);
+    g_lua.bindSingletonMember("g_game", "selectImbuementItem", &Game::selectImbuementItem, &g_game);
+    g_lua.bindSingletonMember("g_game", "selectImbuementScroll", &Game::selectImbuementScroll, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestImbuementWindow", &Game::requestImbuementWindow, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestImbuementWindowById", &Game::requestImbuementWindowById, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestImbuementScroll", &Game::requestImbuementScroll, &g_game);
     g_lua.bindSingletonMember("g_game", "isUsingProtobuf", &Game::isUsingProtobuf, &g_game);
     g_lua.bindSingletonMember("g_game", "enableTileThingLuaCallback", &Game::enableTileThingLuaCallback, &g_game);
     g_lua.bindSingletonMember("g_game", "isTileThingLuaCallbackEnabled", &Game::isTileThingLuaCallbackEnabled, &g_game);
     g_lua.bindSingletonMember("g_game", "stashWithdraw", &Game::stashWithdraw, &g_game);
     g_lua.bindSingletonMember("g_game", "stashStowItem", &Game::stashStowItem, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestHighscore", &Game::requestHighscore, &g_game);
+    g_lua.bindSingletonMember("g_game", "imbuementDurations", &Game::imbuementDurations, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendWeaponProficiencyAction", &Game::sendWeaponProficiencyAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendWeaponProficiencyApply", &Game::sendWeaponProficiencyApply, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendWeaponProficiencySlotAction", &Game::sendWeaponProficiencySlotAction,
+                              &g_game);
+    g_lua.bindSingletonMember("g_game", "sendBossDifficultyAction", &Game::sendBossDifficultyAction, &g_game);
     g_lua.bindSingletonMember("g_game", "setNextTalkAim", &Game::setNextTalkAim, &g_game);
+    g_lua.bindSingletonMember("g_game", "openWheelOfDestiny", &Game::openWheelOfDestiny, &g_game);
+    g_lua.bindSingletonMember("g_game", "applyWheelOfDestiny", &Game::applyWheelOfDestiny, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBless", &Game::requestBless, &g_game);
     g_lua.bindSingletonMember("g_game", "sendQuickLoot", &Game::sendQuickLoot, &g_game);
     g_lua.bindSingletonMember("g_game", "requestQuickLootBlackWhiteList", &Game::requestQuickLootBlackWhiteList,
                               &g_game);
@@ -159,8 +196,30 @@ void registerGameLuaFunctions()
     g_lua.bindSingletonMember("g_game", "inspectionObject", &Game::inspectionObject, &g_game);
     g_lua.bindSingletonMember("g_game", "inspectCharacter", &Game::inspectCharacter, &g_game);
     g_lua.bindSingletonMember("g_game", "inspectPlayer", &Game::inspectPlayer, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBestiary", &Game::requestBestiary, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBestiaryOverview", &Game::requestBestiaryOverview, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBestiaryOverviewSearch", &Game::requestBestiaryOverview, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBestiarySearch", &Game::requestBestiarySearch, &g_game);
+    g_lua.bindSingletonMember("g_game", "BuyCharmRune", &Game::BuyCharmRune, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestSetCharacterTitle", &Game::requestSetCharacterTitle, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestCharacterInfo", &Game::requestCharacterInfo, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBosstiaryInfo", &Game::requestBosstiaryInfo, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBossSlootInfo", &Game::requestBossSlootInfo, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestBossSlotAction", &Game::requestBossSlotAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendStatusTrackerBestiary", &Game::sendStatusTrackerBestiary, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendCyclopediaHouseAuction", &Game::sendCyclopediaHouseAuction, &g_game);
     g_lua.bindSingletonMember("g_game", "getWalkMaxSteps", &Game::getWalkMaxSteps, &g_game);
     g_lua.bindSingletonMember("g_game", "setWalkMaxSteps", &Game::setWalkMaxSteps, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendOpenRewardWall", &Game::sendOpenRewardWall, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestOpenRewardHistory", &Game::requestOpenRewardHistory, &g_game);
+    g_lua.bindSingletonMember("g_game", "requestGetRewardDaily", &Game::requestGetRewardDaily, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendRequestTrackerQuestLog", &Game::sendRequestTrackerQuestLog, &g_game);
+    g_lua.bindSingletonMember("g_game", "openWheel", &Game::openWheel, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendApplyWheelPoints", &Game::sendApplyWheelPoints, &g_game);
+    g_lua.bindSingletonMember("g_game", "gemAction", &Game::gemAction, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendStartOfflineTraining", &Game::sendStartOfflineTraining, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendSelectSpellAim", &Game::sendSelectSpellAim, &g_game);
+    g_lua.bindSingletonMember("g_game", "sendTutorialChangeVocation", &Game::sendTutorialChangeVocation, &g_game);
 }
 
 void registerGameConfigLuaFunctions()

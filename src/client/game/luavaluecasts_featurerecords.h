@@ -1,12 +1,12 @@
 #pragma once
 
-// The Lua tables of the cyclopedia, inspection, bestiary, bosstiary and blessing records. They only go to
-// scripts; none is read back.
+// The Lua tables of the cyclopedia, inspection, bestiary and bosstiary records, and through
+// luavaluecasts_bless.h the blessing dialog's. They only go to scripts; none is read back.
 
 #include "client/game/bestiaryrecords.h"
-#include "client/game/blessrecords.h"
 #include "client/game/cyclopediarecords.h"
 #include "client/game/inspectionrecords.h"
+#include "client/game/luavaluecasts_bless.h"
 #include "framework/luaengine/luavaluecasts.h"
 
 #include <vector>
@@ -49,7 +49,3 @@ int luavalue_push(const BosstiarySlot& slot);
 int luavalue_push(const BossUnlocked& boss);
 int luavalue_push(const BosstiarySlotsData& slots);
 int luavalue_push(const BossCooldownData& cooldown);
-
-int luavalue_push(const BlessData& bless);
-int luavalue_push(const BlessHistoryEntry& entry);
-int luavalue_push(const BlessDialogData& dialog);

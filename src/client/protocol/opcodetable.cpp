@@ -10,6 +10,8 @@
 #include "client/protocol/playeropcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
+#include "client/protocol/windowopcodes.h"
+#include "client/protocol/statusopcodes.h"
 
 #include <utility>
 
@@ -77,6 +79,8 @@ OpcodeTable& gameOpcodes()
         addSpeechOpcodes(rows);
         addItemOpcodes(rows);
         addChatOpcodes(rows);
+        addWindowOpcodes(rows);
+        addStatusOpcodes(rows);
         addCyclopediaOpcodes(rows);
         return rows;
     }();

@@ -4,6 +4,7 @@
 #include "framework/net/protocol.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -160,6 +161,86 @@ public:
                            const std::string& statement, uint16_t statementId, uint8_t ipBanishment);
     void sendAnswerModalDialog(uint32_t dialogId, uint8_t button, uint8_t choice);
 
+    // The feature windows. Values whose meaning the server defines are named by their place. A list longer
+    // than its count field can say is cut to what the count says, so that the server reads what was counted.
+    // Prey and the task board (protocolgamesendprey.cpp):
+    void sendPreyAction(uint8_t first, uint8_t action, uint16_t value);
+    void sendPreyRequest();
+    // An option above 16 sends nothing (logged).
+    void sendTaskBoardAction(uint8_t option, uint16_t first, uint16_t second);
+
+    // Imbuing and the forge (protocolgamesendimbuing.cpp):
+    void sendImbuementDurations(uint8_t value);
+    // Only type 1 names an item.
+    void sendRequestImbuementWindow(uint8_t type, const Position& position, uint16_t itemId, uint8_t stackPos);
+    void sendApplyImbuement(uint8_t slot, uint32_t id, uint8_t flag);
+    void sendClearImbuement(uint8_t slot);
+    void sendCloseImbuingWindow();
+    void sendForgeRequest(uint8_t action, uint8_t first, uint16_t second, uint8_t third, uint16_t fourth, uint8_t fifth,
+                          uint8_t sixth);
+    void sendForgeBrowseHistoryRequest(uint8_t value);
+    void sendOpenPortableForgeRequest();
+
+    // The wheel of destiny, its gems and weapon proficiency (protocolgamesendwheel.cpp):
+    void sendOpenWheel(uint32_t id);
+    void sendOpenWheelOfDestiny(uint32_t id);
+    // A gem of 0 is the empty slot.
+    void sendApplyWheelOfDestiny(std::span<const uint16_t> points, std::span<const uint16_t> gems);
+    // Always 36 points, missing ones as 0; a value of 0xFFFF is no value.
+    void sendApplyWheelPoints(std::span<const uint16_t> points, uint16_t first, uint16_t second, uint16_t third,
+                              uint16_t fourth);
+    void sendWheelGemAction(uint8_t action, uint8_t first, uint8_t second);
+    void sendWeaponProficiencyAction(uint8_t action, uint16_t id);
+    void sendWeaponProficiencyApply(uint16_t id, std::span<const std::pair<uint8_t, uint8_t>> pairs);
+    // `third` is written for action 8 only, and only when it is not negative.
+    void sendWeaponProficiencySlotAction(uint8_t action, uint16_t id, uint8_t first, uint8_t second, int third);
+
+    // The cyclopedia and highscores (protocolgamesendcyclopedia.cpp):
+    void sendCyclopediaRequestCharacterInfo(uint32_t id, uint8_t type, uint16_t first, uint16_t second);
+    // A type above 7 is sent bare.
+    void sendCyclopediaHouseAuction(uint8_t type, uint32_t first, uint32_t second, uint64_t value,
+                                    const std::string& text);
+    void sendCyclopediaMapDonate(uint16_t first, uint32_t second);
+    void sendSetCharacterTitle(uint8_t kind, uint8_t titleId);
+    void sendHighscoreInfo(uint8_t first, uint8_t second, uint32_t third, const std::string& fourth, uint8_t fifth,
+                           uint8_t sixth, uint16_t seventh, uint8_t eighth);
+
+    // Bestiary, charms, bosstiary and soul seal fights (protocolgamesendbestiary.cpp):
+    void sendRequestBestiary();
+    // A search sends the ids; no search, the name.
+    void sendRequestBestiaryOverview(const std::string& name, uint8_t search, std::span<const uint16_t> ids);
+    void sendRequestBestiarySearch(uint16_t id);
+    void sendBuyCharmRune(uint8_t first, uint8_t second, uint16_t third);
+    void sendStatusTrackerBestiary(uint16_t id, uint8_t status);
+    void sendRequestBosstiaryInfo();
+    void sendRequestBossSlootInfo();
+    void sendRequestBossSlotAction(uint8_t slot, uint32_t id);
+    void sendBossDifficultyAction(uint8_t action, uint16_t value);
+    // Id 0 sends nothing.
+    void sendSoulsealFightAction(uint16_t id);
+
+    // Daily rewards, quests and blessings (protocolgamesendrewards.cpp):
+    void sendOpenRewardWall();
+    void sendOpenRewardHistory();
+    void sendGetRewardDaily(uint8_t first, const std::map<uint16_t, uint8_t>& entries);
+    void sendRequestQuestLog();
+    void sendRequestQuestLine(uint16_t questId);
+    // The keys only.
+    void sendRequestTrackerQuestLog(const std::map<uint16_t, std::string>& entries);
+    void sendRequestBless();
+
+    // The player's options and helpers (protocolgamesendoptions.cpp):
+    // Nothing without the game's exiva options flag.
+    void sendExivaOptions(uint8_t first, uint8_t second, uint8_t third, uint8_t fourth, uint8_t fifth, uint8_t sixth,
+                          std::span<const std::string> firstList, std::span<const std::string> secondList,
+                          std::span<const std::string> thirdList, std::span<const std::string> fourthList);
+    void sendSelectSpellAim(std::span<const uint16_t> spellIds, uint8_t aim);
+    // Values outside 1 to 6 send nothing.
+    void sendStartOfflineTraining(uint8_t value);
+    void sendPartyAnalyzerAction(uint8_t action);
+    void sendTutorialChangeVocation(uint8_t vocation);
+    void sendResourceBalance(uint8_t type);
+
     // Every game message of the frame, in order; nothing of the framework's exceptions leaves it.
     void parseMessage(const std::shared_ptr<InputMessage>& message);
     void parseLoginChallenge(const std::shared_ptr<InputMessage>& message);
@@ -302,6 +383,45 @@ public:
     void parseQuickLootContainers(const std::shared_ptr<InputMessage>& message);
     void parseSupplyStash(const std::shared_ptr<InputMessage>& message);
     void parseItemInfo(const std::shared_ptr<InputMessage>& message);
+
+    // The outfit window (protocolgameoutfitwindow.cpp); without named outfits its outfits are a range of look
+    // types.
+    void parseOpenOutfitWindow(const std::shared_ptr<InputMessage>& message);
+
+    // The quest log, the missions of one quest and the server's dialogs (protocolgamequests.cpp).
+    void parseQuestLog(const std::shared_ptr<InputMessage>& message);
+    void parseQuestLine(const std::shared_ptr<InputMessage>& message);
+    // The enter and escape buttons swap places on the wire from client version 971.
+    void parseModalDialog(const std::shared_ptr<InputMessage>& message);
+
+    // The local player's situation (protocolgamestatus.cpp): equipment, blessings, fight modes, the cancelled
+    // attack and walk, cooldowns and counters; the values the client has no use for are read and dropped.
+    void parseInspectionState(const std::shared_ptr<InputMessage>& message);
+    void parseAddInventoryItem(const std::shared_ptr<InputMessage>& message);
+    void parseRemoveInventoryItem(const std::shared_ptr<InputMessage>& message);
+    void parseBlessDialog(const std::shared_ptr<InputMessage>& message);
+    void parseBlessings(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedStatusValue(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedStatusList(const std::shared_ptr<InputMessage>& message);
+    void parseDroppedStatusByte(const std::shared_ptr<InputMessage>& message);
+    // Without the action sequence the cancel names none (0), which ends any attack.
+    void parseAttackCancel(const std::shared_ptr<InputMessage>& message);
+    void parseSpellCooldown(const std::shared_ptr<InputMessage>& message);
+    void parseSpellGroupCooldown(const std::shared_ptr<InputMessage>& message);
+    void parseMultiUseCooldown(const std::shared_ptr<InputMessage>& message);
+    void parsePlayerModes(const std::shared_ptr<InputMessage>& message);
+    void parseRestingAreaState(const std::shared_ptr<InputMessage>& message);
+    // A byte that is no direction still cancels the walk, without turning the player (logged).
+    void parseWalkCancel(const std::shared_ptr<InputMessage>& message);
+    void parseWalkDelay(const std::shared_ptr<InputMessage>& message);
+    void parseUnjustifiedPoints(const std::shared_ptr<InputMessage>& message);
+    void parseOpenPvpSituations(const std::shared_ptr<InputMessage>& message);
+    void parseTutorialHint(const std::shared_ptr<InputMessage>& message);
+    // A leading set flag carries nothing more (protocolgamehighscore.cpp).
+    void parseHighscores(const std::shared_ptr<InputMessage>& message);
+    // The action bar's amounts per (item id, tier), summed and saturating (protocolgameplayerinventory.cpp).
+    // More than 10000 entries are refused (logged), and the rest of the frame with them.
+    void parsePlayerInventory(const std::shared_ptr<InputMessage>& message);
 
     // The bestiary (protocolgamebestiary.cpp), the bosstiary (protocolgamebosstiary.cpp), the cyclopedia's
     // houses (protocolgamehouses.cpp), map and tracker (protocolgamecyclopediamap.cpp) and inspections

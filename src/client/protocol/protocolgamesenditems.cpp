@@ -56,13 +56,6 @@ std::shared_ptr<OutputMessage> thingMessage(uint8_t opcode, const Position& posi
     return message;
 }
 
-std::shared_ptr<OutputMessage> byteMessage(uint8_t opcode, uint8_t value)
-{
-    auto message = newGameMessage(opcode);
-    message->addU8(value);
-    return message;
-}
-
 std::shared_ptr<OutputMessage> targetMessage(uint8_t opcode, uint32_t creatureId, uint32_t sequence)
 {
     auto message = newGameMessage(opcode);

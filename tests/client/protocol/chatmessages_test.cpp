@@ -1,10 +1,8 @@
 // Channels, private conversations, the report channel, the VIP list, the text and list windows and the NPC chat
 // window: the fields of each version and feature, what reaches g_game's scripts, and what a count the frame
 // cannot hold costs.
-#include "listtrail.h"
-#include "overlongcount.h"
+#include "handlerrows.h"
 #include "readertesting.h"
-#include "sentinelmessage.h"
 #include "wirebytes.h"
 
 #include <string>
@@ -45,23 +43,13 @@ protected:
         speak(clientVersion, features);
         takeListTrail();
     }
-    bool dispatchWhole(const std::string& frame) { return m_sentinel.dispatchWhole(*protocol, frame); }
-
     SentinelMessage m_sentinel;
 };
 
 TEST_F(ChatMessages, EachMessageReadsItsFieldsAndReachesItsHandler)
 {
     const std::vector<GameFeature> started = {Mwk::GameStartOnEnterGameMessage};
-    struct Row
-    {
-        const char* name;
-        uint16_t clientVersion;
-        std::vector<GameFeature> features;
-        std::string message;
-        std::string trail;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<HandlerRow> rows = {
         {"channel list", 1098, started, u8(0xAB) + u8(2) + u16(4) + str("Trade") + u16(7) + str("Help"),
          "onChannelList([[4,Trade],[7,Help]])"},
         {"channel opened", 1098, started, u8(0xAC) + u16(4) + str("Trade"), "onOpenChannel(4 Trade)"},
@@ -133,12 +121,9 @@ TEST_F(ChatMessages, EachMessageReadsItsFieldsAndReachesItsHandler)
          u8(0x1C) + u8(0) + u8(2) + u32(0x80000001) + u32(0xFFFFFFFF) + u8(2) + u8(1) + str("Yes") + u8(2) + str("No"),
          "onNpcChatWindow([buttons=[[id=1,text=Yes],[id=2,text=No]],npcIds=[2147483649,4294967295]])"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        chatAt(row.clientVersion, row.features);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeListTrail(), row.trail);
-    }
+    expectHandlerRows(rows, m_sentinel, *protocol, [this](uint16_t version, const std::vector<GameFeature>& features) {
+        chatAt(version, features);
+    });
 }
 
 // A count far beyond what the frame holds ends in the reader's error after the entries that are there; nothing
@@ -147,12 +132,7 @@ TEST_F(ChatMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
 {
     const std::vector<GameFeature> lists = {Mwk::GameStartOnEnterGameMessage, Mwk::GameChannelPlayerLists,
                                             Mwk::GameVipGroups};
-    struct Row
-    {
-        const char* name;
-        std::string message;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<OverlongRow> rows = {
         {"channel list", u8(0xAB) + u8(255) + u16(4) + str("Trade")},
         {"channel names", u8(0xAC) + u16(4) + str("Trade") + u16(65535) + str("ann")},
         {"vip groups of an entry", u8(0xD2) + u32(5) + str("Ann") + u8(1) + u8(255) + u8(7)},
@@ -160,12 +140,7 @@ TEST_F(ChatMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
         {"npc ids", u8(0x1C) + u8(0) + u8(255) + u32(1)},
         {"npc buttons", u8(0x1C) + u8(0) + u8(0) + u8(255) + u8(1) + str("Yes")},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        chatAt(1098, lists);
-        expectOverlongCountRefused(m_sentinel, *protocol, row.message);
-        EXPECT_EQ(takeListTrail(), "");
-    }
+    expectOverlongRows(rows, m_sentinel, *protocol, [&] { chatAt(1098, lists); });
 }
 
 } // namespace

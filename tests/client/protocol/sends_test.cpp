@@ -2,30 +2,12 @@
 #include "client/game-objects/position.h"
 #include "client/game/game.h"
 #include "client/game/gamefeature.h"
-#include "client/game/gamescripttest.h"
-#include "support/contains.h"
-#include "support/logcapture.h"
-#include "support/sendspy.h"
+#include "sendtable.h"
 
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct SendCase
-{
-    const char* what;
-    uint16_t clientVersion;
-    uint16_t protocolVersion;
-    std::initializer_list<Mwk::GameFeature> features;
-    std::function<void(ProtocolGame&)> call;
-    // Spaced hex of the messages sent; empty when nothing may be sent.
-    std::string bytes;
-    // A line the log must show; empty when nothing may be logged.
-    std::string log = {};
-};
 
 Outfit outfitOf(uint16_t lookType, uint16_t mount = 0)
 {
@@ -50,26 +32,6 @@ const Position kTo{0x0506, 0x0708, 6};
 // kFrom and kTo as the wire writes them.
 constexpr const char* kFromBytes = "02 01 04 03 07";
 constexpr const char* kToBytes = "06 05 08 07 06";
-
-class Sends : public GameScriptTest
-{
-protected:
-    void check(const std::vector<SendCase>& cases)
-    {
-        for (const SendCase& c : cases) {
-            SCOPED_TRACE(c.what);
-            GameStateScope scope;
-            scope.clientVersion(c.clientVersion).protocolVersion(c.protocolVersion).features(c.features);
-            const auto spy = std::make_shared<SendSpyProtocol>();
-            const std::string log = capturingLog([&] { c.call(*spy); });
-            EXPECT_EQ(hexOf(spy->take()), c.bytes);
-            if (c.log.empty())
-                EXPECT_EQ(log, "");
-            else
-                EXPECT_TRUE(contains(log, c.log)) << log;
-        }
-    }
-};
 
 TEST_F(Sends, CharacterAndMovementFollowTheirGates)
 {

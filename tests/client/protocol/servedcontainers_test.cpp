@@ -1,7 +1,8 @@
 // The demo world's bag opened through g_game against the tests' own game server, and an item moved out of it
-// and back: the server's messages as the container's items and events.
+// and back: the server's messages as the container's items and events. A server that fills every container
+// id leaves no room for one more.
 #include "client/game-objects/container.h"
-#include "client/map/tile.h"
+#include "client/game-objects/localplayer.h"
 #include "servedworld.h"
 #include "support/luacallrecorder.h"
 #include "support/pollnetwork.h"
@@ -15,16 +16,6 @@ using ServedContainers = ServedWorldTest;
 // The world file's bag and what it holds: one stack of ten coins.
 const Position kBagSquare{98, 101, 7};
 constexpr uint16_t kBagId = 106;
-constexpr uint16_t kCoinId = 105;
-
-ItemPtr itemOfIdAt(const Position& position, uint16_t id)
-{
-    const TilePtr tile = g_map.getTile(position);
-    if (!tile) return nullptr;
-    for (const ItemPtr& item : tile->getItems())
-        if (item->getId() == id) return item;
-    return nullptr;
-}
 
 TEST_F(ServedContainers, UsingTheBagOpensItAndMovingACoinOutAndBackIsTheServersRemoveAndAdd)
 {
@@ -55,6 +46,24 @@ TEST_F(ServedContainers, UsingTheBagOpensItAndMovingACoinOutAndBackIsTheServersR
     EXPECT_EQ(events.takeCalls(), (std::vector<std::string>{"onRemoveItem(0, Item)", "onAddItem(0, Item)"}));
     EXPECT_EQ(logged("out", "container item removed").size(), 1u);
     EXPECT_EQ(logged("out", "container item added").size(), 1u);
+}
+
+// The hostile server's 256 containers, the connection held until the client logs out.
+class EveryContainerOpen : public ServedWorldTest
+{
+protected:
+    std::string scenario() const override { return "256-containers-until-logout"; }
+};
+
+TEST_F(EveryContainerOpen, OpeningOneMoreIsRefusedAtOnceAndSendsNothing)
+{
+    ASSERT_TRUE(pollNetworkUntil([] { return g_game.getContainers().size() == 256; }))
+        << g_game.getContainers().size() << " containers open";
+    ASSERT_TRUE(g_game.isOnline());
+    EXPECT_EQ(eval("g_game.open(Item.create(" + std::to_string(kBagId) + "), nil)"), "-1");
+    run("g_game.safeLogout()");
+    EXPECT_TRUE(awaitServerLine("scenario ").starts_with("scenario 256-containers-until-logout ok")) << serverLines;
+    EXPECT_TRUE(logged("in", "use").empty()) << server->packetLog();
 }
 
 } // namespace

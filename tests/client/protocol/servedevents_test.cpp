@@ -6,9 +6,7 @@
 #include "servedworld.h"
 #include "support/pollnetwork.h"
 
-#include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -28,12 +26,6 @@ protected:
                 table.insert(talks, table.concat({'onTalk', name, level, mode, text, channel, where}, ':'))
             end
         )");
-    }
-    static nlohmann::json demoWorld()
-    {
-        const char* sourceDir = std::getenv("MARLWICK_TEST_SOURCE_DIR");
-        std::ifstream file(std::string(sourceDir ? sourceDir : ".") + "/tests/support/gameserver/worlds/demo.json");
-        return nlohmann::json::parse(file);
     }
 };
 

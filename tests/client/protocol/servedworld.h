@@ -1,12 +1,17 @@
 #pragma once
 
+#include "client/game-objects/item.h"
 #include "client/game/gamefeature.h"
+#include "client/map/map.h"
+#include "client/map/tile.h"
 #include "framework/net/crypt.h"
 #include "servedlines.h"
 #include "sessiontesting.h"
 #include "support/gameserverprocess.h"
 #include "support/pollnetwork.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,11 +22,13 @@
 // g_game logged in through Lua to the tests' own game server in the demo world, whose things the client knows,
 // below 1200 with account names and the action sequence (the login block travels unencrypted), and the game
 // started. `beforeLogin` runs between the versions and the login, for what must be in place when the first
-// messages arrive.
+// messages arrive; `scenario` names the server's scripted flow, if any, in place of the plain world.
 class ServedWorldTest : public SessionTest
 {
 protected:
     static constexpr const char* kServedProfile = "1098:1098:2,32";
+    // The world file's coins, in the bag and on the floor.
+    static constexpr uint16_t kCoinId = 105;
 
     void SetUp() override
     {
@@ -33,11 +40,14 @@ protected:
         loadWorldThings();
         beforeLogin();
         server = std::make_unique<GameServerProcess>(
-            GameServerProcess::Options{.profile = kServedProfile, .scenario = {}, .compression = {}});
+            GameServerProcess::Options{.profile = kServedProfile, .scenario = scenario(), .compression = {}});
         g_crypt.rsaSetPublicKey(server->rsaModulus(), server->rsaExponent());
         run("g_game.loginWorld('demo', 'demo', 'Demo', '127.0.0.1', " + std::to_string(server->port("game")) +
             ", 'Demo', '', '', '')");
-        ASSERT_FALSE(awaitServerLine("login ").empty()) << "the server took no login";
+        // A scenario reports its login only at its end.
+        if (scenario().empty()) {
+            ASSERT_FALSE(awaitServerLine("login ").empty()) << "the server took no login";
+        }
         ASSERT_TRUE(pollNetworkUntil([] { return g_game.isOnline(); })) << "the server's login did not start the game";
     }
     void TearDown() override
@@ -48,8 +58,21 @@ protected:
         SessionTest::TearDown();
     }
     virtual void beforeLogin() {}
+    virtual std::string scenario() const { return {}; }
+
+    // The world file the server serves.
+    static nlohmann::json demoWorld()
+    {
+        std::ifstream file(std::filesystem::path(MARLWICK_GAMESERVER).parent_path() / "worlds" / "demo.json");
+        return nlohmann::json::parse(file);
+    }
 
     std::string awaitServerLine(std::string_view prefix) { return ::awaitServerLine(*server, prefix, serverLines); }
+    // True once the handlers of the list recorder (listtrail.h) were called that many times since its last take.
+    bool awaitListTrail(int calls)
+    {
+        return pollNetworkUntil([calls] { return eval("#listTrail") == std::to_string(calls); });
+    }
 
     // The packet log's entries of that direction ("in": from the client) and name, in order.
     std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const
@@ -66,3 +89,13 @@ protected:
     std::unique_ptr<GameServerProcess> server;
     std::string serverLines;
 };
+
+// The first item of that id on the map's square, or none.
+inline ItemPtr itemOfIdAt(const Position& position, uint16_t id)
+{
+    const TilePtr tile = g_map.getTile(position);
+    if (!tile) return nullptr;
+    for (const ItemPtr& item : tile->getItems())
+        if (item->getId() == id) return item;
+    return nullptr;
+}

@@ -77,6 +77,8 @@ READERS = {
     0x82: ("use", _use),
     0x87: ("close container", lambda r, profile: {"container": r.u8()}),
     0x96: ("talk", lambda r, profile: speech.read_talk(r, profile)),
+    0x97: ("request channels", _none),
+    0x98: ("join channel", lambda r, profile: {"channel": r.u16()}),
     0xA0: ("fight modes", _fight_modes),
     0xA1: ("attack", _target),
     0xA2: ("follow", _target),

@@ -1,9 +1,9 @@
-"""The plain world for one logged-in client: enter game, walking, stairs, chat, containers, trade, pings,
-extended opcodes and wandering monsters."""
+"""The plain world for one logged-in client: enter game, walking, stairs, chat and channels, containers, trade,
+pings, extended opcodes and wandering monsters."""
 import random
 import threading
 
-from . import itemmessages, login, mapmessages, playerstats, speech
+from . import chatmessages, itemmessages, login, mapmessages, playerstats, playerstatus, speech
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
 from .things import Creature, Item, PLAYER
@@ -52,6 +52,13 @@ class WorldSession:
             self.conn.send(playerstats.statistics(self.profile, stats), "player statistics",
                            {"health": stats.health, "level": stats.level})
             self.conn.send(playerstats.skills(self.profile, stats), "player skills", {"skills": stats.skills})
+            for slot, item in sorted(self.world.inventory.items()):
+                self.conn.send(playerstatus.inventory_slot(self.profile, slot, item), "inventory slot",
+                               {"slot": slot, "item": item.type.id, "count": item.count})
+            modes = self.world.fight_modes
+            if modes:
+                self.conn.send(playerstatus.fight_modes(self.profile, modes), "fight modes",
+                               {"fight": modes.fight, "chase": modes.chase, "safe": modes.safe, "pvp": modes.pvp})
             self.conn.send(Writer().u8(EXTENDED_OPCODE).u8(0).string("").bytes(), "extended opcodes on")
             self.conn.send(bytes([self.server_ping_opcode]), "ping")
         if self.wander_seconds > 0:
@@ -105,7 +112,8 @@ class WorldSession:
             return False
         handler = {0x0F: lambda f: self.start_game(),
                    0x1D: lambda f: self._send(bytes([self.ping_answer_opcode]), "ping answer"),
-                   EXTENDED_OPCODE: self._extended, 0x96: self._talk, 0x82: self._use, 0x78: self._move,
+                   EXTENDED_OPCODE: self._extended, 0x96: self._talk, 0x97: self._list_channels,
+                   0x98: self._join_channel, 0x82: self._use, 0x78: self._move,
                    0x87: lambda f: self._send(itemmessages.close_container(f["container"]), "container closed"),
                    0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade}.get(opcode)
         if opcode in (0x65, 0x66, 0x67, 0x68):
@@ -135,6 +143,16 @@ class WorldSession:
         message = speech.talk(self.profile, self.player.name, fields["mode"], fields["text"],
                               position=self.player.position, channel=fields.get("channel", 0))
         self._send(message, "talk", {"mode": fields["mode"], "text": fields["text"]})
+
+    def _list_channels(self, fields):
+        self._send(chatmessages.channel_list(self.world.channels), "channel list",
+                   {"channels": [channel_id for channel_id, _ in self.world.channels]})
+
+    def _join_channel(self, fields):
+        name = dict(self.world.channels).get(fields["channel"])
+        if name is not None:
+            self._send(chatmessages.open_channel(self.profile, fields["channel"], name), "channel opened",
+                       {"channel": fields["channel"]})
 
     def _walk(self, direction):
         if direction not in STEPS:

@@ -22,6 +22,10 @@ SCRIPTED = {
     "features": [LogIn(), Send(Writer().u8(0x43).u16(2).u8(24).u8(1).u8(25).u8(0).bytes(), "features"),
                  SETTLE, Close()],
     "logout": [LogIn(), Expect(0x14, seconds=20), Close()],
+    # Every container id taken, and the connection kept until the client logs out, so that it can be asked to
+    # open one more while still online.
+    "256-containers-until-logout": [LogIn(), Send(hostile.many_containers, "container"), Expect(0x14, seconds=20),
+                                    Close()],
 }
 
 HOSTILE = {

@@ -1,9 +1,11 @@
-"""The world of one data file: item types, two floors drawn as rows of letters, items, creatures, accounts."""
+"""The world of one data file: item types, two floors drawn as rows of letters, items, creatures, chat channels,
+accounts."""
 import json
 import os
 from dataclasses import dataclass, field
 
 from .playerstats import PlayerStats, parse_stats
+from .playerstatus import INVENTORY_SLOTS, FightModes, parse_fight_modes
 from .things import Creature, Item, ItemType, Outfit, MONSTER, NPC, PLAYER
 
 WORLDS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "worlds")
@@ -45,6 +47,11 @@ class World:
     trade_offer: list = field(default_factory=list)
     trade_partner: int = 0
     player_stats: PlayerStats = field(default_factory=PlayerStats)
+    # (id, name) of each public chat channel, in the order the channel list gives them.
+    channels: list = field(default_factory=list)
+    # Slot to item, sent at the game start; the fight modes likewise, when the world has any.
+    inventory: dict = field(default_factory=dict)
+    fight_modes: FightModes = None
 
     # -- places --------------------------------------------------------------------------------------------
 
@@ -128,7 +135,16 @@ def parse_world(data):
     accounts = [Account(a["account"], a["email"], a["password"], a["session"],
                         [Character(c["name"], c["id"]) for c in a["characters"]]) for a in data["accounts"]]
     trade = data.get("trade", {})
+    inventory = {}
+    for placed in data.get("inventory", []):
+        slot = placed["slot"]
+        if not 0 <= slot < INVENTORY_SLOTS:
+            raise WorldError(f"inventory: slot {slot} is not 0 to {INVENTORY_SLOTS - 1}")
+        inventory[slot] = _item(types, placed)
+    modes = data.get("fight_modes")
     return World(data["name"], types, tiles, creatures, accounts, tuple(data["start"]),
                  Outfit(look_type=data.get("player_outfit", 1)), tuple(data.get("aware", (18, 14))),
                  [_item(types, s) for s in trade.get("offer", [])], trade.get("partner", 0),
-                 parse_stats(data.get("player_stats", {})))
+                 parse_stats(data.get("player_stats", {})),
+                 [(c["id"], c["name"]) for c in data.get("channels", [])], inventory,
+                 parse_fight_modes(modes) if modes is not None else None)

@@ -80,6 +80,12 @@ class Session(ServedWorld):
         self.client.send(b"\x32\x05" + struct.pack("<H", 3) + b"abc")
         self.assertEqual(self.client.read(), b"\x32\x05\x03\x00abc")
 
+    def test_the_game_start_sends_the_worlds_inventory_and_fight_modes(self):
+        seen = self.client.enter()
+        self.assertEqual([m for m in seen if m[0] == 0x78],
+                         [b"\x78\x03\x6A\x00", b"\x78\x06\x6B\x00\x00", b"\x78\x0A\x69\x00\x07"])
+        self.assertIn(b"\xA7\x01\x01\x00", seen)
+
     def test_logout_ends_the_connection(self):
         self.client.enter()
         self.client.send(b"\x14")
@@ -98,6 +104,14 @@ class Session(ServedWorld):
         self.assertEqual({line["direction"] for line in lines}, {"in", "out"})
         talks = [line for line in lines if line["opcode"] == 0x96]
         self.assertEqual(talks[0]["fields"]["text"], "logged")
+
+
+class FightModesWithoutFightMode(ServedWorld):
+    profile = "1098:1098:1,2,50,136"
+
+    def test_the_fight_modes_leave_out_the_fight_mode_and_carry_the_pvp_mode(self):
+        seen = self.client.enter()
+        self.assertIn(b"\xA7\x01\x00\x00", seen)
 
 
 class Walking(ServedWorld):
@@ -191,6 +205,17 @@ class Things(ServedWorld):
         self.client.send(talk(1, "hello there"))
         r = Reader(self.client.read_until(0xAA), 1)
         self.assertEqual((r.string(), r.u8(), r.position(), r.string()), ("Demo", 1, (100, 100, 7), "hello there"))
+
+    def test_the_channel_list_and_a_channel_joined_and_spoken_in(self):
+        self.client.enter()
+        self.client.send(b"\x97")
+        r = Reader(self.client.read_until(0xAB), 1)
+        self.assertEqual([(r.u16(), r.string()) for _ in range(r.u8())], [(4, "Trade"), (7, "Help")])
+        self.client.send(b"\x98" + struct.pack("<H", 99) + b"\x98" + struct.pack("<H", 7))
+        self.assertEqual(self.client.read(), b"\xAC" + struct.pack("<HH", 7, 4) + b"Help")
+        self.client.send(b"\x96\x07" + struct.pack("<HH", 7, 2) + b"hi")
+        r = Reader(self.client.read_until(0xAA), 1)
+        self.assertEqual((r.string(), r.u8(), r.u16(), r.string()), ("Demo", 7, 7, "hi"))
 
     def test_a_bag_opens_and_takes_coins_from_the_floor(self):
         self.client.enter()

@@ -104,7 +104,7 @@ class ScriptedScenarios(unittest.TestCase):
             client.sock.settimeout(30)
             return drain(client)
         for name, act, passes in (("ping", answer_ping, True), ("logout", log_out, True),
-                                  ("ping", say_nothing, False)):
+                                  ("256-containers-until-logout", log_out, True), ("ping", say_nothing, False)):
             with self.subTest(scenario=name, passes=passes):
                 status, output, _ = run("1098:1098:2", name, act)
                 self.assertEqual(status, 0 if passes else 1, output)
