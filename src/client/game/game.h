@@ -4,6 +4,7 @@
 #include "client/game/gamefeature.h"
 #include "framework/core/timer.h"
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -23,6 +24,26 @@ class Outfit;
 class ProtocolGame;
 class ScheduledEvent;
 class Thing;
+struct BestiaryCharmsData;
+struct BestiaryMonsterData;
+struct BestiaryOverviewMonster;
+struct BestiaryRaceData;
+struct BosstiaryData;
+struct BosstiarySlotsData;
+struct CharacterInfoColors;
+struct CharacterInfoFamiliar;
+struct CharacterInfoMount;
+struct CharacterInfoOutfit;
+struct CharacterInspectionData;
+struct CyclopediaCharacterCombatStats;
+struct CyclopediaCharacterDefenceStats;
+struct CyclopediaCharacterGeneralStats;
+struct CyclopediaCharacterItemSummary;
+struct CyclopediaCharacterMiscStats;
+struct CyclopediaCharacterOffenceStats;
+struct ItemInspectionData;
+struct RecentDeathEntry;
+struct RecentPvPKillEntry;
 
 // The kill counts behind the player's skull, as the server last reported them.
 struct UnjustifiedPoints
@@ -184,6 +205,45 @@ public:
                           uint8_t battlEye, const std::vector<std::tuple<uint32_t, std::string>>& worlds,
                           const std::vector<std::tuple<uint8_t, std::string>>& categories, uint16_t page,
                           uint16_t totalPages, const std::vector<HighscoreEntry>& entries, uint32_t entryTime);
+
+    // What the cyclopedia, bestiary and bosstiary windows and the item detail view are fed
+    // (gamefeaturewindows.cpp): each calls its Lua handler of g_game with exactly these values and keeps nothing.
+    void processItemDetail(const ItemInspectionData& inspection);
+    void processParseBestiaryRaces(const std::vector<BestiaryRaceData>& races);
+    void processParseBestiaryOverview(const std::string& raceName, const std::vector<BestiaryOverviewMonster>& monsters,
+                                      uint16_t trailingValue);
+    void processUpdateBestiaryMonsterData(const BestiaryMonsterData& monster);
+    void processUpdateBestiaryCharmsData(const BestiaryCharmsData& charms);
+    void processBosstiaryInfo(const std::vector<BosstiaryData>& bosses);
+    void processBosstiarySlots(const BosstiarySlotsData& slots);
+    // A skill as {level, base level, percent}.
+    using CyclopediaSkill = std::array<uint16_t, 3>;
+    void processCyclopediaCharacterGeneralStats(const CyclopediaCharacterGeneralStats& stats,
+                                                const std::vector<CyclopediaSkill>& skills,
+                                                const std::vector<std::tuple<uint8_t, uint16_t>>& extras);
+    // A skill's value as {skill id, value}.
+    using CyclopediaSkillValue = std::array<uint16_t, 2>;
+    void processCyclopediaCharacterCombatStats(const CyclopediaCharacterCombatStats& stats, double value,
+                                               const std::vector<CyclopediaSkillValue>& skills,
+                                               const std::vector<CyclopediaSkillValue>& specialSkills,
+                                               const std::vector<uint16_t>& values,
+                                               const std::vector<std::tuple<uint8_t, uint16_t>>& firstPairs,
+                                               const std::vector<std::tuple<uint16_t, uint16_t>>& secondPairs);
+    void processCyclopediaCharacterOffenceStats(const CyclopediaCharacterOffenceStats& stats);
+    void processCyclopediaCharacterDefenceStats(const CyclopediaCharacterDefenceStats& stats);
+    void processCyclopediaCharacterMiscStats(const CyclopediaCharacterMiscStats& stats);
+    void processCyclopediaCharacterRecentDeaths(const std::vector<RecentDeathEntry>& deaths);
+    void processCyclopediaCharacterRecentKills(const std::vector<RecentPvPKillEntry>& kills);
+    void processCyclopediaCharacterItemSummary(const CyclopediaCharacterItemSummary& summary);
+    void processCyclopediaCharacterAppearances(const CharacterInfoColors& colors,
+                                               const std::vector<CharacterInfoOutfit>& outfits,
+                                               const std::vector<CharacterInfoMount>& mounts,
+                                               const std::vector<CharacterInfoFamiliar>& familiars);
+    void processCyclopediaCharacterInspection(const CharacterInspectionData& inspection);
+    // Badges as (id, name).
+    void processCyclopediaCharacterGeneralStatsBadge(uint8_t first, uint8_t second, uint8_t third,
+                                                     const std::string& text,
+                                                     const std::vector<std::tuple<uint32_t, std::string>>& badges);
 
     // With feature 22 the first letter of every word in upper case: ASCII letters only, whatever the locale,
     // so that the bytes of UTF-8 or Latin-1 names stay as they came.

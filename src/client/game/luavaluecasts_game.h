@@ -8,6 +8,7 @@
 #include "client/game-objects/position.h"
 #include "client/game/game.h"
 #include "client/game/gamerecords.h"
+#include "client/game/luarecordfields.h"
 #include "client/things/housetype.h"
 #include "client/things/marketdata.h"
 #include "client/things/racetype.h"
@@ -15,58 +16,8 @@
 
 #include <string>
 #include <tuple>
-#include <type_traits>
 
 namespace game_lua_detail {
-// Pushes the value and stores it under the key of the table below it.
-template <typename T> void setRecordField(const char* key, const T& value)
-{
-    luavalue_push(value);
-    g_lua.setField(key, -2);
-}
-
-// The integer under the key of the table at the index, with the low bits the field keeps; a value that is no
-// number (nil, a table, ...) reads as 0.
-template <typename T> void readRecordField(const char* key, int index, T& field)
-{
-    g_lua.getField(key, index);
-    if constexpr (std::is_same_v<T, std::string>)
-        field = g_lua.popString();
-    else
-        field = static_cast<T>(g_lua.popInteger());
-}
-
-// A record's Lua key and the member it names.
-template <typename R, typename T> struct RecordField
-{
-    const char* key;
-    T R::*member;
-};
-template <typename R, typename T> constexpr RecordField<R, T> field(const char* key, T R::*member)
-{
-    return {key, member};
-}
-
-// A record that goes both ways lists its keys once, in their order; the push and the read walk the same list.
-template <typename R, typename Fields> int pushRecord(const R& record, const Fields& fields)
-{
-    return std::apply(
-        [&record](const auto&... each) {
-            g_lua.createTable(0, sizeof...(each));
-            (setRecordField(each.key, record.*each.member), ...);
-            return 1;
-        },
-        fields);
-}
-// Only a table reads as a record; a missing key reads as 0 or the empty text.
-template <typename R, typename Fields> bool readRecord(int index, R& record, const Fields& fields)
-{
-    if (!g_lua.isTable(index)) return false;
-    std::apply([index, &record](const auto&... each) { (readRecordField(each.key, index, record.*each.member), ...); },
-               fields);
-    return true;
-}
-
 inline constexpr auto kLightFields = std::tuple{field("color", &Light::color), field("intensity", &Light::intensity)};
 inline constexpr auto kMarketDataFields = std::tuple{field("category", &MarketData::category),
                                                      field("name", &MarketData::name),

@@ -4,6 +4,7 @@
 #include "client/game/gamefeature.h"
 #include "client/protocol/chatopcodes.h"
 #include "client/protocol/creatureopcodes.h"
+#include "client/protocol/cyclopediaopcodes.h"
 #include "client/protocol/forgeopcodes.h"
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
@@ -88,6 +89,7 @@ OpcodeTable& gameOpcodes()
         addStoreOpcodes(rows);
         addForgeOpcodes(rows);
         addTrackerOpcodes(rows);
+        addCyclopediaOpcodes(rows);
         return rows;
     }();
     return table;

@@ -22,6 +22,7 @@ class OutputMessage;
 class Outfit;
 class Paperdoll;
 class Thing;
+struct CharacterInspectionData;
 struct Position;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
@@ -505,6 +506,43 @@ public:
     // A kind other than the list (1) and the update (0) throws: its body is unknown.
     void parseQuestTracker(const std::shared_ptr<InputMessage>& message);
     void parseKillTracker(const std::shared_ptr<InputMessage>& message);
+
+    // The bestiary (protocolgamebestiary.cpp), the bosstiary (protocolgamebosstiary.cpp), the cyclopedia's
+    // houses (protocolgamehouses.cpp), map and tracker (protocolgamecyclopediamap.cpp) and inspections
+    // (protocolgameinspection.cpp).
+    void parseBestiaryRaces(const std::shared_ptr<InputMessage>& message);
+    // From client version 1340 the newer layout, and below 1530 the older one when the newer does not read.
+    void parseBestiaryOverview(const std::shared_ptr<InputMessage>& message);
+    // The higher the creature's level, the more of its page follows.
+    void parseBestiaryMonsterData(const std::shared_ptr<InputMessage>& message);
+    void parseBestiaryCharmsData(const std::shared_ptr<InputMessage>& message);
+    void parseBosstiaryInfo(const std::shared_ptr<InputMessage>& message);
+    // A slot's data comes only for an unlocked slot with a boss.
+    void parseBosstiarySlots(const std::shared_ptr<InputMessage>& message);
+    void parseBossCooldown(const std::shared_ptr<InputMessage>& message);
+    void parseBossDifficulty(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaHouseActionResult(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaHousesInfo(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaHouseList(const std::shared_ptr<InputMessage>& message);
+    // Read and dropped.
+    void parseBossData(const std::shared_ptr<InputMessage>& message);
+    void parseBestiaryEntryUpdate(const std::shared_ptr<InputMessage>& message);
+    // A run of bytes whose length the server gives; one past the frame's end is an error.
+    void parseCheckBytes(const std::shared_ptr<InputMessage>& message);
+    // Before client version 1530 every message is an automap flag; from it a sub-type byte picks the content.
+    void parseCyclopediaMapData(const std::shared_ptr<InputMessage>& message);
+    void parseCyclopediaTracker(const std::shared_ptr<InputMessage>& message);
+    // A character's inspection goes to the scripts directly, an object's through the game.
+    void parseCyclopediaInspection(const std::shared_ptr<InputMessage>& message);
+    // A character's page of the cyclopedia (protocolgamecyclopediacharacter.cpp). A page the server could not
+    // make carries nothing more; an unknown one ends the frame.
+    void parseCyclopediaCharacterInfo(const std::shared_ptr<InputMessage>& message);
+    // The body of a character's inspection after its item count; its type is 3.
+    static CharacterInspectionData readCharacterInspection(const std::shared_ptr<InputMessage>& message,
+                                                           uint8_t itemCount, uint32_t creatureId);
+    // Appends `count` (name, value) pairs.
+    static void readInspectionDetails(const std::shared_ptr<InputMessage>& message,
+                                      std::vector<std::pair<std::string, std::string>>& details, uint8_t count);
 
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.

@@ -2,6 +2,7 @@
 // and back: the server's messages as the container's items and events. A server that fills every container
 // id leaves no room for one more.
 #include "client/game-objects/container.h"
+#include "client/game-objects/localplayer.h"
 #include "servedworld.h"
 #include "support/luacallrecorder.h"
 #include "support/pollnetwork.h"

@@ -28,7 +28,7 @@ class ServedWorldTest : public SessionTest
 {
 protected:
     static constexpr const char* kServedProfile = "1098:1098:2,32";
-    // The demo world's coin, which its bag holds and its trader is offered.
+    // The demo world's coins: in its bag, on its floor, and offered by its trader.
     static constexpr uint16_t kCoinId = 105;
 
     void SetUp() override

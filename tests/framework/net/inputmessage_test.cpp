@@ -60,6 +60,8 @@ const std::vector<Read> kReads = {
     {"peekU32", bytes({0x78, 0x56, 0x34, 0x12}), reading(&InputMessage::peekU32), "305419896", 0},
     {"peekU64", bytes({0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0xF1}), reading(&InputMessage::peekU64),
      "17375808098319191535", 0},
+    {"skipRead", bytes({1, 2, 3}), [](InputMessage& m) { return (m.skipReadBytes(3), std::string()); }, "", 3},
+    {"skipRead of nothing", "", [](InputMessage& m) { return (m.skipReadBytes(0), std::string()); }, "", 0},
 };
 
 TEST_P(InputMessageTest, EachReadTakesItsLittleEndianBytes)
@@ -94,6 +96,9 @@ TEST_P(InputMessageTest, AReadPastTheMessageEndNamesItselfAndConsumesNothing)
         {"getString length", bytes({3}), [](InputMessage& m) { m.getString(); }, 2, 0},
         {"getString bytes", bytes({3, 0, 'a', 'b'}), [](InputMessage& m) { m.getString(); }, 3, 2},
         {"getDouble value", bytes({2, 1, 2, 3}), [](InputMessage& m) { m.getDouble(); }, 4, 1},
+        {"skipRead", bytes({1, 2}), [](InputMessage& m) { m.skipReadBytes(3); }, 3, 0},
+        // A count no message holds, which as a signed width would look negative.
+        {"skipRead beyond any message", bytes({1}), [](InputMessage& m) { m.skipReadBytes(0xFFFFFFFFu); }, 65537, 0},
     };
     for (const auto& [name, content, read, wanted, readBefore] : cases) {
         const auto message = holding(content);
