@@ -7,8 +7,10 @@
 #include "client/protocol/itemopcodes.h"
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/playeropcodes.h"
+#include "client/protocol/rewardopcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
+#include "client/protocol/wheelopcodes.h"
 
 #include <utility>
 
@@ -76,6 +78,8 @@ OpcodeTable& gameOpcodes()
         addSpeechOpcodes(rows);
         addItemOpcodes(rows);
         addChatOpcodes(rows);
+        addWheelOpcodes(rows);
+        addRewardOpcodes(rows);
         return rows;
     }();
     return table;
