@@ -4,16 +4,16 @@
 
 NumericMap bountyStatusToMap(const BountyStatus& status)
 {
-    return {{"rerollPoints", status.rerollPoints}, {"claimDaily", status.claimDaily}, {"difficulty", status.difficulty}};
+    return {
+        {"rerollPoints", status.rerollPoints}, {"claimDaily", status.claimDaily}, {"difficulty", status.difficulty}};
 }
 
 NumericMap bountyTaskToMap(const BountyTaskEntry& task)
 {
-    return {{"taskIndex", task.taskIndex},       {"raceId", task.raceId},
-            {"currentKills", task.currentKills}, {"totalKills", task.totalKills},
-            {"rewardXp", task.rewardXp},         {"rewardPoints", task.rewardPoints},
-            {"rewardReroll", task.rewardReroll}, {"rarity", task.rarity},
-            {"isActive", task.isActive},         {"isCompleted", task.isCompleted}};
+    return {{"taskIndex", task.taskIndex},       {"raceId", task.raceId},     {"currentKills", task.currentKills},
+            {"totalKills", task.totalKills},     {"rewardXp", task.rewardXp}, {"rewardPoints", task.rewardPoints},
+            {"rewardReroll", task.rewardReroll}, {"rarity", task.rarity},     {"isActive", task.isActive},
+            {"isCompleted", task.isCompleted}};
 }
 
 NumericMap bountyUpgradeToMap(const BountyUpgradeEntry& upgrade)

@@ -93,7 +93,10 @@ TEST_F(EntryMaps, EachFieldKeepsItsWholeUnsignedValueUnderItsOwnKey)
     // Every field at a wide value of its own, so that a field stored under another's key or cut to a narrower
     // width shows.
     const std::vector<BuilderRow> rows = {
-        {"bountyStatusToMap", [this] { return inLua(bountyStatusToMap({255, 254, 253})); },
+        {"bountyStatusToMap",
+         [this] {
+             return inLua(bountyStatusToMap({255, 254, 253}));
+         },
          "claimDaily=n:254 difficulty=n:253 rerollPoints=n:255"},
         {"bountyTaskToMap",
          [this] {
@@ -101,10 +104,15 @@ TEST_F(EntryMaps, EachFieldKeepsItsWholeUnsignedValueUnderItsOwnKey)
          },
          "currentKills=n:65534 isActive=n:251 isCompleted=n:250 raceId=n:65535 rarity=n:252 rewardPoints=n:254 "
          "rewardReroll=n:253 rewardXp=n:4294967295 taskIndex=n:255 totalKills=n:65533"},
-        {"bountyUpgradeToMap", [this] { return inLua(bountyUpgradeToMap({65535, 65534, 65533, 255})); },
+        {"bountyUpgradeToMap",
+         [this] {
+             return inLua(bountyUpgradeToMap({65535, 65534, 65533, 255}));
+         },
          "currentValue=n:65535 isActiveUpgrade=n:255 nextValue=n:65534 upgradeCost=n:65533"},
         {"bountyPreferredSlotToMap",
-         [this] { return inLua(bountyPreferredSlotToMap({255, 254, 65535, 65534, 4294967295u})); },
+         [this] {
+             return inLua(bountyPreferredSlotToMap({255, 254, 65535, 65534, 4294967295u}));
+         },
          "locked=n:254 preferred=n:65535 price=n:4294967295 slot=n:255 unwanted=n:65534"},
         {"weeklyTaskProgressToMap",
          [this] {
@@ -120,18 +128,22 @@ TEST_F(EntryMaps, EachFieldKeepsItsWholeUnsignedValueUnderItsOwnKey)
          },
          "claimed=n:254 current=n:4294967295 itemId=n:65535 slotIndex=n:255 state=n:253 total=n:4294967294"},
         {"weeklyKillTaskToMap",
-         [this] { return inLua(weeklyKillTaskToMap({65535, 4294967295u, 4294967294u, 7})); },
+         [this] {
+             return inLua(weeklyKillTaskToMap({65535, 4294967295u, 4294967294u, 7}));
+         },
          "current=n:4294967295 raceId=n:65535 state=n:7 total=n:4294967294"},
         {"huntingTaskShopOfferToMap",
          [this] {
-             return inLua(huntingTaskShopOfferToMap(
-                 {255, 4, "", "Two hunts, one reward", 4000000000u, 1, 4294967295u, 254, 4294967294u, 65535, 65534, 7}));
+             return inLua(huntingTaskShopOfferToMap({255, 4, "", "Two hunts, one reward", 4000000000u, 1, 4294967295u,
+                                                     254, 4294967294u, 65535, 65534, 7}));
          },
          "bought=s:1 currentPurchases=s:65534 description=s:Two hunts, one reward id=s:255 itemId=s:4294967294 "
          "lookAddons=s:254 lookType=s:4294967295 maxPurchases=s:65535 nextCost=s:7 offerType=s:4 price=s:4000000000 "
          "title=s:"},
         {"soulPitEntryToMap",
-         [this] { return inLua(soulPitEntryToMap({"Dragon Lord", 65535, 65534, 255, 1})); },
+         [this] {
+             return inLua(soulPitEntryToMap({"Dragon Lord", 65535, 65534, 255, 1}));
+         },
          "category=s:255 done=s:1 name=s:Dragon Lord raceId=s:65535 soulsealPoints=s:65534"},
     };
     expectTables(rows);

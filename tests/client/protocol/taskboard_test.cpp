@@ -29,8 +29,8 @@ protected:
     {
         ReaderTest::SetUp();
         // The preferred list offers every race that is no boss, once, by id.
-        ThingTypeManagerPeer::races({{3, "wolf", {}, false}, {1, "rat", {}, false}, {2, "king", {}, true},
-                                     {3, "wolf", {}, false}});
+        ThingTypeManagerPeer::races(
+            {{3, "wolf", {}, false}, {1, "rat", {}, false}, {2, "king", {}, true}, {3, "wolf", {}, false}});
         localPlayer->setLevel(180, 0);
         game().protocolVersion(1334);
         speak(1334, {Mwk::GameStartOnEnterGameMessage});
@@ -85,8 +85,7 @@ std::string weeklyProgress(uint8_t d, uint32_t maxXp, uint32_t maxDeliveryXp, ui
 
 TEST_F(TaskBoard, TheBountyPageComputesItsTasksStatusUpgradesAndSlots)
 {
-    const std::string preferredSlots =
-        u8(2) + u8(0) + u16(35) + u16(0) + u8(1) + u16(0) + u16(36);
+    const std::string preferredSlots = u8(2) + u8(0) + u16(35) + u16(0) + u8(1) + u16(0) + u16(36);
     const std::vector<Row> rows = {
         {"three tasks: done when the kills reach a total that is not 0; rarity capped at 2",
          u8(0x5B) + u8(0) + u8(3) + bountyTask(0, 35, 100, 4000000000u, 5, 100, 7) + bountyTask(1, 36, 0, 10, 1, 0, 1) +
@@ -169,24 +168,31 @@ TEST_F(TaskBoard, TheHuntingShopFillsEachOfferByItsType)
         {"every type",
          u8(0x5B) + u8(2) + u8(7) + u8(4) + u16(0) + u32(0) + u8(0) + u8(4) + u16(3) + u32(4000000000u) + u8(0) +
              u8(4) + u16(1) + u32(5) + u8(4) + u8(2) + str("Outfit") + str("A look") + u32(130) + u8(3) + u32(700) +
-             u8(4) + u8(3) + str("Item") + str("Thing") + u32(3031) + u32(5) + u32(800) + u8(0) + u8(1) +
-             str("Mount") + str("Ride") + u32(368) + u32(900) + u8(4) + u8(9) + str("Other") + str("") + u32(12) +
-             u32(1) + u8(0),
+             u8(4) + u8(3) + str("Item") + str("Thing") + u32(3031) + u32(5) + u32(800) + u8(0) + u8(1) + str("Mount") +
+             str("Ride") + u32(368) + u32(900) + u8(4) + u8(9) + str("Other") + str("") + u32(12) + u32(1) + u8(0),
          "onTaskHuntingShopData(["
-         "[bought=1,currentPurchases=0," + empty + "id=0,itemId=0,lookAddons=0,lookType=0,maxPurchases=0,nextCost=0,"
-         "offerType=4,price=0,title=],"
-         "[bought=0,currentPurchases=2," + empty + "id=1,itemId=0,lookAddons=0,lookType=0,maxPurchases=0,"
-         "nextCost=4000000000,offerType=4,price=4000000000,title=],"
-         "[bought=1,currentPurchases=0," + empty + "id=2,itemId=0,lookAddons=0,lookType=0,maxPurchases=0,nextCost=5,"
-         "offerType=4,price=5,title=],"
-         "[bought=1,currentPurchases=0,description=A look,id=3,itemId=0,lookAddons=3,lookType=130,maxPurchases=0,"
-         "nextCost=0,offerType=2,price=700,title=Outfit],"
-         "[bought=0,currentPurchases=0,description=Thing,id=4,itemId=3031,lookAddons=0,lookType=0,maxPurchases=0,"
-         "nextCost=0,offerType=3,price=800,title=Item],"
-         "[bought=1,currentPurchases=0,description=Ride,id=5,itemId=0,lookAddons=0,lookType=368,maxPurchases=0,"
-         "nextCost=0,offerType=1,price=900,title=Mount],"
-         "[bought=0,currentPurchases=0," + empty + "id=6,itemId=12,lookAddons=0,lookType=0,maxPurchases=0,nextCost=0,"
-         "offerType=9,price=1,title=Other]])"},
+         "[bought=1,currentPurchases=0," +
+             empty +
+             "id=0,itemId=0,lookAddons=0,lookType=0,maxPurchases=0,nextCost=0,"
+             "offerType=4,price=0,title=],"
+             "[bought=0,currentPurchases=2," +
+             empty +
+             "id=1,itemId=0,lookAddons=0,lookType=0,maxPurchases=0,"
+             "nextCost=4000000000,offerType=4,price=4000000000,title=],"
+             "[bought=1,currentPurchases=0," +
+             empty +
+             "id=2,itemId=0,lookAddons=0,lookType=0,maxPurchases=0,nextCost=5,"
+             "offerType=4,price=5,title=],"
+             "[bought=1,currentPurchases=0,description=A look,id=3,itemId=0,lookAddons=3,lookType=130,maxPurchases=0,"
+             "nextCost=0,offerType=2,price=700,title=Outfit],"
+             "[bought=0,currentPurchases=0,description=Thing,id=4,itemId=3031,lookAddons=0,lookType=0,maxPurchases=0,"
+             "nextCost=0,offerType=3,price=800,title=Item],"
+             "[bought=1,currentPurchases=0,description=Ride,id=5,itemId=0,lookAddons=0,lookType=368,maxPurchases=0,"
+             "nextCost=0,offerType=1,price=900,title=Mount],"
+             "[bought=0,currentPurchases=0," +
+             empty +
+             "id=6,itemId=12,lookAddons=0,lookType=0,maxPurchases=0,nextCost=0,"
+             "offerType=9,price=1,title=Other]])"},
     };
     expectRows(rows);
 }

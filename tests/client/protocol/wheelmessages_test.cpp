@@ -37,6 +37,16 @@ std::string wheelHeadTrail()
 // Empty second list, no gems and empty byte maps, as they close the wheel message.
 const std::string kWheelEmptyTail = u8(0) + u16(0) + u8(0) + u8(0);
 
+// A message at its versions and the calls it makes.
+struct MessageRow
+{
+    const char* name;
+    uint16_t clientVersion;
+    uint16_t protocolVersion;
+    std::string message;
+    std::string trail;
+};
+
 class WheelMessages : public ReaderTest
 {
 protected:
@@ -97,17 +107,17 @@ protected:
         return text;
     }
     bool dispatchWhole(const std::string& frame) { return m_sentinel.dispatchWhole(*protocol, frame); }
+    void expectRows(const std::vector<MessageRow>& rows)
+    {
+        for (const MessageRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            at(row.clientVersion, row.protocolVersion);
+            EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
+            EXPECT_EQ(takeTrail(), row.trail);
+        }
+    }
 
     SentinelMessage m_sentinel;
-};
-
-struct MessageRow
-{
-    const char* name;
-    uint16_t clientVersion;
-    uint16_t protocolVersion;
-    std::string message;
-    std::string trail;
 };
 
 TEST_F(WheelMessages, TheWheelReadsTheFieldsOfItsProtocolVersion)
@@ -137,16 +147,10 @@ TEST_F(WheelMessages, TheWheelReadsTheFieldsOfItsProtocolVersion)
                  "[gemDomain=3,gemID=903,gemType=2,lesserBonus=5,locked=0,regularBonus=6,supremeBonus=7],"
                  "[gemDomain=3,gemID=904,gemType=9,lesserBonus=5,locked=0,regularBonus=6,supremeBonus=7]] [] [] 0)"},
         {"byte maps: a repeated key takes the later value", 1098, 1098,
-         head + u16(0) + u8(0) + u16(0) + u8(3) + u8(5) + u8(1) + u8(2) + u8(9) + u8(5) + u8(7) + u8(1) + u8(0) +
-             u8(4),
+         head + u16(0) + u8(0) + u16(0) + u8(3) + u8(5) + u8(1) + u8(2) + u8(9) + u8(5) + u8(7) + u8(1) + u8(0) + u8(4),
          trail + "[] [] [] [2=9,5=7] [0=4] 0)"},
     };
-    for (const MessageRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        at(row.clientVersion, row.protocolVersion);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeTrail(), row.trail);
-    }
+    expectRows(rows);
 }
 
 TEST_F(WheelMessages, TheOtherMessagesReadTheFieldsOfTheirVersionAndReachTheirHandlers)
@@ -167,8 +171,7 @@ TEST_F(WheelMessages, TheOtherMessagesReadTheFieldsOfTheirVersionAndReachTheirHa
         {"soul pit at 1520: the older lists, no call", 1520, 1520,
          u8(0xBA) + u16(1) + u16(5) + u8(1) + u8(1) + u8(1) + u8(2) + u16(3) + u16(4) + u16(5) + u16(6), ""},
         {"proficiency before 1530: no masteries; the market's category", 1334, 1334,
-         u8(0xC4) + u16(kSword) + proficiencyHead,
-         "onWeaponProficiency(300 4000000000 [[1,2],[3,4]] 17 [])"},
+         u8(0xC4) + u16(kSword) + proficiencyHead, "onWeaponProficiency(300 4000000000 [[1,2],[3,4]] 17 [])"},
         {"proficiency from 1530: masteries", 1530, 1530,
          u8(0xC4) + u16(kSword) + proficiencyHead + u8(1) + u8(5) + u8(6) + u16(700) + u8(8),
          "onWeaponProficiency(300 4000000000 [[1,2],[3,4]] 17 [[grade=5,modifierEnum=700,refineLevel=8,slot=6]])"},
@@ -176,14 +179,14 @@ TEST_F(WheelMessages, TheOtherMessagesReadTheFieldsOfTheirVersionAndReachTheirHa
          "onWeaponProficiency(0 4000000000 [[1,2],[3,4]] 32 [])"},
         {"proficiency of an item without a market name: category 32", 1334, 1334,
          u8(0xC4) + u16(kStone) + proficiencyHead, "onWeaponProficiency(301 4000000000 [[1,2],[3,4]] 32 [])"},
-        {"proficiency of an id past the item types: category 32", 1334, 1334,
-         u8(0xC4) + u16(60000) + proficiencyHead, "onWeaponProficiency(60000 4000000000 [[1,2],[3,4]] 32 [])"},
+        {"proficiency of an id past the item types: category 32", 1334, 1334, u8(0xC4) + u16(60000) + proficiencyHead,
+         "onWeaponProficiency(60000 4000000000 [[1,2],[3,4]] 32 [])"},
         {"reshape from 1530", 1530, 1530,
          u8(0xBB) + u16(5) + u8(1) + u8(2) + u8(2) + u16(300) + u8(4) + u16(301) + u8(0),
          "onWeaponProficiencyReshape(5 1 2 [[modifierEnum=300,refineLevel=4],[modifierEnum=301,refineLevel=0]])"},
         {"reshape before 1530, kind 0", 1334, 1334, reshapeHead + u8(0) + u8(1) + u32(2), ""},
-        {"reshape before 1530, kind 2", 1334, 1334, reshapeHead + u8(2) + u16(2) + u16(1) + u8(1) + u16(2) + u8(2) +
-                                                        u32(3), ""},
+        {"reshape before 1530, kind 2", 1334, 1334,
+         reshapeHead + u8(2) + u16(2) + u16(1) + u8(1) + u16(2) + u8(2) + u32(3), ""},
         {"reshape before 1530, kind 3", 1334, 1334, reshapeHead + u8(3) + u16(0) + u32(3), ""},
         {"reshape before 1530, kind 4", 1334, 1334,
          reshapeHead + u8(4) + u16(1) + u8(2) + u16(3) + u16(4) + u8(5) + u32(6), ""},
@@ -199,12 +202,7 @@ TEST_F(WheelMessages, TheOtherMessagesReadTheFieldsOfTheirVersionAndReachTheirHa
              u16(0),
          "onReceiveExivaOptions(true false true false false true [Ann,Bob] [] [Cid] [])"},
     };
-    for (const MessageRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        at(row.clientVersion, row.protocolVersion);
-        EXPECT_TRUE(dispatchWhole(row.message)) << "the message was not read to its end";
-        EXPECT_EQ(takeTrail(), row.trail);
-    }
+    expectRows(rows);
 }
 
 TEST_F(WheelMessages, VirtuesSetTheLocalPlayersHarmonyAndSereneState)
