@@ -284,8 +284,8 @@ void BM_DestinyWheel(benchmark::State& state)
     const std::string frame = wheelFrame();
     const auto protocol = std::make_shared<ProtocolGame>();
     lua_State* L = currentLuaState();
-    const auto [work, anchor] =
-        fastestRuns(state, [&] { protocol->parseMessage(messageOf(frame)); }, [&] { rawWheel(L, frame); });
+    const auto [work, anchor] = fastestRuns(
+        state, [&] { protocol->parseMessage(messageOf(frame)); }, [&] { rawWheel(L, frame); });
     state.counters["vs_raw_lua"] = work / anchor;
 }
 
