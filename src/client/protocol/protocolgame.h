@@ -405,6 +405,10 @@ public:
     void parseTaskBoardWeekly(const std::shared_ptr<InputMessage>& message);
     void parseTaskBoardHuntingShop(const std::shared_ptr<InputMessage>& message);
 
+    // The daily reward's collection state and the reward history (protocolgamerewards.cpp).
+    void parseDailyRewardCollectionState(const std::shared_ptr<InputMessage>& message);
+    void parseRewardHistory(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);

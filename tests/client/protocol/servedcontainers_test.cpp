@@ -1,6 +1,8 @@
 // The demo world's bag opened through g_game against the tests' own game server, and an item moved out of it
 // and back: the server's messages as the container's items and events.
 #include "client/game-objects/container.h"
+#include "client/game-objects/item.h"
+#include "client/game-objects/localplayer.h"
 #include "client/map/tile.h"
 #include "servedworld.h"
 #include "support/luacallrecorder.h"

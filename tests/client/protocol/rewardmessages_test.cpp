@@ -1,5 +1,5 @@
-// The task board's pages: the fields each reads, the entry fields computed from them, the maps that reach
-// g_game's scripts, and a sub-type without a page.
+// The rewards and the task board's pages: the fields each reads, the entry fields computed from them, the maps
+// that reach g_game's scripts, and a task-board sub-type without a page.
 #include "client/things/racetype.h"
 #include "listtrail.h"
 #include "readertesting.h"
@@ -22,7 +22,7 @@ struct Row
     std::string trail;
 };
 
-class TaskBoard : public ReaderTest
+class RewardMessages : public ReaderTest
 {
 protected:
     void SetUp() override
@@ -34,8 +34,8 @@ protected:
         localPlayer->setLevel(180, 0);
         game().protocolVersion(1334);
         speak(1334, {Mwk::GameStartOnEnterGameMessage});
-        run(gameHandlerListRecorder(
-            {"onBountyTaskData", "onBountyPreferredData", "onWeeklyTaskData", "onTaskHuntingShopData"}));
+        run(gameHandlerListRecorder({"onBountyTaskData", "onBountyPreferredData", "onWeeklyTaskData",
+                                     "onTaskHuntingShopData", "onDailyRewardCollectionState", "onRewardHistory"}));
     }
     void TearDown() override
     {
@@ -83,7 +83,7 @@ std::string weeklyProgress(uint8_t d, uint32_t maxXp, uint32_t maxDeliveryXp, ui
            u8(extra) + u32(points) + u32(seals);
 }
 
-TEST_F(TaskBoard, TheBountyPageComputesItsTasksStatusUpgradesAndSlots)
+TEST_F(RewardMessages, TheBountyPageComputesItsTasksStatusUpgradesAndSlots)
 {
     const std::string preferredSlots = u8(2) + u8(0) + u16(35) + u16(0) + u8(1) + u16(0) + u16(36);
     const std::vector<Row> rows = {
@@ -118,7 +118,7 @@ TEST_F(TaskBoard, TheBountyPageComputesItsTasksStatusUpgradesAndSlots)
     expectRows(rows);
 }
 
-TEST_F(TaskBoard, TheBountyDifficultyIsTheServersByteAfterItWithinOneToFour)
+TEST_F(RewardMessages, TheBountyDifficultyIsTheServersByteAfterItWithinOneToFour)
 {
     const std::vector<std::pair<int, int>> rows = {{255, 1}, {0, 1}, {2, 3}, {3, 4}, {7, 4}};
     for (const auto& [byte, difficulty] : rows) {
@@ -129,7 +129,7 @@ TEST_F(TaskBoard, TheBountyDifficultyIsTheServersByteAfterItWithinOneToFour)
     }
 }
 
-TEST_F(TaskBoard, TheWeeklyPageComputesItsStatesDifficultyAndSlots)
+TEST_F(RewardMessages, TheWeeklyPageComputesItsStatesDifficultyAndSlots)
 {
     const std::vector<Row> rows = {
         {"nothing in the week: difficulty 0 whatever the byte; six slots",
@@ -161,7 +161,7 @@ TEST_F(TaskBoard, TheWeeklyPageComputesItsStatesDifficultyAndSlots)
     expectRows(rows);
 }
 
-TEST_F(TaskBoard, TheHuntingShopFillsEachOfferByItsType)
+TEST_F(RewardMessages, TheHuntingShopFillsEachOfferByItsType)
 {
     const std::string empty = "description=,";
     const std::vector<Row> rows = {
@@ -197,7 +197,19 @@ TEST_F(TaskBoard, TheHuntingShopFillsEachOfferByItsType)
     expectRows(rows);
 }
 
-TEST_F(TaskBoard, ASubTypeWithoutAPageIsReportedAndEndsTheFrame)
+TEST_F(RewardMessages, TheCollectionStateAndTheHistoryReachTheirHandlers)
+{
+    const std::vector<Row> rows = {
+        {"collection state", u8(0xDE) + u8(3), "onDailyRewardCollectionState(3)"},
+        {"an empty history", u8(0xE5) + u8(0), "onRewardHistory([])"},
+        {"history entries in wire order, the byte as a boolean",
+         u8(0xE5) + u8(2) + u32(4000000000u) + u8(2) + str("Gold") + u16(65535) + u32(1) + u8(0) + str("") + u16(0),
+         "onRewardHistory([[4000000000,true,Gold,65535],[1,false,,0]])"},
+    };
+    expectRows(rows);
+}
+
+TEST_F(RewardMessages, ATaskBoardSubTypeWithoutAPageIsReportedAndEndsTheFrame)
 {
     // The unknown page's body is what the sentinel's bytes would be: a dispatcher that went on would take it for
     // a message.
