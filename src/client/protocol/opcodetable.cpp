@@ -10,11 +10,13 @@
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/marketopcodes.h"
 #include "client/protocol/playeropcodes.h"
+#include "client/protocol/rewardopcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
 #include "client/protocol/statusopcodes.h"
 #include "client/protocol/storeopcodes.h"
 #include "client/protocol/trackeropcodes.h"
+#include "client/protocol/wheelopcodes.h"
 #include "client/protocol/windowopcodes.h"
 
 #include <utility>
@@ -90,6 +92,8 @@ OpcodeTable& gameOpcodes()
         addForgeOpcodes(rows);
         addTrackerOpcodes(rows);
         addCyclopediaOpcodes(rows);
+        addWheelOpcodes(rows);
+        addRewardOpcodes(rows);
         return rows;
     }();
     return table;

@@ -544,6 +544,32 @@ public:
     static void readInspectionDetails(const std::shared_ptr<InputMessage>& message,
                                       std::vector<std::pair<std::string, std::string>>& details, uint8_t count);
 
+    // The wheel of destiny, passive data and the soul pit (protocolgamewheel.cpp). The wheel's optional bytes
+    // are read only while the frame has bytes left.
+    void parseDestinyWheel(const std::shared_ptr<InputMessage>& message);
+    void parsePassiveData(const std::shared_ptr<InputMessage>& message);
+    // Before client version 1521 the lists are read and dropped.
+    void parseSoulPitModal(const std::shared_ptr<InputMessage>& message);
+
+    // Weapon proficiency, its reshape, the virtues and the exiva options (protocolgameproficiency.cpp).
+    void parseWeaponProficiency(const std::shared_ptr<InputMessage>& message);
+    void parseWeaponProficiencyReshape(const std::shared_ptr<InputMessage>& message);
+    // The same opcode before client version 1530: read and dropped.
+    void parseOldWeaponProficiencyReshape(const std::shared_ptr<InputMessage>& message);
+    void parseVirtues(const std::shared_ptr<InputMessage>& message);
+    void parseExivaOptions(const std::shared_ptr<InputMessage>& message);
+
+    // The task board's pages (protocolgametaskboard.cpp). A sub-type without a page throws: what follows it
+    // in the frame cannot be found.
+    void parseTaskBoardData(const std::shared_ptr<InputMessage>& message);
+    void parseTaskBoardBounty(const std::shared_ptr<InputMessage>& message);
+    void parseTaskBoardWeekly(const std::shared_ptr<InputMessage>& message);
+    void parseTaskBoardHuntingShop(const std::shared_ptr<InputMessage>& message);
+
+    // The daily reward's collection state and the reward history (protocolgamerewards.cpp).
+    void parseDailyRewardCollectionState(const std::shared_ptr<InputMessage>& message);
+    void parseRewardHistory(const std::shared_ptr<InputMessage>& message);
+
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
     // come back empty; what cannot be read on throws.
     static Position getPosition(const std::shared_ptr<InputMessage>& message);

@@ -44,7 +44,8 @@ uint8_t ProtocolGame::getBountyMaxLevel(uint8_t kind)
 std::vector<uint16_t> ProtocolGame::getAllRaceIds()
 {
     std::vector<uint16_t> ids;
-    for (const RaceType& race : g_things.getRacesByName(""))
+    // Every race, as a search by the empty name finds them, walked in place: the static data holds thousands.
+    for (const RaceType& race : g_things.getRaces())
         if (!race.boss && race.raceId >= 1 && race.raceId <= 65535) ids.push_back(static_cast<uint16_t>(race.raceId));
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

@@ -76,6 +76,8 @@ public:
     const RaceType& getRaceData(uint32_t raceId) const;
     // Every race whose name contains the text (case-sensitive; an empty text matches all).
     std::vector<RaceType> getRacesByName(const std::string& name) const;
+    // Every race, in the static data's order, without a copy.
+    const std::vector<RaceType>& getRaces() const { return m_races; }
     const std::vector<HouseType>& getHouseList() const { return m_houses; }
 
 private:

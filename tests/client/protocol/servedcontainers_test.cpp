@@ -2,7 +2,9 @@
 // and back: the server's messages as the container's items and events. A server that fills every container
 // id leaves no room for one more.
 #include "client/game-objects/container.h"
+#include "client/game-objects/item.h"
 #include "client/game-objects/localplayer.h"
+#include "client/map/tile.h"
 #include "servedworld.h"
 #include "support/luacallrecorder.h"
 #include "support/pollnetwork.h"

@@ -1,6 +1,7 @@
 """Readers of the messages the client sends after its login, one per opcode the world answers; every other
 opcode is logged with its bytes."""
 from . import speech
+from .wire import ReadError
 
 WALKS = {0x65: 0, 0x66: 1, 0x67: 2, 0x68: 3}
 TURNS = {0x6F: 0, 0x70: 1, 0x71: 2, 0x72: 3}
@@ -81,6 +82,19 @@ def _walk(direction):
 _turn = _walk
 
 
+# The task board's options by the fields that follow them; the client sends no other option.
+TASK_BOARD_FIELDS = {**dict.fromkeys((0, 1, 3, 4, 6, 10), ()), **dict.fromkeys((2, 5, 7, 8, 9), ("u8",)),
+                     11: ("u8", "u8"), **dict.fromkeys((12, 13, 14), ("u16",)), **dict.fromkeys((15, 16), ("u16", "u16"))}
+
+
+def _task_board(r, profile):
+    option = r.u8()
+    if option not in TASK_BOARD_FIELDS:
+        raise ReadError(f"unknown task board option {option}")
+    values = [getattr(r, width)() for width in TASK_BOARD_FIELDS[option]]
+    return {"option": option, "values": values}
+
+
 READERS = {
     0x0F: ("enter game", _none),
     0x14: ("logout", _none),
@@ -88,6 +102,7 @@ READERS = {
     0x1E: ("ping back", _none),
     0x32: ("extended opcode", _extended),
     **{opcode: ("walk", _walk(direction)) for opcode, direction in WALKS.items()},
+    0x5F: ("task board action", _task_board),
     0x64: ("auto walk", _auto_walk),
     0x69: ("stop", _none),
     **{opcode: ("turn", _turn(direction)) for opcode, direction in TURNS.items()},
