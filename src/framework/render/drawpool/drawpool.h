@@ -268,10 +268,10 @@ private:
     template <bool ColorPerVertex>
     void record(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords);
     void recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
-    void recordSourcedRect(const Rect& dest, const TexturePtr& texture, Rect src, const Color& color);
-    // The hash of the texture as the state takes it, with the atlas region it is drawn from, if any, into which
-    // `src` (when given) is moved.
-    uint64_t sourceOf(const Texture& texture, Rect* src, const AtlasRegion*& region) const;
+    void recordSourcedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // The hash of the texture as the state takes it, with the atlas region it is drawn from, if any (by whose
+    // offset the caller moves a source rect).
+    uint64_t sourceOf(const Texture& texture, const AtlasRegion*& region) const;
     // The current state's hash for a draw of the texture and colour, kept in the state.
     uint64_t updateStateHash(uint64_t textureHash, bool hasTexture, const Color& color, bool colorPerVertex);
     // Folds the draw's hash into the frame's; false for a repeat of the last draw, which is not recorded.

@@ -104,8 +104,7 @@ void DrawPool::addVertexColoredRect(const Rect& dest, const TexturePtr& texture,
     resetOnlyOnceParameters();
 }
 
-void DrawPool::recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
-                                       const Color& color)
+void DrawPool::recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     if (!dest.isValid() || (texture && !src.isValid())) return;
     DrawMethod method;
@@ -237,14 +236,12 @@ inline __attribute__((always_inline)) CoordsBuffer* DrawPool::coordsFor(std::vec
                : coordsForNewState(list, stateHash, texture, region, color);
 }
 
-inline __attribute__((always_inline)) uint64_t DrawPool::sourceOf(const Texture& texture, Rect* src,
+inline __attribute__((always_inline)) uint64_t DrawPool::sourceOf(const Texture& texture,
                                                                   const AtlasRegion*& region) const
 {
     if (m_atlas) region = texture.getReadyAtlasRegion(m_atlas->getType());
-    if (!region) return texture.getHash();
     // Draws from one atlas layer share its texture, so they merge into one object.
-    if (src) src->translate(region->x, region->y);
-    return region->layerTexture->getHash();
+    return region ? region->layerTexture->getHash() : texture.getHash();
 }
 
 inline __attribute__((always_inline)) uint64_t DrawPool::updateStateHash(uint64_t textureHash, bool hasTexture,
@@ -298,18 +295,26 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
 // record<false> of a textured rect, both rects valid, without the DrawMethod and the checks that this case needs
 // none of: textured rects are most of what a frame draws.
 inline __attribute__((always_inline)) void DrawPool::recordSourcedRect(const Rect& dest, const TexturePtr& texture,
-                                                                       Rect src, const Color& color)
+                                                                       const Rect& src, const Color& color)
 {
     const AtlasRegion* region = nullptr;
-    const uint64_t textureHash = texture ? sourceOf(*texture, &src, region) : 0;
+    const uint64_t textureHash = texture ? sourceOf(*texture, region) : 0;
+    // The source moves only into an atlas region; read in place otherwise, it is one load for each use below.
+    Rect moved;
+    const Rect* source = &src;
+    if (region) {
+        moved = src;
+        moved.translate(region->x, region->y);
+        source = &moved;
+    }
     const uint64_t hash = updateStateHash(textureHash, texture != nullptr, color, false);
     if (m_frameBuffer) {
         uint64_t drawHash = hash;
         drawhash::mix(drawHash, dest);
-        drawhash::mix(drawHash, src);
+        drawhash::mix(drawHash, *source);
         if (!foldDrawHash(drawHash, false)) return;
     }
-    coordsFor(m_lists[static_cast<size_t>(m_drawOrder)], hash, texture, region, color)->addSourcedRect(dest, src);
+    coordsFor(m_lists[static_cast<size_t>(m_drawOrder)], hash, texture, region, color)->addSourcedRect(dest, *source);
 }
 
 template <bool ColorPerVertex>
@@ -324,7 +329,8 @@ void DrawPool::record(const Color& color, const TexturePtr& texture, DrawMethod&
             (!coords || (coords->getVertexCount() == 0 && coords->getTextureCoordArray().vertexCount() == 0))) {
             return;
         }
-        textureHash = sourceOf(*texture, hasSource ? &method.src : nullptr, region);
+        textureHash = sourceOf(*texture, region);
+        if (region && hasSource) method.src.translate(region->x, region->y);
     }
 
     // A shader program may not read vertex colours.
