@@ -3,6 +3,8 @@
 #include "framework/geometry/rect.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 // A growable array of floats, two per vertex, handed to OpenGL as a client-side attribute array. Growth
@@ -21,18 +23,27 @@ public:
     // the new size.
     size_t addRect(const Rect& rect)
     {
-        const Edges e = edgesOf(rect);
-        addSixVertices(e.left, e.top, e.right, e.top, e.left, e.bottom, e.right, e.bottom);
+        writeRect(extend(12), rect);
         return m_size;
     }
     size_t addUpsideDownRect(const Rect& rect);
     size_t addHorizontallyFlippedRect(const Rect& rect);
 
     // The twelve floats of addRect's two triangles, written at `out`.
+    // The four edges are converted at once and shuffled into place, in about half the instructions of converting
+    // and storing them one by one: the draw pools write one or two rects per recorded draw.
     static void writeRect(float* out, const Rect& rect)
     {
-        const Edges e = edgesOf(rect);
-        writeSixVertices(out, e.left, e.top, e.right, e.top, e.left, e.bottom, e.right, e.bottom);
+        using Ints = int32_t __attribute__((vector_size(16)));
+        using Floats = float __attribute__((vector_size(16)));
+        const Ints corners{rect.x1, rect.y1, rect.x2, rect.y2};
+        const Floats e = __builtin_convertvector(corners + Ints{0, 0, 1, 1}, Floats); // left, top, right, bottom
+        const Floats first = __builtin_shufflevector(e, e, 0, 1, 2, 1);
+        const Floats second = __builtin_shufflevector(e, e, 0, 3, 0, 3);
+        const Floats third = __builtin_shufflevector(e, e, 2, 1, 2, 3);
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + 4, &second, sizeof second);
+        std::memcpy(out + 8, &third, sizeof third);
     }
 
     void append(const float* floats, size_t count);

@@ -8,22 +8,21 @@ bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* 
 {
     // A slot of a closed state means nothing in this one.
     if (m_eventObjectGeneration != g_lua.getStateGeneration()) m_eventObjectSlot = kNoRef;
-    LuaInterface::ClassMetatable* klass =
-        m_eventObjectSlot == kNoRef ? nullptr : g_lua.pushEventObject(this, m_eventObjectSlot);
-    if (!klass) {
-        const LuaObjectPtr self = weak_from_this().lock();
-        if (!self) {
-            g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.",
-                             getClassName());
-            return false;
-        }
-        if (m_eventObjectSlot == kNoRef) {
-            m_eventObjectSlot = g_lua.newEventObjectSlot();
-            m_eventObjectGeneration = g_lua.getStateGeneration();
-        }
-        klass = g_lua.pushNewEventObject(self, m_eventObjectSlot);
+    if (m_eventObjectSlot != kNoRef) {
+        if (LuaInterface::ClassMetatable* const klass = g_lua.pushEventObject(this, m_eventObjectSlot))
+            return g_lua.insertObjectField(*this, field, klass, keys) == LuaInterface::ObjectField::Found;
     }
-    return g_lua.insertObjectField(*this, field, klass, keys);
+    const LuaObjectPtr self = weak_from_this().lock();
+    if (!self) {
+        g_logger.warning("({}):luaCallLuaField: Calling lua during object construction is not allowed.",
+                         getClassName());
+        return false;
+    }
+    if (m_eventObjectSlot == kNoRef) {
+        m_eventObjectSlot = g_lua.newEventObjectSlot();
+        m_eventObjectGeneration = g_lua.getStateGeneration();
+    }
+    return g_lua.pushFieldWithNewEventObject(self, m_eventObjectSlot, field, keys);
 }
 
 bool LuaObject::handlesLuaEvent(std::string_view field)
@@ -96,8 +95,27 @@ void LuaInterface::pushEventKeys(const HashedFieldName& name, bool withGetter, E
     if (kept) *kept = {it->second.name, it->second.getter, m_stateGeneration};
 }
 
-bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass,
-                                     EventKeyRefs* keys)
+bool LuaInterface::pushFieldWithNewEventObject(const LuaObjectPtr& object, int slot, const HashedFieldName& key,
+                                               EventKeyRefs* keys)
+{
+    pushNil();
+    object->luaGetMetatable();
+    ClassMetatable* const klass = isTable(-1) ? classMetatable(lua_topointer(L, -1)) : nullptr;
+    const ObjectField field = klass ? insertObjectField(*object, key, klass, keys) : ObjectField::NeedsUserdata;
+    if (field == ObjectField::Missing) return false;
+    if (field == ObjectField::Found) {
+        // value, nil -> value, userdata
+        pushNewEventObject(object, slot);
+        pop(1);
+        lua_replace(L, -2);
+        return true;
+    }
+    if (!klass) pop(2);
+    return insertObjectField(*object, key, pushNewEventObject(object, slot), keys) == ObjectField::Found;
+}
+
+LuaInterface::ObjectField LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldName& key,
+                                                          ClassMetatable* klass, EventKeyRefs* keys)
 {
     const int metatable = getTop();
     const int userdata = metatable - 1;
@@ -119,6 +137,10 @@ bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldN
     }
     bool found = false;
     if (viaMetamethod) {
+        if (isNil(userdata)) {
+            lua_settop(L, userdata - 1);
+            return ObjectField::NeedsUserdata;
+        }
         pushValue(name);
         getTable(userdata);
         found = !isNil(-1);
@@ -140,11 +162,11 @@ bool LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldN
     }
     if (!found) {
         lua_settop(L, userdata - 1);
-        return false;
+        return ObjectField::Missing;
     }
     insert(userdata);
     lua_settop(L, userdata + 1);
-    return true;
+    return ObjectField::Found;
 }
 
 bool LuaInterface::mayHaveGetters(ClassMetatable& klass, int metatable)

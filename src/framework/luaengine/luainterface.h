@@ -128,13 +128,27 @@ public:
     // pushObject and the metatable, keeping the new userdata in the slot for the next pushEventObject; gives the
     // metatable's record, null when a script had replaced the class's "_mt" global before its first push.
     ClassMetatable* pushNewEventObject(const LuaObjectPtr& object, int slot);
+    // For an object with no event userdata alive: pushes the key's value and a new event userdata kept in the slot,
+    // as insertObjectField leaves them, or nothing and false for a nil value. The lookup runs on the class
+    // metatable first, as a userdata of the object would find it; only a found value, or a lookup that needs the
+    // metamethod, makes the userdata, so that an event nobody handles leaves nothing for the collector.
+    bool pushFieldWithNewEventObject(const LuaObjectPtr& object, int slot, const HashedFieldName& key,
+                                     EventKeyRefs* keys);
+    enum class ObjectField
+    {
+        Missing,
+        Found,
+        // Only the metamethod can tell, and it needs the userdata where the lookup had nil.
+        NeedsUserdata,
+    };
     // With the object's userdata and its metatable on top: leaves the key's value and the userdata, read as a
     // script's `object.key` reads it (the order of the class's "__index" without a metamethod call while the
     // metatable's "__index" is still the class's own `indexEvent`, else through the metamethod). A nil value is
-    // popped with the rest, and the answer is false.
+    // popped with the rest, and the answer is Missing. Nil in the userdata's place serves a lookup that needs no
+    // metamethod; one that does pops both and answers NeedsUserdata.
     // `keys`, when given, are the name's keys kept by the object, which spare the lookup in m_eventKeys.
-    bool insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass,
-                           EventKeyRefs* keys);
+    ObjectField insertObjectField(const LuaObject& object, const HashedFieldName& key, ClassMetatable* klass,
+                                  EventKeyRefs* keys);
 
     // ---- value conversions (luavaluecasts.h) ----
     template <class T> T checkedCast(int index);

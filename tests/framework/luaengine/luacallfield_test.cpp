@@ -4,6 +4,7 @@
 #include "luatestclasses.h"
 #include "luatesting.h"
 
+#include <functional>
 #include <thread>
 
 // Fires an event from its constructor, where nobody owns it yet.
@@ -216,6 +217,59 @@ TEST_F(CallsIntoLua, EventFieldsAreReadAsScriptsReadThem)
         fire(c);
     run("Dog_mt.__index = function(self, key) return function() calls = calls .. 'replaced ' .. key end end");
     fire({"onAnything", "replaced onAnything"});
+}
+
+// An object that Lua has not held since its last event call finds its handlers as one with a live userdata does:
+// on its class or a base, in its own fields (set natively, or by a script while it was held), through a getter
+// or a replaced "__index". Only a handler found makes a userdata for it.
+TEST_F(CallsIntoLua, AnObjectLuaDoesNotHoldFindsItsHandlers)
+{
+    run(R"(
+        function Animal.onInherited(self) calls = calls .. 'base:' .. self:getClassName() end
+        function Dog.onOwn(self) calls = calls .. 'class:' .. self:getClassName() end
+        function Animal_fieldmethods.get_onGot(self) return function() calls = calls .. 'getter;' end end
+    )");
+    struct Case
+    {
+        const char* name;
+        const char* field;
+        std::function<void(const std::shared_ptr<Dog>&)> prepare;
+        const char* calls;
+    };
+    const auto nothing = [](const std::shared_ptr<Dog>&) {};
+    const std::vector<Case> cases = {
+        {"a base's method", "onInherited", nothing, "base:Dog"},
+        {"its class's method", "onOwn", nothing, "class:Dog"},
+        {"a getter", "onGot", nothing, "getter;"},
+        {"nowhere", "onMissing", nothing, ""},
+        {"its field, set natively", "onNative",
+         [](const std::shared_ptr<Dog>& fresh) {
+             g_lua.evaluateExpression("function(self) calls = calls .. 'native:' .. self:getClassName() end");
+             fresh->luaSetField("onNative");
+         },
+         "native:Dog"},
+        {"its field, set by a script that has let it go", "onSet",
+         [this](const std::shared_ptr<Dog>& fresh) {
+             luavalue_push(LuaObjectPtr(fresh));
+             g_lua.setGlobal("fresh");
+             run("function fresh.onSet(self) calls = calls .. 'set:' .. self:getClassName() end fresh = nil");
+             g_lua.collectGarbage();
+         },
+         "set:Dog"},
+    };
+    const auto fire = [&](const Case& c) {
+        const auto fresh = std::make_shared<Dog>();
+        c.prepare(fresh);
+        run("calls = ''");
+        const int before = g_lua.getTotalObjectRefs();
+        fresh->callLuaField(c.field);
+        EXPECT_EQ(eval("calls"), c.calls) << c.name;
+        EXPECT_EQ(g_lua.getTotalObjectRefs(), before + (*c.calls ? 1 : 0)) << c.name;
+    };
+    for (const auto& c : cases)
+        fire(c);
+    run("Dog_mt.__index = function(self, key) return function() calls = calls .. 'replaced ' .. key end end");
+    fire({"a replaced index", "onAnything", nothing, "replaced onAnything"});
 }
 
 // Event calls skip the property-getter lookup while no accessor table holds a getter; a getter added afterwards,

@@ -220,12 +220,6 @@ void Texture::uploadPixels(const uint8_t* pixels, int level, int channels, bool 
                     GL_UNSIGNED_BYTE, pixels);
 }
 
-const AtlasRegion* Texture::getReadyAtlasRegion(int atlasType) const
-{
-    const AtlasRegion* const region = getAtlasRegion(atlasType);
-    return region && region->isReady() ? region : nullptr;
-}
-
 const AtlasRegion* Texture::getAtlasRegion() const
 {
     if (!g_drawPool.hasCurrentPool()) return nullptr;

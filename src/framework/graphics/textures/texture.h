@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/geometry/size.h"
 #include "framework/graphics/declarations.h"
+#include "framework/graphics/textures/atlasregion.h"
 
 #include <array>
 #include <atomic>
@@ -106,8 +107,13 @@ public:
     // The texture's place in the atlas of each type (0 the map atlas, 1 the foreground atlas); the atlases
     // set them on the main thread.
     AtlasRegion* getAtlasRegion(int atlasType) const { return m_atlasRegions[atlasType].load(); }
-    // The region, once the texture's pixels are in the atlas's layer; null before.
-    const AtlasRegion* getReadyAtlasRegion(int atlasType) const;
+    // The region, once the texture's pixels are in the atlas's layer; null before. Inline: every recorded draw
+    // of a texture asks.
+    const AtlasRegion* getReadyAtlasRegion(int atlasType) const
+    {
+        const AtlasRegion* const region = getAtlasRegion(atlasType);
+        return region && region->isReady() ? region : nullptr;
+    }
     // The ready region in the atlas of the pool the calling thread records; null outside a recording.
     const AtlasRegion* getAtlasRegion() const;
     void setAtlasRegion(int atlasType, AtlasRegion* region) { m_atlasRegions[atlasType].store(region); }

@@ -268,8 +268,19 @@ private:
     template <bool ColorPerVertex>
     void record(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords);
     void recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    void recordSourcedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // The hash of the texture as the state takes it, with the atlas region it is drawn from, if any (by whose
+    // offset the caller moves a source rect).
+    uint64_t sourceOf(const Texture& texture, const AtlasRegion*& region) const;
+    // The current state's hash for a draw of the texture and colour, kept in the state.
+    uint64_t updateStateHash(uint64_t textureHash, bool hasTexture, const Color& color, bool colorPerVertex);
+    // Folds the draw's hash into the frame's; false for a repeat of the last draw, which is not recorded.
+    bool foldDrawHash(uint64_t drawHash, bool hasCoordsBuffer);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
                     bool hasCoordsBuffer, bool colorPerVertex, bool hasSource);
+    // The coords buffer of the list's last object when the draw's state merges into it, else coordsForNewState's.
+    CoordsBuffer* coordsFor(std::vector<DrawObject>& list, uint64_t stateHash, const TexturePtr& texture,
+                            const AtlasRegion* region, const Color& color);
     // The coords buffer of the object that a draw of a new state goes into (grouping pools may find one).
     __attribute__((noinline)) CoordsBuffer* coordsForNewState(std::vector<DrawObject>& list, uint64_t stateHash,
                                                               const TexturePtr& texture, const AtlasRegion* region,

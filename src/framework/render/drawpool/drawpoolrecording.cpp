@@ -71,7 +71,8 @@ void DrawPool::addSourcedRect(DrawMethodType type, const Rect& dest, const Textu
 
 void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
-    addSourcedRect(DrawMethodType::RECT, dest, texture, src, color);
+    if (dest.isValid() && src.isValid()) recordSourcedRect(dest, texture, src, color);
+    resetOnlyOnceParameters();
 }
 
 void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Color& color)
@@ -103,8 +104,7 @@ void DrawPool::addVertexColoredRect(const Rect& dest, const TexturePtr& texture,
     resetOnlyOnceParameters();
 }
 
-void DrawPool::recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
-                                       const Color& color)
+void DrawPool::recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
     if (!dest.isValid() || (texture && !src.isValid())) return;
     DrawMethod method;
@@ -158,9 +158,7 @@ void DrawPool::addVertexColoredRects(std::span<const ColoredRect> rects, const T
             m_hashStatus.insert(drawHash);
         }
         if (!target) {
-            target = !list.empty() && list.back().canMerge(hash)
-                         ? list.back().coords.get()
-                         : coordsForNewState(list, hash, texture, region, Color::white);
+            target = coordsFor(list, hash, texture, region, Color::white);
             reserved = static_cast<size_t>(rects.end() - it);
             slots = target->reserveColoredRectSlots(reserved, hasSource);
         }
@@ -228,17 +226,47 @@ CoordsBuffer* DrawPool::coordsForNewState(std::vector<DrawObject>& list, uint64_
     return object.coords.get();
 }
 
-// Inline: it runs for every draw.
-inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash,
-                                                                bool hasTexture, const Color& color,
-                                                                bool hasCoordsBuffer, bool colorPerVertex,
-                                                                bool hasSource)
+// The helpers below are inline: they run for every draw.
+inline __attribute__((always_inline)) CoordsBuffer* DrawPool::coordsFor(std::vector<DrawObject>& list,
+                                                                        uint64_t stateHash, const TexturePtr& texture,
+                                                                        const AtlasRegion* region, const Color& color)
+{
+    return !list.empty() && list.back().canMerge(stateHash)
+               ? list.back().coords.get()
+               : coordsForNewState(list, stateHash, texture, region, color);
+}
+
+inline __attribute__((always_inline)) uint64_t DrawPool::sourceOf(const Texture& texture,
+                                                                  const AtlasRegion*& region) const
+{
+    if (m_atlas) region = texture.getReadyAtlasRegion(m_atlas->getType());
+    // Draws from one atlas layer share its texture, so they merge into one object.
+    return region ? region->layerTexture->getHash() : texture.getHash();
+}
+
+inline __attribute__((always_inline)) uint64_t DrawPool::updateStateHash(uint64_t textureHash, bool hasTexture,
+                                                                         const Color& color, bool colorPerVertex)
 {
     uint64_t hash = stateHash();
     if (!colorPerVertex && color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
     if (hasTexture) stdext::hashCombine(hash, textureHash);
     m_states[m_stateIndex].hash = hash;
+    return hash;
+}
 
+inline __attribute__((always_inline)) bool DrawPool::foldDrawHash(uint64_t drawHash, bool hasCoordsBuffer)
+{
+    if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
+    m_hashStatus.insert(drawHash);
+    return true;
+}
+
+inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash,
+                                                                bool hasTexture, const Color& color,
+                                                                bool hasCoordsBuffer, bool colorPerVertex,
+                                                                bool hasSource)
+{
+    const uint64_t hash = updateStateHash(textureHash, hasTexture, color, colorPerVertex);
     if (!m_frameBuffer) return true;
 
     // The draw hash tells a changed frame from an unchanged one, so it covers the whole geometry.
@@ -261,9 +289,32 @@ inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod
         if (hasSource) drawhash::mix(drawHash, method.src);
         break;
     }
-    if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
-    m_hashStatus.insert(drawHash);
-    return true;
+    return foldDrawHash(drawHash, hasCoordsBuffer);
+}
+
+// record<false> of a textured rect, both rects valid, without the DrawMethod and the checks that this case needs
+// none of: textured rects are most of what a frame draws.
+inline __attribute__((always_inline)) void DrawPool::recordSourcedRect(const Rect& dest, const TexturePtr& texture,
+                                                                       const Rect& src, const Color& color)
+{
+    const AtlasRegion* region = nullptr;
+    const uint64_t textureHash = texture ? sourceOf(*texture, region) : 0;
+    // The source moves only into an atlas region; read in place otherwise, it is one load for each use below.
+    Rect moved;
+    const Rect* source = &src;
+    if (region) {
+        moved = src;
+        moved.translate(region->x, region->y);
+        source = &moved;
+    }
+    const uint64_t hash = updateStateHash(textureHash, texture != nullptr, color, false);
+    if (m_frameBuffer) {
+        uint64_t drawHash = hash;
+        drawhash::mix(drawHash, dest);
+        drawhash::mix(drawHash, *source);
+        if (!foldDrawHash(drawHash, false)) return;
+    }
+    coordsFor(m_lists[static_cast<size_t>(m_drawOrder)], hash, texture, region, color)->addSourcedRect(dest, *source);
 }
 
 template <bool ColorPerVertex>
@@ -278,14 +329,8 @@ void DrawPool::record(const Color& color, const TexturePtr& texture, DrawMethod&
             (!coords || (coords->getVertexCount() == 0 && coords->getTextureCoordArray().vertexCount() == 0))) {
             return;
         }
-        if (m_atlas) region = texture->getReadyAtlasRegion(m_atlas->getType());
-        if (region) {
-            // Draws from one atlas layer share its texture, so they merge into one object.
-            if (hasSource) method.src.translate(region->x, region->y);
-            textureHash = region->layerTexture->getHash();
-        } else {
-            textureHash = texture->getHash();
-        }
+        textureHash = sourceOf(*texture, region);
+        if (region && hasSource) method.src.translate(region->x, region->y);
     }
 
     // A shader program may not read vertex colours.
@@ -294,12 +339,8 @@ void DrawPool::record(const Color& color, const TexturePtr& texture, DrawMethod&
         return;
     }
 
-    const uint64_t stateHash = getCurrentState().hash;
-    auto& list = m_lists[static_cast<size_t>(m_drawOrder)];
-    CoordsBuffer* const target =
-        !list.empty() && list.back().canMerge(stateHash)
-            ? list.back().coords.get()
-            : coordsForNewState(list, stateHash, texture, region, colorPerVertex ? Color::white : color);
+    CoordsBuffer* const target = coordsFor(m_lists[static_cast<size_t>(m_drawOrder)], getCurrentState().hash, texture,
+                                           region, colorPerVertex ? Color::white : color);
     if (coords)
         target->append(*coords);
     else if (method.type == DrawMethodType::RECT && hasSource)
