@@ -4,6 +4,7 @@
 
 #include "framework/app/eventallocator.h"
 #include "framework/app/threadpool.h"
+#include "framework/core/logger.h"
 #include "framework/stdext/thread.h"
 
 EventDispatcher g_dispatcher;
@@ -12,6 +13,8 @@ EventDispatcher g_mainDispatcher;
 
 namespace {
 constexpr size_t kReservedEvents = 2000;
+// Chains of work posting work at shutdown are a few links long.
+constexpr size_t kMaxDrainRounds = 100;
 }
 
 EventDispatcher::ThreadContext::ThreadContext()
@@ -195,10 +198,18 @@ void EventDispatcher::shutdown()
     }
     m_drainingThread.store(stdext::getThreadId(), std::memory_order_relaxed);
     m_state.store(State::Draining, std::memory_order_release);
+    // Each round runs what the previous one posted. Work that posts itself again on every run (a walk that
+    // waits for a clock standing still during the shutdown) would keep the rounds going for ever: past the
+    // bound, what is left is dropped with the rest.
+    size_t rounds = 0;
     do {
         executeEvents();
         mergeEvents();
-    } while (!m_events.empty());
+    } while (!m_events.empty() && ++rounds < kMaxDrainRounds);
+    if (!m_events.empty())
+        g_logger.warning("The shutdown stopped running immediate work after {} rounds and dropped {} events that "
+                         "kept posting more, the first named '{}'",
+                         kMaxDrainRounds, m_events.size(), m_events.front()->getName());
 
     m_state.store(State::ShutDown, std::memory_order_release);
     // Whoever still holds a dropped event (a widget its countdown, a script its timer) would keep its callback
@@ -207,6 +218,7 @@ void EventDispatcher::shutdown()
     // still there. Callbacks are freed outside the locks, as what they captured may post or log when freed.
     std::vector<ScheduledEventPtr> scheduled(m_scheduled.begin(), m_scheduled.end());
     std::vector<EventPtr> events;
+    events.swap(m_events);
     m_scheduled.clear();
     m_deferred.clear();
     m_deferredByPoll.clear();

@@ -25,7 +25,8 @@ public:
     void init();
     // Runs the immediate work to its end, drops the scheduled and deferred work and cancels the dropped events,
     // so their callbacks are freed even where the events are still held. While it drains, posts from other
-    // threads are already dropped, so threads that keep posting cannot keep it from ending.
+    // threads are already dropped, so threads that keep posting cannot keep it from ending; immediate work
+    // that keeps posting itself again is dropped after a bounded number of rounds, so it cannot either.
     void shutdown();
     void poll();
 

@@ -1,5 +1,6 @@
 #include "client/game/gameconfig.h"
 #include "client/map/mapobserver.h"
+#include "framework/app/eventdispatcher.h"
 #include "creaturetesting.h"
 
 #include <cmath>
@@ -231,6 +232,24 @@ TEST_F(CreatureWalk, ACameraFollowedCreatureAdvancesOnEveryPass)
         g_map.clean();
         runFor(kStepMs + 16, 10);
     }
+}
+
+TEST_F(CreatureWalk, TheShutdownEndsWhileAFollowedCreatureWalksAndFreesIt)
+{
+    auto creature = walker();
+    creature->setCameraFollowing(true);
+    step(creature, kEast);
+    ASSERT_TRUE(creature->isWalking());
+    const std::weak_ptr<Creature> watched = creature;
+
+    // The clock stands still, as it does while the program shuts down: the step never ends by itself.
+    g_dispatcher.shutdown();
+    // Only the dropped walk update may still hold it: the square it is drawn over lets it go.
+    creature->getWalkingTile()->removeWalkingCreature(creature);
+    g_map.clean();
+    creature.reset();
+    EXPECT_TRUE(watched.expired()) << "its dropped walk update still holds it";
+    g_dispatcher.init(); // the test's pump shuts it down again at the end
 }
 
 TEST_F(CreatureWalk, ATurnWaitsForTheStepToEnd)

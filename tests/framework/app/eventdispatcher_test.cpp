@@ -1,8 +1,10 @@
 #include "dispatchertesting.h"
+#include "support/logcapture.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/stdext/thread.h"
 
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -304,6 +306,46 @@ TEST_F(DispatcherTest, ShutdownRunsImmediateWorkToItsEndAndDropsTheRest)
         EXPECT_EQ(dropped->runs, 0);
         EXPECT_TRUE(dropped->released());
     }
+}
+
+// Posts itself again on every run, as a walk does while it waits for a clock that stands still; it gives up
+// by itself only far beyond any chain of work that a shutdown runs to its end.
+struct SelfReposting
+{
+    static constexpr int kGivesUpAfter = 100'000;
+    explicit SelfReposting(EventDispatcher& to) : dispatcher(to) {}
+
+    EventDispatcher& dispatcher;
+    Watched watched;
+    EventPtr pending;
+
+    void post()
+    {
+        pending = dispatcher.addEventEx("Reposting", [this, run = watched.callback()] {
+            run();
+            if (watched.runs < kGivesUpAfter) post();
+        });
+    }
+};
+
+TEST_F(DispatcherTest, ShutdownEndsAlthoughAnEventKeepsPostingItselfAndStillEndsTheChainsBesideIt)
+{
+    SelfReposting reposting{dispatcher};
+    reposting.post();
+    constexpr int kLinks = 20;
+    int linksRun = 0;
+    std::function<void()> link = [&] {
+        if (++linksRun < kLinks) dispatcher.addEvent(link);
+    };
+    dispatcher.addEvent(link);
+
+    const std::string log = capturingLogLines([&] { dispatcher.shutdown(); });
+    EXPECT_LT(reposting.watched.runs, SelfReposting::kGivesUpAfter) << "the shutdown waited for it to give up";
+    EXPECT_EQ(linksRun, kLinks);
+    EXPECT_TRUE(reposting.pending->isCanceled());
+    EXPECT_FALSE(reposting.pending->isExecuted());
+    EXPECT_TRUE(reposting.watched.released());
+    EXPECT_THAT(log, testing::HasSubstr("'Reposting'"));
 }
 
 // Holds its own pending event, whose callback holds it back, as a countdown widget does; when it goes, it

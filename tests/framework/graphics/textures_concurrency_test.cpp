@@ -5,6 +5,7 @@
 #include "framework/graphics/textures/texturemanager.h"
 #include "framework/graphics/textures/texturematrixtable.h"
 #include "gltesting.h"
+#include "support/glfixture.h"
 #include "support/resourcefixture.h"
 #include "texturetesting.h"
 
@@ -91,6 +92,37 @@ TEST_F(TextureCacheConcurrency, LoadersOnManyThreadsShareOneTexturePerName)
         EXPECT_EQ(cached, g_textures.getTexture(fmt::format("/t{}.png", n)));
     }
     g_textures.flushPendingDeletes();
+}
+
+// The logic thread's recording reads a texture's hash while the main thread makes the texture's OpenGL name
+// at its first use in the same frame: each reading is the hash either of before or of the name.
+using TextureHashConcurrency = GLTest;
+
+TEST_F(TextureHashConcurrency, TheRecordingReadsTheHashWhileTheFirstUseMakesTheTexture)
+{
+    const auto texture = std::make_shared<Texture>(filledImage(Size(2, 2), 0));
+    const uint64_t before = texture->getHash();
+    std::atomic<bool> reading{false};
+    std::atomic<bool> created{false};
+    // The readings as they change, so that a long wait keeps few of them.
+    std::vector<uint64_t> seen;
+    std::thread recorder([&] {
+        reading = true;
+        do {
+            const uint64_t hash = texture->getHash();
+            if (seen.empty() || seen.back() != hash) seen.push_back(hash);
+        } while (!created.load(std::memory_order_relaxed));
+    });
+    while (!reading) std::this_thread::yield();
+    texture->create();
+    created = true;
+    recorder.join();
+
+    const uint64_t after = texture->getHash();
+    ASSERT_NE(texture->getId(), 0U);
+    EXPECT_NE(after, before) << "the name the texture got is in its hash";
+    for (const uint64_t hash : seen)
+        ASSERT_TRUE(hash == before || hash == after) << hash;
 }
 
 // The memory report reads an atlas's statistics on the logic thread while the main thread fills the atlas,

@@ -88,7 +88,7 @@ void Texture::updateHash()
     const uint32_t id = getId();
     const uint64_t x = id != 0 ? id : m_uniqueId;
     const uint64_t y = x * 0xff51afd7ed558ccdULL;
-    m_hash = y ^ (y >> 33);
+    m_hash.store(y ^ (y >> 33), std::memory_order_relaxed);
 }
 
 void Texture::setFlag(Flag flag, bool enabled)

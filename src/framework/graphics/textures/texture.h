@@ -66,7 +66,7 @@ public:
 
     uint32_t getUniqueId() const { return m_uniqueId; }
     uint32_t getId() const { return m_id.load(std::memory_order_relaxed); }
-    uint64_t getHash() const { return m_hash; }
+    uint64_t getHash() const { return m_hash.load(std::memory_order_relaxed); }
     const Size& getSize() const { return m_size; }
     int getWidth() const { return m_size.width(); }
     int getHeight() const { return m_size.height(); }
@@ -136,7 +136,8 @@ protected:
     // report read them on the logic thread.
     std::atomic<uint32_t> m_id{0};
     int64_t m_loadTime = 0;
-    uint64_t m_hash = 0;
+    // Follows the name; the logic thread's recording reads it while the first use makes the name.
+    std::atomic<uint64_t> m_hash{0};
     Size m_size;
     std::atomic<int64_t> m_lastUse;
     int m_uploadedFormat = -1;
