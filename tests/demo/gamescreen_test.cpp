@@ -19,10 +19,10 @@ namespace {
 constexpr auto kServerWait = std::chrono::seconds(30);
 
 // What moves by itself on the start screen (the busy indicator, the frame rate, the sparks, the cursor in the
-// focused edit) and on the game screen (the status line's ping, the cursor of the console's edit).
+// focused edit) and on the game screen (the status line's ping, the cursor of the console's empty edit).
 const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
                                              Rect(460, 290, 360, 40)};
-const std::vector<Rect> kGameScreenAnimated{Rect(0, 696, 1280, 24), Rect(6, 660, 1268, 30)};
+const std::vector<Rect> kGameScreenAnimated{Rect(498, 696, 160, 24), Rect(10, 664, 16, 24)};
 // llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
 constexpr int kPictureTolerance = 2;
 
@@ -79,6 +79,7 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
         user.moveMouse(1200, 40);
         const ImagePtr gameScreen = logIn(user);
         ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        EXPECT_EQ(compareWithReference(*gameScreen, "demo", "gamescreen", kPictureTolerance, kGameScreenAnimated), "");
         user.tap(XK_Escape);
         awaitLogged("in", "logout");
         EXPECT_TRUE(m_session.awaitChangeFrom(user, *gameScreen, kStartScreenAnimated)) << "no login screen came back";
