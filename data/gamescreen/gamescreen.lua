@@ -38,12 +38,13 @@ local function onMapMouseRelease(map, mousePos, button)
   if button ~= kLeftButton or not start or not goal then
     return false
   end
-  local route = g_map.findPath(start, goal, kPathComplexity, 0)
-  if route[2] ~= kPathFound or #route[1] == 0 then
+  -- The route and how the search ended come back as two values.
+  local directions, result = g_map.findPath(start, goal, kPathComplexity, 0)
+  if result ~= kPathFound or #directions == 0 then
     Demo.log("gamescreen", string.format("no way to %d, %d, %d", goal.x, goal.y, goal.z))
     return false
   end
-  g_game.autoWalk(route[1], start)
+  g_game.autoWalk(directions, start)
   return true
 end
 

@@ -2,6 +2,7 @@
 // the character list enters the world, the game screen walks, talks and logs out, and each step shows in
 // the server's packet log as the server saw it.
 #include "demosession.h"
+#include "framework/geometry/point.h"
 #include "framework/graphics/image.h"
 #include "support/contains.h"
 #include "support/referenceimage.h"
@@ -156,6 +157,37 @@ TEST_F(DemoGame, ArrowKeysWalkOneSquarePerPressAndAWallKeepsThePlayerWhereTheSer
     });
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+}
+
+// The centre of a map square on the screen, counted in squares from the player's (the map widget shows 15 x 11
+// squares of 48 pixels, the player in the middle one).
+Point squareOnScreen(int right, int down)
+{
+    return {279 + (7 + right) * 48 + 24, 7 + (5 + down) * 48 + 24};
+}
+
+TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        ASSERT_TRUE(logIn(user)) << "the game screen never showed";
+        // The player starts at (100, 100, 7); the wall at (96, 99, 7) is four squares left and one up.
+        const Point wall = squareOnScreen(-4, -1);
+        user.click(wall.x, wall.y);
+        const Point goal = squareOnScreen(0, 5);
+        user.click(goal.x, goal.y);
+        nlohmann::json route = awaitLogged("in", "auto walk");
+        EXPECT_EQ(route["directions"], nlohmann::json({2, 2, 2, 2, 2}));
+        EXPECT_EQ(logged("in", "auto walk").size(), 1u) << "the click on the wall asked for a walk";
+        EXPECT_EQ(awaitLogged("out", "walk", 4)["to"], nlohmann::json({100, 105, 7}));
+        const ImagePtr walked = m_session.screenshot(user, kGameScreenAnimated);
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(compareWithReference(*walked, "demo", "gamescreen_walked", kPictureTolerance, kGameScreenAnimated),
+                  "");
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] no way to 96, 99, 7")) << run.output;
 }
 
 TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
