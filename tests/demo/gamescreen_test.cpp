@@ -190,6 +190,29 @@ TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere
     EXPECT_TRUE(contains(run.output, "[gamescreen] no way to 96, 99, 7")) << run.output;
 }
 
+TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
+{
+    constexpr unsigned int kRightButton = 3;
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const ImagePtr gameScreen = logIn(user);
+        ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        // The world file puts a bag of ten coins at (98, 101, 7), two squares left of the player and one down.
+        const Point bag = squareOnScreen(-2, 1);
+        user.click(bag.x, bag.y, kRightButton);
+        nlohmann::json use = awaitLogged("in", "use");
+        EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
+        EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
+        const ImagePtr opened = m_session.awaitChangeFrom(user, *gameScreen, kGameScreenAnimated);
+        ASSERT_TRUE(opened) << "no container window showed";
+        EXPECT_EQ(compareWithReference(*opened, "demo", "gamescreen_bag", kPictureTolerance, kGameScreenAnimated), "");
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[container] bag opened with 1 items")) << run.output;
+}
+
 TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
 {
     const ChildResult run = m_session.run([&](DesktopUser& user) {
