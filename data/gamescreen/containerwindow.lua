@@ -43,21 +43,20 @@ local function open(container, previous)
   Demo.log("container", string.format("%s opened with %d items", container:getName(), container:getItemsCount()))
 end
 
+-- What every container tells its window.
+local handlers = { onOpen = open, onClose = close, onAddItem = fill, onRemoveItem = fill, onUpdateItem = fill }
+
 function ContainerWindow.attach(widget)
   panel = widget
-  Container.onOpen = open
-  Container.onClose = close
-  Container.onAddItem = fill
-  Container.onRemoveItem = fill
-  Container.onUpdateItem = fill
+  for event, handler in pairs(handlers) do
+    Container[event] = handler
+  end
 end
 
 function ContainerWindow.detach()
-  Container.onOpen = nil
-  Container.onClose = nil
-  Container.onAddItem = nil
-  Container.onRemoveItem = nil
-  Container.onUpdateItem = nil
+  for event in pairs(handlers) do
+    Container[event] = nil
+  end
   for _, window in pairs(windows) do
     window:destroy()
   end
