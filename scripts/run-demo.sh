@@ -8,6 +8,8 @@
 # owner-only, never in the source tree); the server makes its certificates there each time it starts. The
 # server's packet log is server-packets.jsonl in the user folder, its output server.log beside it. The server
 # ends by itself after MARLWICK_DEMO_SERVER_SECONDS (a day unless set), should this script be killed outright.
+# Its monsters take a step every MARLWICK_DEMO_WANDER_SECONDS (1 unless set; 0 keeps them where the world
+# file puts them, as the screenshot tests need).
 set -euo pipefail
 
 build_first=1
@@ -79,7 +81,8 @@ trap stop EXIT
 (cd "$root/tests/support/gameserver" &&
   exec env PYTHONDONTWRITEBYTECODE=1 "$python" gameserver.py --profile "$profile" --rsa-key "$server_dir/rsa.pem" \
     --world demo --packet-log "$user_dir/server-packets.jsonl" --http-login --pki-dir "$server_dir/pki" \
-    --time-limit "${MARLWICK_DEMO_SERVER_SECONDS:-86400}") >>"$user_dir/server.log" 2>&1 &
+    --time-limit "${MARLWICK_DEMO_SERVER_SECONDS:-86400}" --wander-seconds "${MARLWICK_DEMO_WANDER_SECONDS:-1}") \
+  >>"$user_dir/server.log" 2>&1 &
 server_pid=$!
 
 login_port=

@@ -1,5 +1,6 @@
 -- The game screen, shown from the game's start to its end: arrow keys walk (held, they repeat), a click on the
--- map walks there, Enter in the console talks, Escape logs out. The start screen comes back when the game ends.
+-- map walks there, a right click uses what lies there, Enter in the console talks, Escape logs out. The start
+-- screen comes back when the game ends.
 GameScreen = {}
 
 local screen
@@ -26,24 +27,40 @@ local function onConsoleKeyPress(edit, key, modifiers)
   return false
 end
 
--- A left click on the map walks to that square along the shortest route the client knows of.
+-- A left click on the map walks to that square along the shortest route the client knows of; a right click
+-- uses what lies on top there (a container opens).
 local kLeftButton = 1
+local kRightButton = 2
 local kPathComplexity = 10000
 local kPathFound = 0
 
+local function useAt(map, mousePos)
+  local tile = map:getTile(mousePos)
+  local thing = tile and tile:getTopUseThing()
+  if not thing then
+    return false
+  end
+  g_game.use(thing)
+  return true
+end
+
 local function onMapMouseRelease(map, mousePos, button)
+  if button == kRightButton then
+    return useAt(map, mousePos)
+  end
   local player = g_game.getLocalPlayer()
   local start = player and player:getPosition()
   local goal = map:getPosition(mousePos)
   if button ~= kLeftButton or not start or not goal then
     return false
   end
-  local route = g_map.findPath(start, goal, kPathComplexity, 0)
-  if route[2] ~= kPathFound or #route[1] == 0 then
+  -- The route and how the search ended come back as two values.
+  local directions, result = g_map.findPath(start, goal, kPathComplexity, 0)
+  if result ~= kPathFound or #directions == 0 then
     Demo.log("gamescreen", string.format("no way to %d, %d, %d", goal.x, goal.y, goal.z))
     return false
   end
-  g_game.autoWalk(route[1], start)
+  g_game.autoWalk(directions, start)
   return true
 end
 
@@ -55,6 +72,7 @@ local function show()
   map:followCreature(g_game.getLocalPlayer())
   map.onMouseRelease = onMapMouseRelease
   Console.attach(screen:recursiveGetChildById("consoleText"))
+  ContainerWindow.attach(screen:getChildById("containerPanel"))
   local edit = screen:recursiveGetChildById("consoleEdit")
   edit.onKeyPress = onConsoleKeyPress
   StatusLine.start(screen:getChildById("statusLine"))
@@ -73,6 +91,7 @@ local function hide()
   end
   StatusLine.stop()
   Console.detach()
+  ContainerWindow.detach()
   if screen then
     -- A creature the camera still follows would keep moving on every iteration after the screen has gone.
     screen:getChildById("gameMapPanel"):followCreature(nil)

@@ -25,6 +25,8 @@ constexpr auto kChangeWait = std::chrono::seconds(30);
 constexpr auto kProcessWait = std::chrono::seconds(60);
 // Should a test die before the script stops it, the server still ends by itself.
 constexpr const char* kServerTimeLimit = "MARLWICK_DEMO_SERVER_SECONDS=300";
+// The pictures are compared with references: the monsters stay where the world file puts them.
+constexpr const char* kMonstersStill = "MARLWICK_DEMO_WANDER_SECONDS=0";
 
 std::filesystem::path sourceDir()
 {
@@ -57,6 +59,7 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
         args = {(sourceDir() / "scripts/run-demo.sh").string(), "--no-build", buildDir.string()};
         directory = sourceDir();
         environment.emplace_back(kServerTimeLimit);
+        environment.emplace_back(kMonstersStill);
     }
     return runChild(
         program, args, directory, kRunTimeoutSeconds,

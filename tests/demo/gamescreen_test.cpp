@@ -2,6 +2,7 @@
 // the character list enters the world, the game screen walks, talks and logs out, and each step shows in
 // the server's packet log as the server saw it.
 #include "demosession.h"
+#include "framework/geometry/point.h"
 #include "framework/graphics/image.h"
 #include "support/contains.h"
 #include "support/referenceimage.h"
@@ -19,10 +20,10 @@ namespace {
 constexpr auto kServerWait = std::chrono::seconds(30);
 
 // What moves by itself on the start screen (the busy indicator, the frame rate, the sparks, the cursor in the
-// focused edit) and on the game screen (the status line's ping, the cursor of the console's edit).
+// focused edit) and on the game screen (the status line's ping, the cursor of the console's empty edit).
 const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
                                              Rect(460, 290, 360, 40)};
-const std::vector<Rect> kGameScreenAnimated{Rect(0, 696, 1280, 24), Rect(6, 660, 1268, 30)};
+const std::vector<Rect> kGameScreenAnimated{Rect(498, 696, 160, 24), Rect(10, 664, 16, 24)};
 // llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
 constexpr int kPictureTolerance = 2;
 
@@ -79,6 +80,7 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
         user.moveMouse(1200, 40);
         const ImagePtr gameScreen = logIn(user);
         ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        EXPECT_EQ(compareWithReference(*gameScreen, "demo", "gamescreen", kPictureTolerance, kGameScreenAnimated), "");
         user.tap(XK_Escape);
         awaitLogged("in", "logout");
         EXPECT_TRUE(m_session.awaitChangeFrom(user, *gameScreen, kStartScreenAnimated)) << "no login screen came back";
@@ -155,6 +157,60 @@ TEST_F(DemoGame, ArrowKeysWalkOneSquarePerPressAndAWallKeepsThePlayerWhereTheSer
     });
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+}
+
+// The centre of a map square on the screen, counted in squares from the player's (the map widget shows 15 x 11
+// squares of 48 pixels, the player in the middle one).
+Point squareOnScreen(int right, int down)
+{
+    return {279 + (7 + right) * 48 + 24, 7 + (5 + down) * 48 + 24};
+}
+
+TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        ASSERT_TRUE(logIn(user)) << "the game screen never showed";
+        // The player starts at (100, 100, 7); the wall at (96, 99, 7) is four squares left and one up.
+        const Point wall = squareOnScreen(-4, -1);
+        user.click(wall.x, wall.y);
+        const Point goal = squareOnScreen(0, 5);
+        user.click(goal.x, goal.y);
+        nlohmann::json route = awaitLogged("in", "auto walk");
+        EXPECT_EQ(route["directions"], nlohmann::json({2, 2, 2, 2, 2}));
+        EXPECT_EQ(logged("in", "auto walk").size(), 1u) << "the click on the wall asked for a walk";
+        EXPECT_EQ(awaitLogged("out", "walk", 4)["to"], nlohmann::json({100, 105, 7}));
+        const ImagePtr walked = m_session.screenshot(user, kGameScreenAnimated);
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(compareWithReference(*walked, "demo", "gamescreen_walked", kPictureTolerance, kGameScreenAnimated),
+                  "");
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[gamescreen] no way to 96, 99, 7")) << run.output;
+}
+
+TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
+{
+    constexpr unsigned int kRightButton = 3;
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const ImagePtr gameScreen = logIn(user);
+        ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        // The world file puts a bag of ten coins at (98, 101, 7), two squares left of the player and one down.
+        const Point bag = squareOnScreen(-2, 1);
+        user.click(bag.x, bag.y, kRightButton);
+        nlohmann::json use = awaitLogged("in", "use");
+        EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
+        EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
+        const ImagePtr opened = m_session.awaitChangeFrom(user, *gameScreen, kGameScreenAnimated);
+        ASSERT_TRUE(opened) << "no container window showed";
+        EXPECT_EQ(compareWithReference(*opened, "demo", "gamescreen_bag", kPictureTolerance, kGameScreenAnimated), "");
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[container] bag opened with 1 items")) << run.output;
 }
 
 TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)

@@ -43,13 +43,13 @@ void DesktopUser::moveMouse(int x, int y)
     letTheProgramCatchUp();
 }
 
-void DesktopUser::click(int x, int y)
+void DesktopUser::click(int x, int y, unsigned int button)
 {
     moveMouse(x, y);
-    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
     XSync(m_display, False);
     letTheProgramCatchUp();
-    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
     XSync(m_display, False);
     letTheProgramCatchUp();
 }

@@ -18,7 +18,8 @@ public:
     bool findWindowOf(int pid, int timeoutSeconds);
 
     void moveMouse(int x, int y);
-    void click(int x, int y);
+    // A press and release of the mouse button (X numbering: 1 left, 3 right).
+    void click(int x, int y, unsigned int button = 1);
     // Each character as its key, with Shift where the keyboard map needs it.
     void type(const std::string& text);
     // A key by keysym (XK_...), with Shift held when asked.

@@ -194,6 +194,8 @@ TEST_F(EffectMessages, WithSoundMessagesTheMissileOpcodePlaysSoundsAndWithoutItF
 
 TEST_F(EffectMessages, TheWorldLightTellsLuaOnlyOfAChange)
 {
+    // The map keeps its light from game to game, and the served games before this one lit their worlds.
+    g_map.setLight(Light{});
     dispatch(u8(0x82) + u8(100) + u8(215) + u8(0x82) + u8(100) + u8(215) + u8(0x82) + u8(100) + u8(30));
     EXPECT_EQ(trail(), "onWorldLightChange:100/215:0/215 onWorldLightChange:100/30:100/215");
     EXPECT_EQ(g_map.getLight(), (Light{100, 30}));

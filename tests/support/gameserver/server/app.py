@@ -32,6 +32,8 @@ def parse_arguments(argv):
                         help="deflate the frames sent after the login (sequenced mode only)")
     parser.add_argument("--http-login", action="store_true", help="also serve the account login over HTTP(S)")
     parser.add_argument("--pki-dir", help="where the login service writes ca.pem and its leaves")
+    parser.add_argument("--wander-seconds", type=float, default=1.0,
+                        help="seconds between the wandering monsters' steps; 0: they stand still")
     parser.add_argument("--time-limit", type=float, default=60, help="seconds before it ends by itself; 0: never")
     args = parser.parse_args(argv)
     if args.scenario and args.scenario not in SCENARIOS:
@@ -76,7 +78,7 @@ class Server:
         try:
             request, character = log_in(conn, world, self.rsa, timeout=10)
             self.control.line(f"login {request.account or '-'} {character.name}")
-            session = WorldSession(conn, world, character, self.control)
+            session = WorldSession(conn, world, character, self.control, self.args.wander_seconds)
             session.enter()
             session.run(self.stop)
         except LoginRefused as error:

@@ -48,6 +48,8 @@ class WorldSession:
                            {"width": self.world.aware[0], "height": self.world.aware[1]})
             self.conn.send(self.describer.full(self.player.position), "map description",
                            {"position": self.player.position})
+            self.conn.send(mapmessages.world_light(*mapmessages.DAYLIGHT), "world light",
+                           {"intensity": mapmessages.DAYLIGHT[0], "color": mapmessages.DAYLIGHT[1]})
             stats = self.world.player_stats
             self.conn.send(playerstats.statistics(self.profile, stats), "player statistics",
                            {"health": stats.health, "level": stats.level})

@@ -115,6 +115,14 @@ class Describer:
         return w.bytes()
 
 
+# Full daylight, white: a client draws the world's light over the map, and without it the map stays dark.
+DAYLIGHT = (250, 215)
+
+
+def world_light(intensity, color):
+    return Writer().u8(0x82).u8(intensity).u8(color).bytes()
+
+
 def change_aware_range(width, height):
     return Writer().u8(0x33).u8(width).u8(height).bytes()
 

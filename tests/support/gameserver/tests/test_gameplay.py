@@ -80,11 +80,13 @@ class Session(ServedWorld):
         self.client.send(b"\x32\x05" + struct.pack("<H", 3) + b"abc")
         self.assertEqual(self.client.read(), b"\x32\x05\x03\x00abc")
 
-    def test_the_game_start_sends_the_worlds_inventory_and_fight_modes(self):
+    def test_the_game_start_sends_the_worlds_inventory_fight_modes_and_daylight(self):
         seen = self.client.enter()
         self.assertEqual([m for m in seen if m[0] == 0x78],
                          [b"\x78\x03\x6A\x00", b"\x78\x06\x6B\x00\x00", b"\x78\x0A\x69\x00\x07"])
         self.assertIn(b"\xA7\x01\x01\x00", seen)
+        # A client draws the world's light over the map: without one its map stays black.
+        self.assertIn(b"\x82\xFA\xD7", seen)
 
     def test_logout_ends_the_connection(self):
         self.client.enter()
