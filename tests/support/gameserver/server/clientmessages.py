@@ -1,6 +1,7 @@
 """Readers of the messages the client sends after its login, one per opcode the world answers; every other
 opcode is logged with its bytes."""
 from . import speech
+from .cyclopediamessages import PAGED_TYPES
 from .wire import ReadError
 
 WALKS = {0x65: 0, 0x66: 1, 0x67: 2, 0x68: 3}
@@ -71,6 +72,14 @@ def _target(r, profile):
     return fields
 
 
+def _character_info(r, profile):
+    fields = {"creature": r.u32(), "type": r.u8()}
+    if fields["type"] in PAGED_TYPES:
+        fields["page"] = r.u16()
+        fields["entries"] = r.u16()
+    return fields
+
+
 def _none(r, profile):
     return {}
 
@@ -122,6 +131,7 @@ READERS = {
     0xA1: ("attack", _target),
     0xA2: ("follow", _target),
     0xBE: ("cancel attack and follow", _none),
+    0xE5: ("character info", _character_info),
     0xF4: ("market leave", _none),
     0xF5: ("market browse", _market_browse),
     # Without the store's service type the opening carries nothing more.

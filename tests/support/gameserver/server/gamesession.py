@@ -3,7 +3,7 @@ pings, extended opcodes, the market's offers and wandering monsters."""
 import random
 import threading
 
-from . import chatmessages, itemmessages, login, mapmessages, marketmessages, playerstats, playerstatus, speech
+from . import chatmessages, cyclopediamessages, itemmessages, login, mapmessages, marketmessages, playerstats, playerstatus, speech
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
 from .things import Creature, Item, PLAYER
@@ -118,7 +118,7 @@ class WorldSession:
                    0x98: self._join_channel, 0x82: self._use, 0x78: self._move,
                    0x87: lambda f: self._send(itemmessages.close_container(f["container"]), "container closed"),
                    0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade,
-                   0xF5: self._market_browse}.get(opcode)
+                   0xE5: self._character_info, 0xF5: self._market_browse}.get(opcode)
         if opcode in (0x65, 0x66, 0x67, 0x68):
             self._walk(fields["direction"])
         elif opcode == 0x64:
@@ -268,6 +268,14 @@ class WorldSession:
             buy, sell = self.world.market.get(request, ([], []))
         self._send(marketmessages.browse(self.profile, request, buy, sell), "market browse",
                    {"request": request, "buy": len(buy), "sell": len(sell)})
+
+    def _character_info(self, fields):
+        # Only the player's own general statistics are served; any other page or character gets no answer.
+        if fields["type"] != cyclopediamessages.GENERAL_STATS or fields["creature"] != self.player.id:
+            return
+        stats = self.world.player_stats
+        self._send(cyclopediamessages.general_stats(self.profile, stats), "character info",
+                   {"type": fields["type"], "level": stats.level, "health": stats.health})
 
     # -- monsters ------------------------------------------------------------------------------------------
 

@@ -241,17 +241,23 @@ class Things(ServedWorld):
         self.assertEqual(self.client.read_until(0x7F), b"\x7F")
 
 
+def served(test, profile):
+    """(client, server, the player's id) of a server of its own for one test, once the game has started."""
+    directory = temporary_directory()
+    test.addCleanup(directory.cleanup)
+    server = ServerProcess(directory.name, profile)
+    test.addCleanup(server.stop)
+    client = GameClient(server.ports["game"], profile)
+    test.addCleanup(client.close)
+    login = next(m for m in client.enter() if m[0] == 0x0A)
+    return client, server, Reader(login, 1).u32()
+
+
 class Market(unittest.TestCase):
     """A browse of the demo world's coin answers its offers in the layout of the client version."""
 
     def browse(self, profile, request):
-        directory = temporary_directory()
-        self.addCleanup(directory.cleanup)
-        server = ServerProcess(directory.name, profile)
-        self.addCleanup(server.stop)
-        client = GameClient(server.ports["game"], profile)
-        self.addCleanup(client.close)
-        client.enter()
+        client, _, _ = served(self, profile)
         client.send(request)
         return Reader(client.read_until(0xF9), 1)
 
@@ -273,6 +279,35 @@ class Market(unittest.TestCase):
         r = self.browse(profile, b"\xF5\x02")
         self.assertEqual((r.u8(), r.u32(), r.u32(), r.remaining()), (2, 0, 0, 0))
 
+
+class CharacterInfo(unittest.TestCase):
+    """The player's own general statistics answer its request; a paged request reads its two values."""
+
+    def test_the_general_statistics_of_the_player_in_the_layout_of_the_features(self):
+        # The level percent is a byte, or in hundredths with feature 131; feature 92 adds a uint32.
+        for profile, percent, tournament in (("1098:1098:1,2", (1, 37), 0), ("1098:1098:1,2,92,131", (2, 3700), 4)):
+            with self.subTest(profile=profile):
+                client, _, player = served(self, profile)
+                client.send(b"\xE5" + struct.pack("<IB", player, 1))
+                r = Reader(client.read_until(0xDA), 1)
+                self.assertEqual((r.u8(), r.u8(), r.u64(), r.u16()), (1, 0, 4200, 8))
+                self.assertEqual(r.u8() if percent[0] == 1 else r.u16(), percent[1])
+                r.raw(2 + tournament + 4 * 2 + 1)
+                self.assertEqual((r.u32(), r.u32(), r.u32(), r.u32(), r.u8()), (180, 185, 35, 40, 100))
+                # Stamina to the free capacity, two bytes, the magic level's four values, then seven skills of
+                # nine bytes and the count of no extra values.
+                r.raw(2 + 8 + 12 + 2)
+                self.assertEqual((r.u16(), r.u16(), r.u16(), r.u16()), (2, 2, 0, 6000))
+                self.assertEqual(r.remaining(), 7 * 9 + 1)
+
+    def test_a_paged_request_reads_its_page_and_gets_no_answer(self):
+        client, server, player = served(self, PLAIN)
+        client.send(b"\xE5" + struct.pack("<IBHH", player, 3, 2, 10) + b"\x1D")
+        # The ping after it in the frame is answered: the request took exactly its own bytes.
+        self.assertEqual(client.read(), b"\x1D")
+        lines = [json.loads(line) for line in server.packet_log().splitlines()]
+        self.assertEqual([line["fields"] for line in lines if line["name"] == "character info"],
+                         [{"creature": player, "type": 3, "page": 2, "entries": 10}])
 
 if __name__ == "__main__":
     unittest.main()
