@@ -50,7 +50,8 @@ public:
 
     // Keeps the credentials until the login packet has left, then connects.
     void login(const std::string& account, const std::string& password, const std::string& host, uint16_t port,
-               const std::string& characterName, const std::string& authenticatorToken, const std::string& sessionKey);
+               const std::string& characterName, const std::string& authenticatorToken,
+               const std::string& sessionKey);
 
     // Refuses (Lua "onLoginError", the session ends) a block that would not fit the RSA size, before any byte
     // is written.
@@ -570,6 +571,7 @@ public:
     void parseDailyRewardCollectionState(const std::shared_ptr<InputMessage>& message);
     void parseDailyReward(const std::shared_ptr<InputMessage>& message);
     static DailyRewardDay getDailyRewardDay(const std::shared_ptr<InputMessage>& message);
+    void parseOpenRewardWall(const std::shared_ptr<InputMessage>& message);
     void parseRewardHistory(const std::shared_ptr<InputMessage>& message);
 
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-// The daily reward, its collection state and the reward history, passed to their handlers as the server sends
-// them. Lists grow entry by entry: a count from the wire reserves nothing, so a count beyond the frame ends in
-// the reader's error before it costs memory.
+// The daily reward, its collection state, the reward wall and the reward history, passed to their handlers as the
+// server sends them. Lists grow entry by entry: a count from the wire reserves nothing, so a count beyond the frame
+// ends in the reader's error before it costs memory.
 
 namespace {
 
@@ -95,6 +95,30 @@ DailyRewardDay ProtocolGame::getDailyRewardDay(const std::shared_ptr<InputMessag
             day.bundleItems.push_back(readBundle(*message));
     }
     return day;
+}
+
+// The wall carries either a text with an optional value or a second set of values; what its branch leaves out
+// is 0 or empty.
+void ProtocolGame::parseOpenRewardWall(const std::shared_ptr<InputMessage>& message)
+{
+    const uint8_t first = message->getU8();
+    const uint32_t second = message->getU32();
+    const uint8_t third = message->getU8();
+    const uint8_t branch = message->getU8();
+    std::string text;
+    uint16_t optional = 0;
+    uint8_t otherByte = 0;
+    uint32_t otherValue = 0;
+    if (branch != 0) {
+        text = message->getString();
+        if (message->getU8() != 0) optional = message->getU16();
+    } else {
+        otherByte = message->getU8();
+        otherValue = message->getU32();
+        optional = message->getU16();
+    }
+    const uint16_t last = message->getU16();
+    callGame("onOpenRewardWall", first, second, third, branch, text, optional, otherValue, last, otherByte);
 }
 
 void ProtocolGame::parseRewardHistory(const std::shared_ptr<InputMessage>& message)

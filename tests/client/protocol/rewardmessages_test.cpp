@@ -37,7 +37,7 @@ protected:
         speak(1334, {Mwk::GameStartOnEnterGameMessage});
         run(gameHandlerListRecorder({"onBountyTaskData", "onBountyPreferredData", "onWeeklyTaskData",
                                      "onTaskHuntingShopData", "onDailyRewardCollectionState", "onDailyReward",
-                                     "onRewardHistory"}));
+                                     "onOpenRewardWall", "onRewardHistory"}));
     }
     void TearDown() override
     {
@@ -242,6 +242,22 @@ TEST_F(RewardMessages, ADailyRewardCountBeyondTheFrameIsAnErrorWithoutAnAllocati
         {"bonuses", u8(0xE4) + u8(0) + u8(255) + str("Regeneration") + u8(1)},
     };
     expectOverlongRows(rows, m_sentinel, *protocol, [] {});
+}
+
+// The handler's arguments are A, B, C, D, S, E, H, F, G of the wire's order A B C D (S flag E | G H E) F.
+TEST_F(RewardMessages, TheRewardWallReadsTheBranchItsFourthByteNames)
+{
+    const std::vector<Row> rows = {
+        {"a text and the value its flag announces",
+         u8(0xE2) + u8(1) + u32(4000000000u) + u8(2) + u8(3) + str("Claim") + u8(1) + u16(65535) + u16(7),
+         "onOpenRewardWall(1 4000000000 2 3 Claim 65535 0 7 0)"},
+        {"a text whose flag announces nothing", u8(0xE2) + u8(0) + u32(0) + u8(0) + u8(255) + str("") + u8(0) + u16(9),
+         "onOpenRewardWall(0 0 0 255  0 0 9 0)"},
+        {"no text: the second set of values",
+         u8(0xE2) + u8(4) + u32(5) + u8(6) + u8(0) + u8(8) + u32(4294967295u) + u16(10) + u16(11),
+         "onOpenRewardWall(4 5 6 0  10 4294967295 11 8)"},
+    };
+    expectRows(rows);
 }
 
 TEST_F(RewardMessages, TheCollectionStateAndTheHistoryReachTheirHandlers)
