@@ -23,6 +23,7 @@ class Outfit;
 class Paperdoll;
 class Thing;
 struct CharacterInspectionData;
+struct DailyRewardDay;
 struct Position;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
@@ -566,8 +567,11 @@ public:
     void parseTaskBoardWeekly(const std::shared_ptr<InputMessage>& message);
     void parseTaskBoardHuntingShop(const std::shared_ptr<InputMessage>& message);
 
-    // The daily reward's collection state and the reward history (protocolgamerewards.cpp).
+    // The daily reward, its collection state, the reward wall and the reward history (protocolgamerewards.cpp).
     void parseDailyRewardCollectionState(const std::shared_ptr<InputMessage>& message);
+    void parseDailyReward(const std::shared_ptr<InputMessage>& message);
+    static DailyRewardDay getDailyRewardDay(const std::shared_ptr<InputMessage>& message);
+    void parseOpenRewardWall(const std::shared_ptr<InputMessage>& message);
     void parseRewardHistory(const std::shared_ptr<InputMessage>& message);
 
     // The shapes many messages share (thingreaders.cpp, creaturereader.cpp). Absent things are logged and
@@ -618,8 +622,8 @@ private:
     // Description number to text; an empty one leaves no entry.
     std::map<int, std::string> readMarketDescriptions(const std::shared_ptr<InputMessage>& message,
                                                       uint16_t clientVersion);
-    std::vector<MarketStatisticsRow> readMarketStatistics(const std::shared_ptr<InputMessage>& message,
-                                                          uint8_t action, uint32_t baseTime, bool widePrices);
+    std::vector<MarketStatisticsRow> readMarketStatistics(const std::shared_ptr<InputMessage>& message, uint8_t action,
+                                                          uint32_t baseTime, bool widePrices);
     MarketOffer readMarketOffer(const std::shared_ptr<InputMessage>& message, uint8_t action, uint16_t request);
     // A full description or the central floor's: the player's first place and the map's centre; returns
     // where the player was.

@@ -1,6 +1,7 @@
 // The rewards and the task board's pages: the fields each reads, the entry fields computed from them, the maps
 // that reach g_game's scripts, and a task-board sub-type without a page.
 #include "client/things/racetype.h"
+#include "handlerrows.h"
 #include "listtrail.h"
 #include "readertesting.h"
 #include "sentinelmessage.h"
@@ -35,7 +36,8 @@ protected:
         game().protocolVersion(1334);
         speak(1334, {Mwk::GameStartOnEnterGameMessage});
         run(gameHandlerListRecorder({"onBountyTaskData", "onBountyPreferredData", "onWeeklyTaskData",
-                                     "onTaskHuntingShopData", "onDailyRewardCollectionState", "onRewardHistory"}));
+                                     "onTaskHuntingShopData", "onDailyRewardCollectionState", "onDailyReward",
+                                     "onOpenRewardWall", "onRewardHistory"}));
     }
     void TearDown() override
     {
@@ -193,6 +195,67 @@ TEST_F(RewardMessages, TheHuntingShopFillsEachOfferByItsType)
              empty +
              "id=6,itemId=12,lookAddons=0,lookType=0,maxPurchases=0,nextCost=0,"
              "offerType=9,price=1,title=Other]])"},
+    };
+    expectRows(rows);
+}
+
+// A day of the daily reward whose mode carries nothing more, as the handler receives it.
+std::string emptyDay(uint8_t mode)
+{
+    return "[bundleItems=[],itemsToSelect=0,redeemMode=" + std::to_string(mode) + ",selectableItems=[]]";
+}
+
+TEST_F(RewardMessages, TheDailyRewardReadsEachDaysRewardsByTheirModeAndTheStreakBonuses)
+{
+    const std::vector<Row> rows = {
+        {"no days: empty lists, the bonuses and the dragons still read",
+         u8(0xE4) + u8(0) + u8(1) + str("Regeneration") + u8(255) + u8(7),
+         "onDailyReward([bonuses=[[id=255,name=Regeneration]],days=0,freeRewards=[],maxUnlockableDragons=7,"
+         "premiumRewards=[]])"},
+        {"a day to choose from for free, a bundle of every type for premium",
+         u8(0xE4) + u8(1) + u8(1) + u8(2) + u8(2) + u16(3031) + str("gold coin") + u32(4000000000u) + u16(65535) +
+             str("") + u32(0) + u8(2) + u8(4) + u8(1) + u16(268) + str("mana potion") + u8(255) + u8(2) + u8(3) +
+             u8(3) + u16(65535) + u8(5) + u8(0) + u8(0),
+         "onDailyReward([bonuses=[],days=1,freeRewards=[[bundleItems=[],itemsToSelect=2,redeemMode=1,"
+         "selectableItems=[[itemId=3031,name=gold coin,weight=4000000000],[itemId=65535,name=,weight=0]]]],"
+         "maxUnlockableDragons=0,premiumRewards=[[bundleItems=["
+         "[bundleType=1,count=255,itemId=268,name=mana potion],[bundleType=2,count=3,itemId=0,name=Prey Wildcards],"
+         "[bundleType=3,count=0,itemId=65535,name=XP Boost],[bundleType=5,count=0,itemId=0,name=]],"
+         "itemsToSelect=0,redeemMode=2,selectableItems=[]]]])"},
+        {"modes other than 1 and 2 carry nothing; empty lists of both modes; days in wire order",
+         u8(0xE4) + u8(2) + u8(0) + u8(7) + u8(1) + u8(9) + u8(0) + u8(2) + u8(0) + u8(2) + str("A") + u8(1) +
+             str("B") + u8(2) + u8(0),
+         "onDailyReward([bonuses=[[id=1,name=A],[id=2,name=B]],days=2,freeRewards=[" + emptyDay(0) +
+             ",[bundleItems=[],itemsToSelect=9,redeemMode=1,selectableItems=[]]],maxUnlockableDragons=0,"
+             "premiumRewards=[" +
+             emptyDay(7) + "," + emptyDay(2) + "]])"},
+    };
+    expectRows(rows);
+}
+
+TEST_F(RewardMessages, ADailyRewardCountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
+{
+    const std::vector<OverlongRow> rows = {
+        {"days", u8(0xE4) + u8(255) + u8(0) + u8(0)},
+        {"items to choose", u8(0xE4) + u8(1) + u8(1) + u8(1) + u8(255) + u16(3031) + str("gold coin") + u32(1)},
+        {"bundle entries", u8(0xE4) + u8(1) + u8(2) + u8(255) + u8(5) + u8(5)},
+        {"bonuses", u8(0xE4) + u8(0) + u8(255) + str("Regeneration") + u8(1)},
+    };
+    expectOverlongRows(rows, m_sentinel, *protocol, [] {});
+}
+
+// The handler's arguments are A, B, C, D, S, E, H, F, G of the wire's order A B C D (S flag E | G H E) F.
+TEST_F(RewardMessages, TheRewardWallReadsTheBranchItsFourthByteNames)
+{
+    const std::vector<Row> rows = {
+        {"a text and the value its flag announces",
+         u8(0xE2) + u8(1) + u32(4000000000u) + u8(2) + u8(3) + str("Claim") + u8(1) + u16(65535) + u16(7),
+         "onOpenRewardWall(1 4000000000 2 3 Claim 65535 0 7 0)"},
+        {"a text whose flag announces nothing", u8(0xE2) + u8(0) + u32(0) + u8(0) + u8(255) + str("") + u8(0) + u16(9),
+         "onOpenRewardWall(0 0 0 255  0 0 9 0)"},
+        {"no text: the second set of values",
+         u8(0xE2) + u8(4) + u32(5) + u8(6) + u8(0) + u8(8) + u32(4294967295u) + u16(10) + u16(11),
+         "onOpenRewardWall(4 5 6 0  10 4294967295 11 8)"},
     };
     expectRows(rows);
 }
