@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/game-objects/localplayer.h"
+#include "handlerrows.h"
 #include "listtrail.h"
 #include "readertesting.h"
 #include "sentinelmessage.h"
@@ -16,14 +17,7 @@
 class HandlerRowsTest : public ReaderTest
 {
 protected:
-    struct Row
-    {
-        const char* name;
-        uint16_t clientVersion;
-        std::vector<Mwk::GameFeature> features;
-        std::string message;
-        std::string calls;
-    };
+    using Row = HandlerRow;
 
     // Records the calls of the handlers of those names.
     void recordHandlers(const std::vector<std::string>& names) { run(gameHandlerListRecorder(names)); }
@@ -47,7 +41,7 @@ protected:
             const std::string log =
                 capturingLogLines([&] { whole = m_sentinel.dispatchWhole(*protocol, row.message); });
             EXPECT_TRUE(whole) << "the message was not read to its end: " << log;
-            EXPECT_EQ(takeListTrail(), row.calls);
+            EXPECT_EQ(takeListTrail(), row.trail);
             logs += log;
         }
         return logs;
