@@ -1,6 +1,6 @@
 -- The game screen, shown from the game's start to its end: arrow keys walk (held, they repeat), a click on the
--- map walks there, a right click uses what lies there, Enter in the console talks, Escape logs out. The start
--- screen comes back when the game ends.
+-- map walks there, a right click uses what lies there, an item dragged off the map drops into a container,
+-- Enter in the console talks, Escape logs out. The start screen comes back when the game ends.
 GameScreen = {}
 
 local screen
@@ -71,6 +71,7 @@ local function show()
   local map = screen:getChildById("gameMapPanel")
   map:followCreature(g_game.getLocalPlayer())
   map.onMouseRelease = onMapMouseRelease
+  ItemDrag.attachMap(map)
   Console.attach(screen:recursiveGetChildById("consoleText"))
   ContainerWindow.attach(screen:getChildById("containerPanel"))
   local edit = screen:recursiveGetChildById("consoleEdit")
@@ -92,6 +93,7 @@ local function hide()
   StatusLine.stop()
   Console.detach()
   ContainerWindow.detach()
+  ItemDrag.detach()
   if screen then
     -- A creature the camera still follows would keep moving on every iteration after the screen has gone.
     screen:getChildById("gameMapPanel"):followCreature(nil)

@@ -70,6 +70,7 @@ protected:
         awaitLogged("out", "login success");
         return m_session.awaitChangeFrom(user, *characterList, kGameScreenAnimated);
     }
+    ImagePtr openTheWorldsBag(DesktopUser& user, const Image& gameScreen);
 
     DemoSession m_session{DemoSession::Server::Demo};
 };
@@ -190,19 +191,25 @@ TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere
     EXPECT_TRUE(contains(run.output, "[gamescreen] no way to 96, 99, 7")) << run.output;
 }
 
-TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
+// A right click on the bag of ten coins that the world file puts at (98, 101, 7), two squares left of the
+// player and one down; the screen once its window shows, or empty.
+ImagePtr DemoGame::openTheWorldsBag(DesktopUser& user, const Image& gameScreen)
 {
     constexpr unsigned int kRightButton = 3;
+    const Point bag = squareOnScreen(-2, 1);
+    user.click(bag.x, bag.y, kRightButton);
+    nlohmann::json use = awaitLogged("in", "use");
+    EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
+    EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
+    return m_session.awaitChangeFrom(user, gameScreen, kGameScreenAnimated);
+}
+
+TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
+{
     const ChildResult run = m_session.run([&](DesktopUser& user) {
         const ImagePtr gameScreen = logIn(user);
         ASSERT_TRUE(gameScreen) << "the game screen never showed";
-        // The world file puts a bag of ten coins at (98, 101, 7), two squares left of the player and one down.
-        const Point bag = squareOnScreen(-2, 1);
-        user.click(bag.x, bag.y, kRightButton);
-        nlohmann::json use = awaitLogged("in", "use");
-        EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
-        EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
-        const ImagePtr opened = m_session.awaitChangeFrom(user, *gameScreen, kGameScreenAnimated);
+        const ImagePtr opened = openTheWorldsBag(user, *gameScreen);
         ASSERT_TRUE(opened) << "no container window showed";
         EXPECT_EQ(compareWithReference(*opened, "demo", "gamescreen_bag", kPictureTolerance, kGameScreenAnimated), "");
         user.closeWindow();
@@ -211,6 +218,43 @@ TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
     EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
     EXPECT_TRUE(contains(run.output, "[container] bag opened with 1 items")) << run.output;
+}
+
+// The centre of a cell of the first container window, right of the map: four cells of 40 pixels to a row.
+Point containerCellOnScreen(int slot)
+{
+    return {1070 + (slot % 4) * 44 + 20, 38 + (slot / 4) * 44 + 20};
+}
+
+TEST_F(DemoGame, AnItemDraggedOffTheMapOntoTheBagsWindowMovesIntoTheBag)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const ImagePtr gameScreen = logIn(user);
+        ASSERT_TRUE(gameScreen) << "the game screen never showed";
+        const ImagePtr opened = openTheWorldsBag(user, *gameScreen);
+        ASSERT_TRUE(opened) << "no container window showed";
+        // The world file puts five coins at (99, 103, 7), one square left of the player and three down; they go
+        // to the bag's third cell, of its eight.
+        const Point coins = squareOnScreen(-1, 3);
+        const Point cell = containerCellOnScreen(2);
+        user.drag(coins.x, coins.y, cell.x, cell.y);
+        const nlohmann::json move = awaitLogged("in", "move");
+        EXPECT_EQ(move["from"], nlohmann::json({99, 103, 7}));
+        EXPECT_EQ(move["thing"], 105);
+        EXPECT_EQ(move["stack"], 1) << "the coins lie on the grass";
+        EXPECT_EQ(move["to"], nlohmann::json({0xFFFF, 0x40, 2})) << "the first container's third slot";
+        EXPECT_EQ(move["count"], 5) << "the whole stack";
+        awaitLogged("out", "container item added");
+        const ImagePtr moved = m_session.awaitChangeFrom(user, *opened, kGameScreenAnimated);
+        ASSERT_TRUE(moved) << "the container window never changed";
+        EXPECT_EQ(compareWithReference(*moved, "demo", "gamescreen_moved", kPictureTolerance, kGameScreenAnimated), "");
+        user.closeWindow();
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    EXPECT_TRUE(contains(run.output, "[container] bag shows 105 x5, 105 x10")) << run.output;
+    EXPECT_TRUE(logged("in", "auto walk").empty()) << "the drop walked as a click would";
 }
 
 TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
