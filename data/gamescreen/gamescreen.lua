@@ -17,6 +17,7 @@ local function onConsoleKeyPress(edit, key, modifiers)
   end
   local direction = kArrowDirections[key]
   if direction then
+    Figures.stepAsked()
     g_game.walk(direction)
     return true
   end
@@ -77,6 +78,7 @@ local function show()
   local edit = screen:recursiveGetChildById("consoleEdit")
   edit.onKeyPress = onConsoleKeyPress
   StatusLine.start(screen:getChildById("statusLine"))
+  Figures.start()
   screen:raise()
   screen:focus()
   screen:getChildById("consolePanel"):focusChild(edit, FocusReasons.Active)
@@ -91,6 +93,7 @@ local function hide()
     logoutEvent = nil
   end
   StatusLine.stop()
+  Figures.stop()
   Console.detach()
   ContainerWindow.detach()
   ItemDrag.detach()

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -36,7 +37,10 @@ std::filesystem::path sourceDir()
 
 } // namespace
 
-DemoSession::DemoSession(Server server) : m_demoServer(server) {}
+DemoSession::DemoSession(Server server, std::filesystem::path program, std::vector<std::string> environment)
+    : m_demoServer(server), m_program(program.empty() ? MARLWICK_PROGRAM : std::move(program)),
+      m_environment(std::move(environment))
+{}
 
 ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
 {
@@ -49,13 +53,14 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
         "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
         // No sound card on a test machine: the music plays into OpenAL Soft's null output.
         "ALSOFT_DRIVERS=null"};
-    std::string program = MARLWICK_PROGRAM;
+    environment.insert(environment.end(), m_environment.begin(), m_environment.end());
+    std::string program = m_program.string();
     std::vector<std::string> args;
     std::filesystem::path directory = sourceDir() / "data";
     if (m_demoServer == Server::Demo) {
         program = "/bin/bash";
         // The program's own build directory, which the script runs it from.
-        const auto buildDir = std::filesystem::path(MARLWICK_PROGRAM).parent_path().parent_path();
+        const auto buildDir = m_program.parent_path().parent_path();
         args = {(sourceDir() / "scripts/run-demo.sh").string(), "--no-build", buildDir.string()};
         directory = sourceDir();
         environment.emplace_back(kServerTimeLimit);
@@ -68,7 +73,7 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
             m_clientPid = pid;
             if (m_demoServer == Server::Demo) {
                 m_serverPid = awaitChildProcess(pid, "gameserver.py", kProcessWait);
-                m_clientPid = awaitChildProcess(pid, MARLWICK_PROGRAM, kProcessWait);
+                m_clientPid = awaitChildProcess(pid, m_program.string(), kProcessWait);
             }
             DesktopUser user(display);
             if (m_clientPid < 0 || !user.findWindowOf(m_clientPid, kWindowTimeoutSeconds)) {

@@ -32,7 +32,10 @@ public:
         Demo
     };
 
-    explicit DemoSession(Server server = Server::None);
+    // `program` is the marlwick to run, the tests' own when empty: another build's (a Release one, for figures)
+    // may stand in. `environment` entries ("NAME=value") are set for the program too.
+    explicit DemoSession(Server server = Server::None, std::filesystem::path program = {},
+                         std::vector<std::string> environment = {});
 
     // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
     // or the run ends at its timeout.
@@ -66,6 +69,8 @@ private:
     ImagePtr takeScreenshot(DesktopUser& user) const;
 
     Server m_demoServer;
+    std::filesystem::path m_program;
+    std::vector<std::string> m_environment;
     PrivateXServer m_server{kWidth, kHeight};
     TempDir m_home;
     int m_scriptPid{-1};

@@ -1,79 +1,15 @@
 // The demo played as `make run` starts it, against our own game server: the login window logs in over HTTPS,
 // the character list enters the world, the game screen walks, talks and logs out, and each step shows in
 // the server's packet log as the server saw it.
-#include "demosession.h"
-#include "framework/geometry/point.h"
+#include "demogame.h"
 #include "framework/graphics/image.h"
 #include "support/contains.h"
 #include "support/referenceimage.h"
 
 #include <X11/keysym.h>
-#include <chrono>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
-#include <sstream>
-#include <thread>
 
 namespace {
-
-constexpr auto kServerWait = std::chrono::seconds(30);
-
-// What moves by itself on the start screen (the busy indicator, the frame rate, the sparks, the cursor in the
-// focused edit) and on the game screen (the status line's ping, the cursor of the console's empty edit).
-const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
-                                             Rect(460, 290, 360, 40)};
-const std::vector<Rect> kGameScreenAnimated{Rect(498, 696, 160, 24), Rect(10, 664, 16, 24)};
-// llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
-constexpr int kPictureTolerance = 2;
-
-class DemoGame : public testing::Test
-{
-protected:
-    // The entries of the server's packet log of that direction and name, in order.
-    std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const
-    {
-        std::vector<nlohmann::json> entries;
-        std::istringstream lines(m_session.packetLog());
-        for (std::string line; std::getline(lines, line);) {
-            const auto entry = nlohmann::json::parse(line, nullptr, false);
-            if (entry.is_object() && entry["direction"] == direction && entry["name"] == name)
-                entries.push_back(entry["fields"]);
-        }
-        return entries;
-    }
-    // Waits until the log holds more than `seen` such entries; the newest, or null after the wait.
-    nlohmann::json awaitLogged(const std::string& direction, const std::string& name, size_t seen = 0) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kServerWait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto entries = logged(direction, name);
-            if (entries.size() > seen) return entries.back();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the server never logged " << direction << " " << name << " after " << seen;
-        return nullptr;
-    }
-
-    // From the start screen through the character list to the game screen, with Enter at each window.
-    ImagePtr logIn(DesktopUser& user)
-    {
-        const ImagePtr loginWindow = m_session.screenshot(user, kStartScreenAnimated);
-        if (!loginWindow) return nullptr;
-        user.tap(XK_Return);
-        const nlohmann::json login = awaitLogged("in", "http login");
-        EXPECT_EQ(login.value("email", ""), "demo");
-        const ImagePtr characterList = m_session.awaitChangeFrom(user, *loginWindow, kStartScreenAnimated);
-        if (!characterList) return nullptr;
-        EXPECT_EQ(compareWithReference(*characterList, "demo", "characterlist", kPictureTolerance, kStartScreenAnimated), "");
-        user.tap(XK_Return);
-        awaitLogged("out", "login success");
-        return m_session.awaitChangeFrom(user, *characterList, kGameScreenAnimated);
-    }
-    ImagePtr openTheWorldsBag(DesktopUser& user, const Image& gameScreen);
-
-    DemoSession m_session{DemoSession::Server::Demo};
-};
 
 TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
 {
@@ -160,13 +96,6 @@ TEST_F(DemoGame, ArrowKeysWalkOneSquarePerPressAndAWallKeepsThePlayerWhereTheSer
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
 }
 
-// The centre of a map square on the screen, counted in squares from the player's (the map widget shows 15 x 11
-// squares of 48 pixels, the player in the middle one).
-Point squareOnScreen(int right, int down)
-{
-    return {279 + (7 + right) * 48 + 24, 7 + (5 + down) * 48 + 24};
-}
-
 TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere)
 {
     const ChildResult run = m_session.run([&](DesktopUser& user) {
@@ -189,19 +118,6 @@ TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
     EXPECT_TRUE(contains(run.output, "[gamescreen] no way to 96, 99, 7")) << run.output;
-}
-
-// A right click on the bag of ten coins that the world file puts at (98, 101, 7), two squares left of the
-// player and one down; the screen once its window shows, or empty.
-ImagePtr DemoGame::openTheWorldsBag(DesktopUser& user, const Image& gameScreen)
-{
-    constexpr unsigned int kRightButton = 3;
-    const Point bag = squareOnScreen(-2, 1);
-    user.click(bag.x, bag.y, kRightButton);
-    nlohmann::json use = awaitLogged("in", "use");
-    EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
-    EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
-    return m_session.awaitChangeFrom(user, gameScreen, kGameScreenAnimated);
 }
 
 TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
