@@ -1,6 +1,7 @@
 #include "demogame.h"
 
 #include "framework/graphics/image.h"
+#include "support/contains.h"
 #include "support/referenceimage.h"
 
 #include <X11/keysym.h>
@@ -16,6 +17,13 @@ constexpr auto kServerWait = std::chrono::seconds(30);
 const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
                                              Rect(460, 290, 360, 40)};
 const std::vector<Rect> kGameScreenAnimated{Rect(498, 696, 160, 24), Rect(10, 664, 16, 24)};
+
+void expectAQuietCleanEnd(const ChildResult& run)
+{
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
+    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+}
 
 Point squareOnScreen(int right, int down)
 {
@@ -65,13 +73,18 @@ ImagePtr DemoGame::logIn(DesktopUser& user)
     return m_session.awaitChangeFrom(user, *characterList, kGameScreenAnimated);
 }
 
-ImagePtr DemoGame::openTheWorldsBag(DesktopUser& user, const Image& gameScreen)
+ImagePtr DemoGame::logInAndOpenTheWorldsBag(DesktopUser& user)
 {
+    const ImagePtr gameScreen = logIn(user);
+    if (!gameScreen) {
+        ADD_FAILURE() << "the game screen never showed";
+        return nullptr;
+    }
     constexpr unsigned int kRightButton = 3;
     const Point bag = squareOnScreen(-2, 1);
     user.click(bag.x, bag.y, kRightButton);
     nlohmann::json use = awaitLogged("in", "use");
     EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
     EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
-    return m_session.awaitChangeFrom(user, gameScreen, kGameScreenAnimated);
+    return m_session.awaitChangeFrom(user, *gameScreen, kGameScreenAnimated);
 }

@@ -22,6 +22,9 @@ constexpr int kPictureTolerance = 2;
 // squares of 48 pixels, the player in the middle one).
 Point squareOnScreen(int right, int down);
 
+// The run ended with status 0 and logged no error and no warning.
+void expectAQuietCleanEnd(const ChildResult& run);
+
 // The demo played as `make run` starts it, against our own game server, and the server's packet log read back.
 class DemoGame : public testing::Test
 {
@@ -35,9 +38,9 @@ protected:
     nlohmann::json awaitLogged(const std::string& direction, const std::string& name, size_t seen = 0) const;
     // From the start screen through the character list to the game screen, with Enter at each window.
     ImagePtr logIn(DesktopUser& user);
-    // A right click on the bag of ten coins that the world file puts at (98, 101, 7), two squares left of the
-    // player and one down; the screen once its window shows, or empty.
-    ImagePtr openTheWorldsBag(DesktopUser& user, const Image& gameScreen);
+    // logIn, then a right click on the bag of ten coins that the world file puts at (98, 101, 7), two squares
+    // left of the player and one down; the screen once its window shows, or empty.
+    ImagePtr logInAndOpenTheWorldsBag(DesktopUser& user);
 
     DemoSession m_session;
 };

@@ -24,9 +24,7 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
         user.closeWindow();
     });
     EXPECT_TRUE(run.exited) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
-    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    expectAQuietCleanEnd(run);
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game screen is shown: Demo in demo")) << run.output;
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
     EXPECT_FALSE(contains(run.output, "password")) << "the password never reaches the log";
@@ -123,16 +121,12 @@ TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere
 TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
 {
     const ChildResult run = m_session.run([&](DesktopUser& user) {
-        const ImagePtr gameScreen = logIn(user);
-        ASSERT_TRUE(gameScreen) << "the game screen never showed";
-        const ImagePtr opened = openTheWorldsBag(user, *gameScreen);
+        const ImagePtr opened = logInAndOpenTheWorldsBag(user);
         ASSERT_TRUE(opened) << "no container window showed";
         EXPECT_EQ(compareWithReference(*opened, "demo", "gamescreen_bag", kPictureTolerance, kGameScreenAnimated), "");
         user.closeWindow();
     });
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
-    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    expectAQuietCleanEnd(run);
     EXPECT_TRUE(contains(run.output, "[container] bag opened with 1 items")) << run.output;
 }
 
@@ -145,9 +139,7 @@ Point containerCellOnScreen(int slot)
 TEST_F(DemoGame, AnItemDraggedOffTheMapOntoTheBagsWindowMovesIntoTheBag)
 {
     const ChildResult run = m_session.run([&](DesktopUser& user) {
-        const ImagePtr gameScreen = logIn(user);
-        ASSERT_TRUE(gameScreen) << "the game screen never showed";
-        const ImagePtr opened = openTheWorldsBag(user, *gameScreen);
+        const ImagePtr opened = logInAndOpenTheWorldsBag(user);
         ASSERT_TRUE(opened) << "no container window showed";
         // The world file puts five coins at (99, 103, 7), one square left of the player and three down; they go
         // to the bag's third cell, of its eight.
@@ -166,9 +158,7 @@ TEST_F(DemoGame, AnItemDraggedOffTheMapOntoTheBagsWindowMovesIntoTheBag)
         EXPECT_EQ(compareWithReference(*moved, "demo", "gamescreen_moved", kPictureTolerance, kGameScreenAnimated), "");
         user.closeWindow();
     });
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
-    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    expectAQuietCleanEnd(run);
     EXPECT_TRUE(contains(run.output, "[container] bag shows 105 x5, 105 x10")) << run.output;
     EXPECT_TRUE(logged("in", "auto walk").empty()) << "the drop walked as a click would";
 }
