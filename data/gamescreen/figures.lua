@@ -1,10 +1,14 @@
 -- Figures of the game screen for whoever measures the client, logged only when MARLWICK_DEMO_FIGURES names
--- a report interval in milliseconds: when the map was shown, how long after its arrow key each step changed
--- the player's position (its way through the server and back), and the profiler's reports at that interval
--- while the game screen shows.
+-- a report interval in milliseconds: when the map was shown, and how long after the character's login was
+-- asked; how long after its arrow key each step changed the player's position (its way through the server and
+-- back); and the profiler's reports at that interval while the game screen shows.
 Figures = {}
 
+local reportInterval = tonumber(os.getenv("MARLWICK_DEMO_FIGURES") or "")
 local measuring = false
+-- When the last login to a world was asked, and the login that the timed one stands in for.
+local loginAskedAt
+local untimedLoginWorld
 -- When the last arrow key asked for a step that has not shown yet.
 local stepAskedAt
 
@@ -23,15 +27,35 @@ function Figures.stepAsked()
   end
 end
 
+-- The login is timed where the character list asks for it, whoever calls it.
+function Figures.init()
+  if not reportInterval or reportInterval <= 0 then
+    return
+  end
+  untimedLoginWorld = g_game.loginWorld
+  g_game.loginWorld = function(...)
+    loginAskedAt = g_clock.realMillis()
+    return untimedLoginWorld(...)
+  end
+end
+
+function Figures.terminate()
+  if untimedLoginWorld then
+    g_game.loginWorld = untimedLoginWorld
+    untimedLoginWorld = nil
+  end
+end
+
 function Figures.start()
-  local interval = tonumber(os.getenv("MARLWICK_DEMO_FIGURES") or "")
-  if not interval or interval <= 0 then
+  if not reportInterval or reportInterval <= 0 then
     return
   end
   measuring = true
-  Demo.log("figures", string.format("the map is shown %d ms after start", g_clock.realMillis()))
+  local now = g_clock.realMillis()
+  Demo.log("figures", string.format("the map is shown %d ms after start, %d ms after its login was asked", now,
+                                    now - (loginAskedAt or now)))
   LocalPlayer.onPositionChange = onLocalPlayerPositionChange
-  g_profiler.setReportInterval(interval)
+  g_profiler.setReportInterval(reportInterval)
   g_profiler.setEnabled(true)
 end
 

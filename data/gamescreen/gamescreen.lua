@@ -106,6 +106,7 @@ local function hide()
 end
 
 function GameScreen.init()
+  Figures.init()
   g_game.onGameStart = show
   g_game.onGameEnd = function()
     if not logoutAsked then
@@ -130,6 +131,7 @@ end
 
 function GameScreen.terminate()
   hide()
+  Figures.terminate()
   g_game.onGameStart = nil
   g_game.onGameEnd = nil
   g_game.onTalk = nil

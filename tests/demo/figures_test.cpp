@@ -122,8 +122,8 @@ TEST_F(DemoFigures, OfTheGameScreen)
     std::cout << "key to position through the server: median " << median({stepMillis.begin(), timedEnd})
               << " ms of the first " << (timedEnd - stepMillis.begin()) << " single steps, median "
               << median(stepMillis) << " ms of all " << stepMillis.size() << " steps\n";
-    for (const auto& match : matches(run.output, std::regex(R"(\[figures\] (the map is shown [0-9]+ ms after start))")))
-        std::cout << match[1] << " (with the logins typed as soon as each window settled)\n";
+    for (const auto& match : matches(run.output, std::regex(R"(\[figures\] (the map is shown [^\n]*))")))
+        std::cout << match[1] << " (the logins typed as soon as each window settled)\n";
     std::cout << "peak memory of the client: " << peakMemory << "\n";
     printProfilerReports(run.output);
 }
