@@ -141,6 +141,10 @@ TEST_F(DemoGame, AnItemDraggedOffTheMapOntoTheBagsWindowMovesIntoTheBag)
     const ChildResult run = m_session.run([&](DesktopUser& user) {
         const ImagePtr opened = logInAndOpenTheWorldsBag(user);
         ASSERT_TRUE(opened) << "no container window showed";
+        // The grass right of the player is no item to take: that drag asks the server for nothing.
+        const Point grass = squareOnScreen(1, 0);
+        const Point otherCell = containerCellOnScreen(3);
+        user.drag(grass.x, grass.y, otherCell.x, otherCell.y);
         // The world file puts five coins at (99, 103, 7), one square left of the player and three down; they go
         // to the bag's third cell, of its eight.
         const Point coins = squareOnScreen(-1, 3);
@@ -160,7 +164,8 @@ TEST_F(DemoGame, AnItemDraggedOffTheMapOntoTheBagsWindowMovesIntoTheBag)
     });
     expectAQuietCleanEnd(run);
     EXPECT_TRUE(contains(run.output, "[container] bag shows 105 x5, 105 x10")) << run.output;
-    EXPECT_TRUE(logged("in", "auto walk").empty()) << "the drop walked as a click would";
+    EXPECT_EQ(logged("in", "move").size(), 1u) << "the grass was asked to move";
+    EXPECT_TRUE(logged("in", "auto walk").empty()) << "a drop walked as a click would";
 }
 
 TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
