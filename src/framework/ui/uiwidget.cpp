@@ -48,7 +48,6 @@ UIWidget::UIWidget()
         offset->unit = SizeUnit::Auto;
     m_borderColor = {Color::black, Color::black, Color::black, Color::black};
     initText();
-    initImage();
     m_id = "widget" + std::to_string(++g_widgetCounter);
     g_stats.addWidget(this);
 }
