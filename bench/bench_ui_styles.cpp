@@ -7,6 +7,7 @@
 #include "allocationcounter.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/markup/mwmldocument.h"
+#include "framework/luaengine/luainterface.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 #include "widgetworld.h"
@@ -133,6 +134,9 @@ void BM_CreateWidgetFromStyle(benchmark::State& state)
         for (const auto& parent : parents)
             parent->destroyChildren();
         g_dispatcher.poll();
+        // The scripts' handles of the widgets are their last owners: collected here, the widgets are freed
+        // here, and not by a collection step inside the next iteration's Lua calls.
+        g_lua.collectGarbage();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kWidgets);
