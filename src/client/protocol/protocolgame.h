@@ -24,6 +24,7 @@ class Paperdoll;
 class Thing;
 struct CharacterInspectionData;
 struct DailyRewardDay;
+struct Imbuement;
 struct PreyMonster;
 struct Position;
 using CreaturePtr = std::shared_ptr<Creature>;
@@ -580,6 +581,13 @@ public:
     // The outfit comes without its mount block.
     static PreyMonster getPreyMonster(const std::shared_ptr<InputMessage>& message);
     static std::vector<PreyMonster> getPreyMonsters(const std::shared_ptr<InputMessage>& message);
+
+    // The imbuement window, its scroll window, its closing and the imbuement tracker (protocolgameimbuements.cpp).
+    // Before client version 1510 every window is the imbuement window.
+    void parseImbuementWindow(const std::shared_ptr<InputMessage>& message);
+    void parseCloseImbuementWindow(const std::shared_ptr<InputMessage>& message);
+    void parseImbuementTracker(const std::shared_ptr<InputMessage>& message);
+    static Imbuement getImbuementInfo(const std::shared_ptr<InputMessage>& message);
 
     // The daily reward, its collection state, the reward wall and the reward history (protocolgamerewards.cpp).
     void parseDailyRewardCollectionState(const std::shared_ptr<InputMessage>& message);
