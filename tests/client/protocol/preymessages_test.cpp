@@ -113,6 +113,18 @@ TEST_F(PreyMessages, AStateWithoutALayoutIsReportedAndEndsTheFrame)
     }
 }
 
+TEST_F(PreyMessages, ACountBeyondTheFrameIsAnErrorWithoutAnAllocationOfItsSize)
+{
+    expectOverlong(
+        1150, kLooks,
+        {
+            {"monsters to select", u8(0xE8) + u8(0) + u8(3) + u8(255) + monster("rat")},
+            {"monsters to change to", u8(0xE8) + u8(0) + u8(4) + u8(1) + u16(2) + u8(3) + u8(255) + monster("rat")},
+            {"races of a list", u8(0xE8) + u8(0) + u8(5) + u16(65535) + u16(35)},
+            {"races of a wildcard", u8(0xE8) + u8(0) + u8(6) + u8(1) + u16(2) + u8(3) + u16(65535) + u16(35)},
+        });
+}
+
 TEST_F(PreyMessages, FreeRollsTimeLeftAndRerollPricesReadTheirLayouts)
 {
     const std::string otherPrices = u32(11) + u32(12) + u8(13) + u8(14);
