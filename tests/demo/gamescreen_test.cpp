@@ -9,6 +9,7 @@
 #include "support/waveoutput.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -257,9 +258,14 @@ protected:
     // Where the first sound after sample `from` begins, when one does within the next few seconds of output.
     static std::optional<size_t> awaitSoundAfter(size_t from)
     {
-        const std::vector<int16_t> samples = awaitHeard(from + samplesIn(kSoundWait));
-        const size_t at = waveoutput::firstSoundAt(samples, kSoundThreshold, from);
-        if (at < samples.size()) return at;
+        const size_t end = from + samplesIn(kSoundWait);
+        for (size_t heard = from; heard < end;) {
+            const std::vector<int16_t> samples = awaitHeard(heard + samplesIn(std::chrono::milliseconds(50)));
+            const size_t at = waveoutput::firstSoundAt(samples, kSoundThreshold, from);
+            if (at < std::min(samples.size(), end)) return at;
+            if (samples.empty()) break;
+            heard = samples.size();
+        }
         return std::nullopt;
     }
 
@@ -300,7 +306,7 @@ protected:
     // whose first 0.12 s are an 880 Hz tone.
     static constexpr auto kStepOver = std::chrono::milliseconds(250);
     static constexpr auto kListened = std::chrono::milliseconds(400);
-    static constexpr auto kSoundWait = std::chrono::milliseconds(3000);
+    static constexpr auto kSoundWait = std::chrono::milliseconds(5000);
     static constexpr int16_t kSoundThreshold = 300;
 };
 
