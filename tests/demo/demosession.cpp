@@ -4,6 +4,7 @@
 #include "settledpicture.h"
 #include "support/processchildren.h"
 #include "support/referenceimage.h"
+#include "support/waveoutput.h"
 
 #include <X11/keysym.h>
 #include <chrono>
@@ -36,7 +37,7 @@ std::filesystem::path sourceDir()
 
 } // namespace
 
-DemoSession::DemoSession(Server server) : m_demoServer(server) {}
+DemoSession::DemoSession(Server server, Sound sound) : m_demoServer(server), m_sound(sound) {}
 
 ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
 {
@@ -44,11 +45,13 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
     const std::string display = m_server.displayName();
     const std::filesystem::path home = m_home / "home";
     std::filesystem::create_directories(home);
+    // No sound card on a test machine: the sound plays into OpenAL Soft's null output, or into the WAV file that
+    // the configuration the test process points ALSOFT_CONF at names.
+    if (m_sound == Sound::WaveFile) waveoutput::install();
     std::vector<std::string> environment{
         "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
         "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
-        // No sound card on a test machine: the music plays into OpenAL Soft's null output.
-        "ALSOFT_DRIVERS=null"};
+        m_sound == Sound::WaveFile ? "ALSOFT_DRIVERS=wave" : "ALSOFT_DRIVERS=null"};
     std::string program = MARLWICK_PROGRAM;
     std::vector<std::string> args;
     std::filesystem::path directory = sourceDir() / "data";

@@ -32,7 +32,15 @@ public:
         Demo
     };
 
-    explicit DemoSession(Server server = Server::None);
+    // Where the program's sound goes: OpenAL Soft's null output, or the wave-file output that a test reads back
+    // while the program runs (support/waveoutput.h).
+    enum class Sound
+    {
+        Silent,
+        WaveFile
+    };
+
+    explicit DemoSession(Server server = Server::None, Sound sound = Sound::Silent);
 
     // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
     // or the run ends at its timeout.
@@ -66,6 +74,7 @@ private:
     ImagePtr takeScreenshot(DesktopUser& user) const;
 
     Server m_demoServer;
+    Sound m_sound;
     PrivateXServer m_server{kWidth, kHeight};
     TempDir m_home;
     int m_scriptPid{-1};
