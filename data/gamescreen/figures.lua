@@ -13,7 +13,7 @@ local untimedLoginWorld
 local stepAskedAt
 
 local function onLocalPlayerPositionChange(player, newPos, oldPos)
-  if not stepAskedAt then
+  if not measuring or not stepAskedAt then
     return
   end
   local micros = g_clock.realMicros() - stepAskedAt
@@ -27,11 +27,13 @@ function Figures.stepAsked()
   end
 end
 
--- The login is timed where the character list asks for it, whoever calls it.
+-- The login is timed where the character list asks for it, whoever calls it. The handler is set on the class
+-- before any game makes a local player: an object remembers that it had none.
 function Figures.init()
   if not reportInterval or reportInterval <= 0 then
     return
   end
+  LocalPlayer.onPositionChange = onLocalPlayerPositionChange
   untimedLoginWorld = g_game.loginWorld
   g_game.loginWorld = function(...)
     loginAskedAt = g_clock.realMillis()
@@ -40,6 +42,7 @@ function Figures.init()
 end
 
 function Figures.terminate()
+  LocalPlayer.onPositionChange = nil
   if untimedLoginWorld then
     g_game.loginWorld = untimedLoginWorld
     untimedLoginWorld = nil
@@ -54,7 +57,6 @@ function Figures.start()
   local now = g_clock.realMillis()
   Demo.log("figures", string.format("the map is shown %d ms after start, %d ms after its login was asked", now,
                                     now - (loginAskedAt or now)))
-  LocalPlayer.onPositionChange = onLocalPlayerPositionChange
   g_profiler.setReportInterval(reportInterval)
   g_profiler.setEnabled(true)
 end
@@ -65,6 +67,5 @@ function Figures.stop()
   end
   measuring = false
   stepAskedAt = nil
-  LocalPlayer.onPositionChange = nil
   g_profiler.setEnabled(false)
 end

@@ -1,6 +1,7 @@
 -- The game screen, shown from the game's start to its end: arrow keys walk (held, they repeat), a click on the
 -- map walks there, a right click uses what lies there, an item dragged off the map drops into a container,
--- Enter in the console talks, Escape logs out. The start screen comes back when the game ends.
+-- Enter in the console talks, Escape logs out; steps and chat lines sound. The start screen comes back when the
+-- game ends.
 GameScreen = {}
 
 local screen
@@ -106,6 +107,7 @@ local function hide()
 end
 
 function GameScreen.init()
+  GameSounds.init()
   Figures.init()
   g_game.onGameStart = show
   g_game.onGameEnd = function()
@@ -117,7 +119,10 @@ function GameScreen.init()
     StartScreen.show()
     Demo.log("gamescreen", "the game ended: back at the login window")
   end
-  g_game.onTalk = Console.onTalk
+  g_game.onTalk = function(...)
+    Console.onTalk(...)
+    GameSounds.onTalk()
+  end
   g_game.onTextMessage = Console.onTextMessage
   -- Closing the window ends a game in progress before the program winds down.
   g_app.onTerminate = function()
@@ -137,6 +142,7 @@ function GameScreen.terminate()
   g_game.onTalk = nil
   g_game.onTextMessage = nil
   g_app.onTerminate = nil
+  GameSounds.terminate()
 end
 
 -- The server ends the session on the logout; one that does not is left after a while.

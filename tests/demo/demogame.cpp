@@ -10,10 +10,6 @@
 #include <thread>
 #include <utility>
 
-namespace {
-constexpr auto kServerWait = std::chrono::seconds(30);
-} // namespace
-
 const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
                                              Rect(460, 290, 360, 40)};
 const std::vector<Rect> kGameScreenAnimated{Rect(498, 696, 160, 24), Rect(10, 664, 16, 24)};
@@ -30,8 +26,8 @@ Point squareOnScreen(int right, int down)
     return {279 + (7 + right) * 48 + 24, 7 + (5 + down) * 48 + 24};
 }
 
-DemoGame::DemoGame(std::filesystem::path program, std::vector<std::string> environment)
-    : m_session(DemoSession::Server::Demo, std::move(program), std::move(environment))
+DemoGame::DemoGame(DemoSession::Sound sound, std::filesystem::path program, std::vector<std::string> environment)
+    : m_session(DemoSession::Server::Demo, sound, std::move(program), std::move(environment))
 {}
 
 std::vector<nlohmann::json> DemoGame::logged(const std::string& direction, const std::string& name) const

@@ -5,11 +5,15 @@
 #include "framework/geometry/rect.h"
 #include "framework/graphics/declarations.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+// How long a test waits for the server to log what it expects.
+constexpr auto kServerWait = std::chrono::seconds(30);
 
 // What moves by itself on the start screen (the busy indicator, the frame rate, the sparks, the cursor in the
 // focused edit) and on the game screen (the status line's ping, the cursor of the console's empty edit).
@@ -29,8 +33,9 @@ void expectAQuietCleanEnd(const ChildResult& run);
 class DemoGame : public testing::Test
 {
 protected:
-    // The program and the environment as DemoSession takes them.
-    explicit DemoGame(std::filesystem::path program = {}, std::vector<std::string> environment = {});
+    // The sound, the program and the environment as DemoSession takes them.
+    explicit DemoGame(DemoSession::Sound sound = DemoSession::Sound::Silent, std::filesystem::path program = {},
+                      std::vector<std::string> environment = {});
 
     // The entries of the server's packet log of that direction and name, in order.
     std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const;

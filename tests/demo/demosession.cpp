@@ -4,6 +4,7 @@
 #include "settledpicture.h"
 #include "support/processchildren.h"
 #include "support/referenceimage.h"
+#include "support/waveoutput.h"
 
 #include <X11/keysym.h>
 #include <chrono>
@@ -37,8 +38,9 @@ std::filesystem::path sourceDir()
 
 } // namespace
 
-DemoSession::DemoSession(Server server, std::filesystem::path program, std::vector<std::string> environment)
-    : m_demoServer(server), m_program(program.empty() ? MARLWICK_PROGRAM : std::move(program)),
+DemoSession::DemoSession(Server server, Sound sound, std::filesystem::path program,
+                         std::vector<std::string> environment)
+    : m_demoServer(server), m_sound(sound), m_program(program.empty() ? MARLWICK_PROGRAM : std::move(program)),
       m_environment(std::move(environment))
 {}
 
@@ -48,11 +50,13 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
     const std::string display = m_server.displayName();
     const std::filesystem::path home = m_home / "home";
     std::filesystem::create_directories(home);
+    // No sound card on a test machine: the sound plays into OpenAL Soft's null output, or into the WAV file that
+    // the configuration the test process points ALSOFT_CONF at names.
+    if (m_sound == Sound::WaveFile) waveoutput::install();
     std::vector<std::string> environment{
         "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
         "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
-        // No sound card on a test machine: the music plays into OpenAL Soft's null output.
-        "ALSOFT_DRIVERS=null"};
+        m_sound == Sound::WaveFile ? "ALSOFT_DRIVERS=wave" : "ALSOFT_DRIVERS=null"};
     environment.insert(environment.end(), m_environment.begin(), m_environment.end());
     std::string program = m_program.string();
     std::vector<std::string> args;

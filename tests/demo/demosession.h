@@ -32,9 +32,17 @@ public:
         Demo
     };
 
+    // Where the program's sound goes: OpenAL Soft's null output, or the wave-file output that a test reads back
+    // while the program runs (support/waveoutput.h).
+    enum class Sound
+    {
+        Silent,
+        WaveFile
+    };
+
     // `program` is the marlwick to run, the tests' own when empty: another build's (a Release one, for figures)
     // may stand in. `environment` entries ("NAME=value") are set for the program too.
-    explicit DemoSession(Server server = Server::None, std::filesystem::path program = {},
+    explicit DemoSession(Server server = Server::None, Sound sound = Sound::Silent, std::filesystem::path program = {},
                          std::vector<std::string> environment = {});
 
     // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
@@ -69,6 +77,7 @@ private:
     ImagePtr takeScreenshot(DesktopUser& user) const;
 
     Server m_demoServer;
+    Sound m_sound;
     std::filesystem::path m_program;
     std::vector<std::string> m_environment;
     PrivateXServer m_server{kWidth, kHeight};

@@ -91,7 +91,7 @@ void printProfilerReports(const std::string& output)
 class DemoFigures : public DemoGame
 {
 protected:
-    DemoFigures() : DemoGame(figuresProgram(), {kProfilerInterval}) {}
+    DemoFigures() : DemoGame(DemoSession::Sound::Silent, figuresProgram(), {kProfilerInterval}) {}
 };
 
 TEST_F(DemoFigures, OfTheGameScreen)

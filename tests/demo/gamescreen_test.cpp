@@ -5,9 +5,14 @@
 #include "framework/graphics/image.h"
 #include "support/contains.h"
 #include "support/referenceimage.h"
+#include "support/waveoutput.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <signal.h>
+#include <thread>
 
 namespace {
 
@@ -181,6 +186,92 @@ TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
     });
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, "[console] Demo: hello there")) << run.output;
+}
+
+// The demo's sound, read back from its WAV output while it runs: the file grows at the pace of real time.
+class DemoGameHeard : public DemoGame
+{
+protected:
+    DemoGameHeard() : DemoGame(DemoSession::Sound::WaveFile) {}
+
+    static size_t samplesIn(std::chrono::milliseconds span) { return size_t(span.count()) * waveoutput::kRate / 1000; }
+
+    // What was heard so far, once it reaches `count` samples; empty when the output stalled.
+    static std::vector<int16_t> awaitHeard(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kServerWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<int16_t> samples = waveoutput::readSamples();
+            if (samples.size() >= count) return samples;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the WAV output never reached " << count << " samples";
+        return {};
+    }
+    // Where the first sound after sample `from` begins, when one does within the next few seconds of output.
+    static std::optional<size_t> awaitSoundAfter(size_t from)
+    {
+        const size_t end = from + samplesIn(kSoundWait);
+        for (size_t heard = from; heard < end;) {
+            const std::vector<int16_t> samples = awaitHeard(heard + samplesIn(std::chrono::milliseconds(50)));
+            const size_t at = waveoutput::firstSoundAt(samples, kSoundThreshold, from);
+            if (at < std::min(samples.size(), end)) return at;
+            if (samples.empty()) break;
+            heard = samples.size();
+        }
+        return std::nullopt;
+    }
+
+    // Four steps to beside the wall at (96, 99, 7), then one into it, then a chat line; `heard` is how far the
+    // output has been listened to.
+    void walkAndTalk(DesktopUser& user)
+    {
+        // The game's start stopped the start screen's music: from here on only the game screen sounds.
+        size_t heard = waveoutput::readSamples().size();
+        const unsigned long keys[] = {XK_Up, XK_Left, XK_Left, XK_Left};
+        for (size_t walked = 0; walked < std::size(keys); ++walked) {
+            user.tap(keys[walked]);
+            awaitLogged("out", "walk", walked);
+            const std::optional<size_t> step = awaitSoundAfter(heard);
+            ASSERT_TRUE(step) << "step " << walked << " made no sound";
+            heard = *step + samplesIn(kListened);
+            EXPECT_LT(waveoutput::rootMeanSquare(awaitHeard(heard), *step + samplesIn(kStepOver), heard), 0.005)
+                << "step " << walked << " is not a short burst";
+        }
+        // The key asks, the server refuses, and nothing sounds.
+        user.tap(XK_Left);
+        awaitLogged("out", "walk cancel");
+        const size_t refused = waveoutput::readSamples().size() + samplesIn(kListened);
+        EXPECT_GE(waveoutput::firstSoundAt(awaitHeard(refused), kSoundThreshold, heard), refused)
+            << "a refused step sounded";
+        user.type("hello there");
+        user.tap(XK_Return);
+        awaitLogged("out", "talk");
+        const std::optional<size_t> chime = awaitSoundAfter(refused);
+        ASSERT_TRUE(chime) << "the chat line made no sound";
+        const std::vector<int16_t> samples = awaitHeard(*chime + samplesIn(kListened));
+        EXPECT_NEAR(waveoutput::frequency(samples, *chime + samplesIn(std::chrono::milliseconds(20)),
+                                          *chime + samplesIn(std::chrono::milliseconds(110))),
+                    880.0, 15.0);
+    }
+
+    // The step is a burst of noise of 0.12 s (its pitch a little different each time), the chat line a chime
+    // whose first 0.12 s are an 880 Hz tone.
+    static constexpr auto kStepOver = std::chrono::milliseconds(250);
+    static constexpr auto kListened = std::chrono::milliseconds(400);
+    static constexpr auto kSoundWait = std::chrono::milliseconds(5000);
+    static constexpr int16_t kSoundThreshold = 300;
+};
+
+TEST_F(DemoGameHeard, EachStepTheServerMovesThePlayerSoundsAndSoDoesEachChatLine)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const bool entered = logIn(user) != nullptr;
+        EXPECT_TRUE(entered) << "the game screen never showed";
+        if (entered) walkAndTalk(user);
+        user.closeWindow();
+    });
+    expectAQuietCleanEnd(run);
 }
 
 } // namespace
