@@ -1,9 +1,10 @@
 // Markup parsing against reading the same text line by line (the least any parser of a line-based format
 // does), and parse time as a node's sibling count grows, which the merge rule of addChild must keep linear.
 // A parse is timed until its document is destroyed, since freeing a tree is part of what every reader of
-// markup pays. "allocs/node" counts native heap allocations per node of the parsed tree; "getline_faults" and
-// "parse_faults" the fresh pages each side touched (medians), which tell whether the heap handed the last
-// iteration's memory back to the system, since that changes the times of both.
+// markup pays. "allocs/node" counts native heap allocations per node of the parsed tree (a large document's
+// arena chunks are mappings, not heap blocks); "getline_faults" and "parse_faults" the fresh pages each side
+// touched (medians; a huge page counts once), which tell whether the heap handed the last iteration's memory
+// back to the system, since that changes the times of both.
 #include "allocationcounter.h"
 
 #include <benchmark/benchmark.h>

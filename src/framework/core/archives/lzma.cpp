@@ -2,16 +2,15 @@
 
 #include "framework/core/archives/lzmastream.h"
 #include "framework/core/logger.h"
+#include "framework/stdext/hugepages.h"
 
 #include <array>
 #include <cstdint>
 #include <lzma.h>
 #include <optional>
-#include <sys/mman.h>
 
 namespace {
 constexpr size_t kOutputChunk = 8192;
-constexpr size_t kHugePage = 2U << 20;
 
 // The output size that the index of an input made of exactly one .xz stream declares; none for any other
 // input. The decoder checks the index against the blocks, so a false claim still fails the decoding.
@@ -40,9 +39,7 @@ std::optional<uint64_t> declaredXzSize(std::string_view input, uint64_t memoryLi
 void reserveOutput(std::string& output, uint64_t size)
 {
     output.reserve(size);
-    const auto begin = (reinterpret_cast<uintptr_t>(output.data()) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(output.data()) + output.capacity()) & ~uintptr_t(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    stdext::adviseHugePages(output.data(), output.capacity());
 }
 } // namespace
 

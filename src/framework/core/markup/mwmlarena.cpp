@@ -6,6 +6,8 @@
 #include <new>
 #include <sys/mman.h>
 
+#include "framework/stdext/hugepages.h"
+
 namespace {
 // A parse makes about eight bytes of nodes per byte of text.
 constexpr size_t kBytesPerTextByte = 8;
@@ -16,6 +18,11 @@ constexpr size_t kLargestChunk = 4 * 1024 * 1024;
 // chunk, so that the end of the last chunk stays unmapped when the parse does not reach it.
 constexpr size_t kWindowBytes = 256 * 1024;
 constexpr uintptr_t kPageBytes = 4096;
+// The nodes of a text this large take tens of megabytes, fresh memory whichever way they come, since the heap
+// hands so much back to the system when it is freed: faulting them in by small pages (and giving those back)
+// cost such a parse a third of its time, so its chunks are mappings of their own on huge pages. A smaller
+// text keeps to the heap, which most likely has its memory from an earlier parse already.
+constexpr size_t kHugePagedTextBytes = 4 * 1024 * 1024;
 
 void mapPages(std::byte* begin, std::byte* end)
 {
@@ -34,7 +41,8 @@ void mapPages(std::byte* begin, std::byte* end)
 
 struct MWMLArena::Chunk
 {
-    // The heap's blocks are aligned enough for any node member; so is the memory after this header.
+    // The heap's blocks (and mappings) are aligned enough for any node member; so is the memory after this
+    // header.
     static_assert(kAlignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     alignas(kAlignment) Chunk* next;
     size_t bytes;
@@ -43,7 +51,7 @@ struct MWMLArena::Chunk
 MWMLArena::Lease MWMLArena::open(size_t textBytes, MWMLSource source)
 {
     const size_t firstChunk = std::clamp(textBytes * kBytesPerTextByte, kSmallestChunk, kLargestChunk);
-    return Lease(new MWMLArena(firstChunk, std::move(source)));
+    return Lease(new MWMLArena(firstChunk, textBytes >= kHugePagedTextBytes, std::move(source)));
 }
 
 void MWMLArena::Close::operator()(MWMLArena* arena) const
@@ -52,8 +60,8 @@ void MWMLArena::Close::operator()(MWMLArena* arena) const
     arena->release();
 }
 
-MWMLArena::MWMLArena(size_t firstChunkBytes, MWMLSource source)
-    : m_source(std::move(source)), m_nextChunkBytes(firstChunkBytes)
+MWMLArena::MWMLArena(size_t firstChunkBytes, bool hugePaged, MWMLSource source)
+    : m_source(std::move(source)), m_nextChunkBytes(firstChunkBytes), m_hugePaged(hugePaged)
 {}
 
 MWMLArena::~MWMLArena()
@@ -61,7 +69,10 @@ MWMLArena::~MWMLArena()
     while (Chunk* chunk = m_chunks) {
         m_chunks = chunk->next;
         ASAN_UNPOISON_MEMORY_REGION(chunk, chunk->bytes);
-        ::operator delete(chunk);
+        if (m_hugePaged)
+            stdext::unmapHugePaged(chunk, chunk->bytes);
+        else
+            ::operator delete(chunk);
     }
 }
 
@@ -76,7 +87,8 @@ void MWMLArena::extend(size_t bytes)
 void MWMLArena::addChunk(size_t bytes)
 {
     const size_t chunkBytes = std::max(m_nextChunkBytes, sizeof(Chunk) + bytes);
-    auto* chunk = new (::operator new(chunkBytes)) Chunk{m_chunks, chunkBytes};
+    void* const memory = m_hugePaged ? stdext::mapHugePaged(chunkBytes) : ::operator new(chunkBytes);
+    auto* chunk = new (memory) Chunk{m_chunks, chunkBytes};
     m_chunks = chunk;
     m_next = reinterpret_cast<std::byte*>(chunk) + sizeof(Chunk);
     m_end = m_next;

@@ -73,7 +73,7 @@ private:
     static constexpr size_t kAlignment = alignof(std::max_align_t);
     static constexpr size_t aligned(size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
-    MWMLArena(size_t firstChunkBytes, MWMLSource source);
+    MWMLArena(size_t firstChunkBytes, bool hugePaged, MWMLSource source);
     ~MWMLArena();
     // Room for `bytes` more: the next window of the current chunk, or a new chunk.
     void extend(size_t bytes);
@@ -96,6 +96,8 @@ private:
     std::byte* m_end{nullptr};
     std::byte* m_chunkEnd{nullptr};
     size_t m_nextChunkBytes;
+    // Whether the chunks are huge-paged mappings rather than heap blocks.
+    bool m_hugePaged;
     // The lease and every node block not yet released.
     std::atomic<size_t> m_holders{1};
     // Written only by the parse, before any other thread can reach the arena.
