@@ -395,6 +395,104 @@ TEST_F(DrawPoolRecordingTest, ABatchOfVertexColoredRectsRecordsWhatEachRectWould
     }
 }
 
+// A textured rect records what the general path records for it, which a repeated rect whose source is as large
+// as its destination takes: the same objects, vertices, texture coordinates and frame hash, whether the rect joins
+// the object before it, starts one, is a repeat, comes from an atlas layer, is tinted, outgrows the object's
+// arrays or follows a change of state.
+TEST_F(DrawPoolRecordingTest, ATexturedRectRecordsWhatTheGeneralPathRecords)
+{
+    const TexturePtr a = makeTexture(Size(8, 8));
+    const TexturePtr b = makeTexture(Size(8, 8));
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256);
+    const TexturePtr layer = makeTexture(Size(256, 256));
+    AtlasRegion region{.x = 32, .y = 64, .layerTexture = layer.get(), .targetId = 320, .ready = true};
+    using Draw = std::function<void(const Rect&, const TexturePtr&, const Rect&, const Color&)>;
+    const Rect source(0, 0, 8, 8);
+    const auto at = [](int x) { return Rect(x, 0, 8, 8); };
+    struct Case
+    {
+        const char* name;
+        DrawPoolType type;
+        std::function<void(const Draw&)> draws;
+        bool inAtlas = false;
+    };
+    const std::vector<Case> cases = {
+        {"joining the object before", DrawPoolType::FOREGROUND,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, Color::white);
+             draw(at(10), a, source, Color::white);
+             draw(at(20), b, source, Color::white);
+             draw(at(30), b, source, Color::white);
+         }},
+        {"an exact repeat where a framebuffer caches the frame", DrawPoolType::FOREGROUND,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, Color::white);
+             draw(at(0), a, source, Color::white);
+             draw(at(0), a, Rect(8, 0, 8, 8), Color::white);
+         }},
+        {"a repeat where nothing caches the frame", DrawPoolType::CREATURE_INFORMATION,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, Color::white);
+             draw(at(0), a, source, Color::white);
+         }},
+        {"in a grouping pool", DrawPoolType::FOREGROUND_MAP,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, Color::white);
+             draw(at(10), b, source, Color::white);
+             draw(at(20), a, source, Color::white);
+             draw(at(30), b, source, Color::white);
+         }},
+        {"from an atlas region", DrawPoolType::FOREGROUND,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, Color::white);
+             draw(at(10), a, Rect(4, 4, 8, 8), Color::white);
+         },
+         true},
+        {"tinted", DrawPoolType::FOREGROUND,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, kRed);
+             draw(at(10), a, source, kRed);
+             draw(at(20), a, source, Color::white);
+         }},
+        {"more rects than an object's arrays start with room for", DrawPoolType::FOREGROUND,
+         [&](const Draw& draw) {
+             for (int i = 0; i < 20; ++i)
+                 draw(at(i * 10), a, source, Color::white);
+         }},
+        {"after a change of state and under a one-shot value", DrawPoolType::FOREGROUND,
+         [&](const Draw& draw) {
+             draw(at(0), a, source, Color::white);
+             g_drawPool.setOpacity(0.5f);
+             draw(at(10), a, source, Color::white);
+             g_drawPool.setCompositionMode(2, true);
+             draw(at(20), a, source, Color::white);
+             draw(at(30), a, source, Color::white);
+         }},
+    };
+    const Draw textured = [](const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color) {
+        g_drawPool.addTexturedRect(dest, texture, src, color);
+    };
+    const Draw repeated = [](const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color) {
+        g_drawPool.addTexturedRepeatedRect(dest, texture, src, color);
+    };
+    DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
+    const std::shared_ptr<TextureAtlas> poolAtlas = foreground.getAtlas();
+    for (const Case& c : cases) {
+        if (c.inAtlas) {
+            foreground.setAtlas(atlas);
+            a->setAtlasRegion(1, &region);
+        }
+        const std::string expected = recordingOf(c.type, [&] { c.draws(repeated); });
+        const std::string recorded = recordingOf(c.type, [&] { c.draws(textured); });
+        a->setAtlasRegion(1, nullptr);
+        foreground.setAtlas(poolAtlas);
+        EXPECT_EQ(recorded, expected) << c.name;
+        if (c.inAtlas) {
+            EXPECT_NE(recorded.find("texture 320"), std::string::npos) << c.name;
+        }
+    }
+}
+
 TEST_F(DrawPoolRecordingTest, ActionsGoToTheActionListWhateverTheDrawOrder)
 {
     for (const auto& [type, list] :
