@@ -5,6 +5,7 @@
 #include "framework/luaengine/luacallfield.h"
 #include "framework/luaengine/luavaluecasts.h"
 
+#include <iterator>
 #include <utility>
 
 Container::Container(uint8_t id, uint8_t capacity, std::string name, ItemPtr containerItem, bool hasParent,
@@ -27,9 +28,9 @@ void Container::onClose()
     callLuaField("onClose");
 }
 
-void Container::onAddItems(const std::vector<ItemPtr>& items)
+void Container::onAddItems(std::vector<ItemPtr> items)
 {
-    m_items.insert(m_items.end(), items.begin(), items.end());
+    m_items.insert(m_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     updateItemsPositions();
 }
 
@@ -115,6 +116,9 @@ ItemPtr Container::findItemById(uint16_t itemId, int subType, uint8_t tier) cons
 
 void Container::updateItemsPositions()
 {
-    for (int index = 0; index < getItemsCount(); ++index)
-        m_items[index]->setPosition(getSlotPosition(index));
+    // Walked in order rather than indexed: a deque finds an index through its block map. Setting a position
+    // changes nothing of the list.
+    int index = 0;
+    for (const ItemPtr& item : m_items)
+        item->setPosition(getSlotPosition(index++));
 }

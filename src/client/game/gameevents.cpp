@@ -29,13 +29,13 @@ std::shared_ptr<Creature> previewCreature(const Outfit& outfit)
 
 void Game::processOpenContainer(uint8_t containerId, const std::shared_ptr<Item>& containerItem,
                                 const std::string& name, uint8_t capacity, bool hasParent,
-                                const std::vector<std::shared_ptr<Item>>& items, bool unlocked, bool hasPages,
+                                std::vector<std::shared_ptr<Item>> items, bool unlocked, bool hasPages,
                                 uint16_t containerSize, uint16_t firstIndex)
 {
     auto container = std::make_shared<Container>(containerId, capacity, name, containerItem, hasParent, unlocked,
                                                  hasPages, containerSize, firstIndex);
     const std::shared_ptr<Container> previous = std::exchange(m_containers[containerId], container);
-    container->onAddItems(items);
+    container->onAddItems(std::move(items));
     // The new window opens before the old one of that id closes, so that a script can move it into its place.
     container->onOpen(previous);
     if (previous) previous->onClose();

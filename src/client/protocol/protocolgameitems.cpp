@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // Items held in open containers and offered in trades. No list is reserved by the count the server sends: a
@@ -59,7 +60,7 @@ void ProtocolGame::parseOpenContainer(const std::shared_ptr<InputMessage>& messa
         containerSize = message->getU16();
         firstIndex = message->getU16();
     }
-    const std::vector<ItemPtr> items = readItemsOfContainer(message);
+    std::vector<ItemPtr> items = readItemsOfContainer(message);
 
     if (feature(Mwk::GameContainerSeekFlag)) {
         message->getU8();
@@ -73,8 +74,8 @@ void ProtocolGame::parseOpenContainer(const std::shared_ptr<InputMessage>& messa
         message->getU8();
         message->getU8();
     }
-    g_game.processOpenContainer(containerId, containerItem, name, capacity, hasParent, items, unlocked, hasPages,
-                                containerSize, firstIndex);
+    g_game.processOpenContainer(containerId, containerItem, name, capacity, hasParent, std::move(items), unlocked,
+                                hasPages, containerSize, firstIndex);
 }
 
 void ProtocolGame::parseCloseContainer(const std::shared_ptr<InputMessage>& message)

@@ -41,6 +41,18 @@ public:
         m_vertices.addRect(destination);
         m_textureCoords.addRect(source);
     }
+    // Whether addSourcedRect would find room in the arrays as they are, allocating nothing.
+    __attribute__((always_inline)) bool hasRoomForSourcedRect() const
+    {
+        return m_vertices.hasRoom(12) && m_textureCoords.hasRoom(12);
+    }
+    // addSourcedRect when hasRoomForSourcedRect: it neither checks nor grows. Inline for certain, as the draw pools'
+    // draws that must make no call need it.
+    __attribute__((always_inline)) void addSourcedRectInRoom(const Rect& destination, const Rect& source)
+    {
+        m_vertices.addRectInRoom(destination);
+        m_textureCoords.addRectInRoom(source);
+    }
     void addUpsideDownRect(const Rect& destination, const Rect& source);
     void addHorizontallyFlippedRect(const Rect& destination, const Rect& source);
     // Tiles the source over the destination from its top-left corner; the last column and row are cut to

@@ -26,13 +26,19 @@ public:
         writeRect(extend(12), rect);
         return m_size;
     }
+    // addRect when hasRoom(12): it neither checks nor grows.
+    __attribute__((always_inline)) void addRectInRoom(const Rect& rect)
+    {
+        writeRect(m_data.get() + m_size, rect);
+        m_size += 12;
+    }
     size_t addUpsideDownRect(const Rect& rect);
     size_t addHorizontallyFlippedRect(const Rect& rect);
 
     // The twelve floats of addRect's two triangles, written at `out`.
     // The four edges are converted at once and shuffled into place, in about half the instructions of converting
     // and storing them one by one: the draw pools write one or two rects per recorded draw.
-    static void writeRect(float* out, const Rect& rect)
+    __attribute__((always_inline)) static void writeRect(float* out, const Rect& rect)
     {
         using Ints = int32_t __attribute__((vector_size(16)));
         using Floats = float __attribute__((vector_size(16)));
@@ -52,6 +58,8 @@ public:
     float* allocateUninitialized(size_t count);
 
     void grow(size_t minimum);
+    // Whether `count` more floats fit without growing.
+    __attribute__((always_inline)) bool hasRoom(size_t count) const { return m_size + count <= m_capacity; }
     void reserve(size_t count);
     void clear() { m_size = 0; }
     // Drops the floats past `size`; a larger size changes nothing.

@@ -18,10 +18,9 @@ bool LuaObject::pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* 
                          getClassName());
         return false;
     }
-    if (m_eventObjectSlot == kNoRef) {
-        m_eventObjectSlot = g_lua.newEventObjectSlot();
-        m_eventObjectGeneration = g_lua.getStateGeneration();
-    }
+    // The slot itself is taken once a userdata goes into it: events nobody handles leave the next call nothing to
+    // look for.
+    if (m_eventObjectSlot == kNoRef) m_eventObjectGeneration = g_lua.getStateGeneration();
     return g_lua.pushFieldWithNewEventObject(self, m_eventObjectSlot, field, keys);
 }
 
@@ -33,8 +32,16 @@ bool LuaObject::handlesLuaEvent(std::string_view field)
     const int top = g_lua.getTop();
     const bool present = pushLuaFieldForCall(name, nullptr);
     g_lua.pop(g_lua.getTop() - top);
-    m_luaFieldCache.try_emplace(std::string(field), CachedLuaField{present, {}});
+    rememberLuaField(field, present);
     return present;
+}
+
+void LuaObject::rememberLuaField(std::string_view field, bool present)
+{
+    // Room for three names from the first: an object asked for one event is mostly asked for others, and a table
+    // grown from one entry is made twice.
+    if (m_luaFieldCache.empty()) m_luaFieldCache.reserve(3);
+    m_luaFieldCache.try_emplace(std::string(field), CachedLuaField{present, {}});
 }
 
 LuaInterface::ClassMetatable* LuaInterface::pushEventObject(const LuaObject* object, int slot)
@@ -95,9 +102,13 @@ void LuaInterface::pushEventKeys(const HashedFieldName& name, bool withGetter, E
     if (kept) *kept = {it->second.name, it->second.getter, m_stateGeneration};
 }
 
-bool LuaInterface::pushFieldWithNewEventObject(const LuaObjectPtr& object, int slot, const HashedFieldName& key,
+bool LuaInterface::pushFieldWithNewEventObject(const LuaObjectPtr& object, int& slot, const HashedFieldName& key,
                                                EventKeyRefs* keys)
 {
+    const auto takenSlot = [&] {
+        if (slot == LuaObject::kNoRef) slot = newEventObjectSlot();
+        return slot;
+    };
     pushNil();
     object->luaGetMetatable();
     ClassMetatable* const klass = isTable(-1) ? classMetatable(lua_topointer(L, -1)) : nullptr;
@@ -105,13 +116,13 @@ bool LuaInterface::pushFieldWithNewEventObject(const LuaObjectPtr& object, int s
     if (field == ObjectField::Missing) return false;
     if (field == ObjectField::Found) {
         // value, nil -> value, userdata
-        pushNewEventObject(object, slot);
+        pushNewEventObject(object, takenSlot());
         pop(1);
         lua_replace(L, -2);
         return true;
     }
     if (!klass) pop(2);
-    return insertObjectField(*object, key, pushNewEventObject(object, slot), keys) == ObjectField::Found;
+    return insertObjectField(*object, key, pushNewEventObject(object, takenSlot()), keys) == ObjectField::Found;
 }
 
 LuaInterface::ObjectField LuaInterface::insertObjectField(const LuaObject& object, const HashedFieldName& key,

@@ -131,8 +131,9 @@ public:
     // For an object with no event userdata alive: pushes the key's value and a new event userdata kept in the slot,
     // as insertObjectField leaves them, or nothing and false for a nil value. The lookup runs on the class
     // metatable first, as a userdata of the object would find it; only a found value, or a lookup that needs the
-    // metamethod, makes the userdata, so that an event nobody handles leaves nothing for the collector.
-    bool pushFieldWithNewEventObject(const LuaObjectPtr& object, int slot, const HashedFieldName& key,
+    // metamethod, makes the userdata, so that an event nobody handles leaves nothing for the collector. A slot of
+    // LuaObject::kNoRef is taken (newEventObjectSlot) when the userdata is made.
+    bool pushFieldWithNewEventObject(const LuaObjectPtr& object, int& slot, const HashedFieldName& key,
                                      EventKeyRefs* keys);
     enum class ObjectField
     {

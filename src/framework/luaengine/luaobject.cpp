@@ -7,6 +7,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <typeindex>
+#include <typeinfo>
 
 namespace {
 struct ClassNameCache
@@ -21,10 +22,18 @@ ClassNameCache& classNameCache()
     return cache;
 }
 
-// Registry references of the class metatables; Lua thread only, so no lock.
-absl::flat_hash_map<std::type_index, int>& metatableCache()
+// Registry references of the class metatables; Lua thread only, so no lock. An object's class is found by the
+// address of its type_info first, which needs no hash of the type's name; a class that has more than one such
+// address (one per shared object) finds through each the one reference that its type_index names.
+struct MetatableCache
 {
-    static absl::flat_hash_map<std::type_index, int> cache;
+    absl::flat_hash_map<std::type_index, int> byType;
+    absl::flat_hash_map<const std::type_info*, int> byAddress;
+};
+
+MetatableCache& metatableCache()
+{
+    static MetatableCache cache;
     return cache;
 }
 } // namespace
@@ -118,17 +127,23 @@ void LuaObject::shareLuaFieldsTable(LuaObject& copy) const
 
 void LuaObject::luaGetMetatable() const
 {
-    auto& cache = metatableCache();
-    const std::type_index type(typeid(*this));
-    auto it = cache.find(type);
-    if (it == cache.end()) {
-        g_lua.getGlobal(getClassName() + "_mt");
-        it = cache.emplace(type, g_lua.ref()).first;
+    MetatableCache& cache = metatableCache();
+    const std::type_info& info = typeid(*this);
+    auto known = cache.byAddress.find(&info);
+    if (known == cache.byAddress.end()) {
+        const std::type_index type(info);
+        auto it = cache.byType.find(type);
+        if (it == cache.byType.end()) {
+            g_lua.getGlobal(getClassName() + "_mt");
+            it = cache.byType.emplace(type, g_lua.ref()).first;
+        }
+        known = cache.byAddress.emplace(&info, it->second).first;
     }
-    g_lua.getRef(it->second);
+    g_lua.getRef(known->second);
 }
 
 void LuaObject::resetMetatableCache()
 {
-    metatableCache().clear();
+    metatableCache().byType.clear();
+    metatableCache().byAddress.clear();
 }

@@ -99,6 +99,8 @@ protected:
     // Pushes the field's value and then the object, for a call; false, with nothing pushed, when the field is nil
     // or nobody owns the object yet (logged).
     bool pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* keys);
+    // Writes down whether the field exists, the first time a call or a question tries it.
+    void rememberLuaField(std::string_view field, bool present);
 
     int m_fieldsTableRef{kNoRef};
     // The state that m_fieldsTableRef belongs to: a reference into a closed state is never released into

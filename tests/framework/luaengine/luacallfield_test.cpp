@@ -338,6 +338,23 @@ TEST_F(CallsIntoLua, EventCallsReuseTheObjectsUserdata)
     EXPECT_EQ(eval("seen[2] == dog and not rawequal(seen[1], seen[2])"), "true");
 }
 
+// An event nobody handles makes no userdata; the handled events of each object after it share one of its own.
+TEST_F(CallsIntoLua, ObjectsWhoseFirstEventWasUnhandledEachKeepOneUserdata)
+{
+    run("seen = {}; function Dog.onSeen(self) seen[#seen + 1] = self end");
+    const auto first = std::make_shared<Dog>();
+    const auto second = std::make_shared<Dog>();
+    const int before = g_lua.getTotalObjectRefs();
+    first->callLuaField("onMissing");
+    second->callLuaField("onMissing");
+    EXPECT_EQ(g_lua.getTotalObjectRefs(), before);
+    first->callLuaField("onSeen");
+    second->callLuaField("onSeen");
+    first->callLuaField("onSeen");
+    EXPECT_EQ(g_lua.getTotalObjectRefs(), before + 2);
+    EXPECT_EQ(eval("#seen == 3 and rawequal(seen[1], seen[3]) and not rawequal(seen[1], seen[2])"), "true");
+}
+
 // A result that does not convert throws, and takes the call's results with it: the sentinel stays on top.
 TEST_F(CallsIntoLua, AnObjectFieldsResultThatDoesNotConvertLeavesTheStackAsItWas)
 {

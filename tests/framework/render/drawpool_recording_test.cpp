@@ -4,8 +4,10 @@
 #include "support/drawpooltesting.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -318,6 +320,29 @@ std::string recordingOf(DrawPoolType type, const std::function<void()>& draw)
     return out.str();
 }
 
+// The texture drawn from a ready region of an atlas of the interface pool while this lives.
+class ForegroundAtlasRegion
+{
+public:
+    ForegroundAtlasRegion(std::shared_ptr<TextureAtlas> atlas, TexturePtr texture, AtlasRegion& region)
+        : m_saved(g_drawPool.get(DrawPoolType::FOREGROUND)->getAtlas()), m_texture(std::move(texture))
+    {
+        g_drawPool.get(DrawPoolType::FOREGROUND)->setAtlas(std::move(atlas));
+        m_texture->setAtlasRegion(1, &region);
+    }
+    ~ForegroundAtlasRegion()
+    {
+        m_texture->setAtlasRegion(1, nullptr);
+        g_drawPool.get(DrawPoolType::FOREGROUND)->setAtlas(m_saved);
+    }
+    ForegroundAtlasRegion(const ForegroundAtlasRegion&) = delete;
+    ForegroundAtlasRegion& operator=(const ForegroundAtlasRegion&) = delete;
+
+private:
+    std::shared_ptr<TextureAtlas> m_saved;
+    TexturePtr m_texture;
+};
+
 // A batch of vertex-coloured rects records what drawing them one at a time records, each with the one-shot
 // values set before it: the same objects, merged with the draws before them or not, the same vertices, texture
 // coordinates and colours, the same repeats and invalid rects left out, and the same frame hash. Under a shader
@@ -364,13 +389,9 @@ TEST_F(DrawPoolRecordingTest, ABatchOfVertexColoredRectsRecordsWhatEachRectWould
          [&] { g_drawPool.setShaderProgram(program); },
          [] { g_drawPool.setOpacity(0.5f, true); }},
     };
-    DrawPool& foreground = pool(DrawPoolType::FOREGROUND);
-    const std::shared_ptr<TextureAtlas> poolAtlas = foreground.getAtlas();
     for (const Case& c : cases) {
-        if (c.inAtlas) {
-            foreground.setAtlas(atlas);
-            texture->setAtlasRegion(1, &region);
-        }
+        std::optional<ForegroundAtlasRegion> inAtlas;
+        if (c.inAtlas) inAtlas.emplace(atlas, texture, region);
         const auto after = [] { g_drawPool.addFilledRect(Rect(60, 0, 4, 4), kRed); };
         const std::string oneByOne = recordingOf(c.type, [&] {
             c.before();
@@ -386,11 +407,81 @@ TEST_F(DrawPoolRecordingTest, ABatchOfVertexColoredRectsRecordsWhatEachRectWould
             g_drawPool.addVertexColoredRects(rects, c.texture, c.source);
             after();
         });
-        texture->setAtlasRegion(1, nullptr);
-        foreground.setAtlas(poolAtlas);
+        inAtlas.reset();
         EXPECT_EQ(batched, oneByOne) << c.name;
         if (c.inAtlas) {
             EXPECT_NE(batched.find("texture 320"), std::string::npos) << c.name;
+        }
+    }
+}
+
+// A textured rect records what the general path records for it, which a repeated rect whose source is as large
+// as its destination takes: the same objects, vertices, texture coordinates and frame hash, whether the rect joins
+// the object before it, starts one, is a repeat, comes from an atlas layer, is tinted, outgrows the object's
+// arrays or follows a change of state.
+TEST_F(DrawPoolRecordingTest, ATexturedRectRecordsWhatTheGeneralPathRecords)
+{
+    const TexturePtr a = makeTexture(Size(8, 8));
+    const TexturePtr b = makeTexture(Size(8, 8));
+    const auto atlas = std::make_shared<TextureAtlas>(1, 256);
+    const TexturePtr layer = makeTexture(Size(256, 256));
+    AtlasRegion region{.x = 32, .y = 64, .layerTexture = layer.get(), .targetId = 320, .ready = true};
+    // One draw of an 8x8 rect at (x, 0), after what `before` sets.
+    struct Step
+    {
+        int x;
+        TexturePtr texture;
+        Rect source = Rect(0, 0, 8, 8);
+        Color color = Color::white;
+        std::function<void()> before = {};
+    };
+    std::vector<Step> many;
+    for (int i = 0; i < 20; ++i)
+        many.push_back({i * 10, a});
+    struct Case
+    {
+        const char* name;
+        DrawPoolType type;
+        std::vector<Step> steps;
+        bool inAtlas = false;
+    };
+    const std::vector<Case> cases = {
+        {"joining the object before", DrawPoolType::FOREGROUND, {{0, a}, {10, a}, {20, b}, {30, b}}},
+        {"an exact repeat where a framebuffer caches the frame",
+         DrawPoolType::FOREGROUND,
+         {{0, a}, {0, a}, {0, a, Rect(8, 0, 8, 8)}}},
+        {"a repeat where nothing caches the frame", DrawPoolType::CREATURE_INFORMATION, {{0, a}, {0, a}}},
+        {"in a grouping pool", DrawPoolType::FOREGROUND_MAP, {{0, a}, {10, b}, {20, a}, {30, b}}},
+        {"from an atlas region", DrawPoolType::FOREGROUND, {{0, a}, {10, a, Rect(4, 4, 8, 8)}}, true},
+        {"tinted",
+         DrawPoolType::FOREGROUND,
+         {{0, a, Rect(0, 0, 8, 8), kRed}, {10, a, Rect(0, 0, 8, 8), kRed}, {20, a}}},
+        {"more rects than an object's arrays start with room for", DrawPoolType::FOREGROUND, many},
+        {"after a change of state and under a one-shot value",
+         DrawPoolType::FOREGROUND,
+         {{0, a},
+          {10, a, Rect(0, 0, 8, 8), Color::white, [] { g_drawPool.setOpacity(0.5f); }},
+          {20, a, Rect(0, 0, 8, 8), Color::white, [] { g_drawPool.setCompositionMode(2, true); }},
+          {30, a}}},
+    };
+    for (const Case& c : cases) {
+        std::optional<ForegroundAtlasRegion> inAtlas;
+        if (c.inAtlas) inAtlas.emplace(atlas, a, region);
+        const auto recordingWith = [&](const auto& draw) {
+            return recordingOf(c.type, [&] {
+                for (const Step& step : c.steps) {
+                    if (step.before) step.before();
+                    draw(Rect(step.x, 0, 8, 8), step.texture, step.source, step.color);
+                }
+            });
+        };
+        const std::string expected =
+            recordingWith([](const auto&... args) { g_drawPool.addTexturedRepeatedRect(args...); });
+        const std::string recorded = recordingWith([](const auto&... args) { g_drawPool.addTexturedRect(args...); });
+        inAtlas.reset();
+        EXPECT_EQ(recorded, expected) << c.name;
+        if (c.inAtlas) {
+            EXPECT_NE(recorded.find("texture 320"), std::string::npos) << c.name;
         }
     }
 }

@@ -268,14 +268,26 @@ private:
     template <bool ColorPerVertex>
     void record(const Color& color, const TexturePtr& texture, DrawMethod& method, const CoordsBuffer* coords);
     void recordVertexColoredRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    // addTexturedRect of any draw; out of line, so that the common one in addTexturedRect makes no call.
+    __attribute__((noinline)) void recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src,
+                                                      const Color& color);
     void recordSourcedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    bool appendToLastObject(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color);
+    void appendSourcedRect(CoordsBuffer& coords, uint64_t hash, const Rect& dest, const Rect& source);
+    __attribute__((noinline)) void appendMovedSourcedRect(CoordsBuffer& coords, uint64_t hash, const Rect& dest,
+                                                          const Rect& src, const AtlasRegion& region);
     // The hash of the texture as the state takes it, with the atlas region it is drawn from, if any (by whose
     // offset the caller moves a source rect).
     uint64_t sourceOf(const Texture& texture, const AtlasRegion*& region) const;
+    // The hash of a state for a draw of the texture and colour.
+    static uint64_t drawStateHash(uint64_t stateHash, uint64_t textureHash, bool hasTexture, const Color& color,
+                                  bool colorPerVertex);
     // The current state's hash for a draw of the texture and colour, kept in the state.
     uint64_t updateStateHash(uint64_t textureHash, bool hasTexture, const Color& color, bool colorPerVertex);
     // Folds the draw's hash into the frame's; false for a repeat of the last draw, which is not recorded.
     bool foldDrawHash(uint64_t drawHash, bool hasCoordsBuffer);
+    // The draw hash of a textured rect: the whole geometry, in the state of the given hash.
+    static uint64_t sourcedRectDrawHash(uint64_t stateHash, const Rect& dest, const Rect& source);
     bool updateHash(const DrawMethod& method, uint64_t textureHash, bool hasTexture, const Color& color,
                     bool hasCoordsBuffer, bool colorPerVertex, bool hasSource);
     // The coords buffer of the list's last object when the draw's state merges into it, else coordsForNewState's.

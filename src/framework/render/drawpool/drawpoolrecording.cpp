@@ -71,6 +71,13 @@ void DrawPool::addSourcedRect(DrawMethodType type, const Rect& dest, const Textu
 
 void DrawPool::addTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
 {
+    // The common draw takes the short way, which calls nothing before its end; any other goes the whole way.
+    if (appendToLastObject(dest, texture, src, color)) return;
+    recordTexturedRect(dest, texture, src, color);
+}
+
+void DrawPool::recordTexturedRect(const Rect& dest, const TexturePtr& texture, const Rect& src, const Color& color)
+{
     if (dest.isValid() && src.isValid()) recordSourcedRect(dest, texture, src, color);
     resetOnlyOnceParameters();
 }
@@ -244,12 +251,19 @@ inline __attribute__((always_inline)) uint64_t DrawPool::sourceOf(const Texture&
     return region ? region->layerTexture->getHash() : texture.getHash();
 }
 
+inline __attribute__((always_inline)) uint64_t DrawPool::drawStateHash(uint64_t stateHash, uint64_t textureHash,
+                                                                       bool hasTexture, const Color& color,
+                                                                       bool colorPerVertex)
+{
+    if (!colorPerVertex && color != Color::white) stdext::hashCombine(stateHash, stdext::fnv1a(color.rgba()));
+    if (hasTexture) stdext::hashCombine(stateHash, textureHash);
+    return stateHash;
+}
+
 inline __attribute__((always_inline)) uint64_t DrawPool::updateStateHash(uint64_t textureHash, bool hasTexture,
                                                                          const Color& color, bool colorPerVertex)
 {
-    uint64_t hash = stateHash();
-    if (!colorPerVertex && color != Color::white) stdext::hashCombine(hash, stdext::fnv1a(color.rgba()));
-    if (hasTexture) stdext::hashCombine(hash, textureHash);
+    const uint64_t hash = drawStateHash(stateHash(), textureHash, hasTexture, color, colorPerVertex);
     m_states[m_stateIndex].hash = hash;
     return hash;
 }
@@ -259,6 +273,14 @@ inline __attribute__((always_inline)) bool DrawPool::foldDrawHash(uint64_t drawH
     if (!hasCoordsBuffer && drawHash == m_hashStatus.getLastHash()) return false;
     m_hashStatus.insert(drawHash);
     return true;
+}
+
+inline __attribute__((always_inline)) uint64_t DrawPool::sourcedRectDrawHash(uint64_t stateHash, const Rect& dest,
+                                                                             const Rect& source)
+{
+    drawhash::mix(stateHash, dest);
+    drawhash::mix(stateHash, source);
+    return stateHash;
 }
 
 inline __attribute__((always_inline)) bool DrawPool::updateHash(const DrawMethod& method, uint64_t textureHash,
@@ -308,13 +330,49 @@ inline __attribute__((always_inline)) void DrawPool::recordSourcedRect(const Rec
         source = &moved;
     }
     const uint64_t hash = updateStateHash(textureHash, texture != nullptr, color, false);
-    if (m_frameBuffer) {
-        uint64_t drawHash = hash;
-        drawhash::mix(drawHash, dest);
-        drawhash::mix(drawHash, *source);
-        if (!foldDrawHash(drawHash, false)) return;
-    }
+    if (m_frameBuffer && !foldDrawHash(sourcedRectDrawHash(hash, dest, *source), false)) return;
     coordsFor(m_lists[static_cast<size_t>(m_drawOrder)], hash, texture, region, color)->addSourcedRect(dest, *source);
+}
+
+// recordSourcedRect of a draw that joins the last object of its list, for which nothing else has to happen: no
+// one-shot value to undo, no state hash to work out, no set of the frame's hashes to keep, and room left in the
+// object's arrays. It records the same then, in fewer instructions: nothing on its way is a call, which would make
+// the compiler keep more registers; false, with nothing done, for any other draw.
+inline __attribute__((always_inline)) bool DrawPool::appendToLastObject(const Rect& dest, const TexturePtr& texture,
+                                                                        const Rect& src, const Color& color)
+{
+    if (m_onlyOnceFlags != 0 || m_stateHashDirty || !texture || !dest.isValid() || !src.isValid()) return false;
+    if (m_frameBuffer && m_hashStatus.keepsSet()) return false;
+    std::vector<DrawObject>& list = m_lists[static_cast<size_t>(m_drawOrder)];
+    if (list.empty()) return false;
+    const DrawObject& last = list.back();
+    const AtlasRegion* region = nullptr;
+    const uint64_t hash = drawStateHash(m_stateHash, sourceOf(*texture, region), true, color, false);
+    if (!last.canMerge(hash) || !last.coords->hasRoomForSourcedRect()) return false;
+    if (region)
+        appendMovedSourcedRect(*last.coords, hash, dest, src, *region);
+    else
+        appendSourcedRect(*last.coords, hash, dest, src);
+    return true;
+}
+
+// What appendToLastObject records once it found the object; the state's hash is kept as recordSourcedRect keeps it.
+inline __attribute__((always_inline)) void DrawPool::appendSourcedRect(CoordsBuffer& coords, uint64_t hash,
+                                                                       const Rect& dest, const Rect& source)
+{
+    m_states[m_stateIndex].hash = hash;
+    if (!m_frameBuffer || m_hashStatus.insertWithoutSet(sourcedRectDrawHash(hash, dest, source)))
+        coords.addSourcedRectInRoom(dest, source);
+}
+
+// appendSourcedRect with the source moved into the atlas layer; out of line, as its last step, so that the
+// translation's registers burden only these draws.
+void DrawPool::appendMovedSourcedRect(CoordsBuffer& coords, uint64_t hash, const Rect& dest, const Rect& src,
+                                      const AtlasRegion& region)
+{
+    Rect moved = src;
+    moved.translate(region.x, region.y);
+    appendSourcedRect(coords, hash, dest, moved);
 }
 
 template <bool ColorPerVertex>

@@ -10,9 +10,11 @@ class FrameHash
 {
 public:
     // Whether the hash changed the running hash.
-    bool insert(uint64_t hash)
+    bool insert(uint64_t hash) { return m_keepSet ? insertRemembered(hash) : insertWithoutSet(hash); }
+    // insert for a record that keeps no set: only an exact repeat of the hash before adds nothing. Inline for
+    // certain: the draw pools fold in a hash per draw.
+    __attribute__((always_inline)) bool insertWithoutSet(uint64_t hash)
     {
-        if (m_keepSet) return insertRemembered(hash);
         if (hash == m_lastHash) return false;
         fold(hash);
         return true;
@@ -32,6 +34,7 @@ public:
     uint64_t getLastHash() const { return m_lastHash; }
     bool isUnchanged() const { return m_runningHash == m_previousHash; }
     void setKeepSet(bool keep) { m_keepSet = keep; }
+    bool keepsSet() const { return m_keepSet; }
 
 private:
     bool insertRemembered(uint64_t hash);
