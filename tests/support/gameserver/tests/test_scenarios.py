@@ -83,11 +83,13 @@ class ScriptedScenarios(unittest.TestCase):
             return client.read()
         cases = {"login-error": b"\x14" + struct.pack("<H", 21) + b"Scripted login error.",
                  "login-wait": b"\x16" + struct.pack("<H", 24) + b"Too many players online.\x05"}
-        for name, expected in cases.items():
-            with self.subTest(scenario=name):
-                status, output, message = run("1098:1098:2", name, first_message)
-                self.assertEqual(message, expected)
-                self.assertEqual(status, 0)
+        # With the challenge (feature 3) the client sends its login only once the challenge has come.
+        for profile in ("1098:1098:2", "1098:1098:2,3"):
+            for name, expected in cases.items():
+                with self.subTest(scenario=name, profile=profile):
+                    status, output, message = run(profile, name, first_message)
+                    self.assertEqual(message, expected)
+                    self.assertEqual(status, 0)
 
     def test_expectations_pass_and_fail_by_what_the_client_sends(self):
         def answer_ping(client):
