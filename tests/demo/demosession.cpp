@@ -7,15 +7,16 @@
 
 #include <X11/keysym.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sstream>
 #include <thread>
 
 namespace {
 
-constexpr int kRunTimeoutSeconds = 120;
 constexpr int kWindowTimeoutSeconds = 60;
 constexpr auto kStartScreenWait = std::chrono::seconds(60);
 constexpr auto kScreenshotWait = std::chrono::seconds(20);
@@ -23,8 +24,9 @@ constexpr auto kScreenshotPoll = std::chrono::milliseconds(50);
 constexpr int kSettleShots = 12;
 constexpr auto kChangeWait = std::chrono::seconds(30);
 constexpr auto kProcessWait = std::chrono::seconds(60);
-// Should a test die before the script stops it, the server still ends by itself.
-constexpr const char* kServerTimeLimit = "MARLWICK_DEMO_SERVER_SECONDS=300";
+// Should a test die before the script stops it, the server still ends by itself, this long after the run's
+// own time limit.
+constexpr int kServerExtraSeconds = 180;
 // The pictures are compared with references: the monsters stay where the world file puts them.
 constexpr const char* kMonstersStill = "MARLWICK_DEMO_WANDER_SECONDS=0";
 
@@ -38,7 +40,8 @@ std::filesystem::path sourceDir()
 
 DemoSession::DemoSession(Server server) : m_demoServer(server) {}
 
-ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
+ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds,
+                             const std::vector<std::string>& extraEnvironment)
 {
     EXPECT_FALSE(m_server.displayName().empty()) << m_server.error();
     const std::string display = m_server.displayName();
@@ -49,6 +52,7 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
         "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
         // No sound card on a test machine: the music plays into OpenAL Soft's null output.
         "ALSOFT_DRIVERS=null"};
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::string program = MARLWICK_PROGRAM;
     std::vector<std::string> args;
     std::filesystem::path directory = sourceDir() / "data";
@@ -58,11 +62,12 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
         const auto buildDir = std::filesystem::path(MARLWICK_PROGRAM).parent_path().parent_path();
         args = {(sourceDir() / "scripts/run-demo.sh").string(), "--no-build", buildDir.string()};
         directory = sourceDir();
-        environment.emplace_back(kServerTimeLimit);
+        environment.emplace_back("MARLWICK_DEMO_SERVER_SECONDS=" +
+                                 std::to_string(timeoutSeconds + kServerExtraSeconds));
         environment.emplace_back(kMonstersStill);
     }
     return runChild(
-        program, args, directory, kRunTimeoutSeconds,
+        program, args, directory, timeoutSeconds,
         [&](int pid) {
             m_scriptPid = pid;
             m_clientPid = pid;
@@ -82,7 +87,37 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
             }
             play(user);
         },
-        environment);
+        environment,
+        [this](std::string_view piece) {
+            {
+                std::lock_guard lock(m_outputMutex);
+                m_output.append(piece);
+            }
+            m_outputArrived.notify_all();
+        });
+}
+
+bool DemoSession::awaitOutput(std::string_view text, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_outputMutex);
+    size_t found = std::string::npos;
+    const bool came = m_outputArrived.wait_for(lock, timeout, [&] {
+        found = m_output.find(text, m_outputRead);
+        return found != std::string::npos;
+    });
+    if (came) m_outputRead = found + text.size();
+    return came;
+}
+
+uint16_t DemoSession::controlPort() const
+{
+    std::istringstream lines(readWholeFile(userDir() / "server.log"));
+    for (std::string line; std::getline(lines, line);) {
+        int port = 0;
+        if (std::sscanf(line.c_str(), "control %d", &port) == 1 && port > 0 && port <= 0xFFFF)
+            return static_cast<uint16_t>(port);
+    }
+    return 0;
 }
 
 void DemoSession::terminateScript() const
