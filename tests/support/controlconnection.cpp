@@ -28,8 +28,7 @@ ControlConnection::~ControlConnection()
 
 ControlConnection::ControlConnection(ControlConnection&& other) noexcept
     : m_socket(std::exchange(other.m_socket, -1)), m_buffer(std::move(other.m_buffer))
-{
-}
+{}
 
 ControlConnection& ControlConnection::operator=(ControlConnection&& other) noexcept
 {
