@@ -9,6 +9,7 @@
 #include "support/processchildren.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -32,11 +33,12 @@ constexpr int kRunTimeoutSeconds = 300;
 // program holds instead of what it freed lately (AddressSanitizer keeps 256 MiB of freed blocks by default).
 constexpr const char* kSanitizerOptions = "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16";
 // The resident memory at the end, at the game screen, against that at the first game screen. Under the
-// sanitizer the first round adds some 45 MiB (the quarantine, the allocator's caches of freed blocks by size,
-// the texts and windows drawn for the first time); the rounds after it add a few MiB each and level off, some
-// 75 MiB above the start after seven. A leak of what a session holds (its map, containers, console lines) grows
-// by every round and leaves the bound in a longer soak.
-constexpr size_t kMemoryGrowthBound = size_t{96} << 20;
+// sanitizer the first round adds some 50 MiB (the quarantine, the allocator's caches of freed blocks by size,
+// the texts and windows drawn for the first time); each round after it adds a MiB or two, less and less (here
+// 84 MiB above the start after ten rounds). What grows by more than the allowance at every round leaves the
+// bound in a longer soak.
+constexpr size_t kFirstRoundGrowthBound = size_t{64} << 20;
+constexpr size_t kLaterRoundGrowthBound = size_t{4} << 20;
 
 enum class After
 {
@@ -206,9 +208,10 @@ TEST_F(DemoSoak, EveryScenarioLeavesTheProgramPlayingOrAtTheLoginWindowWithAMess
     ASSERT_NE(lastLogin, std::string::npos) << run.output;
     EXPECT_FALSE(contains(run.output.substr(lastLogin), "ERROR")) << run.output.substr(lastLogin);
     EXPECT_GT(m_startMemory, 0u);
-    EXPECT_LE(m_endMemory, m_startMemory + kMemoryGrowthBound)
-        << "resident memory grew from " << (m_startMemory >> 20) << " MiB to " << (m_endMemory >> 20) << " MiB in "
-        << m_rounds << " rounds";
+    const size_t bound =
+        kFirstRoundGrowthBound + kLaterRoundGrowthBound * static_cast<size_t>(std::max(m_rounds - 1, 0));
+    EXPECT_LE(m_endMemory, m_startMemory + bound) << "resident memory grew from " << (m_startMemory >> 20) << " MiB to "
+                                                  << (m_endMemory >> 20) << " MiB in " << m_rounds << " rounds";
     if (HasFailure()) std::cout << "The program's output:\n" << run.output;
     std::cout << fmt::format("soak: {} rounds, resident memory {} MiB at the start, {} MiB after each round, {} MiB "
                              "at the end\n",
