@@ -200,7 +200,8 @@ TEST_F(DemoSoak, EveryScenarioLeavesTheProgramPlayingOrAtTheLoginWindowWithAMess
 
     EXPECT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_GE(m_rounds, 1);
+    // A round that stopped half-way says where in the program's own words.
+    EXPECT_GE(m_rounds, 1) << run.output;
     EXPECT_FALSE(contains(run.output, "AddressSanitizer")) << run.output;
     EXPECT_FALSE(contains(run.output, "runtime error:")) << run.output;
     // The hostile messages are logged as errors; the last login and the logout after them are clean.
@@ -212,7 +213,6 @@ TEST_F(DemoSoak, EveryScenarioLeavesTheProgramPlayingOrAtTheLoginWindowWithAMess
         kFirstRoundGrowthBound + kLaterRoundGrowthBound * static_cast<size_t>(std::max(m_rounds - 1, 0));
     EXPECT_LE(m_endMemory, m_startMemory + bound) << "resident memory grew from " << (m_startMemory >> 20) << " MiB to "
                                                   << (m_endMemory >> 20) << " MiB in " << m_rounds << " rounds";
-    if (HasFailure()) std::cout << "The program's output:\n" << run.output;
     std::cout << fmt::format("soak: {} rounds, resident memory {} MiB at the start, {} MiB after each round, {} MiB "
                              "at the end\n",
                              m_rounds, m_startMemory >> 20, fmt::join(m_roundMemory, " "), m_endMemory >> 20);
