@@ -1,10 +1,12 @@
 // The game screen's frame and picture.
 //
 // BM_LogicIteration: one logic iteration of the game screen as the client's hooks run it, one after the other on
-// this thread: the preparation, the light pool, the texts pool (with the creature information), the map pool and
-// the interface pool, with the map widget showing a view of 15 x 11 squares over eight floors of five things a
-// square and 50 creatures. Its anchor is the budget of an iteration at 240 a second (4.2 ms): "ms" is the median
-// iteration, "vs_budget" its share of the budget, "share_*" each step's share of the median.
+// this thread: the preparation, the light pool (when the client says it needs drawing, as the logic loop asks),
+// the texts pool (with the creature information), the map pool and the interface pool, with the map widget
+// showing a view of 15 x 11 squares over eight floors of five things a square and 50 creatures, none of which
+// gives light, under a dark world light. Its anchor is the budget of an iteration at 240 a second (4.2 ms): "ms"
+// is the median iteration, "vs_budget" its share of the budget, "share_*" each step's share of the median.
+// BM_LogicIterationInDaylight: the same under a full world light, where the light pool is not drawn.
 //
 // BM_MapScreenshotAgainstLibpng: the map's picture of 1,280 x 1,024 pixels, read back from the map pool's frame
 // buffer through the render backend and encoded as the screenshot's pool task encodes it, against libpng encoding
@@ -184,13 +186,23 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void BM_LogicIteration(benchmark::State& state)
+// The world light of the server's message, shown at once: the frame clock jumps past the transition, which the
+// next map pool ends.
+void setWorldLight(uint8_t intensity)
+{
+    g_map.setLight({intensity, 215});
+    g_clock.set(g_clock.micros() + 10'200'000);
+    recorded(DrawPoolType::MAP, [] { g_client.draw(DrawPoolType::MAP); });
+}
+
+void logicIterations(benchmark::State& state, uint8_t worldLight)
 {
     if (!startGameScreenGraphics()) {
         state.SkipWithError("no display");
         return;
     }
     static GameScreenBench bench;
+    setWorldLight(worldLight);
     constexpr size_t kSteps = 5;
     const std::array<const char*, kSteps> names = {"share_preload", "share_light", "share_texts", "share_map",
                                                    "share_interface"};
@@ -199,7 +211,10 @@ void BM_LogicIteration(benchmark::State& state)
     for (auto _ : state) {
         const std::array<double, kSteps> times = {
             secondsOf([] { g_client.preLoad(); }),
-            recorded(DrawPoolType::LIGHT, [] { g_client.draw(DrawPoolType::LIGHT); }),
+            recorded(DrawPoolType::LIGHT,
+                     [] {
+                         if (g_client.canDraw(DrawPoolType::LIGHT)) g_client.draw(DrawPoolType::LIGHT);
+                     }),
             recorded(DrawPoolType::FOREGROUND_MAP,
                      [] {
                          g_client.draw(DrawPoolType::FOREGROUND_MAP);
@@ -220,6 +235,16 @@ void BM_LogicIteration(benchmark::State& state)
     state.counters["vs_budget"] = ms / kBudgetMs;
     for (size_t i = 0; i < kSteps; ++i)
         state.counters[names[i]] = ms > 0.0 ? median(steps[i]) * 1e3 / ms : 0.0;
+}
+
+void BM_LogicIteration(benchmark::State& state)
+{
+    logicIterations(state, 0);
+}
+
+void BM_LogicIterationInDaylight(benchmark::State& state)
+{
+    logicIterations(state, 255);
 }
 
 void writeToString(png_structp png, png_bytep data, png_size_t size)
@@ -321,4 +346,5 @@ void BM_MapScreenshotAgainstLibpng(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LogicIteration)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogicIterationInDaylight)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapScreenshotAgainstLibpng)->Iterations(10)->Unit(benchmark::kMillisecond);

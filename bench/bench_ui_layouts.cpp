@@ -2,7 +2,9 @@
 // children, and a flex pass over 1,000 items in three levels of nested containers (10 columns of 10 rows of
 // 10 items, 110 containers besides the items), each against 1,000 plain setRect calls that change the same
 // number of rects. Every iteration resizes the parent, so that every child really moves or resizes; the
-// deferred geometry events of the changes are run outside the timing, on both sides.
+// deferred geometry events of the changes are run outside the timing, on both sides. "allocs/pass" counts the
+// native heap allocations of the measured work per iteration.
+#include "allocationcounter.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/html/htmlnode.h"
 #include "framework/ui/layouts/flex/flexlayout.h"
@@ -27,11 +29,18 @@ int32_t widthOf(int64_t iteration)
     return iteration % 2 == 0 ? 1000 : 900;
 }
 
-void runDeferredEvents(benchmark::State& state)
+// Runs the deferred events of an iteration outside the timing and out of the allocation count.
+void runDeferredEvents(benchmark::State& state, long& allocations, long before)
 {
+    allocations += g_allocations.load() - before;
     state.PauseTiming();
     g_dispatcher.poll();
     state.ResumeTiming();
+}
+
+void countAllocationsPerPass(benchmark::State& state, long allocations)
+{
+    state.counters["allocs/pass"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
 // Short chains hanging below each other, every child stretched between the parent's left and right edges.
@@ -126,10 +135,13 @@ void BM_PlainSetRect(benchmark::State& state)
     for (int i = 0; i < kChildren; ++i)
         widgets.push_back(std::make_shared<UIWidget>());
     int64_t iteration = 0;
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = g_allocations.load();
         setEveryRect(widgets, widthOf(++iteration) / 10);
-        runDeferredEvents(state);
+        runDeferredEvents(state, allocations, before);
     }
+    countAllocationsPerPass(state, allocations);
 }
 
 void BM_AnchorLayoutPass(benchmark::State& state)
@@ -138,10 +150,13 @@ void BM_AnchorLayoutPass(benchmark::State& state)
     const auto parent = anchoredParent();
     g_dispatcher.poll();
     int64_t iteration = 0;
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = g_allocations.load();
         resizeAnchoredParent(parent, widthOf(++iteration));
-        runDeferredEvents(state);
+        runDeferredEvents(state, allocations, before);
     }
+    countAllocationsPerPass(state, allocations);
     parent->destroy();
 }
 
@@ -152,10 +167,13 @@ void BM_FlexLayoutPass(benchmark::State& state)
     layoutFlex(outer);
     g_dispatcher.poll();
     int64_t iteration = 0;
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = g_allocations.load();
         relayOutFlexTree(outer, widthOf(++iteration));
-        runDeferredEvents(state);
+        runDeferredEvents(state, allocations, before);
     }
+    countAllocationsPerPass(state, allocations);
     outer->destroy();
 }
 } // namespace

@@ -2,9 +2,12 @@
 // of the style for 1,000 widgets (the style copied and merged with the widget's node, the widget created by its
 // script class, attached, the attributes applied, the state style computed, the queued geometry events run)
 // against copying and merging the same nodes 1,000 times, the copies kept as the widgets keep theirs. Tearing
-// the widgets and the copies down is not measured.
+// the widgets and the copies down is not measured. "allocs/widget" counts the native heap allocations of the
+// measured work per widget.
+#include "allocationcounter.h"
 #include "framework/app/eventdispatcher.h"
 #include "framework/core/markup/mwmldocument.h"
+#include "framework/luaengine/luainterface.h"
 #include "framework/ui/uimanager.h"
 #include "framework/ui/uiwidget.h"
 #include "widgetworld.h"
@@ -65,6 +68,12 @@ struct StyleWorld : WidgetWorld
     StyleWorld() { g_ui.importStylesFromDocument(styleDocument()); }
 };
 
+void countAllocationsPerWidget(benchmark::State& state, long allocations)
+{
+    state.counters["allocs/widget"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations() * kWidgets);
+}
+
 // The measured work of one iteration of each side, out of line, so that a callgrind run can count its
 // instructions alone (--toggle-collect on the function).
 [[gnu::noinline]] void cloneAndMergeStyles(const MWMLNodePtr& style, const MWMLNodePtr& widgetNode,
@@ -91,13 +100,17 @@ void BM_CloneAndMergeStyle(benchmark::State& state)
     const MWMLNodePtr widgetNode = MWMLNode::create("Styled");
     std::vector<MWMLNodePtr> copies;
     copies.reserve(kWidgets);
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = g_allocations.load();
         cloneAndMergeStyles(style, widgetNode, copies);
+        allocations += g_allocations.load() - before;
         state.PauseTiming();
         copies.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kWidgets);
+    countAllocationsPerWidget(state, allocations);
 }
 
 void BM_CreateWidgetFromStyle(benchmark::State& state)
@@ -112,15 +125,22 @@ void BM_CreateWidgetFromStyle(benchmark::State& state)
         g_ui.getRootWidget()->addChild(parents.back());
     }
     g_dispatcher.poll();
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = g_allocations.load();
         createStyledWidgets(parents);
+        allocations += g_allocations.load() - before;
         state.PauseTiming();
         for (const auto& parent : parents)
             parent->destroyChildren();
         g_dispatcher.poll();
+        // The scripts' handles of the widgets are their last owners: collected here, the widgets are freed
+        // here, and not by a collection step inside the next iteration's Lua calls.
+        g_lua.collectGarbage();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kWidgets);
+    countAllocationsPerWidget(state, allocations);
 }
 
 } // namespace

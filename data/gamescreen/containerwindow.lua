@@ -1,21 +1,43 @@
 -- The windows of the open containers, beside the map, one under the other: the server opens one when the
--- player uses a container and closes it again; each shows the container's items, kept up to date.
+-- player uses a container and closes it again; each shows the container's items, kept up to date, and takes
+-- an item dragged off the map into the slot it is dropped on.
 ContainerWindow = {}
 
 local panel
 -- Container id to its window.
 local windows = {}
 
+-- What the window's cells show, as "id xcount" for each filled one.
+local function describe(cells)
+  local shown = {}
+  for _, cell in ipairs(cells:getChildren()) do
+    if cell:getItemId() ~= 0 then
+      shown[#shown + 1] = string.format("%d x%d", cell:getItemId(), cell:getItemCount())
+    end
+  end
+  return table.concat(shown, ", ")
+end
+
+-- Returns the cells' panel, or nil when the container has no window.
 local function fill(container)
   local window = windows[container:getId()]
   if not window then
-    return
+    return nil
   end
   local cells = window:getChildById("itemsPanel")
   cells:destroyChildren()
   for slot = 0, container:getCapacity() - 1 do
     local cell = g_ui.createWidget("ContainerCell", cells)
     cell:setItem(container:getItem(slot))
+    ItemDrag.acceptAt(cell, container:getSlotPosition(slot), string.format("%s slot %d", container:getName(), slot))
+  end
+  return cells
+end
+
+local function refill(container)
+  local cells = fill(container)
+  if cells then
+    Demo.log("container", string.format("%s shows %s", container:getName(), describe(cells)))
   end
 end
 
@@ -44,7 +66,7 @@ local function open(container, previous)
 end
 
 -- What every container tells its window.
-local handlers = { onOpen = open, onClose = close, onAddItem = fill, onRemoveItem = fill, onUpdateItem = fill }
+local handlers = { onOpen = open, onClose = close, onAddItem = refill, onRemoveItem = refill, onUpdateItem = refill }
 
 function ContainerWindow.attach(widget)
   panel = widget

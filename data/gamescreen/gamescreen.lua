@@ -1,6 +1,7 @@
 -- The game screen, shown from the game's start to its end: arrow keys walk (held, they repeat), a click on the
--- map walks there, a right click uses what lies there, Enter in the console talks, Escape logs out. The start
--- screen comes back when the game ends.
+-- map walks there, a right click uses what lies there, an item dragged off the map drops into a container,
+-- Enter in the console talks, Escape logs out; steps and chat lines sound. The start screen comes back when the
+-- game ends.
 GameScreen = {}
 
 local screen
@@ -17,6 +18,7 @@ local function onConsoleKeyPress(edit, key, modifiers)
   end
   local direction = kArrowDirections[key]
   if direction then
+    Figures.stepAsked()
     g_game.walk(direction)
     return true
   end
@@ -71,11 +73,13 @@ local function show()
   local map = screen:getChildById("gameMapPanel")
   map:followCreature(g_game.getLocalPlayer())
   map.onMouseRelease = onMapMouseRelease
+  ItemDrag.attachMap(map)
   Console.attach(screen:recursiveGetChildById("consoleText"))
   ContainerWindow.attach(screen:getChildById("containerPanel"))
   local edit = screen:recursiveGetChildById("consoleEdit")
   edit.onKeyPress = onConsoleKeyPress
   StatusLine.start(screen:getChildById("statusLine"))
+  Figures.start()
   screen:raise()
   screen:focus()
   screen:getChildById("consolePanel"):focusChild(edit, FocusReasons.Active)
@@ -90,8 +94,10 @@ local function hide()
     logoutEvent = nil
   end
   StatusLine.stop()
+  Figures.stop()
   Console.detach()
   ContainerWindow.detach()
+  ItemDrag.detach()
   if screen then
     -- A creature the camera still follows would keep moving on every iteration after the screen has gone.
     screen:getChildById("gameMapPanel"):followCreature(nil)
@@ -101,6 +107,8 @@ local function hide()
 end
 
 function GameScreen.init()
+  GameSounds.init()
+  Figures.init()
   g_game.onGameStart = show
   g_game.onGameEnd = function()
     if not logoutAsked then
@@ -111,7 +119,10 @@ function GameScreen.init()
     StartScreen.show()
     Demo.log("gamescreen", "the game ended: back at the login window")
   end
-  g_game.onTalk = Console.onTalk
+  g_game.onTalk = function(...)
+    Console.onTalk(...)
+    GameSounds.onTalk()
+  end
   g_game.onTextMessage = Console.onTextMessage
   -- Closing the window ends a game in progress before the program winds down.
   g_app.onTerminate = function()
@@ -125,11 +136,13 @@ end
 
 function GameScreen.terminate()
   hide()
+  Figures.terminate()
   g_game.onGameStart = nil
   g_game.onGameEnd = nil
   g_game.onTalk = nil
   g_game.onTextMessage = nil
   g_app.onTerminate = nil
+  GameSounds.terminate()
 end
 
 -- The server ends the session on the logout; one that does not is left after a while.

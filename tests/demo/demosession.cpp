@@ -4,6 +4,7 @@
 #include "settledpicture.h"
 #include "support/processchildren.h"
 #include "support/referenceimage.h"
+#include "support/waveoutput.h"
 
 #include <X11/keysym.h>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <signal.h>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -38,28 +40,35 @@ std::filesystem::path sourceDir()
 
 } // namespace
 
-DemoSession::DemoSession(Server server) : m_demoServer(server) {}
+DemoSession::DemoSession(Server server, Sound sound, std::filesystem::path program,
+                         std::vector<std::string> environment)
+    : m_demoServer(server), m_sound(sound), m_program(program.empty() ? MARLWICK_PROGRAM : std::move(program)),
+      m_environment(std::move(environment))
+{}
 
-ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds,
-                             const std::vector<std::string>& extraEnvironment)
+ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds)
 {
     EXPECT_FALSE(m_server.displayName().empty()) << m_server.error();
     const std::string display = m_server.displayName();
     const std::filesystem::path home = m_home / "home";
     std::filesystem::create_directories(home);
-    std::vector<std::string> environment{
-        "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
-        "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
-        // No sound card on a test machine: the music plays into OpenAL Soft's null output.
-        "ALSOFT_DRIVERS=null"};
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::string program = MARLWICK_PROGRAM;
+    // No sound card on a test machine: the sound plays into OpenAL Soft's null output, or into the WAV file that
+    // the configuration the test process points ALSOFT_CONF at names.
+    if (m_sound == Sound::WaveFile) waveoutput::install();
+    std::vector<std::string> environment{"DISPLAY=" + display,
+                                         "HOME=" + home.string(),
+                                         "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                         "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                         "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                                         m_sound == Sound::WaveFile ? "ALSOFT_DRIVERS=wave" : "ALSOFT_DRIVERS=null"};
+    environment.insert(environment.end(), m_environment.begin(), m_environment.end());
+    std::string program = m_program.string();
     std::vector<std::string> args;
     std::filesystem::path directory = sourceDir() / "data";
     if (m_demoServer == Server::Demo) {
         program = "/bin/bash";
         // The program's own build directory, which the script runs it from.
-        const auto buildDir = std::filesystem::path(MARLWICK_PROGRAM).parent_path().parent_path();
+        const auto buildDir = m_program.parent_path().parent_path();
         args = {(sourceDir() / "scripts/run-demo.sh").string(), "--no-build", buildDir.string()};
         directory = sourceDir();
         environment.emplace_back("MARLWICK_DEMO_SERVER_SECONDS=" +
@@ -73,7 +82,7 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play, int 
             m_clientPid = pid;
             if (m_demoServer == Server::Demo) {
                 m_serverPid = awaitChildProcess(pid, "gameserver.py", kProcessWait);
-                m_clientPid = awaitChildProcess(pid, MARLWICK_PROGRAM, kProcessWait);
+                m_clientPid = awaitChildProcess(pid, m_program.string(), kProcessWait);
             }
             DesktopUser user(display);
             if (m_clientPid < 0 || !user.findWindowOf(m_clientPid, kWindowTimeoutSeconds)) {

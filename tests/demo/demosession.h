@@ -36,14 +36,24 @@ public:
         Demo
     };
 
-    explicit DemoSession(Server server = Server::None);
+    // Where the program's sound goes: OpenAL Soft's null output, or the wave-file output that a test reads back
+    // while the program runs (support/waveoutput.h).
+    enum class Sound
+    {
+        Silent,
+        WaveFile
+    };
+
+    // `program` is the marlwick to run, the tests' own when empty: another build's (a Release one, for figures)
+    // may stand in. `environment` entries ("NAME=value") are set for the program too.
+    explicit DemoSession(Server server = Server::None, Sound sound = Sound::Silent, std::filesystem::path program = {},
+                         std::vector<std::string> environment = {});
 
     static constexpr int kRunTimeoutSeconds = 120;
 
     // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
-    // or the run ends at its timeout. `environment` entries ("NAME=value") go to the script and the program.
-    ChildResult run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds = kRunTimeoutSeconds,
-                    const std::vector<std::string>& environment = {});
+    // or the run ends at its timeout.
+    ChildResult run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds = kRunTimeoutSeconds);
 
     // While `play` runs: waits until the program's output, after what earlier waits found, holds `text`, and
     // moves past it; false when it did not come within the time.
@@ -79,6 +89,9 @@ private:
     ImagePtr takeScreenshot(DesktopUser& user) const;
 
     Server m_demoServer;
+    Sound m_sound;
+    std::filesystem::path m_program;
+    std::vector<std::string> m_environment;
     PrivateXServer m_server{kWidth, kHeight};
     TempDir m_home;
     int m_scriptPid{-1};

@@ -1,78 +1,20 @@
 // The demo played as `make run` starts it, against our own game server: the login window logs in over HTTPS,
 // the character list enters the world, the game screen walks, talks and logs out, and each step shows in
 // the server's packet log as the server saw it.
-#include "demosession.h"
-#include "framework/geometry/point.h"
+#include "demogame.h"
 #include "framework/graphics/image.h"
 #include "support/contains.h"
 #include "support/referenceimage.h"
+#include "support/waveoutput.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
 #include <chrono>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <signal.h>
-#include <sstream>
 #include <thread>
 
 namespace {
-
-constexpr auto kServerWait = std::chrono::seconds(30);
-
-// What moves by itself on the start screen (the busy indicator, the frame rate, the sparks, the cursor in the
-// focused edit) and on the game screen (the status line's ping, the cursor of the console's empty edit).
-const std::vector<Rect> kStartScreenAnimated{Rect(8, 694, 24, 24), Rect(1200, 696, 80, 20), Rect(140, 484, 120, 160),
-                                             Rect(460, 290, 360, 40)};
-const std::vector<Rect> kGameScreenAnimated{Rect(498, 696, 160, 24), Rect(10, 664, 16, 24)};
-// llvmpipe draws the same picture every time; the tolerance covers rounding in the glyph sampling.
-constexpr int kPictureTolerance = 2;
-
-class DemoGame : public testing::Test
-{
-protected:
-    // The entries of the server's packet log of that direction and name, in order.
-    std::vector<nlohmann::json> logged(const std::string& direction, const std::string& name) const
-    {
-        std::vector<nlohmann::json> entries;
-        std::istringstream lines(m_session.packetLog());
-        for (std::string line; std::getline(lines, line);) {
-            const auto entry = nlohmann::json::parse(line, nullptr, false);
-            if (entry.is_object() && entry["direction"] == direction && entry["name"] == name)
-                entries.push_back(entry["fields"]);
-        }
-        return entries;
-    }
-    // Waits until the log holds more than `seen` such entries; the newest, or null after the wait.
-    nlohmann::json awaitLogged(const std::string& direction, const std::string& name, size_t seen = 0) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kServerWait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto entries = logged(direction, name);
-            if (entries.size() > seen) return entries.back();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the server never logged " << direction << " " << name << " after " << seen;
-        return nullptr;
-    }
-
-    // From the start screen through the character list to the game screen, with Enter at each window.
-    ImagePtr logIn(DesktopUser& user)
-    {
-        const ImagePtr loginWindow = m_session.screenshot(user, kStartScreenAnimated);
-        if (!loginWindow) return nullptr;
-        user.tap(XK_Return);
-        const nlohmann::json login = awaitLogged("in", "http login");
-        EXPECT_EQ(login.value("email", ""), "demo");
-        const ImagePtr characterList = m_session.awaitChangeFrom(user, *loginWindow, kStartScreenAnimated);
-        if (!characterList) return nullptr;
-        EXPECT_EQ(compareWithReference(*characterList, "demo", "characterlist", kPictureTolerance, kStartScreenAnimated), "");
-        user.tap(XK_Return);
-        awaitLogged("out", "login success");
-        return m_session.awaitChangeFrom(user, *characterList, kGameScreenAnimated);
-    }
-
-    DemoSession m_session{DemoSession::Server::Demo};
-};
 
 TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
 {
@@ -87,9 +29,7 @@ TEST_F(DemoGame, TheLoginWindowEntersTheWorldAndEscapeLogsOutBackToIt)
         user.closeWindow();
     });
     EXPECT_TRUE(run.exited) << run.output;
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
-    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    expectAQuietCleanEnd(run);
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game screen is shown: Demo in demo")) << run.output;
     EXPECT_TRUE(contains(run.output, "[gamescreen] the game ended: back at the login window")) << run.output;
     EXPECT_FALSE(contains(run.output, "password")) << "the password never reaches the log";
@@ -159,13 +99,6 @@ TEST_F(DemoGame, ArrowKeysWalkOneSquarePerPressAndAWallKeepsThePlayerWhereTheSer
     EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
 }
 
-// The centre of a map square on the screen, counted in squares from the player's (the map widget shows 15 x 11
-// squares of 48 pixels, the player in the middle one).
-Point squareOnScreen(int right, int down)
-{
-    return {279 + (7 + right) * 48 + 24, 7 + (5 + down) * 48 + 24};
-}
-
 TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere)
 {
     const ChildResult run = m_session.run([&](DesktopUser& user) {
@@ -192,25 +125,52 @@ TEST_F(DemoGame, AClickOnATileFiveSquaresAwayWalksThereAndOneOnAWallWalksNowhere
 
 TEST_F(DemoGame, ARightClickOnTheWorldsBagOpensItsWindowWithTheWorldFilesItems)
 {
-    constexpr unsigned int kRightButton = 3;
     const ChildResult run = m_session.run([&](DesktopUser& user) {
-        const ImagePtr gameScreen = logIn(user);
-        ASSERT_TRUE(gameScreen) << "the game screen never showed";
-        // The world file puts a bag of ten coins at (98, 101, 7), two squares left of the player and one down.
-        const Point bag = squareOnScreen(-2, 1);
-        user.click(bag.x, bag.y, kRightButton);
-        nlohmann::json use = awaitLogged("in", "use");
-        EXPECT_EQ(use["position"], nlohmann::json({98, 101, 7}));
-        EXPECT_EQ(awaitLogged("out", "container opened")["items"], 1);
-        const ImagePtr opened = m_session.awaitChangeFrom(user, *gameScreen, kGameScreenAnimated);
+        const ImagePtr opened = logInAndOpenTheWorldsBag(user);
         ASSERT_TRUE(opened) << "no container window showed";
         EXPECT_EQ(compareWithReference(*opened, "demo", "gamescreen_bag", kPictureTolerance, kGameScreenAnimated), "");
         user.closeWindow();
     });
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_FALSE(contains(run.output, "ERROR")) << run.output;
-    EXPECT_FALSE(contains(run.output, "WARNING")) << run.output;
+    expectAQuietCleanEnd(run);
     EXPECT_TRUE(contains(run.output, "[container] bag opened with 1 items")) << run.output;
+}
+
+// The centre of a cell of the first container window, right of the map: four cells of 40 pixels to a row.
+Point containerCellOnScreen(int slot)
+{
+    return {1070 + (slot % 4) * 44 + 20, 38 + (slot / 4) * 44 + 20};
+}
+
+TEST_F(DemoGame, AnItemDraggedOffTheMapOntoTheBagsWindowMovesIntoTheBag)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const ImagePtr opened = logInAndOpenTheWorldsBag(user);
+        ASSERT_TRUE(opened) << "no container window showed";
+        // The grass right of the player is no item to take: that drag asks the server for nothing.
+        const Point grass = squareOnScreen(1, 0);
+        const Point otherCell = containerCellOnScreen(3);
+        user.drag(grass.x, grass.y, otherCell.x, otherCell.y);
+        // The world file puts five coins at (99, 103, 7), one square left of the player and three down; they go
+        // to the bag's third cell, of its eight.
+        const Point coins = squareOnScreen(-1, 3);
+        const Point cell = containerCellOnScreen(2);
+        user.drag(coins.x, coins.y, cell.x, cell.y);
+        const nlohmann::json move = awaitLogged("in", "move");
+        EXPECT_EQ(move["from"], nlohmann::json({99, 103, 7}));
+        EXPECT_EQ(move["thing"], 105);
+        EXPECT_EQ(move["stack"], 1) << "the coins lie on the grass";
+        EXPECT_EQ(move["to"], nlohmann::json({0xFFFF, 0x40, 2})) << "the first container's third slot";
+        EXPECT_EQ(move["count"], 5) << "the whole stack";
+        awaitLogged("out", "container item added");
+        const ImagePtr moved = m_session.awaitChangeFrom(user, *opened, kGameScreenAnimated);
+        ASSERT_TRUE(moved) << "the container window never changed";
+        EXPECT_EQ(compareWithReference(*moved, "demo", "gamescreen_moved", kPictureTolerance, kGameScreenAnimated), "");
+        user.closeWindow();
+    });
+    expectAQuietCleanEnd(run);
+    EXPECT_TRUE(contains(run.output, "[container] bag shows 105 x5, 105 x10")) << run.output;
+    EXPECT_EQ(logged("in", "move").size(), 1u) << "the grass was asked to move";
+    EXPECT_TRUE(logged("in", "auto walk").empty()) << "a drop walked as a click would";
 }
 
 TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
@@ -226,6 +186,92 @@ TEST_F(DemoGame, ATypedLineComesBackAsTheServersEchoInTheConsole)
     });
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(contains(run.output, "[console] Demo: hello there")) << run.output;
+}
+
+// The demo's sound, read back from its WAV output while it runs: the file grows at the pace of real time.
+class DemoGameHeard : public DemoGame
+{
+protected:
+    DemoGameHeard() : DemoGame(DemoSession::Sound::WaveFile) {}
+
+    static size_t samplesIn(std::chrono::milliseconds span) { return size_t(span.count()) * waveoutput::kRate / 1000; }
+
+    // What was heard so far, once it reaches `count` samples; empty when the output stalled.
+    static std::vector<int16_t> awaitHeard(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kServerWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::vector<int16_t> samples = waveoutput::readSamples();
+            if (samples.size() >= count) return samples;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "the WAV output never reached " << count << " samples";
+        return {};
+    }
+    // Where the first sound after sample `from` begins, when one does within the next few seconds of output.
+    static std::optional<size_t> awaitSoundAfter(size_t from)
+    {
+        const size_t end = from + samplesIn(kSoundWait);
+        for (size_t heard = from; heard < end;) {
+            const std::vector<int16_t> samples = awaitHeard(heard + samplesIn(std::chrono::milliseconds(50)));
+            const size_t at = waveoutput::firstSoundAt(samples, kSoundThreshold, from);
+            if (at < std::min(samples.size(), end)) return at;
+            if (samples.empty()) break;
+            heard = samples.size();
+        }
+        return std::nullopt;
+    }
+
+    // Four steps to beside the wall at (96, 99, 7), then one into it, then a chat line; `heard` is how far the
+    // output has been listened to.
+    void walkAndTalk(DesktopUser& user)
+    {
+        // The game's start stopped the start screen's music: from here on only the game screen sounds.
+        size_t heard = waveoutput::readSamples().size();
+        const unsigned long keys[] = {XK_Up, XK_Left, XK_Left, XK_Left};
+        for (size_t walked = 0; walked < std::size(keys); ++walked) {
+            user.tap(keys[walked]);
+            awaitLogged("out", "walk", walked);
+            const std::optional<size_t> step = awaitSoundAfter(heard);
+            ASSERT_TRUE(step) << "step " << walked << " made no sound";
+            heard = *step + samplesIn(kListened);
+            EXPECT_LT(waveoutput::rootMeanSquare(awaitHeard(heard), *step + samplesIn(kStepOver), heard), 0.005)
+                << "step " << walked << " is not a short burst";
+        }
+        // The key asks, the server refuses, and nothing sounds.
+        user.tap(XK_Left);
+        awaitLogged("out", "walk cancel");
+        const size_t refused = waveoutput::readSamples().size() + samplesIn(kListened);
+        EXPECT_GE(waveoutput::firstSoundAt(awaitHeard(refused), kSoundThreshold, heard), refused)
+            << "a refused step sounded";
+        user.type("hello there");
+        user.tap(XK_Return);
+        awaitLogged("out", "talk");
+        const std::optional<size_t> chime = awaitSoundAfter(refused);
+        ASSERT_TRUE(chime) << "the chat line made no sound";
+        const std::vector<int16_t> samples = awaitHeard(*chime + samplesIn(kListened));
+        EXPECT_NEAR(waveoutput::frequency(samples, *chime + samplesIn(std::chrono::milliseconds(20)),
+                                          *chime + samplesIn(std::chrono::milliseconds(110))),
+                    880.0, 15.0);
+    }
+
+    // The step is a burst of noise of 0.12 s (its pitch a little different each time), the chat line a chime
+    // whose first 0.12 s are an 880 Hz tone.
+    static constexpr auto kStepOver = std::chrono::milliseconds(250);
+    static constexpr auto kListened = std::chrono::milliseconds(400);
+    static constexpr auto kSoundWait = std::chrono::milliseconds(5000);
+    static constexpr int16_t kSoundThreshold = 300;
+};
+
+TEST_F(DemoGameHeard, EachStepTheServerMovesThePlayerSoundsAndSoDoesEachChatLine)
+{
+    const ChildResult run = m_session.run([&](DesktopUser& user) {
+        const bool entered = logIn(user) != nullptr;
+        EXPECT_TRUE(entered) << "the game screen never showed";
+        if (entered) walkAndTalk(user);
+        user.closeWindow();
+    });
+    expectAQuietCleanEnd(run);
 }
 
 } // namespace

@@ -176,7 +176,7 @@ protected:
         control.expectLine("closed", kStepWait);
     }
 
-    DemoSession m_session{DemoSession::Server::Demo};
+    DemoSession m_session{DemoSession::Server::Demo, DemoSession::Sound::Silent, {}, {kSanitizerOptions}};
     int m_rounds{0};
     size_t m_startMemory{0};
     size_t m_endMemory{0};
@@ -196,7 +196,7 @@ TEST_F(DemoSoak, EveryScenarioLeavesTheProgramPlayingOrAtTheLoginWindowWithAMess
             }
             user.closeWindow();
         },
-        kRunTimeoutSeconds + static_cast<int>(soakDuration().count()), {kSanitizerOptions});
+        kRunTimeoutSeconds + static_cast<int>(soakDuration().count()));
 
     EXPECT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;

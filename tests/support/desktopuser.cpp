@@ -54,6 +54,21 @@ void DesktopUser::click(int x, int y, unsigned int button)
     letTheProgramCatchUp();
 }
 
+void DesktopUser::drag(int fromX, int fromY, int toX, int toY)
+{
+    // Several motions between press and release, as a hand makes them.
+    constexpr int kSteps = 8;
+    moveMouse(fromX, fromY);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XSync(m_display, False);
+    letTheProgramCatchUp();
+    for (int step = 1; step <= kSteps; ++step)
+        moveMouse(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+    letTheProgramCatchUp();
+}
+
 void DesktopUser::key(unsigned long keysym, bool down)
 {
     XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), down ? True : False, CurrentTime);

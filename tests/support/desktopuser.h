@@ -20,6 +20,8 @@ public:
     void moveMouse(int x, int y);
     // A press and release of the mouse button (X numbering: 1 left, 3 right).
     void click(int x, int y, unsigned int button = 1);
+    // The left button pressed at one point, the mouse carried in small steps to another, released there.
+    void drag(int fromX, int fromY, int toX, int toY);
     // Each character as its key, with Shift where the keyboard map needs it.
     void type(const std::string& text);
     // A key by keysym (XK_...), with Shift held when asked.

@@ -94,9 +94,9 @@ double frequency(const std::vector<int16_t>& samples, size_t begin, size_t end, 
     return double(crossings - 1) * rate / double(last - first);
 }
 
-size_t firstSoundAt(const std::vector<int16_t>& samples, int16_t threshold)
+size_t firstSoundAt(const std::vector<int16_t>& samples, int16_t threshold, size_t from)
 {
-    for (size_t i = 0; i < samples.size(); ++i)
+    for (size_t i = from; i < samples.size(); ++i)
         if (std::abs(int(samples[i])) > threshold) return i;
     return samples.size();
 }

@@ -24,7 +24,7 @@ std::vector<int16_t> readSamples();
 double rootMeanSquare(const std::vector<int16_t>& samples, size_t begin, size_t end);
 // From the rising zero crossings.
 double frequency(const std::vector<int16_t>& samples, size_t begin, size_t end, int rate = kRate);
-// The first sample whose magnitude exceeds the threshold, or samples.size().
-size_t firstSoundAt(const std::vector<int16_t>& samples, int16_t threshold = 300);
+// The first sample from `from` on whose magnitude exceeds the threshold, or samples.size().
+size_t firstSoundAt(const std::vector<int16_t>& samples, int16_t threshold = 300, size_t from = 0);
 
 } // namespace waveoutput

@@ -189,11 +189,16 @@ void Tile::drawTop(const Point& dest, uint32_t drawFlags, bool force)
 
 void Tile::drawLight(const Point& dest, LightView* lightView)
 {
+    // Every thing of every visible tile comes through here each frame, and few of them give light: the pool's
+    // scale is read once for the tile and each thing's type once for its elevation.
+    const float scale = g_drawPool.getScaleFactor();
     uint8_t drawElevation = 0;
     for (const ThingPtr& thing : m_things) {
         if (thing->isCreature()) continue;
-        drawThing(thing, dest, DrawLights, drawElevation, lightView);
-        updateElevation(thing, drawElevation);
+        const int shift = static_cast<int>(drawElevation * scale);
+        thing->drawLight(dest - Point(shift, shift), lightView);
+        const ThingType* type = thing->getThingType();
+        if (type && type->hasElevation()) raiseElevation(drawElevation, type->getElevation());
     }
     drawCreatures(dest, DrawLights, true, drawElevation, lightView);
 

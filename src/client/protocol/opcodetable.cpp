@@ -10,6 +10,7 @@
 #include "client/protocol/mapopcodes.h"
 #include "client/protocol/marketopcodes.h"
 #include "client/protocol/playeropcodes.h"
+#include "client/protocol/preyopcodes.h"
 #include "client/protocol/rewardopcodes.h"
 #include "client/protocol/sessionopcodes.h"
 #include "client/protocol/speechopcodes.h"
@@ -94,6 +95,7 @@ OpcodeTable& gameOpcodes()
         addCyclopediaOpcodes(rows);
         addWheelOpcodes(rows);
         addRewardOpcodes(rows);
+        addPreyOpcodes(rows);
         return rows;
     }();
     return table;

@@ -24,6 +24,8 @@ class Paperdoll;
 class Thing;
 struct CharacterInspectionData;
 struct DailyRewardDay;
+struct Imbuement;
+struct PreyMonster;
 struct Position;
 using CreaturePtr = std::shared_ptr<Creature>;
 using ItemPtr = std::shared_ptr<Item>;
@@ -566,6 +568,26 @@ public:
     void parseTaskBoardBounty(const std::shared_ptr<InputMessage>& message);
     void parseTaskBoardWeekly(const std::shared_ptr<InputMessage>& message);
     void parseTaskBoardHuntingShop(const std::shared_ptr<InputMessage>& message);
+
+    // The prey slots, their free rolls, time left and reroll prices (protocolgameprey.cpp). A slot in a state
+    // without a layout throws: what follows it in the frame cannot be found.
+    void parsePreyFreeRolls(const std::shared_ptr<InputMessage>& message);
+    // The same opcode with the free rolls as one word: read and dropped.
+    void parsePreyFreeRollsWord(const std::shared_ptr<InputMessage>& message);
+    void parsePreyTimeLeft(const std::shared_ptr<InputMessage>& message);
+    void parsePreyData(const std::shared_ptr<InputMessage>& message);
+    // The layout follows the protocol version, not the client version.
+    void parsePreyRerollPrice(const std::shared_ptr<InputMessage>& message);
+    // The outfit comes without its mount block.
+    static PreyMonster getPreyMonster(const std::shared_ptr<InputMessage>& message);
+    static std::vector<PreyMonster> getPreyMonsters(const std::shared_ptr<InputMessage>& message);
+
+    // The imbuement window, its scroll window, its closing and the imbuement tracker (protocolgameimbuements.cpp).
+    // Before client version 1510 every window is the imbuement window.
+    void parseImbuementWindow(const std::shared_ptr<InputMessage>& message);
+    void parseCloseImbuementWindow(const std::shared_ptr<InputMessage>& message);
+    void parseImbuementTracker(const std::shared_ptr<InputMessage>& message);
+    static Imbuement getImbuementInfo(const std::shared_ptr<InputMessage>& message);
 
     // The daily reward, its collection state, the reward wall and the reward history (protocolgamerewards.cpp).
     void parseDailyRewardCollectionState(const std::shared_ptr<InputMessage>& message);

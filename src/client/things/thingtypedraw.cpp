@@ -32,6 +32,13 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     DrawPool& pool = g_drawPool.getCurrentPool();
     if (m_drawObserver)
         m_drawObserver->onDraw(*this, {dest, layer, xPattern, yPattern, zPattern, phase, color, drawThings});
+    const bool addsLight = lightView && hasLight();
+    // The light pass asks every thing of every visible tile: one without a light has nothing to place, and
+    // finding its frame would cost it as much as drawing it.
+    if (!drawThings && !addsLight) {
+        pool.resetOnlyOnceParameters();
+        return;
+    }
     std::optional<Rect> screen;
     if (!m_null && m_animationPhases > 0) {
         phase %= m_animationPhases;
@@ -52,7 +59,7 @@ void ThingType::draw(const Point& dest, int layer, int xPattern, int yPattern, i
     }
     // One-shot values set for this draw end with it even when it draws nothing.
     if (!screen || !drawThings) pool.resetOnlyOnceParameters();
-    if (screen && lightView && hasLight()) lightView->addLightSource(screen->center(), m_light, 1.0f);
+    if (screen && addsLight) lightView->addLightSource(screen->center(), m_light, 1.0f);
 }
 
 std::optional<Rect> ThingType::recordFrame(DrawPool& pool, const PhaseAtlas& atlas, const Point& dest,

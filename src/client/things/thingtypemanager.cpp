@@ -60,11 +60,9 @@ ThingType* ThingTypeManager::getRawThingType(uint16_t id, ThingCategory category
     return found ? found->get() : nullptr;
 }
 
-const ThingTypeList& ThingTypeManager::getThingTypes(ThingCategory category)
+void ThingTypeManager::throwInvalidCategory(ThingCategory category)
 {
-    if (!isValidCategory(category))
-        throw stdext::exception("invalid thing type category {}", static_cast<int>(category));
-    return m_thingTypes[category];
+    throw stdext::exception("invalid thing type category {}", static_cast<int>(category));
 }
 
 ThingTypeList ThingTypeManager::findThingTypeByAttr(ThingAttr attr, ThingCategory category) const

@@ -59,8 +59,13 @@ public:
     // An id outside its category's list logs an error and answers the null type (getRawThingType: null).
     const ThingTypePtr& getThingType(uint16_t id, ThingCategory category);
     ThingType* getRawThingType(uint16_t id, ThingCategory category);
-    // Throws stdext::exception for a category that is none of the four.
-    const ThingTypeList& getThingTypes(ThingCategory category);
+    // Throws stdext::exception for a category that is none of the four. In the header: every drawn item asks
+    // for its list several times a frame.
+    const ThingTypeList& getThingTypes(ThingCategory category)
+    {
+        if (!isValidCategory(category)) throwInvalidCategory(category);
+        return m_thingTypes[category];
+    }
     const ThingTypePtr& getNullThingType() const { return m_nullThingType; }
 
     // The types of the category that have the attribute's property bit; none for an attribute without one.
@@ -85,6 +90,7 @@ private:
     friend class ThingTypeManagerPeer;
 
     static bool isValidCategory(ThingCategory category) { return category < ThingInvalidCategory; }
+    [[noreturn]] static void throwInvalidCategory(ThingCategory category);
     // The entry of the id, or null with the error logged.
     const ThingTypePtr* findThingType(uint16_t id, ThingCategory category) const;
     void readAssetsHash(const std::string& dir);

@@ -132,8 +132,10 @@ void GraphicalApplication::renderFrame()
             m_firstFramePresented = true;
             g_logger.info("[render] first frame presented {} ms after start", stdext::millis());
         }
+        // A frame is what reaches the screen: the profiler's rate and per-frame times leave out the iterations
+        // that showed nothing new.
+        if (g_profiler.isEnabled()) g_profiler.countFrame();
     }
-    if (g_profiler.isEnabled()) g_profiler.countFrame();
     g_profiler.poll();
 
     if (m_graphicsCounter.update()) {

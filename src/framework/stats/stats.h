@@ -1,13 +1,13 @@
 #pragma once
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 class UIWidget;
@@ -79,7 +79,8 @@ private:
 
     std::atomic<int64_t> m_sleepTime{0};
     std::array<Table, kTypes> m_types;
-    std::set<UIWidget*> m_widgets;
+    // Unordered, and without a node per widget: every widget made and destroyed passes through it.
+    absl::flat_hash_set<UIWidget*> m_widgets;
     int32_t m_widgetsCreated{0};
     int32_t m_widgetsDestroyed{0};
     std::atomic<int32_t> m_texturesCreated{0};

@@ -47,8 +47,10 @@ UIWidget::UIWidget()
          {&m_positionOffsets.top, &m_positionOffsets.right, &m_positionOffsets.bottom, &m_positionOffsets.left})
         offset->unit = SizeUnit::Auto;
     m_borderColor = {Color::black, Color::black, Color::black, Color::black};
+    // Being styled, attached and laid out fires about this many events, each name tried once: room for them
+    // at once saves the field cache's growth steps.
+    m_luaFieldCache.reserve(16);
     initText();
-    initImage();
     m_id = "widget" + std::to_string(++g_widgetCounter);
     g_stats.addWidget(this);
 }

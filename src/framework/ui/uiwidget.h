@@ -786,7 +786,7 @@ protected:
     void drawTextUnderline();
 
 private:
-    // Constructor step: the default widget font and the glyph buffer.
+    // Constructor step: the default widget font and the base text colour.
     void initText();
     // The drawn text from the text (cut and wrapped), its glyph positions and the text auto-resize.
     void layoutText();
@@ -813,7 +813,6 @@ private:
     Size placeDrawText();
 
     // Constructor step: the image quads' buffer.
-    void initImage();
     // The image quads are rebuilt at the next draw.
     void invalidateImage() { m_imageCachedRect = Rect(); }
     // The quads of the image in the destination, the texture's atlas offset applied.
@@ -861,7 +860,7 @@ private:
     // The queued restyle of a state change made while a style applied.
     void runQueuedRestyle();
     // The state style of the current states: the style's values of what the last one changed, then every
-    // matching "$" child of the style in order.
+    // matching "$" child of the style in order; null when there is none of either.
     MWMLNodePtr computeStateStyle() const;
     bool matchesStateConditions(std::string_view conditions) const;
     // The first-style focus rule of the widget's first style application.
@@ -986,6 +985,7 @@ private:
     // The widget's own animation, with the individual-animation property.
     Timer m_imageAnimationTimer;
     uint32_t m_imageAnimationFrame{0};
+    // Made by the first draw: most widgets never draw an image.
     CoordsBufferPtr m_imageCoords;
     // The screen rect and the texture's atlas region that the image quads were built for.
     Rect m_imageCachedRect;
@@ -1002,6 +1002,7 @@ private:
     Size m_textSize{-1, -1};
     std::vector<Point> m_glyphPositions;
     std::vector<Rect> m_glyphRects;
+    // Made by the first draw of a text.
     CoordsBufferPtr m_textCoords;
     // The font texture's atlas region that the glyph quads were built for.
     const AtlasRegion* m_textAtlasRegion{nullptr};

@@ -10,11 +10,6 @@
 // The widget's one image: where it comes from, how it is placed, and the settings its drawing reads. Every
 // change of what is drawn only drops the kept quads; the next draw rebuilds them.
 
-void UIWidget::initImage()
-{
-    m_imageCoords = std::make_shared<CoordsBuffer>();
-}
-
 void UIWidget::setImageSource(const std::string& source, bool base64)
 {
     if (source.empty()) {

@@ -32,7 +32,10 @@ void UIWidget::drawImage(const Rect& screenRect)
 
 void UIWidget::buildImageCoords(const Rect& screenRect)
 {
-    m_imageCoords->clear();
+    if (m_imageCoords)
+        m_imageCoords->clear();
+    else
+        m_imageCoords = std::make_shared<CoordsBuffer>();
     Rect destination;
     if (m_imageRect.isValid()) {
         destination = m_imageRect;

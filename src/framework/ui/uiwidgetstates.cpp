@@ -84,7 +84,9 @@ void UIWidget::updateState(Fw::WidgetState state, bool htmlValue)
 void UIWidget::applyState(Fw::WidgetState state, bool value)
 {
     const bool spreads = state == Fw::ActiveState || state == Fw::DisabledState || state == Fw::HiddenState;
-    if (!spreads) {
+    // Children take a new value only: an unchanged bit, or a widget without children, needs no walk (and no
+    // stack of levels, which would cost an allocation per state a new widget computes).
+    if (!spreads || value == hasState(state) || m_children.empty()) {
         storeState(state, value);
         return;
     }

@@ -141,17 +141,23 @@ void UIWidget::runQueuedRestyle()
 
 MWMLNodePtr UIWidget::computeStateStyle() const
 {
-    const MWMLNodePtr stateStyle = MWMLNode::create();
+    // Made only for something to put in: a widget computes its state style at every state change, and most
+    // of the time no state style applies.
+    MWMLNodePtr stateStyle;
+    const auto target = [&stateStyle]() -> MWMLNode& {
+        if (!stateStyle) stateStyle = MWMLNode::create();
+        return *stateStyle;
+    };
     // What the last state style changed goes back to the style's value; what only it defined stays.
     // Read in place: only the new node changes here, and no script runs.
     if (m_stateStyle) {
         m_stateStyle->forEachChild([&](const MWMLNodePtr& changed) {
-            if (const MWMLNodePtr own = m_style->get(changed->tag())) stateStyle->addChild(own->clone());
+            if (const MWMLNodePtr own = m_style->get(changed->tag())) target().addChild(own->clone());
         });
     }
     m_style->forEachChild([&](const MWMLNodePtr& child) {
         const std::string_view tag = child->tagView();
-        if (tag.starts_with('$') && matchesStateConditions(tag.substr(1))) stateStyle->merge(*child);
+        if (tag.starts_with('$') && matchesStateConditions(tag.substr(1))) target().merge(*child);
     });
     return stateStyle;
 }

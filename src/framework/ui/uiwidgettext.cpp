@@ -13,7 +13,6 @@
 void UIWidget::initText()
 {
     m_font = g_fonts.getDefaultWidgetFont();
-    m_textCoords = std::make_shared<CoordsBuffer>();
     m_baseTextColor = m_color;
 }
 

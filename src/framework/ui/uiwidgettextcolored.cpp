@@ -27,7 +27,7 @@ Color parsedPieceColor(std::string_view colorText)
 void UIWidget::setColoredText(const std::string& text, bool dontFireLuaCall)
 {
     clearTextDecorations();
-    m_textCoords->clear();
+    if (m_textCoords) m_textCoords->clear();
     m_baseTextColor = m_color;
 
     const std::string_view source(text.c_str());

@@ -12,6 +12,7 @@
 void UIWidget::drawText(const Rect& screenRect)
 {
     if (m_drawText.empty() || m_color.a() == 0.0f || !m_font) return;
+    if (!m_textCoords) m_textCoords = std::make_shared<CoordsBuffer>();
     if (const AtlasRegion* region = m_font->getAtlasRegion(); region != m_textAtlasRegion) {
         m_textAtlasRegion = region;
         layoutText();

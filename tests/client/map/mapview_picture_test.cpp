@@ -1,6 +1,6 @@
+#include "client/game-objects/client.h"
 #include "client/game-objects/creature.h"
 #include "client/game-objects/item.h"
-#include "client/game-objects/client.h"
 #include "client/map/lightview.h"
 #include "client/map/mapview.h"
 #include "client/protobuf/appearances.pb.h"
@@ -170,7 +170,6 @@ protected:
         const auto wall = solidType(ThingCategoryItem, bits({ThingFlagAttrOnBottom}), kStone);
         const auto roof = solidType(ThingCategoryItem, bits({ThingFlagAttrGround}), kBrownRoof);
         const auto attic = solidType(ThingCategoryItem, bits({ThingFlagAttrGround}), kOrangeAttic);
-        const auto lamp = solidType(ThingCategoryItem, 0, kClear, 3);
         for (int dy = -4; dy <= 5; ++dy)
             for (int dx = -4; dx <= 5; ++dx)
                 place(kPictureCamera.translated(dx, dy), (dx + dy) % 2 == 0 ? grass : moss);
@@ -179,7 +178,8 @@ protected:
             for (int dx = -1; dx <= 1; ++dx)
                 place(kPictureCamera.translated(dx, dy, -1), roof);
         place(kPictureCamera.translated(3, 3, -2), attic);
-        place(kPictureCamera.translated(-1, -1), lamp);
+        lamp = std::make_shared<PictureItem>(solidType(ThingCategoryItem, 0, kClear, 3));
+        g_map.addThing(lamp, kPictureCamera.translated(-1, -1), -1);
 
         figure = std::make_shared<PictureCreature>();
         figure->setId(1);
@@ -199,8 +199,9 @@ protected:
         view->updateRect(kPictureScreen);
         view->preLoad();
         const Rect source = view->getFramebufferSource();
-        g_drawPool.preDraw(DrawPoolType::MAP, [this] { view->drawFloor(); }, [this] { view->registerEvents(); },
-                           kPictureScreen, source, Color::black);
+        g_drawPool.preDraw(
+            DrawPoolType::MAP, [this] { view->drawFloor(); }, [this] { view->registerEvents(); }, kPictureScreen,
+            source, Color::black);
         g_drawPool.preDraw(DrawPoolType::LIGHT, [&] {
             LightView* light = view->getLightView();
             light->clear();
@@ -218,20 +219,29 @@ protected:
         return Image::load("/" + name);
     }
 
+    // The light map's RGBA bytes as the render side last uploaded them; none before the texture exists.
+    std::vector<uint8_t> lightMapPixels() const
+    {
+        const TexturePtr lightMap = view->getLightView()->getLightMap();
+        if (!lightMap) return {};
+        lightMap->bind();
+        std::vector<uint8_t> pixels(static_cast<size_t>(lightMap->getSize().area()) * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     // The red byte of a light-map cell as the render side last uploaded it.
     int lightCell(int x, int y) const
     {
-        const TexturePtr lightMap = view->getLightView()->getLightMap();
-        if (!lightMap) return -1;
-        lightMap->bind();
-        const Size size = lightMap->getSize();
-        std::vector<uint8_t> pixels(static_cast<size_t>(size.area()) * 4);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels[static_cast<size_t>(y * size.width() + x) * 4];
+        const std::vector<uint8_t> pixels = lightMapPixels();
+        if (pixels.empty()) return -1;
+        const int width = view->getLightView()->getLightMap()->getSize().width();
+        return pixels[static_cast<size_t>(y * width + x) * 4];
     }
 
     std::shared_ptr<MapView> view;
     std::shared_ptr<PictureCreature> figure;
+    std::shared_ptr<PictureItem> lamp;
 
     ManualClock& clock() { return *m_clock; }
 
@@ -260,6 +270,43 @@ TEST_F(MapViewPicture, OnADarkMapTheLampLightsItsSurroundings)
     EXPECT_EQ(compareWithReference(*picture, "client/map", "map_lights", 2), "");
 }
 
+// Without a light source the ambient light alone lights the map: from an intensity of 250 up the light pass is
+// not needed and the map looks as without lights; below it every square of the light map takes the ambient
+// light, and the map shows darkened evenly.
+TEST_F(MapViewPicture, WithoutALightSourceTheAmbientLightLightsEverySquareAlike)
+{
+    ASSERT_TRUE(g_map.removeThing(lamp));
+    view->setDrawLights(true);
+    const struct
+    {
+        const char* name;
+        uint8_t intensity;
+        bool lightNeeded;
+        const char* reference;
+    } cases[] = {
+        {"full daylight", 255, false, "map_plain"},
+        {"dark", 40, true, "map_dark"},
+        {"the least light that needs no light pass", 250, false, "map_plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_map.setLight({c.intensity, 215});
+        // Past the transition from the light before.
+        clock().advance(10200);
+        const ImagePtr picture = shoot(std::string(c.reference) + ".png");
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(view->isDrawingLights(), c.lightNeeded);
+        EXPECT_EQ(compareWithReference(*picture, "client/map", c.reference, 2), "");
+        if (!c.lightNeeded) continue;
+        const std::vector<uint8_t> cells = lightMapPixels();
+        ASSERT_FALSE(cells.empty());
+        for (size_t i = 0; i < cells.size(); i += 4)
+            ASSERT_EQ((std::vector<int>{cells[i], cells[i + 1], cells[i + 2], cells[i + 3]}),
+                      (std::vector<int>{c.intensity, c.intensity, c.intensity, 255}))
+                << "cell " << i / 4;
+    }
+}
+
 // With the floors above drawn translucent, the roof (the top-left 3 x 2 squares, one floor up and so one square
 // up and left) and the attic (two squares up and left of where it stands) show faintly over the camera's floor:
 // all of them lie near the camera.
@@ -278,7 +325,8 @@ TEST_F(MapViewPicture, AFloorAboveShadesTheLightsBelowItUnlessItIsFadingOut)
 {
     g_map.setLight({40, 215});
     view->setDrawLights(true);
-    place(kPictureCamera.translated(0, 0, -1), solidType(ThingCategoryItem, bits({ThingFlagAttrFullGround}), kBrownRoof));
+    place(kPictureCamera.translated(0, 0, -1),
+          solidType(ThingCategoryItem, bits({ThingFlagAttrFullGround}), kBrownRoof));
     // The lamp's cell, with the camera's square at (3, 3) of the light map, and a dark one far from it.
     const auto lamp = [this] { return lightCell(2, 2); };
     const auto dark = [this] { return lightCell(7, 7); };

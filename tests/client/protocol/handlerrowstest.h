@@ -60,6 +60,16 @@ protected:
         return log;
     }
 
+    // Each row's message counts more entries than it holds (overlongcount.h); under that version and features.
+    void expectOverlong(uint16_t clientVersion, const std::vector<Mwk::GameFeature>& features,
+                        const std::vector<OverlongRow>& rows)
+    {
+        expectOverlongRows(rows, m_sentinel, *protocol, [&] {
+            speakFor(clientVersion, features);
+            takeListTrail();
+        });
+    }
+
 private:
     void speakFor(uint16_t clientVersion, std::vector<Mwk::GameFeature> features)
     {

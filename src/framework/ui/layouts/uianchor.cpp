@@ -57,6 +57,8 @@ bool UIAnchorGroup::addAnchor(Fw::AnchorEdge anchoredEdge, const std::string& ho
         return true;
     }
     if (hookedWidgetId == "none") return false;
+    // Widgets anchor two to four edges: room for four at the first saves the growth steps.
+    if (m_anchors.empty()) m_anchors.reserve(4);
     m_anchors.push_back(std::make_shared<UIAnchor>(anchoredEdge, hookedWidgetId, hookedEdge));
     return true;
 }

@@ -104,6 +104,18 @@ def _task_board(r, profile):
     return {"option": option, "values": values}
 
 
+# The prey actions that carry a value, by the value's width.
+PREY_VALUE_WIDTHS = {2: "u8", 5: "u8", 4: "u16"}
+
+
+def _prey_action(r, profile):
+    fields = {"slot": r.u8(), "action": r.u8()}
+    width = PREY_VALUE_WIDTHS.get(fields["action"])
+    if width:
+        fields["value"] = getattr(r, width)()
+    return fields
+
+
 READERS = {
     0x0F: ("enter game", _none),
     0x14: ("logout", _none),
@@ -132,6 +144,8 @@ READERS = {
     0xA2: ("follow", _target),
     0xBE: ("cancel attack and follow", _none),
     0xE5: ("character info", _character_info),
+    0xEB: ("prey action", _prey_action),
+    0xED: ("prey request", _none),
     0xF4: ("market leave", _none),
     0xF5: ("market browse", _market_browse),
     # Without the store's service type the opening carries nothing more.

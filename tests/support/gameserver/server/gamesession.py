@@ -3,10 +3,10 @@ pings, extended opcodes, the market's offers and wandering monsters."""
 import random
 import threading
 
-from . import chatmessages, cyclopediamessages, itemmessages, login, mapmessages, marketmessages, playerstats, playerstatus, speech
+from . import chatmessages, cyclopediamessages, itemmessages, login, mapmessages, marketmessages, playerstats, playerstatus, preymessages, speech
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
-from .things import Creature, Item, PLAYER
+from .things import Creature, Item, MONSTER, PLAYER
 from .wire import Reader, ReadError, Writer
 from .world import STEPS
 
@@ -118,7 +118,7 @@ class WorldSession:
                    0x98: self._join_channel, 0x82: self._use, 0x78: self._move,
                    0x87: lambda f: self._send(itemmessages.close_container(f["container"]), "container closed"),
                    0x7D: self._request_trade, 0x7F: self._end_trade, 0x80: self._end_trade,
-                   0xE5: self._character_info, 0xF5: self._market_browse}.get(opcode)
+                   0xE5: self._character_info, 0xEB: self._prey_action, 0xF5: self._market_browse}.get(opcode)
         if opcode in (0x65, 0x66, 0x67, 0x68):
             self._walk(fields["direction"])
         elif opcode == 0x64:
@@ -276,6 +276,12 @@ class WorldSession:
         stats = self.world.player_stats
         self._send(cyclopediamessages.general_stats(self.profile, stats), "character info",
                    {"type": fields["type"], "level": stats.level, "health": stats.health})
+
+    def _prey_action(self, fields):
+        # The world keeps no prey: whatever the action, the slot it names offers the world's monsters again.
+        monsters = [c for c in self.world.creatures.values() if c.kind == MONSTER]
+        self._send(preymessages.selection(self.profile, fields["slot"], monsters), "prey slot",
+                   {"slot": fields["slot"], "monsters": [monster.name for monster in monsters]})
 
     # -- monsters ------------------------------------------------------------------------------------------
 

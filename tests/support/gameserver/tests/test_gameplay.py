@@ -309,5 +309,26 @@ class CharacterInfo(unittest.TestCase):
         self.assertEqual([line["fields"] for line in lines if line["name"] == "character info"],
                          [{"creature": player, "type": 3, "page": 2, "entries": 10}])
 
+class Prey(unittest.TestCase):
+    """A prey action is read by the width of its value and answered by its slot offering the world's monster."""
+
+    def test_the_slot_offers_the_rat_with_the_trailer_of_the_client_version(self):
+        # Feature 42 widens the look type, feature 12 would add a mount block the prey outfit leaves out.
+        for profile, look_type, trailer in (("1098:1098:1,2", "B", "<H"), ("1150:1150:1,2,12,42", "<H", "<IB")):
+            with self.subTest(profile=profile):
+                client, server, _ = served(self, profile)
+                client.send(b"\xEB\x02\x04" + struct.pack("<H", 300) + b"\xED" + b"\xEB\x01\x05\x07")
+                r = Reader(client.read_until(0xE8), 1)
+                self.assertEqual((r.u8(), r.u8(), r.u8(), r.string()), (2, 3, 1, "Rat"))
+                self.assertEqual(struct.unpack(look_type, r.raw(struct.calcsize(look_type)))[0], 2)
+                r.raw(4)
+                self.assertEqual(struct.unpack(trailer, r.rest())[0], 0)
+                self.assertEqual(Reader(client.read_until(0xE8), 1).u8(), 1)
+                lines = [json.loads(line) for line in server.packet_log().splitlines()]
+                self.assertEqual([line["fields"] for line in lines if line["name"] == "prey action"],
+                                 [{"slot": 2, "action": 4, "value": 300}, {"slot": 1, "action": 5, "value": 7}])
+                self.assertEqual([line["name"] for line in lines if line["name"] == "prey request"], ["prey request"])
+
+
 if __name__ == "__main__":
     unittest.main()
