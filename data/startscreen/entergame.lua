@@ -58,11 +58,13 @@ end
 
 function EnterGame.init()
   g_game.onLoginError = EnterGame.onLoginError
+  g_game.onLoginWait = EnterGame.onLoginWait
   g_game.onConnectionError = EnterGame.onConnectionError
 end
 
 function EnterGame.terminate()
   g_game.onLoginError = nil
+  g_game.onLoginWait = nil
   g_game.onConnectionError = nil
   CharacterList.hide()
   pending = nil
@@ -132,6 +134,12 @@ end
 function EnterGame.onLoginError(message)
   Demo.log("entergame", "the game server refused the login")
   StartScreen.showMessage("Login failed", shortened(message))
+end
+
+-- A full world turns the login away for a while; the server closes the connection after saying so.
+function EnterGame.onLoginWait(message, seconds)
+  Demo.log("entergame", string.format("the game server has a waiting list: retry in %s s", tostring(seconds)))
+  StartScreen.showMessage("Waiting list", shortened(message))
 end
 
 -- During a game the message waits for the start screen, which comes back when the game ends.

@@ -64,6 +64,7 @@ end
 
 -- A small window that tells one thing; closing it gives the keyboard back to the window below.
 function StartScreen.showMessage(title, text)
+  Demo.log("startscreen", "message: " .. title)
   local message = g_ui.displayUI("/startscreen/message")
   message:setText(title)
   message:getChildById("messageText"):setText(text)

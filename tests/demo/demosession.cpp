@@ -8,16 +8,17 @@
 
 #include <X11/keysym.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 namespace {
 
-constexpr int kRunTimeoutSeconds = 120;
 constexpr int kWindowTimeoutSeconds = 60;
 constexpr auto kStartScreenWait = std::chrono::seconds(60);
 constexpr auto kScreenshotWait = std::chrono::seconds(20);
@@ -25,8 +26,9 @@ constexpr auto kScreenshotPoll = std::chrono::milliseconds(50);
 constexpr int kSettleShots = 12;
 constexpr auto kChangeWait = std::chrono::seconds(30);
 constexpr auto kProcessWait = std::chrono::seconds(60);
-// Should a test die before the script stops it, the server still ends by itself.
-constexpr const char* kServerTimeLimit = "MARLWICK_DEMO_SERVER_SECONDS=300";
+// Should a test die before the script stops it, the server still ends by itself, this long after the run's
+// own time limit.
+constexpr int kServerExtraSeconds = 180;
 // The pictures are compared with references: the monsters stay where the world file puts them.
 constexpr const char* kMonstersStill = "MARLWICK_DEMO_WANDER_SECONDS=0";
 
@@ -44,7 +46,7 @@ DemoSession::DemoSession(Server server, Sound sound, std::filesystem::path progr
       m_environment(std::move(environment))
 {}
 
-ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
+ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds)
 {
     EXPECT_FALSE(m_server.displayName().empty()) << m_server.error();
     const std::string display = m_server.displayName();
@@ -53,10 +55,12 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
     // No sound card on a test machine: the sound plays into OpenAL Soft's null output, or into the WAV file that
     // the configuration the test process points ALSOFT_CONF at names.
     if (m_sound == Sound::WaveFile) waveoutput::install();
-    std::vector<std::string> environment{
-        "DISPLAY=" + display, "HOME=" + home.string(), "XDG_DATA_HOME=" + (home / ".local/share").string(),
-        "XDG_CONFIG_HOME=" + (home / ".config").string(), "XDG_CACHE_HOME=" + (home / ".cache").string(),
-        m_sound == Sound::WaveFile ? "ALSOFT_DRIVERS=wave" : "ALSOFT_DRIVERS=null"};
+    std::vector<std::string> environment{"DISPLAY=" + display,
+                                         "HOME=" + home.string(),
+                                         "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                         "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                         "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                                         m_sound == Sound::WaveFile ? "ALSOFT_DRIVERS=wave" : "ALSOFT_DRIVERS=null"};
     environment.insert(environment.end(), m_environment.begin(), m_environment.end());
     std::string program = m_program.string();
     std::vector<std::string> args;
@@ -67,11 +71,12 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
         const auto buildDir = m_program.parent_path().parent_path();
         args = {(sourceDir() / "scripts/run-demo.sh").string(), "--no-build", buildDir.string()};
         directory = sourceDir();
-        environment.emplace_back(kServerTimeLimit);
+        environment.emplace_back("MARLWICK_DEMO_SERVER_SECONDS=" +
+                                 std::to_string(timeoutSeconds + kServerExtraSeconds));
         environment.emplace_back(kMonstersStill);
     }
     return runChild(
-        program, args, directory, kRunTimeoutSeconds,
+        program, args, directory, timeoutSeconds,
         [&](int pid) {
             m_scriptPid = pid;
             m_clientPid = pid;
@@ -91,7 +96,37 @@ ChildResult DemoSession::run(const std::function<void(DesktopUser&)>& play)
             }
             play(user);
         },
-        environment);
+        environment,
+        [this](std::string_view piece) {
+            {
+                std::lock_guard lock(m_outputMutex);
+                m_output.append(piece);
+            }
+            m_outputArrived.notify_all();
+        });
+}
+
+bool DemoSession::awaitOutput(std::string_view text, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_outputMutex);
+    size_t found = std::string::npos;
+    const bool came = m_outputArrived.wait_for(lock, timeout, [&] {
+        found = m_output.find(text, m_outputRead);
+        return found != std::string::npos;
+    });
+    if (came) m_outputRead = found + text.size();
+    return came;
+}
+
+uint16_t DemoSession::controlPort() const
+{
+    std::istringstream lines(readWholeFile(userDir() / "server.log"));
+    for (std::string line; std::getline(lines, line);) {
+        int port = 0;
+        if (std::sscanf(line.c_str(), "control %d", &port) == 1 && port > 0 && port <= 0xFFFF)
+            return static_cast<uint16_t>(port);
+    }
+    return 0;
 }
 
 void DemoSession::terminateScript() const

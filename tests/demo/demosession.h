@@ -8,11 +8,15 @@
 #include "support/tempdir.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The demo work directory (data/ of the source tree) run by the real program on an X server of its own, with
@@ -45,9 +49,15 @@ public:
     explicit DemoSession(Server server = Server::None, Sound sound = Sound::Silent, std::filesystem::path program = {},
                          std::vector<std::string> environment = {});
 
+    static constexpr int kRunTimeoutSeconds = 120;
+
     // Starts the program and, once the start screen is up, runs `play`; `play` ends by closing the window,
     // or the run ends at its timeout.
-    ChildResult run(const std::function<void(DesktopUser&)>& play);
+    ChildResult run(const std::function<void(DesktopUser&)>& play, int timeoutSeconds = kRunTimeoutSeconds);
+
+    // While `play` runs: waits until the program's output, after what earlier waits found, holds `text`, and
+    // moves past it; false when it did not come within the time.
+    bool awaitOutput(std::string_view text, std::chrono::milliseconds timeout);
 
     // Takes screenshots with F12 until one shows the screen after the last input took effect (SettledPicture
     // decides); empty when none came in time.
@@ -67,6 +77,8 @@ public:
     std::filesystem::path userDir() const;
     // The server's packet log, one JSON object per line.
     std::string packetLog() const;
+    // The port of the server's control connection, as it printed it; 0 before it has.
+    uint16_t controlPort() const;
 
 private:
     std::filesystem::path screenshotFile() const;
@@ -85,4 +97,9 @@ private:
     int m_scriptPid{-1};
     int m_clientPid{-1};
     int m_serverPid{-1};
+    // The program's output so far, and how far the waits have read it.
+    std::mutex m_outputMutex;
+    std::condition_variable m_outputArrived;
+    std::string m_output;
+    size_t m_outputRead{0};
 };

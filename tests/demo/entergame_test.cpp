@@ -86,4 +86,22 @@ TEST_F(DemoEnterGame, AnAnswerToAnEarlierLoginIsIgnoredAndALongRefusalIsShortene
     EXPECT_EQ(eval("#trail[1]"), std::to_string(std::string("Login failed: ").size() + 200 + 3));
 }
 
+TEST_F(DemoEnterGame, TheGameServersRefusalAndWaitingListOpenAMessage)
+{
+    const struct
+    {
+        const char* call;
+        const char* shown;
+    } cases[] = {
+        {"EnterGame.onLoginError('Account name or password is not correct.')",
+         "Login failed: Account name or password is not correct."},
+        {"EnterGame.onLoginWait('Too many players online.', 5)", "Waiting list: Too many players online."},
+    };
+    for (const auto& c : cases) {
+        clearTrail();
+        run(c.call);
+        EXPECT_EQ(trail(), c.shown) << c.call;
+    }
+}
+
 } // namespace

@@ -34,8 +34,11 @@ StartedChild startChild(const std::string& program, const std::vector<std::strin
 
     // The sanitizer build's leak check would report the memory that the OpenGL driver keeps after it was
     // unloaded at exit, which it can no longer tell apart from ours; the in-process tests check our leaks.
+    // A test that sets the sanitizer's options itself says so too.
     std::vector<std::string> variables = environment;
-    variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    if (std::none_of(variables.begin(), variables.end(),
+                     [](const std::string& variable) { return variable.starts_with("ASAN_OPTIONS="); }))
+        variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     const size_t overrides = variables.size();
     const auto replaced = [&variables, overrides](std::string_view entry) {
         const std::string_view name = entry.substr(0, entry.find('=') + 1);
@@ -72,7 +75,8 @@ StartedChild startChild(const std::string& program, const std::vector<std::strin
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory, int timeoutSeconds,
-                     const std::function<void(int pid)>& whileRunning, const std::vector<std::string>& environment)
+                     const std::function<void(int pid)>& whileRunning, const std::vector<std::string>& environment,
+                     const std::function<void(std::string_view)>& onOutput)
 {
     ChildResult result;
     const StartedChild started = startChild(program, args, directory, environment);
@@ -99,6 +103,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
         const ssize_t n = read(started.outputFd, buffer, sizeof buffer);
         if (n <= 0) break; // every writer closed: the program ended
         result.output.append(buffer, static_cast<size_t>(n));
+        if (onOutput) onOutput(std::string_view(buffer, static_cast<size_t>(n)));
     }
     close(started.outputFd);
     if (actor.joinable()) actor.join();

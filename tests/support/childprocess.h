@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How a program started by a test ended, with everything it wrote to standard output and standard error.
@@ -17,8 +18,10 @@ struct ChildResult
 // Runs the program with the arguments in the directory and waits for it, at most `timeoutSeconds`: a program
 // still running then is killed, so that no test waits forever. `whileRunning`, when given, runs on a thread of
 // its own with the process id as soon as the program has started (to act on it as a user would).
-// `environment` entries ("NAME=value") replace the test's variables of the same name for the program. A program
-// that could not be started at all has neither exited nor been killed: `output` says why.
+// `environment` entries ("NAME=value") replace the test's variables of the same name for the program. `onOutput`,
+// when given, gets each piece of the output as it arrives (on the calling thread), for a test that waits on what
+// the program says while it runs. A program that could not be started at all has neither exited nor been killed:
+// `output` says why.
 // A program started by `startChild`: its process id and the reading end of a pipe that carries its standard
 // output and standard error. A program that could not be started has pid -1 and `error` says why.
 struct StartedChild
@@ -36,4 +39,5 @@ StartedChild startChild(const std::string& program, const std::vector<std::strin
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args,
                      const std::filesystem::path& directory, int timeoutSeconds,
                      const std::function<void(int pid)>& whileRunning = {},
-                     const std::vector<std::string>& environment = {});
+                     const std::vector<std::string>& environment = {},
+                     const std::function<void(std::string_view)>& onOutput = {});

@@ -2,13 +2,11 @@
 
 #include "support/childprocess.h"
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
-#include <netinet/in.h>
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -16,7 +14,6 @@
 #include <openssl/rsa.h>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -131,14 +128,11 @@ GameServerProcess::GameServerProcess(Options options)
         throw std::runtime_error("the game server printed no ports; it said: " + output);
     }
 
-    m_control = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port("control"));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_control < 0 || connect(m_control, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    try {
+        m_control = ControlConnection(port("control"));
+    } catch (const std::runtime_error&) {
         stop();
-        throw std::runtime_error("could not connect to the game server's control port");
+        throw;
     }
 }
 
@@ -156,60 +150,29 @@ uint16_t GameServerProcess::port(const std::string& name) const
     return found->second;
 }
 
-void GameServerProcess::command(std::string_view line)
-{
-    const std::string text = std::string(line) + "\n";
-    if (::send(m_control, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
-        throw std::runtime_error("the game server's control connection is gone");
-}
-
 void GameServerProcess::send(std::string_view payload)
 {
-    command("send " + hex(payload));
+    m_control.command("send " + hex(payload));
 }
 
 void GameServerProcess::sendRaw(std::string_view bytes)
 {
-    command("raw " + hex(bytes));
+    m_control.command("raw " + hex(bytes));
 }
 
 void GameServerProcess::closeClient()
 {
-    command("close");
+    m_control.command("close");
 }
 
 void GameServerProcess::resetClient()
 {
-    command("reset");
-}
-
-std::string GameServerProcess::readLine(std::chrono::steady_clock::time_point deadline)
-{
-    for (;;) {
-        const size_t end = m_controlBuffer.find('\n');
-        if (end != std::string::npos) {
-            std::string line = m_controlBuffer.substr(0, end);
-            m_controlBuffer.erase(0, end + 1);
-            return line;
-        }
-        pollfd reader{m_control, POLLIN, 0};
-        char buffer[4096];
-        const int ready = poll(&reader, 1, waitMilliseconds(deadline));
-        const ssize_t n = ready > 0 ? recv(m_control, buffer, sizeof buffer, 0) : 0;
-        if (n <= 0)
-            throw std::runtime_error(ready > 0 ? "the game server closed its control connection"
-                                               : "no line from the game server in time");
-        m_controlBuffer.append(buffer, static_cast<size_t>(n));
-    }
+    m_control.command("reset");
 }
 
 std::string GameServerProcess::expectLine(std::string_view prefix, std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        std::string line = readLine(deadline);
-        if (line.starts_with(prefix)) return line;
-    }
+    return m_control.expectLine(prefix, timeout);
 }
 
 std::string GameServerProcess::expectClientMessage(uint8_t opcode, std::chrono::milliseconds timeout)
@@ -220,10 +183,7 @@ std::string GameServerProcess::expectClientMessage(uint8_t opcode, std::chrono::
 
 int GameServerProcess::stop()
 {
-    if (m_control >= 0) {
-        close(m_control);
-        m_control = -1;
-    }
+    m_control.close();
     if (m_pid < 0) return -1;
     kill(m_pid, SIGTERM);
     int status = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/controlconnection.h"
 #include "support/tempdir.h"
 
 #include <chrono>
@@ -54,14 +55,10 @@ public:
     std::string packetLog() const;
 
 private:
-    void command(std::string_view line);
-    std::string readLine(std::chrono::steady_clock::time_point deadline);
-
     TempDir m_dir;
     int m_pid{-1};
-    int m_control{-1};
+    ControlConnection m_control;
     int m_output{-1}; // the server's standard output and error
-    std::string m_controlBuffer;
     std::map<std::string, uint16_t> m_ports;
     std::string m_modulus;
     std::string m_exponent;

@@ -73,3 +73,17 @@ bool processRuns(int pid)
     const std::string fields = statFieldsOf(pid);
     return !fields.empty() && fields[0] != 'Z';
 }
+
+size_t residentBytesOf(int pid)
+{
+    // "VmRSS:	  123456 kB"
+    const std::string status = procFile(pid, "status");
+    const size_t field = status.find("VmRSS:");
+    if (field == std::string::npos) return 0;
+    const size_t digits = status.find_first_of("0123456789", field);
+    size_t kilobytes = 0;
+    if (digits == std::string::npos ||
+        std::from_chars(status.data() + digits, status.data() + status.size(), kilobytes).ec != std::errc{})
+        return 0;
+    return kilobytes * 1024;
+}

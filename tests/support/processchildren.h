@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,6 @@ int awaitChildProcess(int pid, const std::string& text, std::chrono::millisecond
 
 // Whether the process still runs (a zombie that waits for its parent counts as gone).
 bool processRuns(int pid);
+
+// The process's resident memory in bytes (VmRSS of /proc/PID/status); 0 once it has gone.
+size_t residentBytesOf(int pid);

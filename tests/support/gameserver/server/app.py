@@ -55,7 +55,22 @@ class Server:
         self.stop = threading.Event()
         self.result = True
         self.game = listener()
-        self.control = Control(listener(), self.stop)
+        # A scenario named over the control connection, for the next game connection only.
+        self._named_scenario = None
+        self._scenario_lock = threading.Lock()
+        self.control = Control(listener(), self.stop, self._name_scenario)
+
+    def _name_scenario(self, name):
+        if name not in SCENARIOS:
+            return f"no scenario {name!r}; choose one of {', '.join(sorted(SCENARIOS))}"
+        with self._scenario_lock:
+            self._named_scenario = name
+        return None
+
+    def _take_named_scenario(self):
+        with self._scenario_lock:
+            name, self._named_scenario = self._named_scenario, None
+        return name
 
     def serve(self):
         for sock in accept_until(self.game, self.stop):
@@ -66,14 +81,18 @@ class Server:
 
     def _converse(self, conn):
         world = load_world(self.args.world)
-        if self.args.scenario:
-            ok, reason = run_scenario(self.args.scenario, SCENARIOS[self.args.scenario],
-                                      Context(conn, world, self.rsa, self.control))
-            report = f"scenario {self.args.scenario} " + ("ok" if ok else f"failed: {reason}")
+        named = None if self.args.scenario else self._take_named_scenario()
+        scenario = self.args.scenario or named
+        if scenario:
+            ok, reason = run_scenario(scenario, SCENARIOS[scenario], Context(conn, world, self.rsa, self.control))
+            report = f"scenario {scenario} " + ("ok" if ok else f"failed: {reason}")
             print(report, flush=True)
             self.control.line(report)
-            self.result = ok
-            self.stop.set()
+            # The server's own scenario is its whole work; one named over the control connection is one
+            # connection's, and the plain world serves the next.
+            if not named:
+                self.result = ok
+                self.stop.set()
             return
         try:
             request, character = log_in(conn, world, self.rsa, timeout=10)

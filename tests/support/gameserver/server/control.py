@@ -1,9 +1,10 @@
 """The control connection: a test injects messages and reads the client's, one line each.
 
-From the test: "send HEX" (one framed message), "raw HEX" (bytes as they are), "close", "reset".
+From the test: "send HEX" (one framed message), "raw HEX" (bytes as they are), "close", "reset", "scenario
+NAME" (the next game connection runs that scenario; the ones after it get the plain world again).
 To the test: "login ACCOUNT CHARACTER", "refused REASON", "client OPCODE HEX" (a client message, opcode in
-two hex digits, then the frame's payload), "closed", "scenario NAME ok" or "scenario NAME failed: REASON",
-"error TEXT" for a command it could not carry out.
+two hex digits, then the frame's payload), "closed", "next scenario NAME" once one is named, "scenario NAME
+ok" or "scenario NAME failed: REASON", "error TEXT" for a command it could not carry out.
 """
 import socket
 import threading
@@ -13,9 +14,11 @@ from .listening import accept_until
 
 
 class Control:
-    def __init__(self, listener, stop):
+    def __init__(self, listener, stop, name_scenario):
         self.listener = listener
         self.stop = stop
+        # Takes a scenario's name; returns None once it is set for the next connection, else why not.
+        self.name_scenario = name_scenario
         self.conn = None
         self._peer = None
         # Lines said before the test's connection is accepted wait for it: on a busy machine the client's login
@@ -78,6 +81,10 @@ class Control:
 
     def _command(self, command):
         verb, _, argument = command.partition(" ")
+        if verb == "scenario":
+            refusal = self.name_scenario(argument)
+            self.line(f"error scenario: {refusal}" if refusal else f"next scenario {argument}")
+            return
         conn = self.conn
         if conn is None:
             self.line(f"error no game client for {verb!r}")
@@ -92,6 +99,6 @@ class Control:
             elif verb == "reset":
                 conn.reset()
             else:
-                self.line(f"error unknown command {verb!r}: use send HEX, raw HEX, close or reset")
+                self.line(f"error unknown command {verb!r}: use send HEX, raw HEX, close, reset or scenario NAME")
         except (ValueError, OSError, Closed) as error:
             self.line(f"error {verb}: {error}")

@@ -14,13 +14,7 @@ def log_in(conn, world, rsa, timeout):
     """Reads the client's opening and its login packet and checks them; returns (request, character) or, after
     telling the client why, raises LoginRefused."""
     profile = conn.profile
-    if profile.at_least(1200):
-        conn.read_world_line(timeout)
-    expected_challenge = None
-    if profile.has(3):
-        expected_challenge = (int(time.time()) & 0xFFFFFFFF, random.randrange(256))
-        conn.send(login.challenge(profile, *expected_challenge), "login challenge",
-                  {"timestamp": expected_challenge[0], "random": expected_challenge[1]})
+    expected_challenge = open_login(conn, timeout)
     payload = conn.read_payload(timeout)
     try:
         request = login.read_login_packet(profile, payload, rsa)
@@ -34,6 +28,20 @@ def log_in(conn, world, rsa, timeout):
         conn.send(login.login_error(profile, reason), "login error", {"message": reason})
         raise LoginRefused(reason)
     return request, _character(world, request)
+
+
+def open_login(conn, timeout):
+    """The opening before the client's login packet: its world-name line from 1200 read, the challenge sent
+    with feature 3. Returns the challenge (timestamp, random byte), or None without one."""
+    profile = conn.profile
+    if profile.at_least(1200):
+        conn.read_world_line(timeout)
+    if not profile.has(3):
+        return None
+    challenge = (int(time.time()) & 0xFFFFFFFF, random.randrange(256))
+    conn.send(login.challenge(profile, *challenge), "login challenge",
+              {"timestamp": challenge[0], "random": challenge[1]})
+    return challenge
 
 
 def _account(world, request):

@@ -7,7 +7,7 @@ from . import login
 from .clientmessages import read_client_message
 from .connection import Closed, TimedOut
 from .gamesession import WorldSession
-from .loginflow import log_in
+from .loginflow import log_in, open_login
 from .wire import Reader, ReadError
 
 
@@ -77,11 +77,11 @@ class LogIn(Step):
 
 @dataclass
 class ReadLogin(Step):
-    """The handshake without checking the account, for scenarios that answer every login the same way."""
+    """The handshake (with the challenge, unchecked) without checking the account, for scenarios that answer every
+    login the same way."""
 
     def run(self, ctx):
-        if ctx.profile.at_least(1200):
-            ctx.conn.read_world_line(ctx.timeout)
+        open_login(ctx.conn, ctx.timeout)
         payload = ctx.conn.read_payload(ctx.timeout)
         ctx.request = login.read_login_packet(ctx.profile, payload, ctx.rsa)
         ctx.conn.log.write("in", login.LOGIN_OPCODE, "login", ctx.request.logged(), len(payload))

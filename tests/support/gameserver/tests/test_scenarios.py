@@ -83,11 +83,13 @@ class ScriptedScenarios(unittest.TestCase):
             return client.read()
         cases = {"login-error": b"\x14" + struct.pack("<H", 21) + b"Scripted login error.",
                  "login-wait": b"\x16" + struct.pack("<H", 24) + b"Too many players online.\x05"}
-        for name, expected in cases.items():
-            with self.subTest(scenario=name):
-                status, output, message = run("1098:1098:2", name, first_message)
-                self.assertEqual(message, expected)
-                self.assertEqual(status, 0)
+        # With the challenge (feature 3) the client sends its login only once the challenge has come.
+        for profile in ("1098:1098:2", "1098:1098:2,3"):
+            for name, expected in cases.items():
+                with self.subTest(scenario=name, profile=profile):
+                    status, output, message = run(profile, name, first_message)
+                    self.assertEqual(message, expected)
+                    self.assertEqual(status, 0)
 
     def test_expectations_pass_and_fail_by_what_the_client_sends(self):
         def answer_ping(client):
@@ -140,6 +142,38 @@ class Lifetime(unittest.TestCase):
             finally:
                 control.close()
                 client.close()
+                self.assertEqual(server.wait(10)[0], 0)
+                server.stop()
+
+    def test_a_scenario_named_over_the_control_connection_takes_the_next_connection_only(self):
+        with temporary_directory() as directory:
+            server = ServerProcess(directory, "1098:1098:2")
+            control = socket.create_connection(("127.0.0.1", server.ports["control"]), timeout=10)
+            lines = b""
+
+            def await_line(text):
+                nonlocal lines
+                while text not in lines:
+                    chunk = control.recv(4096)
+                    self.assertTrue(chunk, lines)
+                    lines += chunk
+
+            try:
+                control.sendall(b"scenario no-such-scenario\nscenario flood\n")
+                await_line(b"next scenario flood\n")
+                self.assertIn(b"error scenario: no scenario 'no-such-scenario'", lines)
+                flooded = GameClient(server.ports["game"], "1098:1098:2")
+                flooded.enter()
+                self.assertEqual(drain(flooded).count(b"flood"), hostile.FLOOD_COUNT)
+                flooded.close()
+                await_line(b"scenario flood ok\n")
+                # The server goes on, and the next connection gets the plain world.
+                plain = GameClient(server.ports["game"], "1098:1098:2")
+                plain.enter()
+                await_line(b"login demo Demo\n")
+                plain.close()
+            finally:
+                control.close()
                 self.assertEqual(server.wait(10)[0], 0)
                 server.stop()
 
