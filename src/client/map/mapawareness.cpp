@@ -214,6 +214,7 @@ void Map::dropUnawareTiles(const AwareWindow& window)
                     scriptsRan = true;
                 }
                 if (block && block->slots[slot] == tile) block->slots[slot].reset();
+                tile->releaseWalkingCreatures();
                 notifyTileUpdate(tile->getPosition(), nullptr, TileOperation::Cleaned);
                 if (scriptsRan) block = findBlock(key);
                 scriptsRanHere |= scriptsRan;
