@@ -249,6 +249,8 @@ public:
     uint8_t getWalkAnimationPhase() const { return m_walkAnimationPhase; }
     uint8_t getWalkedPixels() const { return m_walkedPixels; }
     const TilePtr& getWalkingTile() const { return m_walkingTile; }
+    // Lets go of the tile it is drawn over during the step, which lets go of it too; the step goes on.
+    void leaveWalkingTile();
     const StepCache& getStepCache() const { return m_stepCache; }
 
     // Paperdolls, lowest priority first and equal priorities in attach order. "onAttach" reaches a paperdoll's

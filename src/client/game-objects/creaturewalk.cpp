@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void Creature::walk(const Position& oldPos, const Position& newPos)
 {
@@ -129,10 +130,7 @@ void Creature::terminateWalk()
         setDirection(m_walkTurnDirection);
         m_walkTurnDirection = Mwk::InvalidDirection;
     }
-    if (m_walkingTile) {
-        m_walkingTile->removeWalkingCreature(asCreature());
-        m_walkingTile.reset();
-    }
+    leaveWalkingTile();
     m_walkedPixels = 0;
     m_walkOffset = Point(0, 0);
     m_walking = false;
@@ -145,6 +143,11 @@ void Creature::terminateWalk()
             self->m_walkFinishAnimEvent.reset();
         },
         g_game.getServerBeat());
+}
+
+void Creature::leaveWalkingTile()
+{
+    if (const TilePtr left = std::exchange(m_walkingTile, nullptr)) left->removeWalkingCreature(asCreature());
 }
 
 void Creature::turn(Mwk::Direction direction)

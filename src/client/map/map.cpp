@@ -115,6 +115,9 @@ void Map::dropTiles()
         floor.missiles.clear();
         // The floor holds a fresh table while the old tiles are released.
         auto blocks = std::exchange(floor.tileBlocks, {});
+        for (const auto& [key, block] : blocks)
+            for (const TilePtr& tile : block->slots)
+                if (tile) tile->releaseWalkingCreatures();
     }
 }
 
@@ -131,6 +134,10 @@ void Map::cleanDynamicThings()
     for (const CreaturePtr& creature : creatures) {
         creature->setWidgetInformation(nullptr);
         removeThing(creature);
+        // Its deferred disappearance ends the step and lets go of the tile it is drawn over; until then the
+        // tile no longer holds it, so that the two do not keep each other alive where that never runs (the
+        // dispatcher stopped). The tile may have left the map already, where dropping the tiles misses it.
+        if (const TilePtr tile = creature->getWalkingTile()) tile->removeWalkingCreature(creature);
     }
     m_knownCreatures.clear();
 

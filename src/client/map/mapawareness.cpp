@@ -214,6 +214,8 @@ void Map::dropUnawareTiles(const AwareWindow& window)
                     scriptsRan = true;
                 }
                 if (block && block->slots[slot] == tile) block->slots[slot].reset();
+                // Its stack is empty: only the creatures drawn over it may hold it.
+                if (tile->hasWalkingCreatures()) tile->releaseWalkingCreatures();
                 notifyTileUpdate(tile->getPosition(), nullptr, TileOperation::Cleaned);
                 if (scriptsRan) block = findBlock(key);
                 scriptsRanHere |= scriptsRan;

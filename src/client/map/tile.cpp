@@ -12,6 +12,7 @@
 #include "framework/luaengine/luacallfield.h"
 
 #include <algorithm>
+#include <utility>
 
 Tile::Tile(const Position& position) : m_position(position) {}
 
@@ -157,6 +158,17 @@ void Tile::removeWalkingCreature(const CreaturePtr& creature)
     const auto it = std::find(m_walkingCreatures.begin(), m_walkingCreatures.end(), creature);
     if (it == m_walkingCreatures.end()) return;
     m_walkingCreatures.erase(it);
+    recalculateThingFlags();
+}
+
+void Tile::releaseWalkingCreatures()
+{
+    // Those still on the stack are creatures the map does not know, whose step no disappearance ends; one may
+    // be drawn over this very tile.
+    for (const CreaturePtr& creature : getCreatures())
+        creature->leaveWalkingTile();
+    if (m_walkingCreatures.empty()) return;
+    m_walkingCreatures.clear();
     recalculateThingFlags();
 }
 

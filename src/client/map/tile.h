@@ -55,6 +55,10 @@ public:
     void clean();
     void addWalkingCreature(const CreaturePtr& creature);
     void removeWalkingCreature(const CreaturePtr& creature);
+    // For a tile leaving the map, so that a step that never ends (the dispatcher stopped) keeps nothing alive:
+    // the tile no longer holds the creatures drawn over it (each keeps the tile until its step ends), and the
+    // creatures left on its stack let go of the tiles they are drawn over. The caller holds the tile.
+    void releaseWalkingCreatures();
 
     // Queries; a null answer is an empty pointer.
     ThingPtr getThing(int stackPos) const;

@@ -244,12 +244,92 @@ TEST_F(CreatureWalk, TheShutdownEndsWhileAFollowedCreatureWalksAndFreesIt)
 
     // The clock stands still, as it does while the program shuts down: the step never ends by itself.
     g_dispatcher.shutdown();
-    // Only the dropped walk update may still hold it: the square it is drawn over lets it go.
-    creature->getWalkingTile()->removeWalkingCreature(creature);
     g_map.clean();
     creature.reset();
     EXPECT_TRUE(watched.expired()) << "its dropped walk update still holds it";
     g_dispatcher.init(); // the test's pump shuts it down again at the end
+}
+
+TEST_F(CreatureWalk, CleaningTheMapMidStepFreesTheCreatureAndTheSquareItIsDrawnOver)
+{
+    enum class Over { TheSquareItLeft, ItsOwnSquare, ASquareTheMapReplaced };
+    enum class Ending {
+        // A script cleans the map; the dispatcher runs on.
+        ScriptCleans,
+        // The client shuts down: the dispatcher stops, then the game ends and the map. The map's centre is
+        // where the creature walks, so the game's end keeps those squares and the map's end drops them...
+        ShutDownNearTheCentre,
+        // ... or is nowhere, so the game's end sweeps them away first.
+        ShutDownAwayFromTheCentre,
+    };
+    struct Case
+    {
+        const char* what;
+        bool localPlayer;
+        // Known to the map by its id, as the protocol's creatures are; otherwise a script put it on a tile.
+        bool known;
+        Over over;
+        Ending ending;
+        // What the creature's deferred disappearance tells the scripts when the dispatcher runs it.
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"known, over the square it left", false, true, Over::TheSquareItLeft, Ending::ScriptCleans, {"onDisappear()"}},
+        {"the local player", true, true, Over::ItsOwnSquare, Ending::ScriptCleans, {"onWalkFinish()", "onDisappear()"}},
+        {"a script's, over the square it left", false, false, Over::TheSquareItLeft, Ending::ScriptCleans, {}},
+        {"known, over the square it left, at shut-down", false, true, Over::TheSquareItLeft,
+         Ending::ShutDownNearTheCentre, {}},
+        {"known, over its own square, at shut-down", false, true, Over::ItsOwnSquare, Ending::ShutDownNearTheCentre, {}},
+        {"known, over a square the map replaced, at shut-down", false, true, Over::ASquareTheMapReplaced,
+         Ending::ShutDownNearTheCentre, {}},
+        {"known, swept away at shut-down", false, true, Over::ItsOwnSquare, Ending::ShutDownAwayFromTheCentre, {}},
+        {"the local player at shut-down", true, true, Over::TheSquareItLeft, Ending::ShutDownNearTheCentre, {}},
+        {"a script's, over the square it left, at shut-down", false, false, Over::TheSquareItLeft,
+         Ending::ShutDownNearTheCentre, {}},
+        {"a script's, over its own square, at shut-down", false, false, Over::ItsOwnSquare,
+         Ending::ShutDownNearTheCentre, {}},
+        {"a script's, swept away at shut-down", false, false, Over::ItsOwnSquare, Ending::ShutDownAwayFromTheCentre, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_map.setCentralPosition(c.ending == Ending::ShutDownAwayFromTheCentre ? Position() : kStart);
+        CreaturePtr creature = c.localPlayer ? walker<LocalPlayer>() : walker();
+        if (c.localPlayer) g_game.setLocalPlayer(std::static_pointer_cast<LocalPlayer>(creature));
+        if (c.known) {
+            creature->setId(7);
+            g_map.addCreature(creature);
+        }
+        step(creature, kEast);
+        // The first pixel walked draws it from its own square.
+        if (c.over == Over::ItsOwnSquare) runFor(40);
+        if (c.over == Over::ASquareTheMapReplaced) g_map.createTile(kStart);
+        ASSERT_TRUE(creature->isWalking());
+        ASSERT_EQ(creature->getWalkingTile()->getPosition(), c.over == Over::ItsOwnSquare ? kEast : kStart);
+        const std::weak_ptr<Creature> watchedCreature = creature;
+        const std::weak_ptr<Tile> watchedTile = creature->getWalkingTile();
+        record(*creature, {"onWalkFinish", "onDisappear"});
+
+        if (c.ending == Ending::ScriptCleans) {
+            g_map.clean();
+            EXPECT_EQ(calls(), std::vector<std::string>{}) << "the scripts hear of it when the dispatcher runs";
+            runFor(kStepMs + 16, 4);
+            // The session's end lets go of the player.
+            g_game.setLocalPlayer(nullptr);
+        } else {
+            g_dispatcher.shutdown();
+            g_game.terminate();
+            g_map.terminate();
+        }
+        EXPECT_EQ(calls(), c.calls);
+        creature.reset();
+        // The calls handed the creature to the scripts.
+        g_lua.collectGarbage();
+        EXPECT_TRUE(watchedCreature.expired()) << "the creature is held still";
+        EXPECT_TRUE(watchedTile.expired()) << "the square it was drawn over is held still";
+        if (c.ending != Ending::ScriptCleans) g_dispatcher.init(); // the test's pump shuts it down again at the end
+        g_map.clean();
+    }
+    g_map.setCentralPosition(Position());
 }
 
 TEST_F(CreatureWalk, ATurnWaitsForTheStepToEnd)
