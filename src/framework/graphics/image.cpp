@@ -40,9 +40,10 @@ void averagePixels(const uint8_t* const* sources, int count, uint8_t* out)
 } // namespace
 
 Image::Image(const Size& size, int channels, const uint8_t* pixels)
-    : m_pixels(byteCount(size, channels)), m_size(size), m_channels(channels)
+    : m_pixels(pixels ? std::vector<uint8_t>(pixels, pixels + byteCount(size, channels))
+                      : std::vector<uint8_t>(byteCount(size, channels))),
+      m_size(size), m_channels(channels)
 {
-    if (pixels && !m_pixels.empty()) std::memcpy(m_pixels.data(), pixels, m_pixels.size());
     s_instanceCount.fetch_add(1, std::memory_order_relaxed);
     s_totalBytes.fetch_add(m_pixels.size(), std::memory_order_relaxed);
 }

@@ -26,7 +26,7 @@ public:
         int32_t delay; // milliseconds
     };
 
-    // width × height × channels bytes, zeroed, then copied from pixels when given.
+    // width × height × channels bytes copied from pixels when given, else zeroed.
     explicit Image(const Size& size, int channels = 4, const uint8_t* pixels = nullptr);
     // Takes the bytes as they are; there must be width × height × channels of them.
     Image(const Size& size, int channels, std::vector<uint8_t>&& pixels);

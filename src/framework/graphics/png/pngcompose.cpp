@@ -142,15 +142,21 @@ void blendOver(const uint8_t* pixels, uint32_t width, uint8_t* canvas)
 void composeRow(const SampleFormat& format, Blend blend, const uint8_t* row, uint32_t width, uint8_t* canvas,
                 uint8_t* scratch)
 {
+    const bool expands = format.colorType != Rgba || format.depth != 8;
+    if (blend == Blend::Source) {
+        // What replaces the canvas is expanded right into it.
+        if (expands)
+            expandRow(format, row, width, canvas);
+        else
+            std::memcpy(canvas, row, size_t(width) * 4);
+        return;
+    }
     const uint8_t* pixels = row;
-    if (format.colorType != Rgba || format.depth != 8) {
+    if (expands) {
         expandRow(format, row, width, scratch);
         pixels = scratch;
     }
-    if (blend == Blend::Over)
-        blendOver(pixels, width, canvas);
-    else
-        std::memcpy(canvas, pixels, size_t(width) * 4);
+    blendOver(pixels, width, canvas);
 }
 
 } // namespace png

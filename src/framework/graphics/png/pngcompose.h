@@ -30,7 +30,8 @@ enum class Blend : uint8_t
 };
 
 // Composes one unfiltered row of `width` pixels into an RGBA canvas row at `canvas` (the frame's pixel there).
-// `scratch` holds width × 4 bytes: rows of other formats than 8-bit RGBA are expanded into it first.
+// `scratch` holds width × 4 bytes: rows of other formats than 8-bit RGBA that blend over the canvas are expanded
+// into it first.
 void composeRow(const SampleFormat& format, Blend blend, const uint8_t* row, uint32_t width, uint8_t* canvas,
                 uint8_t* scratch);
 

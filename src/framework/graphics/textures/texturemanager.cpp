@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fmt/format.h>
 #include <mutex>
+#include <utility>
 
 TextureManager g_textures;
 
@@ -114,21 +115,24 @@ TexturePtr TextureManager::loadTexture(std::istream& stream, const std::string& 
 {
     ApngData apng;
     if (loadApng(stream, apng, source) != 0) return nullptr;
-    return makeTexture(apng);
+    return makeTexture(std::move(apng));
 }
 
 TexturePtr TextureManager::loadTexture(std::span<const uint8_t> data, const std::string& source)
 {
     ApngData apng;
     if (loadApng(data, apng, source) != 0) return nullptr;
-    return makeTexture(apng);
+    return makeTexture(std::move(apng));
 }
 
-TexturePtr TextureManager::makeTexture(const ApngData& apng)
+TexturePtr TextureManager::makeTexture(ApngData&& apng)
 {
     const Size size(static_cast<int>(apng.width), static_cast<int>(apng.height));
     const uint32_t frames = std::min({apng.frameCount, apng.framesSeen, static_cast<uint32_t>(apng.delays.size())});
-    if (frames < 2) return std::make_shared<Texture>(std::make_shared<Image>(size, 4, apng.frame(0)));
+    if (frames < 2) {
+        apng.pixels.resize(apng.frameBytes());
+        return std::make_shared<Texture>(std::make_shared<Image>(size, 4, std::move(apng.pixels)));
+    }
 
     std::vector<ImagePtr> images;
     images.reserve(frames);

@@ -58,7 +58,8 @@ private:
     // Releases idle textures and reports the cache under the cache's own lock.
     friend class GarbageCollection;
 
-    TexturePtr makeTexture(const ApngData& apng);
+    // A still image takes the decoded pixels over; an animation copies each frame into an image of its own.
+    TexturePtr makeTexture(ApngData&& apng);
     void reloadChangedTextures();
 
     std::shared_mutex m_lock;
