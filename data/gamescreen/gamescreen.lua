@@ -109,7 +109,10 @@ end
 function GameScreen.init()
   GameSounds.init()
   Figures.init()
-  g_game.onGameStart = show
+  g_game.onGameStart = function()
+    EnterGame.onGameStart()
+    show()
+  end
   g_game.onGameEnd = function()
     if not logoutAsked then
       Demo.log("gamescreen", "the server ended the game")

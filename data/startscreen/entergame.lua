@@ -9,6 +9,10 @@ local requestId = 0
 local pending
 -- A message that arrived while the game screen was up, shown once the start screen is back.
 local messageAfterGame
+-- Watches a world login until the game starts or the client hears why it did not.
+local enteringWatch
+local enteringAnswered
+local kEnteringWatchMs = 100
 
 local kMaxTextLength = 200
 -- More than a list window can hold; a longer list from a login server is cut, so that building it cannot hold
@@ -62,7 +66,37 @@ function EnterGame.init()
   g_game.onConnectionError = EnterGame.onConnectionError
 end
 
+local function stopEnteringWatch()
+  if enteringWatch then
+    enteringWatch:cancel()
+    enteringWatch = nil
+  end
+end
+
+-- A server that closes the connection before the game starts, without a word the client could read, ends the
+-- login silently (an orderly close is not an error); the player would see the character list go and nothing else.
+local function watchEntering()
+  stopEnteringWatch()
+  enteringAnswered = false
+  enteringWatch = g_dispatcher.cycleEvent(function()
+    if not g_game.isLogging() then
+      stopEnteringWatch()
+      if not enteringAnswered then
+        Demo.log("entergame", "the game server closed the connection before the game started")
+        StartScreen.showMessage("Cannot enter the world",
+                                "The game server closed the connection before the game started.")
+      end
+    end
+  end, kEnteringWatchMs)
+end
+
+-- The game screen's start ends the watch: what ends the game from then on is the game screen's to tell.
+function EnterGame.onGameStart()
+  stopEnteringWatch()
+end
+
 function EnterGame.terminate()
+  stopEnteringWatch()
   g_game.onLoginError = nil
   g_game.onLoginWait = nil
   g_game.onConnectionError = nil
@@ -128,22 +162,26 @@ function EnterGame.enterWorld(entry)
     return
   end
   CharacterList.hide()
+  watchEntering()
   Demo.log("entergame", string.format("entering the world %s as %s", entry.worldName, entry.name))
 end
 
 function EnterGame.onLoginError(message)
+  enteringAnswered = true
   Demo.log("entergame", "the game server refused the login")
   StartScreen.showMessage("Login failed", shortened(message))
 end
 
 -- A full world turns the login away for a while; the server closes the connection after saying so.
 function EnterGame.onLoginWait(message, seconds)
+  enteringAnswered = true
   Demo.log("entergame", string.format("the game server has a waiting list: retry in %s s", tostring(seconds)))
   StartScreen.showMessage("Waiting list", shortened(message))
 end
 
 -- During a game the message waits for the start screen, which comes back when the game ends.
 function EnterGame.onConnectionError(message, code)
+  enteringAnswered = true
   Demo.log("entergame", string.format("connection error %s", tostring(code)))
   if g_game.isOnline() then
     messageAfterGame = shortened(message)

@@ -44,9 +44,6 @@ enum class After
 {
     Playing,     // the session goes on until the player logs out
     LoginWindow, // the session has ended: the login window shows a message with this title
-    // The server hung up during the login without a word the client could read: an orderly close before the
-    // game has nothing to tell, and the login window is there for the next try.
-    LoginWindowWithoutMessage
 };
 
 struct Scenario
@@ -82,13 +79,14 @@ const Scenario kScenarios[] = {
     {"bad-checksum", After::LoginWindow, "Connection lost"},
     {"bad-padding", After::LoginWindow, "Connection lost"},
     {"inflate-garbage", After::LoginWindow, "Connection lost"},
-    {"leading-garbage", After::LoginWindowWithoutMessage, nullptr},
+    // The server hangs up before the game starts without a word the client could read.
+    {"leading-garbage", After::LoginWindow, "Cannot enter the world"},
     {"byte-drip", After::LoginWindow, "Connection lost"},
     {"close-mid-frame", After::LoginWindow, "Connection lost"},
     // "Connection lost" when the reset comes after the game has started, "Connection failed" when it overtakes
     // the world's first messages (a reset drops what the client has not read yet).
     {"reset", After::LoginWindow, "Connection "},
-    {"close-after-login", After::LoginWindowWithoutMessage, nullptr},
+    {"close-after-login", After::LoginWindow, "Cannot enter the world"},
     {"flood", After::LoginWindow, "Connection lost"},
 };
 
@@ -134,7 +132,6 @@ protected:
         }
         // The server reports once it has closed the connection.
         control.expectLine(fmt::format("scenario {} ", scenario.name), kScenarioWait);
-        if (scenario.after == After::LoginWindowWithoutMessage) return;
         ASSERT_TRUE(m_session.awaitOutput(fmt::format("[startscreen] message: {}", scenario.title), kScenarioWait))
             << "no message";
         // Enter closes the message, and the login window has the keyboard again.
