@@ -9,7 +9,10 @@ find_package(absl REQUIRED)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(marlwick_asio INTERFACE)
 target_include_directories(marlwick_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(marlwick_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio picks its handler allocator by whether libstdc++'s configuration was seen before its own: a file that
+# includes asio first frees with operator delete what another file's copy took from aligned_alloc (the linker
+# keeps one copy of each inline function). One choice for every file.
+target_compile_definitions(marlwick_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_HAS_STD_ALIGNED_ALLOC=1)
 target_link_libraries(marlwick_asio INTERFACE Threads::Threads)
 # The account login's HTTPS client; JSON for the login's request and answer and the thing-type file dump.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
