@@ -117,6 +117,24 @@ TEST_F(CallsIntoLua, TheFieldCacheSkipsWhatWasMissing)
     m_dog->callLuaField("onFoo", 8);
 }
 
+// What one object's event call missed says nothing of the next object's: its first call reads the classes as
+// they stand then, whether a script gave a base a method, stored one past every hook, or changed the chain.
+TEST_F(CallsIntoLua, AMethodTheClassesGainAfterAMissIsFoundByTheNextObject)
+{
+    for (const char* name : {"onBark", "onGrowl", "onHowl"})
+        m_dog->callLuaField(name);
+    run(R"(
+        function Animal.onBark() calls = calls .. 'bark;' end
+        rawset(Dog, 'onGrowl', function() calls = calls .. 'growl;' end)
+        local between = setmetatable({ onHowl = function() calls = calls .. 'howl;' end }, { __index = Animal })
+        setmetatable(Dog, { __index = between })
+    )");
+    const auto puppy = std::make_shared<Dog>();
+    for (const char* name : {"onBark", "onGrowl", "onHowl"})
+        puppy->callLuaField(name);
+    EXPECT_EQ(eval("calls"), "bark;growl;howl;");
+}
+
 // The object outlives its Lua state: what its event calls kept of the old state must not stand for anything in
 // the new one, where the handler of the same name is found again (a method of its class: the object has no
 // fields table in either state).
