@@ -53,39 +53,47 @@ std::vector<std::smatch> matches(const std::string& output, const std::regex& pa
     return {std::sregex_iterator(output.begin(), output.end(), pattern), std::sregex_iterator()};
 }
 
-// The zones that the logic loop and its recording tasks time, and those of the render loop's drawing and
-// presenting; sub-zones inside them are left out so that nothing counts twice.
+// The zones that the logic loop and its recording tasks time; sub-zones inside them are left out so that
+// nothing counts twice. The render loop's time is its drawing and its presenting, told apart: on a software
+// renderer most of the rasterising waits for the swap.
 const std::vector<std::string> kLogicZones{"map: preLoad",    "map: drawFloor", "map: drawLights", "map: drawCreatureInfo",
                                            "ui:  traversal", "pool: release",  "pool: compile"};
-const std::vector<std::string> kRenderZones{"frame: draw", "frame: swapBuffers"};
+const std::string kDrawZone = "frame: draw";
+const std::string kSwapZone = "frame: swapBuffers";
 
-// Each report of the profiler in one line: presented frames per second, and the logic and the render time per
-// presented frame; then the medians over the reports.
+// Each report of the profiler in one line: presented frames per second, and the logic, drawing and presenting
+// time per presented frame; then the medians over the reports.
 void printProfilerReports(const std::string& output)
 {
     const std::regex header(R"(\[profiler\] ([0-9]+) frames over ([0-9]+) ms)");
     const std::regex row(R"(\[profiler\] (.{26}) +([0-9.]+) +([0-9.]+) +([0-9.]+))");
-    std::vector<double> fps, logic, render;
+    std::vector<double> fps, logic, draw, swap, render;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         if (std::regex_search(line, match, header)) {
             fps.push_back(std::stod(match[1]) * 1000.0 / std::stod(match[2]));
             logic.push_back(0);
-            render.push_back(0);
+            draw.push_back(0);
+            swap.push_back(0);
         } else if (std::regex_search(line, match, row) && !fps.empty()) {
             std::string zone = match[1];
             zone.erase(zone.find_last_not_of(' ') + 1);
             const double millis = std::stod(match[2]);
             if (std::ranges::find(kLogicZones, zone) != kLogicZones.end()) logic.back() += millis;
-            if (std::ranges::find(kRenderZones, zone) != kRenderZones.end()) render.back() += millis;
+            if (zone == kDrawZone) draw.back() += millis;
+            if (zone == kSwapZone) swap.back() += millis;
         }
     }
-    for (size_t report = 0; report < fps.size(); ++report)
+    for (size_t report = 0; report < fps.size(); ++report) {
+        render.push_back(draw[report] + swap[report]);
         std::cout << "profiler report " << report << ": " << fps[report] << " presented frames/s, logic "
-                  << logic[report] << " ms, render " << render[report] << " ms per frame\n";
+                  << logic[report] << " ms, render " << render[report] << " ms (draw " << draw[report] << ", swap "
+                  << swap[report] << ") per frame\n";
+    }
     std::cout << "medians of " << fps.size() << " reports: " << median(fps) << " presented frames/s, logic "
-              << median(logic) << " ms, render " << median(render) << " ms per frame\n";
+              << median(logic) << " ms, render " << median(render) << " ms (draw " << median(draw) << ", swap "
+              << median(swap) << ") per frame\n";
 }
 
 class DemoFigures : public DemoGame

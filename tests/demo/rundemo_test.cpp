@@ -2,6 +2,7 @@
 // never outlives it, and the demo's keys stay the user's own.
 #include "demosession.h"
 #include "support/contains.h"
+#include "support/processchildren.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
