@@ -28,9 +28,13 @@ void Container::onClose()
     callLuaField("onClose");
 }
 
-void Container::onAddItems(std::vector<ItemPtr> items)
+void Container::onAddItems(std::deque<ItemPtr> items)
 {
-    m_items.insert(m_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    // The first page, as an opening brings it, is taken whole.
+    if (m_items.empty())
+        m_items = std::move(items);
+    else
+        m_items.insert(m_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     updateItemsPositions();
 }
 
