@@ -19,13 +19,14 @@ void Container::onOpen(const ContainerPtr& previousContainer)
     if (m_id >= kDistinctIds)
         g_logger.warning("container id {} is 64 or more: its items share positions with those of container {}", m_id,
                          m_id % kDistinctIds);
-    callLuaField("onOpen", previousContainer);
+    // Opening and closing come once in a container's life: the field cache would keep answers nobody asks again.
+    callLuaFieldUncached("onOpen", previousContainer);
 }
 
 void Container::onClose()
 {
     m_closed = true;
-    callLuaField("onClose");
+    callLuaFieldUncached("onClose");
 }
 
 void Container::onAddItems(std::deque<ItemPtr> items)
