@@ -1,8 +1,8 @@
 // Container openings beside the plainest code doing the same reading in the same run: 1,000 openings of 36
 // items each (a stack of coins among plain items) through the dispatcher, which makes a container and fills it,
-// against reading the same 36,000 items out of the same bytes with ProtocolGame::getItem alone into a list per
-// container id, kept as long as the work keeps its containers. The "vs_get_item" counter is the openings' time
-// over the anchor's.
+// against reading the same frames field by field, every item (the bag's own too) with ProtocolGame::getItem,
+// into a plain record per container id, kept as long as the work keeps its containers. The "vs_get_item" counter
+// is the openings' time over the anchor's.
 #include "benchmessage.h"
 #include "client/game-objects/item.h"
 #include "client/game/game.h"
@@ -75,16 +75,22 @@ std::vector<std::string> openingFrames()
     return frames;
 }
 
+// What the anchor keeps of an opening: what the container keeps, without the container.
+struct PlainOpening
+{
+    ItemPtr bag;
+    std::string name;
+    uint8_t capacity;
+    bool hasParent;
+    std::vector<ItemPtr> items;
+};
+
 void BM_ContainerOpenings(benchmark::State& state)
 {
     setUpOnce();
     const std::vector<std::string> frames = openingFrames();
-    const std::string itemsOnly = containerItems();
-    std::string anchorFrame;
-    for (int i = 0; i < kOpeningsPerFrame; ++i)
-        anchorFrame += itemsOnly;
     const auto protocol = std::make_shared<ProtocolGame>();
-    std::array<std::vector<ItemPtr>, kContainerIds> kept;
+    std::array<PlainOpening, kContainerIds> kept;
     const auto [work, anchor] = fastestRuns(
         state,
         [&] {
@@ -92,14 +98,17 @@ void BM_ContainerOpenings(benchmark::State& state)
                 protocol->parseMessage(messageOf(frame));
         },
         [&] {
-            // The same copy into a message per frame as the work makes, then only the items read.
-            for (size_t frame = 0; frame < frames.size(); ++frame) {
-                benchmark::DoNotOptimize(messageOf(frames[frame]));
-                const auto message = messageOf(anchorFrame);
-                for (int opening = 0; opening < kOpeningsPerFrame; ++opening) {
-                    std::vector<ItemPtr> items;
-                    for (int i = 0; i < kItemsPerContainer; ++i) items.push_back(ProtocolGame::getItem(message));
-                    kept[(frame * kOpeningsPerFrame + opening) % kContainerIds] = std::move(items);
+            // The same copy into a message per frame as the work makes, and every field of it read.
+            for (const std::string& frame : frames) {
+                const auto message = messageOf(frame);
+                while (!message->eof()) {
+                    message->getU8();
+                    const uint8_t id = message->getU8();
+                    PlainOpening opening{ProtocolGame::getItem(message), message->getString(), message->getU8(),
+                                         message->getU8() != 0, {}};
+                    const uint8_t count = message->getU8();
+                    for (int i = 0; i < count; ++i) opening.items.push_back(ProtocolGame::getItem(message));
+                    kept[id % kContainerIds] = std::move(opening);
                 }
             }
         });

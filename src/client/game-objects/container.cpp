@@ -19,18 +19,23 @@ void Container::onOpen(const ContainerPtr& previousContainer)
     if (m_id >= kDistinctIds)
         g_logger.warning("container id {} is 64 or more: its items share positions with those of container {}", m_id,
                          m_id % kDistinctIds);
-    callLuaField("onOpen", previousContainer);
+    // Opening and closing come once in a container's life: the field cache would keep answers nobody asks again.
+    callLuaFieldUncached("onOpen", previousContainer);
 }
 
 void Container::onClose()
 {
     m_closed = true;
-    callLuaField("onClose");
+    callLuaFieldUncached("onClose");
 }
 
-void Container::onAddItems(std::vector<ItemPtr> items)
+void Container::onAddItems(std::deque<ItemPtr> items)
 {
-    m_items.insert(m_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    // The first page, as an opening brings it, is taken whole.
+    if (m_items.empty())
+        m_items = std::move(items);
+    else
+        m_items.insert(m_items.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     updateItemsPositions();
 }
 

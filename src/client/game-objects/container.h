@@ -31,7 +31,7 @@ public:
     void onOpen(const ContainerPtr& previousContainer);
     void onClose();
     // Appends them in order, as the first page arrives; no event.
-    void onAddItems(std::vector<ItemPtr> items);
+    void onAddItems(std::deque<ItemPtr> items);
     // Slots count from the container's start; the events tell page indices. A slot off the page is logged as
     // "slot not found" and changes nothing, except on a paged container, where one beyond the page only
     // changes the size.

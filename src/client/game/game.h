@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,7 +126,7 @@ public:
     // What the server's messages change of the game's own state before the scripts hear of it
     // (gameevents.cpp). Container messages for an id that is not open are ignored.
     void processOpenContainer(uint8_t containerId, const std::shared_ptr<Item>& containerItem, const std::string& name,
-                              uint8_t capacity, bool hasParent, std::vector<std::shared_ptr<Item>> items,
+                              uint8_t capacity, bool hasParent, std::deque<std::shared_ptr<Item>> items,
                               bool unlocked, bool hasPages, uint16_t containerSize, uint16_t firstIndex);
     void processCloseContainer(uint8_t containerId);
     void processContainerAddItem(uint8_t containerId, const std::shared_ptr<Item>& item, uint16_t slot);

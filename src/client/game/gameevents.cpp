@@ -29,7 +29,7 @@ std::shared_ptr<Creature> previewCreature(const Outfit& outfit)
 
 void Game::processOpenContainer(uint8_t containerId, const std::shared_ptr<Item>& containerItem,
                                 const std::string& name, uint8_t capacity, bool hasParent,
-                                std::vector<std::shared_ptr<Item>> items, bool unlocked, bool hasPages,
+                                std::deque<std::shared_ptr<Item>> items, bool unlocked, bool hasPages,
                                 uint16_t containerSize, uint16_t firstIndex)
 {
     auto container = std::make_shared<Container>(containerId, capacity, name, containerItem, hasParent, unlocked,

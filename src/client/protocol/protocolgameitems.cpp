@@ -9,6 +9,7 @@
 #include "framework/luaengine/luavaluecasts_containers.h"
 #include "framework/net/inputmessage.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -24,10 +25,11 @@ namespace {
 using protocolgates::feature;
 using protocolgates::fromVersion;
 
-std::vector<ItemPtr> readItemsOfContainer(const std::shared_ptr<InputMessage>& message)
+// Read into the list the receiver keeps, so that the items are never copied from one list into another.
+template <typename List> List readItemsOfContainer(const std::shared_ptr<InputMessage>& message)
 {
     const uint8_t count = message->getU8();
-    std::vector<ItemPtr> items;
+    List items;
     for (int i = 0; i < count; ++i)
         items.push_back(ProtocolGame::getItem(message));
     return items;
@@ -60,7 +62,7 @@ void ProtocolGame::parseOpenContainer(const std::shared_ptr<InputMessage>& messa
         containerSize = message->getU16();
         firstIndex = message->getU16();
     }
-    std::vector<ItemPtr> items = readItemsOfContainer(message);
+    std::deque<ItemPtr> items = readItemsOfContainer<std::deque<ItemPtr>>(message);
 
     if (feature(Mwk::GameContainerSeekFlag)) {
         message->getU8();
@@ -159,13 +161,13 @@ void ProtocolGame::parseCloseNpcTrade(const std::shared_ptr<InputMessage>&)
 void ProtocolGame::parseOwnTrade(const std::shared_ptr<InputMessage>& message)
 {
     const std::string trader = g_game.formatCreatureName(message->getString());
-    g_game.processOwnTrade(trader, readItemsOfContainer(message));
+    g_game.processOwnTrade(trader, readItemsOfContainer<std::vector<ItemPtr>>(message));
 }
 
 void ProtocolGame::parseCounterTrade(const std::shared_ptr<InputMessage>& message)
 {
     const std::string trader = g_game.formatCreatureName(message->getString());
-    g_game.processCounterTrade(trader, readItemsOfContainer(message));
+    g_game.processCounterTrade(trader, readItemsOfContainer<std::vector<ItemPtr>>(message));
 }
 
 void ProtocolGame::parseCloseTrade(const std::shared_ptr<InputMessage>&)

@@ -4,6 +4,7 @@
 #include "support/registrationwatch.h"
 
 #include <gtest/gtest.h>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ protected:
     {
         auto container = std::make_shared<Container>(id, capacity, "bag", Item::create(1), false, true, paged, size,
                                                      firstIndex);
-        std::vector<ItemPtr> items;
+        std::deque<ItemPtr> items;
         for (int i = 0; i < count; ++i)
             items.push_back(Item::create(static_cast<uint16_t>(i + 1)));
         container->onAddItems(items);

@@ -16,6 +16,7 @@
 #include "support/thingtypepeer.h"
 
 #include <functional>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,9 +97,9 @@ protected:
         clearTrail();
         return out;
     }
-    static std::vector<ItemPtr> items(std::initializer_list<uint16_t> ids)
+    static std::deque<ItemPtr> items(std::initializer_list<uint16_t> ids)
     {
-        std::vector<ItemPtr> made;
+        std::deque<ItemPtr> made;
         for (const uint16_t id : ids) made.push_back(Item::create(id));
         return made;
     }
