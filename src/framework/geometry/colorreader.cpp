@@ -2,7 +2,6 @@
 // CSS names.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -37,25 +36,25 @@ const std::array<FixedName, 19> kFixedNames{{
 
 constexpr std::array<std::string_view, 4> kFunctionalPrefixes{"rgb(", "rgba(", "hsl(", "hsla("};
 
-bool isHexDigit(char c)
-{
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
+// The value of an ASCII hexadecimal digit, -1 for any other byte; the classification functions of <cctype> would
+// cost a locale look-up per digit, and every colour of every style is read here.
 int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
-    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+    return -1;
 }
 
 // Digit by digit up to the first character that is not a hexadecimal digit.
 int readHexPair(std::string_view pair)
 {
-    if (!isHexDigit(pair[0])) throw stdext::string_error("Invalid hexadecimal input");
+    if (hexDigitValue(pair[0]) < 0) throw stdext::string_error("Invalid hexadecimal input");
     int value = 0;
     for (const char c : pair) {
-        if (!isHexDigit(c)) break;
-        value = value * 16 + hexDigitValue(c);
+        const int digit = hexDigitValue(c);
+        if (digit < 0) break;
+        value = value * 16 + digit;
     }
     return value;
 }
@@ -67,7 +66,16 @@ void rewind(std::istream& in, std::istream::pos_type position)
     in.seekg(position);
 }
 
-constexpr std::string_view kStreamSpaces = " \t\n\v\f\r";
+// The white space a stream skips: " \t\n\v\f\r".
+constexpr bool isStreamSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool hasStreamSpace(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), isStreamSpace);
+}
 
 // The word after a "#": 3 or 4 digits stand for their doubles; a word of any length other than 6 or 8 (once
 // doubled) is no colour.
@@ -225,11 +233,11 @@ std::optional<Color> wordColor(std::string_view word)
     for (const auto& fixed : kFixedNames)
         if (word == fixed.name) return fixed.color;
 
-    if (word.find_first_of(kStreamSpaces) == std::string_view::npos) {
+    if (!hasStreamSpace(word)) {
         if (const auto functional = readFunctionalColor(word)) return functional;
     } else {
         std::string compact(word);
-        std::erase_if(compact, [](char c) { return kStreamSpaces.find(c) != std::string_view::npos; });
+        std::erase_if(compact, isStreamSpace);
         if (const auto functional = readFunctionalColor(compact)) return functional;
     }
 
@@ -246,10 +254,10 @@ bool readWholeColor(std::string_view text, Color& color)
     // colour is one word with nothing after it.
     const bool hex = text.starts_with('#');
     if (hex) text.remove_prefix(1);
-    const size_t start = text.find_first_not_of(kStreamSpaces);
-    if (start == std::string_view::npos) return false;
-    const std::string_view word = text.substr(start);
-    if (word.find_first_of(kStreamSpaces) != std::string_view::npos) return false;
+    const auto start = std::find_if_not(text.begin(), text.end(), isStreamSpace);
+    if (start == text.end()) return false;
+    const std::string_view word(start, text.end());
+    if (hasStreamSpace(word)) return false;
     try {
         const std::optional<Color> read = hex ? hexColor(word) : wordColor(word);
         if (!read) return false;

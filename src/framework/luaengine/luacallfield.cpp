@@ -32,16 +32,17 @@ bool LuaObject::handlesLuaEvent(std::string_view field)
     const int top = g_lua.getTop();
     const bool present = pushLuaFieldForCall(name, nullptr);
     g_lua.pop(g_lua.getTop() - top);
-    rememberLuaField(field, present);
+    rememberLuaField(name, present);
     return present;
 }
 
-void LuaObject::rememberLuaField(std::string_view field, bool present)
+void LuaObject::rememberLuaField(const HashedFieldName& field, bool present)
 {
     // Room for three names from the first: an object asked for one event is mostly asked for others, and a table
     // grown from one entry is made twice.
     if (m_luaFieldCache.empty()) m_luaFieldCache.reserve(3);
-    m_luaFieldCache.try_emplace(std::string(field), CachedLuaField{present, {}});
+    // The name's hash is the one the call computed.
+    m_luaFieldCache.try_emplace(field, CachedLuaField{present, {}});
 }
 
 LuaInterface::ClassMetatable* LuaInterface::pushEventObject(const LuaObject* object, int slot)

@@ -71,7 +71,7 @@ template <typename R, typename... T> R LuaObject::callLuaField(std::string_view 
         const LuaObjectPtr self = weak_from_this().lock();
         const int results = callLuaFieldOnLuaThread(name, nullptr, args...);
         if (results > 0) g_lua.pop(results);
-        rememberLuaField(field, results >= 0);
+        rememberLuaField(name, results >= 0);
     } else {
         return luacall::takeLastResult<R>(luaCallLuaField(field, args...));
     }

@@ -19,6 +19,8 @@ inline size_t hashFieldName(std::string_view name)
 struct HashedFieldName
 {
     explicit HashedFieldName(std::string_view name) : text(name), hash(hashFieldName(name)) {}
+    // What a map keyed by std::string makes its key of, when it inserts the name.
+    explicit operator std::string() const { return std::string(text); }
 
     std::string_view text;
     size_t hash;

@@ -100,7 +100,7 @@ protected:
     // or nobody owns the object yet (logged).
     bool pushLuaFieldForCall(const HashedFieldName& field, EventKeyRefs* keys);
     // Writes down whether the field exists, the first time a call or a question tries it.
-    void rememberLuaField(std::string_view field, bool present);
+    void rememberLuaField(const HashedFieldName& field, bool present);
 
     int m_fieldsTableRef{kNoRef};
     // The state that m_fieldsTableRef belongs to: a reference into a closed state is never released into

@@ -128,5 +128,9 @@ std::string LuaInterface::getSource(int level)
 {
     lua_Debug record{};
     if (lua_getstack(L, level, &record) == 1) lua_getinfo(L, "Sl", &record);
-    return fmt::format("{}:{}", record.short_src, record.currentline);
+    // Built by hand: every widget asks for its creator's place, and a format call costs more than the lookup.
+    std::string source(record.short_src);
+    source += ':';
+    source += std::to_string(record.currentline);
+    return source;
 }

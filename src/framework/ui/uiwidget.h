@@ -29,7 +29,7 @@
 class MWMLNode;
 using MWMLNodePtr = std::shared_ptr<MWMLNode>;
 struct StyleKey;
-struct StyleAttribute;
+struct StyleAttributes;
 
 // A clickable or hoverable span of a widget's text: its text and its bytes [start, end) in the widget's text
 // after the markups were taken out.
@@ -328,9 +328,9 @@ public:
     // ---- base style attributes (style/uiwidgetbasestyle.cpp, style/basestylekeys.cpp) ----
     // Reads the attributes every widget understands, of the style's children in order; throws on a value
     // that does not fit its key.
-    void parseBaseStyle(const std::vector<StyleAttribute>& attributes);
+    void parseBaseStyle(const StyleAttributes& attributes);
     // The text attributes (style/textstylekeys.cpp); throws on a value that does not fit its key.
-    void parseTextStyle(const std::vector<StyleAttribute>& attributes);
+    void parseTextStyle(const StyleAttributes& attributes);
     // "auto" in any letter case, blanks around it allowed.
     static bool isAutoValue(std::string_view text);
     // Values above the last draw order count as the last.
@@ -494,7 +494,7 @@ public:
     // ---- image (uiwidgetimage.cpp, uiwidgetimagedrawing.cpp, style/imagestylekeys.cpp) ----
     // The image attributes; throws on a value that does not fit its key, or on a relative file in a style
     // that has no source file.
-    void parseImageStyle(const std::vector<StyleAttribute>& attributes);
+    void parseImageStyle(const StyleAttributes& attributes);
     // A file of the virtual file system, or with `base64` the Base64 text of a PNG or APNG that this widget
     // alone shows; empty removes the image. A widget without a size, or one that follows its image, takes
     // the image's size.
@@ -866,8 +866,8 @@ private:
     // The first-style focus rule of the widget's first style application.
     void focusOnFirstStyle();
     // The two passes of the base attribute reader: the "@" and "&" Lua fields, then the attribute keys.
-    void applyLuaFieldAttributes(const std::vector<StyleAttribute>& attributes);
-    void applyAttributes(const std::vector<StyleAttribute>& attributes);
+    void applyLuaFieldAttributes(const StyleAttributes& attributes);
+    void applyAttributes(const StyleAttributes& attributes);
     static uint8_t limitedDrawOrder(uint8_t order) { return order <= 4 ? order : 4; }
     // The attribute keys of the base reader: those of every widget (style/basestylekeys.cpp) and those of the
     // CSS box model and the flexible box (style/boxstylekeys.cpp).
@@ -878,7 +878,7 @@ private:
     static std::span<const StyleKey> textStyleKeys();
     // The children of the style node that are not null, in order, each with the pass and reader of its key
     // (uiwidgetstyle.cpp).
-    static std::vector<StyleAttribute> styleAttributesOf(const MWMLNode& styleNode);
+    static StyleAttributes styleAttributesOf(const MWMLNode& styleNode);
     // A margin side from its style text: a number, or "auto".
     void applyStyleMargin(BoxSide side, const std::string& text);
     // "layout": the layout's type and the layout's own attributes (style/uiwidgetlayoutstyle.cpp).

@@ -179,11 +179,11 @@ void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
     if (isDestroyed()) return;
     // One copy of the attributes for every pass, their keys looked up once: a handler that changes the style's
     // children does not change the list the passes read.
-    const std::vector<StyleAttribute> attributes = styleAttributesOf(*styleNode);
+    const StyleAttributes attributes = styleAttributesOf(*styleNode);
     // The first "id" among them names the widget before any pass runs.
-    const auto id = std::find_if(attributes.begin(), attributes.end(),
+    const auto id = std::find_if(attributes.list.begin(), attributes.list.end(),
                                  [](const StyleAttribute& attribute) { return attribute.node->tagView() == "id"; });
-    if (id != attributes.end()) setId(id->node->value<std::string>());
+    if (id != attributes.list.end()) setId(id->node->value<std::string>());
     parseBaseStyle(attributes);
     parseImageStyle(attributes);
     parseTextStyle(attributes);
@@ -191,20 +191,33 @@ void UIWidget::onStyleApply(const std::string&, const MWMLNodePtr& styleNode)
     repaint();
 }
 
-std::vector<StyleAttribute> UIWidget::styleAttributesOf(const MWMLNode& styleNode)
+StyleAttributes UIWidget::styleAttributesOf(const MWMLNode& styleNode)
 {
     static const StyleKeyTable keys = makeStyleKeyTable({{StylePass::Base, baseStyleKeys()},
                                                          {StylePass::Base, boxStyleKeys()},
                                                          {StylePass::Image, imageStyleKeys()},
                                                          {StylePass::Text, textStyleKeys()}});
-    std::vector<StyleAttribute> attributes;
-    attributes.reserve(static_cast<size_t>(styleNode.size()));
+    StyleAttributes attributes;
+    attributes.list.reserve(static_cast<size_t>(styleNode.size()));
     styleNode.forEachChild([&](const MWMLNodePtr& child) {
-        StyleAttribute& attribute = attributes.emplace_back(StyleAttribute{child});
-        if (const auto key = keys.find(child->tagView()); key != keys.end()) {
+        StyleAttribute& attribute = attributes.list.emplace_back(StyleAttribute{child});
+        const std::string_view tag = child->tagView();
+        if (const auto key = keys.find(tag); key != keys.end()) {
             attribute.pass = key->second.pass;
             attribute.read = key->second.read;
+            if (attribute.pass == StylePass::Image) attributes.holds |= StyleAttributes::ImageKeys;
+            if (attribute.pass == StylePass::Text) attributes.holds |= StyleAttributes::TextKeys;
+            return;
         }
+        // The tags that passes read besides their keys, none of them a key.
+        if (tag.starts_with('@') || tag.starts_with('&'))
+            attributes.holds |= StyleAttributes::LuaFields;
+        else if (tag == "image-smooth")
+            attributes.holds |= StyleAttributes::ImageSmooth;
+        else if (tag == "font")
+            attributes.holds |= StyleAttributes::Font;
+        else if (tag.starts_with("ttf-") || tag == "stroke")
+            attributes.holds |= StyleAttributes::TrueType;
     });
     return attributes;
 }

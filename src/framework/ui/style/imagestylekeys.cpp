@@ -54,12 +54,15 @@ std::span<const StyleKey> UIWidget::imageStyleKeys()
     return imageKeys;
 }
 
-void UIWidget::parseImageStyle(const std::vector<StyleAttribute>& attributes)
+void UIWidget::parseImageStyle(const StyleAttributes& attributes)
 {
     // The filtering first, so that a source in the same style loads with it.
-    for (const StyleAttribute& attribute : attributes)
-        if (attribute.node->tagView() == "image-smooth") setImageSmooth(attribute.node->value<bool>());
-    for (const StyleAttribute& attribute : attributes) {
+    if (attributes.has(StyleAttributes::ImageSmooth)) {
+        for (const StyleAttribute& attribute : attributes.list)
+            if (attribute.node->tagView() == "image-smooth") setImageSmooth(attribute.node->value<bool>());
+    }
+    if (!attributes.has(StyleAttributes::ImageKeys)) return;
+    for (const StyleAttribute& attribute : attributes.list) {
         if (isDestroyed()) return;
         if (attribute.readIn(StylePass::Image)) attribute.read(*this, attribute.node);
     }

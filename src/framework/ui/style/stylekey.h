@@ -36,6 +36,26 @@ struct StyleAttribute
     bool readIn(StylePass wanted) const { return read && pass == wanted; }
 };
 
+// The attributes of one application, and what kinds of them it holds: most styles have nothing for the image or
+// the text pass, or no Lua field, and a pass with nothing to read skips its walk of the list.
+struct StyleAttributes
+{
+    enum Holds : uint8_t
+    {
+        ImageKeys = 1 << 0,
+        TextKeys = 1 << 1,
+        LuaFields = 1 << 2,   // "@" and "&" tags
+        ImageSmooth = 1 << 3, // "image-smooth", read before the image pass
+        Font = 1 << 4,        // "font", read by the text pass
+        TrueType = 1 << 5,    // "ttf-" tags and "stroke"
+    };
+
+    std::vector<StyleAttribute> list;
+    uint8_t holds{0};
+
+    bool has(uint8_t kinds) const { return (holds & kinds) != 0; }
+};
+
 // The readers of the passes by their keys; a key listed twice keeps its first reader.
 struct StyleKeyReader
 {

@@ -5,9 +5,7 @@
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\n\v\f\r";
-
-// The characters of kBlanks: the space and \t \n \v \f \r.
+// The space and \t \n \v \f \r.
 bool isBlank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -29,9 +27,11 @@ enum class Blanks
 
 std::string_view trimmed(std::string_view text)
 {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // Whether the text, lower-cased and with its blanks left out when `skipBlanks`, is the name.

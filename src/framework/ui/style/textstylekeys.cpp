@@ -109,11 +109,13 @@ std::span<const StyleKey> UIWidget::textStyleKeys()
     return textKeys;
 }
 
-void UIWidget::parseTextStyle(const std::vector<StyleAttribute>& attributes)
+void UIWidget::parseTextStyle(const StyleAttributes& attributes)
 {
     TrueTypeStyle trueType;
-    for (const StyleAttribute& attribute : attributes)
-        trueType.read(attribute.node);
+    if (attributes.has(StyleAttributes::TrueType)) {
+        for (const StyleAttribute& attribute : attributes.list)
+            trueType.read(attribute.node);
+    }
     if (!trueType.file.empty()) {
         const Color& stroke = trueType.strokeColor;
         g_logger.debug("parseTextStyle: setting TTF font '{}' size {} stroke {} rgba({},{},{},{})", trueType.file,
@@ -121,7 +123,8 @@ void UIWidget::parseTextStyle(const std::vector<StyleAttribute>& attributes)
                        channelByte(stroke.b()), channelByte(stroke.a()));
         setTTFFont(trueType.file, trueType.size, trueType.strokeWidth, trueType.strokeColor);
     }
-    for (const StyleAttribute& attribute : attributes) {
+    if (!attributes.has(StyleAttributes::TextKeys | StyleAttributes::Font)) return;
+    for (const StyleAttribute& attribute : attributes.list) {
         if (isDestroyed()) return;
         if (attribute.node->tagView() == "font") {
             if (!trueType.named) setFont(styleText(attribute.node));

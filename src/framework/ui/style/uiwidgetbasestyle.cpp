@@ -12,15 +12,15 @@ constexpr std::string_view kAnchorPrefix = "anchors.";
 
 } // namespace
 
-void UIWidget::parseBaseStyle(const std::vector<StyleAttribute>& attributes)
+void UIWidget::parseBaseStyle(const StyleAttributes& attributes)
 {
-    applyLuaFieldAttributes(attributes);
+    if (attributes.has(StyleAttributes::LuaFields)) applyLuaFieldAttributes(attributes);
     applyAttributes(attributes);
 }
 
-void UIWidget::applyLuaFieldAttributes(const std::vector<StyleAttribute>& attributes)
+void UIWidget::applyLuaFieldAttributes(const StyleAttributes& attributes)
 {
-    for (const StyleAttribute& entry : attributes) {
+    for (const StyleAttribute& entry : attributes.list) {
         const MWMLNodePtr& attribute = entry.node;
         const std::string_view marked = attribute->tagView();
         if (marked.empty() || (marked.front() != '@' && marked.front() != '&')) continue;
@@ -47,9 +47,9 @@ void UIWidget::applyLuaFieldAttributes(const std::vector<StyleAttribute>& attrib
     }
 }
 
-void UIWidget::applyAttributes(const std::vector<StyleAttribute>& attributes)
+void UIWidget::applyAttributes(const StyleAttributes& attributes)
 {
-    for (const StyleAttribute& attribute : attributes) {
+    for (const StyleAttribute& attribute : attributes.list) {
         // A handler of an earlier attribute may have destroyed the widget.
         if (isDestroyed()) return;
         if (attribute.readIn(StylePass::Base)) {
