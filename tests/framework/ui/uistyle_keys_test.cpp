@@ -193,6 +193,20 @@ TEST_F(StyleKeys, AppearanceAndBehaviour)
     });
 }
 
+// The passes read these tags besides their keys: each works in a style that holds no key of its pass.
+TEST_F(StyleKeys, TagsThePassesReadBesideTheirKeysWorkWithoutAnyKeyOfThePass)
+{
+    const auto smooth = [](const UIWidget& w) { return streamed(w.isImageSmooth()); };
+    check({
+        {"image-smooth: true", smooth, "1"},
+        {"image-smooth: false", smooth, "0"},
+        {"&answer: 6 * 7", [](const UIWidget& w) {
+             w.luaGetField("answer");
+             return g_lua.popString();
+         }, "42"},
+    });
+}
+
 TEST_F(StyleKeys, Borders)
 {
     const auto border = [](const UIWidget& w) {

@@ -56,6 +56,14 @@ TEST_F(WidgetTextStyle, TheTrueTypeKeysLoadOneFaceThatTakesThePlaceOfTheNamedFon
     }
 }
 
+TEST_F(WidgetTextStyle, AStyleOfNothingButAFontNameSetsThatFont)
+{
+    ASSERT_TRUE(styled("  ttf-font: /fonts/squares.ttf\n"));
+    const auto widget = styled("  font: squares_12\n");
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->getFont(), "squares_12");
+}
+
 TEST_F(WidgetTextStyle, AFontSizeSetsATenthOfItAsTheScale)
 {
     struct Case
