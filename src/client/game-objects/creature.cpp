@@ -78,6 +78,8 @@ Creature::~Creature()
     // No shared pointer holds the creature any more, so the map's table is told directly.
     if (m_widgetInformation && !m_widgetInformation->isDestroyed())
         g_map.removeAttachedWidgetFromObject(m_widgetInformation);
+    // Freed mid-step, once its tile's list let go of it.
+    setWalkingTile(nullptr);
     g_stats.removeCreature();
 }
 

@@ -251,6 +251,9 @@ public:
     const TilePtr& getWalkingTile() const { return m_walkingTile; }
     // Lets go of the tile it is drawn over during the step, which lets go of it too; the step goes on.
     void leaveWalkingTile();
+    // For the map's end, after the dispatcher stopped, where no step ends any more: every creature drawn over a
+    // tile lets go of it, also one over a tile that left the map before, which the map no longer reaches.
+    static void leaveEveryWalkingTile();
     const StepCache& getStepCache() const { return m_stepCache; }
 
     // Paperdolls, lowest priority first and equal priorities in attach order. "onAttach" reaches a paperdoll's
@@ -296,6 +299,8 @@ protected:
     void updateWalk();
     void updateWalkOffset(uint8_t pixels);
     void updateWalkingTile();
+    // The one place that changes `m_walkingTile`, so that the creatures drawn over a tile are all known.
+    void setWalkingTile(TilePtr tile);
     void updateWalkAnimation();
     void updateJump();
     void recalculateStepCache(uint16_t groundSpeed);

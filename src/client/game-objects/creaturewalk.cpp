@@ -5,9 +5,23 @@
 #include "client/map/tile.h"
 #include "framework/app/eventdispatcher.h"
 
+#include <absl/container/flat_hash_set.h>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// The creatures whose `m_walkingTile` is set; logic thread.
+absl::flat_hash_set<Creature*>& creaturesDrawnOverATile()
+{
+    // Never destroyed: a creature held by another global may let go of its tile after every function-local static.
+    static auto* const creatures = new absl::flat_hash_set<Creature*>;
+    return *creatures;
+}
+
+} // namespace
 
 void Creature::walk(const Position& oldPos, const Position& newPos)
 {
@@ -120,7 +134,16 @@ void Creature::updateWalkingTile()
         newTile->addWalkingCreature(self);
         if (m_cameraFollowing) g_map.notifyTileUpdate(newTile->getPosition(), self, TileOperation::Cleaned);
     }
-    m_walkingTile = newTile;
+    setWalkingTile(std::move(newTile));
+}
+
+void Creature::setWalkingTile(TilePtr tile)
+{
+    if (tile && !m_walkingTile)
+        creaturesDrawnOverATile().insert(this);
+    else if (!tile && m_walkingTile)
+        creaturesDrawnOverATile().erase(this);
+    m_walkingTile = std::move(tile);
 }
 
 void Creature::terminateWalk()
@@ -147,7 +170,20 @@ void Creature::terminateWalk()
 
 void Creature::leaveWalkingTile()
 {
-    if (const TilePtr left = std::exchange(m_walkingTile, nullptr)) left->removeWalkingCreature(asCreature());
+    const TilePtr left = m_walkingTile;
+    if (!left) return;
+    setWalkingTile(nullptr);
+    left->removeWalkingCreature(asCreature());
+}
+
+void Creature::leaveEveryWalkingTile()
+{
+    // Held while they let go: a tile's list may hold the last reference to its creature.
+    std::vector<CreaturePtr> creatures;
+    for (Creature* creature : creaturesDrawnOverATile())
+        creatures.push_back(creature->asCreature());
+    for (const CreaturePtr& creature : creatures)
+        creature->leaveWalkingTile();
 }
 
 void Creature::turn(Mwk::Direction direction)

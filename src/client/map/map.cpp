@@ -102,6 +102,13 @@ void Map::cleanTile(const Position& position)
     scheduleStaticTextCleanup(position);
 }
 
+void Map::terminate()
+{
+    clean();
+    // No step ends any more, and a tile that left the map before may still hold a creature drawn over it.
+    Creature::leaveEveryWalkingTile();
+}
+
 void Map::clean()
 {
     cleanDynamicThings();

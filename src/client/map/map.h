@@ -52,7 +52,8 @@ public:
 
     // Makes one floor record per floor up to the game setup's highest.
     void init();
-    void terminate() { clean(); }
+    // The program's end, once the dispatcher has stopped.
+    void terminate();
 
     // The lookups answer a reference to the tile's slot, or to an empty pointer; never write through it.
     const TilePtr& getTile(const Position& position) const;

@@ -252,7 +252,8 @@ TEST_F(CreatureWalk, TheShutdownEndsWhileAFollowedCreatureWalksAndFreesIt)
 
 TEST_F(CreatureWalk, CleaningTheMapMidStepFreesTheCreatureAndTheSquareItIsDrawnOver)
 {
-    enum class Over { TheSquareItLeft, ItsOwnSquare, ASquareTheMapReplaced };
+    // A script may put a new tile where one was: the old one leaves the map, the creature still drawn over it.
+    enum class Over { TheSquareItLeft, ItsOwnSquare, ASquareTheMapReplaced, ItsOwnSquareTheMapReplaced };
     enum class Ending {
         // A script cleans the map; the dispatcher runs on.
         ScriptCleans,
@@ -289,6 +290,12 @@ TEST_F(CreatureWalk, CleaningTheMapMidStepFreesTheCreatureAndTheSquareItIsDrawnO
         {"a script's, over its own square, at shut-down", false, false, Over::ItsOwnSquare,
          Ending::ShutDownNearTheCentre, {}},
         {"a script's, swept away at shut-down", false, false, Over::ItsOwnSquare, Ending::ShutDownAwayFromTheCentre, {}},
+        {"a script's, over a square the map replaced, swept away at shut-down", false, false,
+         Over::ASquareTheMapReplaced, Ending::ShutDownAwayFromTheCentre, {}},
+        {"a script's, over its own square the map replaced, at shut-down", false, false,
+         Over::ItsOwnSquareTheMapReplaced, Ending::ShutDownNearTheCentre, {}},
+        {"known, over its own square the map replaced, at shut-down", false, true, Over::ItsOwnSquareTheMapReplaced,
+         Ending::ShutDownNearTheCentre, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,13 +308,17 @@ TEST_F(CreatureWalk, CleaningTheMapMidStepFreesTheCreatureAndTheSquareItIsDrawnO
         }
         step(creature, kEast);
         // The first pixel walked draws it from its own square.
-        if (c.over == Over::ItsOwnSquare) runFor(40);
+        const bool overItsOwn = c.over == Over::ItsOwnSquare || c.over == Over::ItsOwnSquareTheMapReplaced;
+        if (overItsOwn) runFor(40);
         if (c.over == Over::ASquareTheMapReplaced) g_map.createTile(kStart);
+        if (c.over == Over::ItsOwnSquareTheMapReplaced) g_map.createTile(kEast);
         ASSERT_TRUE(creature->isWalking());
-        ASSERT_EQ(creature->getWalkingTile()->getPosition(), c.over == Over::ItsOwnSquare ? kEast : kStart);
+        ASSERT_EQ(creature->getWalkingTile()->getPosition(), overItsOwn ? kEast : kStart);
         const std::weak_ptr<Creature> watchedCreature = creature;
         const std::weak_ptr<Tile> watchedTile = creature->getWalkingTile();
         record(*creature, {"onWalkFinish", "onDisappear"});
+        // Only the map, the game, the step and the scripts hold it now: one freed on the way must not trouble the end.
+        creature.reset();
 
         if (c.ending == Ending::ScriptCleans) {
             g_map.clean();
@@ -321,7 +332,6 @@ TEST_F(CreatureWalk, CleaningTheMapMidStepFreesTheCreatureAndTheSquareItIsDrawnO
             g_map.terminate();
         }
         EXPECT_EQ(calls(), c.calls);
-        creature.reset();
         // The calls handed the creature to the scripts.
         g_lua.collectGarbage();
         EXPECT_TRUE(watchedCreature.expired()) << "the creature is held still";
