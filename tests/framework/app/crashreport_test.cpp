@@ -89,6 +89,26 @@ void abortHoldingTheAllocator()
 }
 #endif
 
+// What another thread of the program leaves in a process forked while it held the allocator's lock: in the
+// program the lock is released, in the fork nobody ever releases it. The allocator hooks stand for the lock,
+// held from the fork on in every process forked after this.
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<bool> allocatorHeldInThisFork{false};
+
+void waitWhileHeldInThisFork()
+{
+    while (allocatorHeldInThisFork.load())
+        pause();
+}
+
+void holdTheAllocatorInForks()
+{
+    pthread_atfork(nullptr, nullptr, [] { allocatorHeldInThisFork = true; });
+    __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { waitWhileHeldInThisFork(); },
+                                              [](const volatile void*) { waitWhileHeldInThisFork(); });
+}
+#endif
+
 __attribute__((noinline)) int recurse(int depth)
 {
     volatile char frame[512];
@@ -177,6 +197,24 @@ TEST_F(CrashReport, EachCrashSignalIsReportedWithItsNameAndTheFramesOfOurCode)
         EXPECT_TRUE(contains(text, c.frame)) << text;
         EXPECT_TRUE(text.ends_with("]\n\n")) << "the last frame line and one more line end";
     }
+}
+
+// The helper is forked from the program, whose other threads may hold any lock at that moment; the names are
+// readable all the same.
+TEST_F(CrashReport, AHelperForkedWhileAnotherThreadHeldTheAllocatorStillMakesTheNamesReadable)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EXIT(
+        {
+            crashtest::holdTheAllocatorInForks();
+            crashWithReport(crashtest::trap);
+        },
+        testing::KilledBySignal(SIGILL), "Crash report saved to file .*crashreport.log");
+    const std::string text = report();
+    EXPECT_TRUE(contains(text, "(crashtest::trap()+0x")) << text;
+#else
+    GTEST_SKIP() << "the sanitizer's allocator hooks stand for the held lock";
+#endif
 }
 
 TEST_F(CrashReport, TwoCrashesLeaveTwoReportsOneAfterTheOther)
