@@ -73,12 +73,27 @@ void waitWhileHeld()
         pause();
 }
 
-void abortHoldingTheAllocator()
+// Every allocation from here on waits while the allocator counts as held.
+void hookTheAllocator()
 {
     __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { waitWhileHeld(); },
                                               [](const volatile void*) { waitWhileHeld(); });
+}
+
+void abortHoldingTheAllocator()
+{
+    hookTheAllocator();
     allocatorHeld = true;
     std::abort();
+}
+
+// What another thread of the program leaves in a process forked while it held the allocator's lock: in the
+// program the lock is released, in the fork nobody ever releases it. Here it counts as held from the fork on,
+// in every process forked after this.
+void holdTheAllocatorInForks()
+{
+    hookTheAllocator();
+    pthread_atfork(nullptr, nullptr, [] { allocatorHeld = true; });
 }
 #else
 void abortHoldingTheAllocator()
@@ -86,26 +101,6 @@ void abortHoldingTheAllocator()
     void* volatile block = std::malloc(24);
     std::free(block);
     std::free(block);
-}
-#endif
-
-// What another thread of the program leaves in a process forked while it held the allocator's lock: in the
-// program the lock is released, in the fork nobody ever releases it. The allocator hooks stand for the lock,
-// held from the fork on in every process forked after this.
-#if defined(__SANITIZE_ADDRESS__)
-std::atomic<bool> allocatorHeldInThisFork{false};
-
-void waitWhileHeldInThisFork()
-{
-    while (allocatorHeldInThisFork.load())
-        pause();
-}
-
-void holdTheAllocatorInForks()
-{
-    pthread_atfork(nullptr, nullptr, [] { allocatorHeldInThisFork = true; });
-    __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { waitWhileHeldInThisFork(); },
-                                              [](const volatile void*) { waitWhileHeldInThisFork(); });
 }
 #endif
 
