@@ -73,12 +73,27 @@ void waitWhileHeld()
         pause();
 }
 
-void abortHoldingTheAllocator()
+// Every allocation from here on waits while the allocator counts as held.
+void hookTheAllocator()
 {
     __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { waitWhileHeld(); },
                                               [](const volatile void*) { waitWhileHeld(); });
+}
+
+void abortHoldingTheAllocator()
+{
+    hookTheAllocator();
     allocatorHeld = true;
     std::abort();
+}
+
+// What another thread of the program leaves in a process forked while it held the allocator's lock: in the
+// program the lock is released, in the fork nobody ever releases it. Here it counts as held from the fork on,
+// in every process forked after this.
+void holdTheAllocatorInForks()
+{
+    hookTheAllocator();
+    pthread_atfork(nullptr, nullptr, [] { allocatorHeld = true; });
 }
 #else
 void abortHoldingTheAllocator()
@@ -177,6 +192,24 @@ TEST_F(CrashReport, EachCrashSignalIsReportedWithItsNameAndTheFramesOfOurCode)
         EXPECT_TRUE(contains(text, c.frame)) << text;
         EXPECT_TRUE(text.ends_with("]\n\n")) << "the last frame line and one more line end";
     }
+}
+
+// The helper is forked from the program, whose other threads may hold any lock at that moment; the names are
+// readable all the same.
+TEST_F(CrashReport, AHelperForkedWhileAnotherThreadHeldTheAllocatorStillMakesTheNamesReadable)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EXIT(
+        {
+            crashtest::holdTheAllocatorInForks();
+            crashWithReport(crashtest::trap);
+        },
+        testing::KilledBySignal(SIGILL), "Crash report saved to file .*crashreport.log");
+    const std::string text = report();
+    EXPECT_TRUE(contains(text, "(crashtest::trap()+0x")) << text;
+#else
+    GTEST_SKIP() << "the sanitizer's allocator hooks stand for the held lock";
+#endif
 }
 
 TEST_F(CrashReport, TwoCrashesLeaveTwoReportsOneAfterTheOther)
