@@ -47,9 +47,10 @@ UIWidget::UIWidget()
          {&m_positionOffsets.top, &m_positionOffsets.right, &m_positionOffsets.bottom, &m_positionOffsets.left})
         offset->unit = SizeUnit::Auto;
     m_borderColor = {Color::black, Color::black, Color::black, Color::black};
-    // Being styled, attached and laid out fires about this many events, each name tried once: room for them
-    // at once saves the field cache's growth steps.
-    m_luaFieldCache.reserve(16);
+    // Being styled, attached and laid out tries about ten event names: room for them at once saves the field
+    // cache's growth steps. Room for 14 keeps the table under 1 KiB; a larger request makes glibc merge every
+    // small chunk freed so far before it serves it, a tenth of the time of making a widget.
+    m_luaFieldCache.reserve(14);
     initText();
     m_id = "widget" + std::to_string(++g_widgetCounter);
     g_stats.addWidget(this);
