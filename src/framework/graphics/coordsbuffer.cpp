@@ -41,26 +41,11 @@ void CoordsBuffer::addRepeatedRects(const Rect& destination, const Rect& source)
     }
 }
 
-CoordsRange CoordsBuffer::append(const CoordsBuffer& other)
+void CoordsBuffer::appendColors(const CoordsBuffer& other, size_t first, size_t count)
 {
-    const size_t count = other.m_vertices.vertexCount();
-    if (count == 0) return {};
-
-    const auto first = static_cast<uint32_t>(m_vertices.vertexCount());
-    m_vertices.append(other.m_vertices.data(), count * 2);
-
-    const size_t textured = other.m_textureCoords.vertexCount();
-    const size_t copied = std::min(count, textured);
-    m_textureCoords.append(other.m_textureCoords.data(), copied * 2);
-    if (copied < count) m_textureCoords.allocate((count - copied) * 2);
-
-    const bool colored = other.hasColors();
-    if (colored || hasColors()) {
-        padColors(first);
-        m_colors.append(other.m_colors.data(), other.m_colors.size());
-        padColors(first + count);
-    }
-    return {first, static_cast<uint32_t>(count), textured > 0, colored};
+    padColors(first);
+    m_colors.append(other.m_colors.data(), other.m_colors.size());
+    padColors(first + count);
 }
 
 void CoordsBuffer::colorLastVertices(const Color& color, size_t vertices)

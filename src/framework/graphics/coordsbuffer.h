@@ -4,6 +4,8 @@
 #include "framework/geometry/rect.h"
 #include "framework/graphics/vertexarray.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // Where `CoordsBuffer::append` put the vertices of the appended buffer.
@@ -60,7 +62,25 @@ public:
     void addRepeatedRects(const Rect& destination, const Rect& source);
     // Keeps one texture coordinate per vertex: a buffer without them, or with too few, is padded with zeros.
     // Colours are kept the same way once either buffer has some, padded with white.
-    CoordsRange append(const CoordsBuffer& other);
+    // Inline, so that callers take the range apart in registers: returned from a call, its two flags went
+    // through a stack slot written a byte at a time and read back whole, a stall on every append.
+    CoordsRange append(const CoordsBuffer& other)
+    {
+        const size_t count = other.m_vertices.vertexCount();
+        if (count == 0) return {};
+
+        const auto first = static_cast<uint32_t>(m_vertices.vertexCount());
+        m_vertices.append(other.m_vertices.data(), count * 2);
+
+        const size_t textured = other.m_textureCoords.vertexCount();
+        const size_t copied = std::min(count, textured);
+        m_textureCoords.append(other.m_textureCoords.data(), copied * 2);
+        if (copied < count) m_textureCoords.allocate((count - copied) * 2);
+
+        const bool colored = other.hasColors();
+        if (colored || hasColors()) appendColors(other, first, count);
+        return {first, static_cast<uint32_t>(count), textured > 0, colored};
+    }
     // Gives the last `vertices` vertices the colour, and every earlier one without a colour white.
     void colorLastVertices(const Color& color, size_t vertices);
 
@@ -112,6 +132,8 @@ public:
     size_t getVertexCount() const { return m_vertices.vertexCount(); }
 
 private:
+    // The other buffer's colours after this one's, both padded with white to their vertices.
+    void appendColors(const CoordsBuffer& other, size_t first, size_t count);
     // White for the vertices from the coloured ones up to `vertexCount`.
     void padColors(size_t vertexCount);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/stdext/hash.h"
+
 #include <array>
 #include <cstdint>
 
@@ -11,8 +13,8 @@ class Matrix3
 public:
     using Values = std::array<float, 9>;
 
-    // The identity.
-    Matrix3();
+    // The identity; inline, as every frame packet starts with one.
+    Matrix3() : m_values{1, 0, 0, 0, 1, 0, 0, 0, 1} { updateHash(); }
     // The nine values in storage order: the first column, then the second, then the third.
     explicit Matrix3(const Values& columns);
 
@@ -28,7 +30,13 @@ public:
     bool operator!=(const Matrix3& other) const { return m_hash != other.m_hash; }
 
 private:
-    void updateHash();
+    void updateHash()
+    {
+        uint64_t seed = 0;
+        for (float value : m_values)
+            stdext::hashCombine(seed, stdext::fnv1a(value));
+        m_hash = seed;
+    }
 
     Values m_values;
     uint64_t m_hash = 0;

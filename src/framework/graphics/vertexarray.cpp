@@ -49,7 +49,7 @@ size_t VertexArray::addHorizontallyFlippedRect(const Rect& rect)
     return m_size;
 }
 
-void VertexArray::append(const float* floats, size_t count)
+void VertexArray::appendAny(const float* floats, size_t count)
 {
     if (count == 0) return;
     std::copy_n(floats, count, extend(count));

@@ -52,7 +52,16 @@ public:
         std::memcpy(out + 8, &third, sizeof third);
     }
 
-    void append(const float* floats, size_t count);
+    // Inline for a rect's six vertices, what nearly every appended buffer holds: a copy of known size.
+    void append(const float* floats, size_t count)
+    {
+        if (count == 12 && hasRoom(12)) {
+            std::memcpy(m_data.get() + m_size, floats, 12 * sizeof(float));
+            m_size += 12;
+            return;
+        }
+        appendAny(floats, count);
+    }
     // Room for `count` more floats at the end, zeroed or left as they are; the size grows by `count`.
     float* allocate(size_t count);
     float* allocateUninitialized(size_t count);
@@ -71,6 +80,8 @@ public:
     size_t vertexCount() const { return m_size / 2; }
 
 private:
+    void appendAny(const float* floats, size_t count);
+
     struct Edges
     {
         float left;

@@ -1,7 +1,9 @@
+#include "framework/graphics/textures/texture.h"
 #include "framework/render/drawpool/drawpool.h"
 #include "framework/render/frame/framecompiler.h"
 #include "framework/render/frame/scissor.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -245,6 +247,47 @@ TEST_F(FrameCompilerTest, PacketsTakeTheirTextureOnlyWithCoordinatesAndAnId)
         EXPECT_EQ(packets[index].texture, 0u) << index;
     }
     EXPECT_EQ(packets[3].firstVertex, 18u);
+}
+
+// The program keeps the textures it draws from alive until it is drawn, each of a handful once: a copy for every
+// packet would cost an atomic count step in the compile and a visit when the frame's textures are prepared.
+TEST_F(FrameCompilerTest, TheProgramKeepsEachTextureItDrawsFromOnce)
+{
+    struct Case
+    {
+        const char* name;
+        size_t textures;
+        size_t packets;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"one texture", 1, 50}, {"seven in turn", 7, 700}, {"eight in turn", 8, 64}}) {
+        SCOPED_TRACE(c.name);
+        m_objects.clear();
+        std::vector<TexturePtr> textures;
+        for (size_t index = 0; index < c.textures; ++index)
+            textures.push_back(std::make_shared<Texture>());
+        for (size_t index = 0; index < c.packets; ++index) {
+            DrawObject& object = texturedRect(Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), 70000);
+            object.state.texture = textures[index % c.textures];
+        }
+        const PoolProgram& program = compile(direct());
+        ASSERT_EQ(program.passes.at(0).packets.size(), c.packets);
+        EXPECT_EQ(program.keptTextures, textures) << "each kept once, in the order first drawn";
+        for (const TexturePtr& texture : textures)
+            EXPECT_EQ(texture.use_count(), static_cast<long>(1 + c.packets / c.textures + 1))
+                << "ours, the objects', the program's";
+    }
+    // Beyond the look back, a texture is kept again; never lost.
+    m_objects.clear();
+    std::vector<TexturePtr> many;
+    for (size_t index = 0; index < 9; ++index)
+        many.push_back(std::make_shared<Texture>());
+    for (size_t index = 0; index < 18; ++index)
+        texturedRect(Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), 70000).state.texture = many[index % 9];
+    const PoolProgram& program = compile(direct());
+    for (const TexturePtr& texture : many)
+        EXPECT_NE(std::find(program.keptTextures.begin(), program.keptTextures.end(), texture),
+                  program.keptTextures.end());
 }
 
 TEST_F(FrameCompilerTest, MapAreaMarksTurnBlendingOffForEveryLaterPacket)

@@ -10,6 +10,8 @@
 #include "framework/render/frame/scissor.h"
 #include "framework/stdext/hash.h"
 
+#include <algorithm>
+
 namespace {
 
 // A pass being filled; a nested framebuffer interrupts it and it goes on as a further pass afterwards.
@@ -192,7 +194,7 @@ private:
     }
 
     // A packet in the top pass with the fields every packet takes from its state; the caller sets the rest.
-    RenderPacket& addPacket(const DrawPoolState& state, const Scissor& scissor)
+    [[gnu::always_inline]] RenderPacket& addPacket(const DrawPoolState& state, const Scissor& scissor)
     {
         WorkPass& top = m_stack.back();
         RenderPacket& packet = top.pass.packets.emplace_back();
@@ -234,8 +236,14 @@ private:
     void keep(const TexturePtr& texture)
     {
         if (!texture) return;
-        auto& kept = m_program.keptTextures;
-        if (kept.empty() || kept.back() != texture) kept.push_back(texture);
+        // A frame draws from a handful of textures, each many times: looking back over the last eight kept keeps
+        // each of up to eight textures once, where every copy would cost an atomic count step now and a visit when
+        // the frame's textures are prepared.
+        const auto& kept = m_program.keptTextures;
+        const size_t recent = std::min(kept.size(), kRecentlyKept);
+        for (size_t back = 1; back <= recent; ++back)
+            if (kept[kept.size() - back] == texture) return;
+        m_program.keptTextures.push_back(texture);
     }
 
     void emit(WorkPass& work)
@@ -262,6 +270,8 @@ private:
         m_program.compositeAlphaWrite = false;
         m_program.placeComposite(target.size, m_source.destRect, m_source.srcRect, m_source.shaderParams);
     }
+
+    static constexpr size_t kRecentlyKept = 8;
 
     const CompileSource& m_source;
     PoolProgram& m_program;

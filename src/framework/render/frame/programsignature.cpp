@@ -4,20 +4,31 @@
 #include "framework/stdext/hash.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
-// FNV-1a over 64-bit words (two floats) each, folded to 32 bits of spread; `words` per vertex.
-uint64_t hashVertices(const float* floats, uint32_t firstVertex, uint32_t count, uint32_t words = 1)
+// FNV-1a over 64-bit words of two floats each.
+template <typename Count> uint64_t fnvOfWords(const float* floats, Count words)
 {
     uint64_t hash = 0xcbf29ce484222325ULL;
-    const float* vertex = floats + static_cast<size_t>(firstVertex) * 2 * words;
-    for (uint32_t index = 0; index < count * words; ++index, vertex += 2) {
+    for (uint32_t index = 0; index < words; ++index, floats += 2) {
         uint64_t word = 0;
-        std::memcpy(&word, vertex, sizeof(word));
+        std::memcpy(&word, floats, sizeof(word));
         hash ^= word;
         hash *= 0x100000001b3ULL;
     }
+    return hash;
+}
+
+// The vertices' words, `words` per vertex, folded to 32 bits of spread.
+uint64_t hashVertices(const float* floats, uint32_t firstVertex, uint32_t count, uint32_t words = 1)
+{
+    const float* vertex = floats + static_cast<size_t>(firstVertex) * 2 * words;
+    const uint32_t total = count * words;
+    // A rect's six vertices, what most packets hold, in a loop of known length that unrolls.
+    const uint64_t hash =
+        total == 6 ? fnvOfWords(vertex, std::integral_constant<uint32_t, 6>{}) : fnvOfWords(vertex, total);
     return hash ^ (hash >> 32);
 }
 

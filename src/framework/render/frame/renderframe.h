@@ -61,6 +61,10 @@ enum class LoadOp : uint8_t
 // One triangle-list draw call of a pass.
 struct RenderPacket
 {
+    // Provided, so that a packet a list makes for itself is not zeroed whole before its members take their
+    // defaults.
+    RenderPacket() {}
+
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     bool textured = false;
