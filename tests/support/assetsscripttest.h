@@ -4,6 +4,7 @@
 #include "client/things/thingtypemanager.h"
 #include "support/gamestatescope.h"
 #include "support/scriptfixture.h"
+#include "support/thingtypepeer.h"
 
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ protected:
     {
         g_spriteAppearances.terminate();
         g_things.terminate();
+        ThingTypeManagerPeer::forgetDatFile();
         // The game's version setters call into Lua: the scope ends while the state is open.
         m_game.reset();
         ScriptTest::TearDown();

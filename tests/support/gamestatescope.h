@@ -2,45 +2,36 @@
 
 #include "client/game/game.h"
 #include "client/game/gameconfig.h"
+#include "framework/app/scheduledevent.h"
 
-#include <bitset>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 // Gives one test the protocol it needs (client and protocol versions, feature bits) and the session's server
 // beat, online flag, open containers, protocol object, local player, VIP list, ping, walk-ahead limit and
-// exiva options flag, set natively as a login would leave them, with what the player's actions change (targets,
-// modes, sequence), and puts back all of them and the last supported version as they were before, so tests never
-// see each other's game state. The version setters fire the game's Lua events: make the scope and let it go while
-// a Lua state is open.
+// exiva options flag, set natively as a login would leave them, and puts back the whole game and the last
+// supported version as they were before, so tests never see each other's game state: a field the session or a
+// server's message changed is back too, the targets without telling the scripts. The version setters fire the
+// game's Lua events: make the scope and let it go while a Lua state is open.
 class GameStateScope
 {
 public:
-    GameStateScope()
-        : m_clientVersion(g_game.getClientVersion()), m_protocolVersion(g_game.getProtocolVersion()),
-          m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion()), m_serverBeat(g_game.m_serverBeat),
-          m_online(g_game.m_online), m_containers(g_game.m_containers), m_actions(actionState())
-    {
-        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
-            m_features[feature] = g_game.getFeature(static_cast<Mwk::GameFeature>(feature));
-    }
+    GameStateScope() : m_saved(g_game), m_lastSupportedVersion(g_gameConfig.getLastSupportedVersion()) {}
     ~GameStateScope()
     {
-        restoreActionState(m_actions);
-        g_game.m_serverBeat = m_serverBeat;
-        g_game.m_containers = m_containers;
-        // Offline first: the versions cannot change while online.
-        g_game.m_online = m_online;
+        // A ping or connection check started under the scope would fire into a later test's game.
+        if (g_game.m_pingEvent != m_saved.m_pingEvent) cancel(g_game.m_pingEvent);
+        if (g_game.m_connectionCheckEvent != m_saved.m_connectionCheckEvent) cancel(g_game.m_connectionCheckEvent);
+        // The versions go back through their setters, which rebuild the message modes: offline first, as they
+        // cannot change while online, and the client version first, as changing it clears the features.
+        g_game.m_online = false;
         g_gameConfig.setLastSupportedVersion(std::numeric_limits<uint16_t>::max());
-        // The client version first: changing it clears the features.
-        g_game.setClientVersion(m_clientVersion);
-        g_game.setProtocolVersion(m_protocolVersion);
-        for (int feature = 0; feature < Mwk::LastGameFeature; ++feature)
-            g_game.setFeature(static_cast<Mwk::GameFeature>(feature), m_features[feature]);
+        g_game.setClientVersion(m_saved.m_clientVersion);
+        g_game.setProtocolVersion(m_saved.m_protocolVersion);
+        g_game = m_saved;
         g_gameConfig.setLastSupportedVersion(m_lastSupportedVersion);
     }
     GameStateScope(const GameStateScope&) = delete;
@@ -134,67 +125,15 @@ public:
     }
 
 private:
-    // What the player's actions change; the targets go back without telling the scripts.
-    struct ActionState
+    static void cancel(std::shared_ptr<ScheduledEvent>& event)
     {
-        std::shared_ptr<ProtocolGame> protocol;
-        std::shared_ptr<LocalPlayer> localPlayer;
-        std::shared_ptr<Creature> attacking;
-        std::shared_ptr<Creature> following;
-        bool dead;
-        uint32_t actionSequence;
-        uint8_t fightMode;
-        uint8_t chaseMode;
-        uint8_t pvpMode;
-        bool safeFight;
-        bool stepTimingArmed;
-        Position nextTalkAim;
-        std::unordered_map<uint32_t, VipEntry> vips;
-        uint8_t walkMaxSteps;
-        int64_t ping;
-        uint16_t mapDescriptionDuration;
-        bool exivaOptionsAllowed;
-    };
-    static ActionState actionState()
-    {
-        return {g_game.m_protocolGame, g_game.m_localPlayer,    g_game.m_attackingCreature, g_game.m_followingCreature,
-                g_game.m_dead,         g_game.m_actionSequence, g_game.m_fightMode,         g_game.m_chaseMode,
-                g_game.m_pvpMode,      g_game.m_safeFight,      g_game.m_stepTimingArmed,   g_game.m_nextTalkAim,
-                g_game.m_vips,         g_game.m_walkMaxSteps,   g_game.m_ping,              g_game.m_mapDescriptionDuration,
-                g_game.m_exivaOptionsAllowed};
+        if (event) std::exchange(event, nullptr)->cancel();
     }
-    static void restoreActionState(const ActionState& state)
-    {
-        g_game.m_protocolGame = state.protocol;
-        g_game.m_localPlayer = state.localPlayer;
-        g_game.m_attackingCreature = state.attacking;
-        g_game.m_followingCreature = state.following;
-        g_game.m_dead = state.dead;
-        g_game.m_actionSequence = state.actionSequence;
-        g_game.m_fightMode = state.fightMode;
-        g_game.m_chaseMode = state.chaseMode;
-        g_game.m_pvpMode = state.pvpMode;
-        g_game.m_safeFight = state.safeFight;
-        g_game.m_stepTimingArmed = state.stepTimingArmed;
-        g_game.m_nextTalkAim = state.nextTalkAim;
-        g_game.m_vips = state.vips;
-        g_game.m_walkMaxSteps = state.walkMaxSteps;
-        g_game.m_ping = state.ping;
-        g_game.m_mapDescriptionDuration = state.mapDescriptionDuration;
-        g_game.m_exivaOptionsAllowed = state.exivaOptionsAllowed;
-    }
-
     static void allow(uint16_t version)
     {
         if (g_gameConfig.getLastSupportedVersion() < version) g_gameConfig.setLastSupportedVersion(version);
     }
 
-    uint16_t m_clientVersion;
-    uint16_t m_protocolVersion;
+    Game m_saved;
     uint16_t m_lastSupportedVersion;
-    uint16_t m_serverBeat;
-    bool m_online;
-    std::unordered_map<uint8_t, std::shared_ptr<Container>> m_containers;
-    std::bitset<Mwk::LastGameFeature> m_features;
-    ActionState m_actions;
 };

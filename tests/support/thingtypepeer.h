@@ -237,7 +237,8 @@ public:
         types[id] = std::move(type);
         g_things.m_proficiencyThingsDirty = true;
     }
-    // As before any thing-type file was read: no signature, no content revision.
+    // As before any thing-type file was read: no signature, no content revision. g_things keeps them, and the
+    // loaded flag, through its terminate; a fixture that loaded a file calls this after it.
     static void forgetDatFile()
     {
         g_things.m_datLoaded = false;

@@ -121,6 +121,8 @@ protected:
     {
         g_game.setLocalPlayer(nullptr);
         g_map.clean();
+        // The map keeps its light through a clean, as from one game to the next.
+        g_map.setLight({});
         g_things.terminate();
         m_pump.reset();
         m_clock.reset();

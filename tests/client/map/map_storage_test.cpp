@@ -52,6 +52,8 @@ public:
         g_map.setMinimapHook(nullptr);
         for (const MapObserverPtr& view : views)
             g_map.removeMapView(view);
+        // The map keeps its light through a clean, as from one game to the next.
+        g_map.setLight({});
         TileTest::TearDown();
     }
 

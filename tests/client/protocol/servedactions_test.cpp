@@ -38,7 +38,9 @@ TEST_F(ServedActions, AttackFollowTurnAndTalkReachTheServer)
     ASSERT_EQ(talks.size(), 1u);
     EXPECT_EQ(talks[0]["text"], "hello there");
     EXPECT_EQ(talks[0]["mode"], 1);
-    ASSERT_FALSE(logged("out", "talk").empty()) << "the server answers the speech as the player's";
+    // The server logs its answer after the line that it heard the speech.
+    ASSERT_TRUE(pollNetworkUntil([&] { return !logged("out", "talk").empty(); }))
+        << "the server answers the speech as the player's";
 }
 
 TEST_F(ServedActions, AnAutoWalkOfFiveStepsArrivesAsOneMessageAndTheServerWalksThem)

@@ -172,20 +172,20 @@ protected:
     std::shared_ptr<ProtocolGame> protocol;
 };
 
-// A handler of a test's own for an opcode the table leaves unhandled, gone again with the test.
+// A handler of a test's own for an opcode, in place of the table's own row for it while the object lives: the
+// table is put back whole, so that later tests parse that opcode with its real handler again.
 class TestOpcode
 {
 public:
     TestOpcode(uint8_t opcode, OpcodeTable::Handler handler, OpcodeTable::Side side = OpcodeTable::Side::GateMet)
-        : m_opcode(opcode), m_side(side)
+        : m_saved(gameOpcodes())
     {
         gameOpcodes().set(opcode, handler, side);
     }
-    ~TestOpcode() { gameOpcodes().set(m_opcode, nullptr, m_side); }
+    ~TestOpcode() { gameOpcodes() = m_saved; }
     TestOpcode(const TestOpcode&) = delete;
     TestOpcode& operator=(const TestOpcode&) = delete;
 
 private:
-    uint8_t m_opcode;
-    OpcodeTable::Side m_side;
+    OpcodeTable m_saved;
 };

@@ -10,6 +10,7 @@
 #include "support/scriptfixture.h"
 #include "support/sheetwriter.h"
 #include "support/sprwriter.h"
+#include "support/thingtypepeer.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -35,6 +36,7 @@ protected:
     void TearDown() override
     {
         g_things.terminate();
+        ThingTypeManagerPeer::forgetDatFile();
         g_sprites.terminate();
         g_spriteAppearances.terminate();
         g_game.setProtocolVersion(0);

@@ -6,6 +6,7 @@
 #include "framework/luaengine/luainterface.h"
 #include "support/datwriter.h"
 #include "support/resourcefixture.h"
+#include "support/thingtypepeer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ protected:
         g_lua.init();
         g_game.setClientVersion(0);
         g_lua.terminate();
+        ThingTypeManagerPeer::forgetDatFile();
         WorkDirTest::TearDown();
     }
 };

@@ -72,11 +72,13 @@ protected:
         g_gameConfig.setSpriteSize(32);
         g_game.setClientVersion(1098);
         g_game.setFeature(Mwk::GameSpritePixelsRgba, true);
+        g_things.init();
     }
     void TearDown() override
     {
         g_app.setLoadingAsyncTexture(false);
         g_things.setHdRuntimeUpscale(false);
+        g_things.terminate();
         g_sprites.terminate();
         g_spriteAppearances.terminate();
         g_game.setFeature(Mwk::GameSpritePixelsRgba, false);

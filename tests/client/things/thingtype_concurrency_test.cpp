@@ -22,6 +22,7 @@ protected:
         // Without a context of their own: textures learn the largest size they may have.
         g_graphics.init();
         g_drawPool.init();
+        g_things.init();
         // Without sprites loaded every build succeeds with empty frames, so builds keep following releases.
         ThingTypeManagerPeer::fill(ThingCategoryItem, 2, [](ThingTypePeer& peer, uint16_t) {
             peer.name("t").layout(Size(1, 1), 1, 1, 1, 1, 2).sprites({1, 1}).flags(flagBit(ThingFlagAttrLight));
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        ThingTypeManagerPeer::fill(ThingCategoryItem, 1);
+        g_things.terminate();
         g_drawPool.terminate();
         g_graphics.terminate();
     }

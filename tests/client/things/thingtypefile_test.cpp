@@ -5,6 +5,7 @@
 #include "client/things/thingtypemanager.h"
 #include "support/datwriter.h"
 #include "support/scriptfixture.h"
+#include "support/thingtypepeer.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,6 +38,7 @@ protected:
     void TearDown() override
     {
         g_things.terminate();
+        ThingTypeManagerPeer::forgetDatFile();
         g_game.setClientVersion(0);
         ScriptTest::TearDown();
     }

@@ -262,7 +262,6 @@ TEST_F(ThingTextureTest, ScriptsSeeTheRasterScaleOfTheBuiltFirstPhase)
     run("g_things.setHdRuntimeUpscale(true)");
     EXPECT_EQ(eval("g_things.getThingType(1, 0):getRasterScale()"), "2");
     EXPECT_NE(g_things.getThingTypes(ThingCategoryItem)[1]->getTextures()[0].texture(), nullptr);
-    ThingTypeManagerPeer::fill(ThingCategoryItem, 1);
 }
 
 TEST_F(ThingTextureTest, TheCollectionDropsTexturesThatDrawsStillHoldAndTheNextRequestBuildsAgain)
@@ -290,7 +289,6 @@ TEST_F(ThingTextureTest, TheCollectionDropsTexturesThatDrawsStillHoldAndTheNextR
     const TexturePtr rebuilt = type.getTexture(0);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt, held);
-    ThingTypeManagerPeer::fill(ThingCategoryItem, 1);
 }
 
 TEST_F(ThingTextureTest, WithAsynchronousLoadingTheFirstRequestQueuesOneBuildOfEveryPhase)

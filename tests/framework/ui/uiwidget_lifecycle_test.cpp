@@ -1,9 +1,18 @@
 #include "framework/core/modules/modulemanager.h"
+#include "support/modulemanagerpeer.h"
 #include "uitesting.h"
 
 namespace {
 
-using WidgetLifeCycle = UITest;
+class WidgetLifeCycle : public UITest
+{
+protected:
+    void TearDown() override
+    {
+        UITest::TearDown();
+        ModuleManagerPeer::disableAutoReload();
+    }
+};
 
 int idNumber(const UIWidgetPtr& widget)
 {
@@ -203,11 +212,8 @@ TEST_F(WidgetLifeCycle, TheReferenceCheckReportsWidgetsThatScriptsStillHold)
     };
     const std::string report = "destroyed but still have 1 reference(s) left";
 
-    // Seen only before the process first switches live reload on.
-    if (!g_modules.isAutoReloadEnabled()) {
-        destroyHeld("unwatched");
-        EXPECT_FALSE(contains(passMillis(2000), report));
-    }
+    destroyHeld("unwatched");
+    EXPECT_FALSE(contains(passMillis(2000), report)) << "without live reload";
 
     g_modules.enableAutoReload();
     destroyHeld("first");

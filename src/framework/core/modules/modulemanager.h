@@ -49,6 +49,9 @@ public:
     void setCurrentModule(ModulePtr module) { m_currentModule = std::move(module); }
 
 private:
+    // The tests switch live reload off again, which the program never does.
+    friend class ModuleManagerPeer;
+
     std::deque<ModulePtr> m_modules;
     // Equal priorities keep the order in which they were inserted.
     std::multimap<int32_t, ModulePtr> m_autoLoadTable;

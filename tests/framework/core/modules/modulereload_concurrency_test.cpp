@@ -7,6 +7,7 @@
 #include "framework/app/threadpool.h"
 #include "framework/luaengine/luainterface.h"
 #include "framework/luafunctions.h"
+#include "support/modulemanagerpeer.h"
 #include "support/tempdir.h"
 
 #include <chrono>
@@ -52,6 +53,7 @@ protected:
     {
         g_asyncPool.wait();
         g_dispatcher.shutdown();
+        ModuleManagerPeer::disableAutoReload();
         g_modules.unloadModules();
         g_modules.clear();
         g_modules.setHooks({});
