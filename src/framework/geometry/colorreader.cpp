@@ -1,5 +1,10 @@
 // Reading a colour from a text stream: the fixed names, the hexadecimal forms, the functional forms and the
 // CSS names.
+#include "framework/geometry/color.h"
+#include "framework/geometry/csscolors.h"
+#include "framework/stdext/exception.h"
+#include "framework/stdext/string.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,10 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "framework/geometry/color.h"
-#include "framework/geometry/csscolors.h"
-#include "framework/stdext/exception.h"
 
 namespace {
 
@@ -66,15 +67,9 @@ void rewind(std::istream& in, std::istream::pos_type position)
     in.seekg(position);
 }
 
-// The white space a stream skips: " \t\n\v\f\r".
-constexpr bool isStreamSpace(char c)
+bool hasWhiteSpace(std::string_view text)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool hasStreamSpace(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), isStreamSpace);
+    return std::any_of(text.begin(), text.end(), stdext::isWhiteSpace);
 }
 
 // The word after a "#": 3 or 4 digits stand for their doubles; a word of any length other than 6 or 8 (once
@@ -233,11 +228,11 @@ std::optional<Color> wordColor(std::string_view word)
     for (const auto& fixed : kFixedNames)
         if (word == fixed.name) return fixed.color;
 
-    if (!hasStreamSpace(word)) {
+    if (!hasWhiteSpace(word)) {
         if (const auto functional = readFunctionalColor(word)) return functional;
     } else {
         std::string compact(word);
-        std::erase_if(compact, isStreamSpace);
+        std::erase_if(compact, stdext::isWhiteSpace);
         if (const auto functional = readFunctionalColor(compact)) return functional;
     }
 
@@ -254,10 +249,10 @@ bool readWholeColor(std::string_view text, Color& color)
     // colour is one word with nothing after it.
     const bool hex = text.starts_with('#');
     if (hex) text.remove_prefix(1);
-    const auto start = std::find_if_not(text.begin(), text.end(), isStreamSpace);
+    const auto start = std::find_if_not(text.begin(), text.end(), stdext::isWhiteSpace);
     if (start == text.end()) return false;
     const std::string_view word(start, text.end());
-    if (hasStreamSpace(word)) return false;
+    if (hasWhiteSpace(word)) return false;
     try {
         const std::optional<Color> read = hex ? hexColor(word) : wordColor(word);
         if (!read) return false;

@@ -1,5 +1,7 @@
 #include "framework/stdext/streamnumber.h"
 
+#include "framework/stdext/string.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,11 +13,6 @@ namespace stdext {
 
 namespace {
 
-bool isStreamSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -24,7 +21,7 @@ bool isDigit(char c)
 void skipSpace(std::string_view& text)
 {
     size_t i = 0;
-    while (i < text.size() && isStreamSpace(text[i]))
+    while (i < text.size() && isWhiteSpace(text[i]))
         ++i;
     text.remove_prefix(i);
 }

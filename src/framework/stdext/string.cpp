@@ -1,35 +1,32 @@
 #include "framework/stdext/string.h"
 
+#include "framework/stdext/exception.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <limits>
 
-#include "framework/stdext/exception.h"
-
 namespace stdext {
 
 namespace {
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-char toLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char toLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 } // namespace
 
 void trim(std::string& text)
 {
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    const size_t last = text.find_last_not_of(kWhiteSpace);
-    text.erase(last + 1);
+    const std::string_view kept = trimmed(text);
+    const auto first = static_cast<size_t>(kept.data() - text.data());
+    text.erase(first + kept.size());
     text.erase(0, first);
 }
 
 void eraseWhiteSpace(std::string& text)
 {
-    std::erase_if(text, [](char c) { return kWhiteSpace.find(c) != std::string_view::npos; });
+    std::erase_if(text, isWhiteSpace);
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separators)
@@ -68,7 +65,8 @@ std::string join(const std::vector<std::string>& texts, std::string_view separat
 {
     if (texts.empty()) return {};
     size_t size = separator.size() * (texts.size() - 1);
-    for (const auto& text : texts) size += text.size();
+    for (const auto& text : texts)
+        size += text.size();
 
     std::string result;
     result.reserve(size);
@@ -114,7 +112,7 @@ void ucwords(std::string& text)
     bool wordStart = true;
     for (char& c : text) {
         if (wordStart && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        wordStart = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        wordStart = isWhiteSpace(c);
     }
 }
 

@@ -6,7 +6,26 @@
 
 namespace stdext {
 
-// Removes white space (space, \t, \n, \v, \f, \r) from both ends.
+// The white space of streams, of the markup and of the C locale: space, \t, \n, \v, \f, \r. Without a locale
+// look-up, for the parsers that test every byte.
+constexpr bool isWhiteSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The text without white space at either end, without a copy.
+constexpr std::string_view trimmed(std::string_view text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && isWhiteSpace(text[first]))
+        ++first;
+    while (last > first && isWhiteSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// Removes white space from both ends.
 void trim(std::string& text);
 // Removes every white-space character.
 void eraseWhiteSpace(std::string& text);

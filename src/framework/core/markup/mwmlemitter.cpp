@@ -1,26 +1,26 @@
 #include "framework/core/markup/mwmlemitter.h"
 
+#include "framework/core/markup/mwmlnode.h"
+#include "framework/core/markup/mwmlvaluecast.h"
+#include "framework/stdext/string.h"
+
 #include <algorithm>
 #include <string_view>
 
-#include "framework/core/markup/mwmlnode.h"
-#include "framework/core/markup/mwmltext.h"
-#include "framework/core/markup/mwmlvaluecast.h"
-
 namespace {
 
-using mwml::isBlank;
+using stdext::isWhiteSpace;
 
 bool isAllBlank(std::string_view text)
 {
-    return mwml::trimmed(text).empty();
+    return stdext::trimmed(text).empty();
 }
 
 // Which value texts the parser would read back as something else: a trimmed, special or variable value,
 // or one that the text cast would unquote.
 bool changesWhenRead(std::string_view text)
 {
-    if (isBlank(text.front()) || isBlank(text.back())) return true;
+    if (isWhiteSpace(text.front()) || isWhiteSpace(text.back())) return true;
     if (text == "~" || text == "|" || text == "|-" || text == "|+") return true;
     if (text.front() == '[' && text.back() == ']') return true;
     if (text.front() == '$') return true;
@@ -38,7 +38,7 @@ bool readsBackPlain(std::string_view text)
 bool readsBackAsBlock(std::string_view text, bool hasChildren)
 {
     if (hasChildren || text.ends_with("\n\n")) return false;
-    if (const std::string_view content = mwml::trimmed(text); content.empty() || content.front() == '$') return false;
+    if (const std::string_view content = stdext::trimmed(text); content.empty() || content.front() == '$') return false;
     if ((text.front() == '[' && text.back() == ']') || (text.front() == '"' && text.back() == '"')) return false;
     size_t start = 0;
     while (start < text.size()) {
@@ -53,7 +53,7 @@ bool readsBackAsBlock(std::string_view text, bool hasChildren)
 bool readsBackAsTag(std::string_view tag)
 {
     if (tag.find_first_of(":\n") != std::string_view::npos) return false;
-    if (isBlank(tag.front()) || isBlank(tag.back())) return false;
+    if (isWhiteSpace(tag.front()) || isWhiteSpace(tag.back())) return false;
     return tag.front() != '-' && tag.front() != '#' && tag.front() != '&' && tag.front() != '"' &&
            !tag.starts_with("//");
 }

@@ -1,16 +1,15 @@
 #include "framework/core/markup/mwmlparser.h"
 
+#include "framework/core/markup/mwmlvariables.h"
+#include "framework/stdext/string.h"
+
+#include <fmt/format.h>
 #include <sstream>
 #include <typeinfo>
 
-#include <fmt/format.h>
-
-#include "framework/core/markup/mwmltext.h"
-#include "framework/core/markup/mwmlvariables.h"
-
 namespace {
 
-using mwml::trimmed;
+using stdext::trimmed;
 
 // The end of a double-quoted tag that starts the line (the position of its closing quote), skipping escaped
 // characters; npos when the quote is not closed.
@@ -105,8 +104,7 @@ std::string_view MWMLParser::takeText()
 
 MWMLDocumentPtr MWMLParser::createDocument()
 {
-    auto document =
-        std::allocate_shared<MWMLDocument>(MWMLArenaAllocator<MWMLDocument>(*m_arena), MWMLNode::Passkey{});
+    auto document = std::allocate_shared<MWMLDocument>(MWMLArenaAllocator<MWMLDocument>(*m_arena), MWMLNode::Passkey{});
     document->m_tag.assign("doc");
     document->m_source = m_arena->source().borrowedAt(-1);
     return document;

@@ -1,12 +1,11 @@
 #include "framework/core/markup/mwmlvariables.h"
 
 #include "framework/core/logger.h"
-#include "framework/core/markup/mwmltext.h"
 #include "framework/stdext/string.h"
 
 namespace {
 
-using mwml::trimmed;
+using stdext::trimmed;
 
 // A stored or defined value: trimmed, one pair of matching quotes removed.
 std::string unquotedValue(std::string_view text)

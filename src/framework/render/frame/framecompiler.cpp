@@ -239,11 +239,11 @@ private:
         // A frame draws from a handful of textures, each many times: looking back over the last eight kept keeps
         // each of up to eight textures once, where every copy would cost an atomic count step now and a visit when
         // the frame's textures are prepared.
-        const auto& kept = m_program.keptTextures;
+        std::vector<TexturePtr>& kept = m_program.keptTextures;
         const size_t recent = std::min(kept.size(), kRecentlyKept);
         for (size_t back = 1; back <= recent; ++back)
             if (kept[kept.size() - back] == texture) return;
-        m_program.keptTextures.push_back(texture);
+        kept.push_back(texture);
     }
 
     void emit(WorkPass& work)

@@ -1,15 +1,11 @@
 #include "framework/ui/style/styletranslations.h"
 
+#include "framework/stdext/string.h"
+
 #include <array>
 #include <utility>
 
 namespace {
-
-// The space and \t \n \v \f \r.
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 char lowerAscii(char c)
 {
@@ -25,22 +21,13 @@ enum class Blanks
     Removed,
 };
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Whether the text, lower-cased and with its blanks left out when `skipBlanks`, is the name.
 bool readsAs(std::string_view name, std::string_view text, bool skipBlanks)
 {
     if (!skipBlanks && text.size() != name.size()) return false;
     size_t matched = 0;
     for (const char c : text) {
-        if (skipBlanks && isBlank(c)) continue;
+        if (skipBlanks && stdext::isWhiteSpace(c)) continue;
         if (matched == name.size() || lowerAscii(c) != name[matched]) return false;
         ++matched;
     }
@@ -53,7 +40,7 @@ template <typename T, size_t N>
 std::optional<T> lookUp(const std::array<std::pair<std::string_view, T>, N>& table, std::string_view word,
                         Blanks blanks)
 {
-    if (blanks == Blanks::Trimmed) word = trimmed(word);
+    if (blanks == Blanks::Trimmed) word = stdext::trimmed(word);
     for (const auto& [name, value] : table)
         if (readsAs(name, word, blanks == Blanks::Removed)) return value;
     return std::nullopt;
