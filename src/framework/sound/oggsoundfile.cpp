@@ -3,6 +3,7 @@
 #include "framework/core/logger.h"
 #include "framework/core/resources/filestream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -35,20 +36,26 @@ bool OggSoundFile::prepareOgg()
 int32_t OggSoundFile::read(void* buffer, int32_t bufferSize)
 {
     if (bufferSize <= 0 || !m_opened) return 0;
+    // A damaged stream can decode past the length its pages declare; what lies beyond is not sound the
+    // file said it holds, and a caller that sized its buffer or its playing time by getSize would get it.
+    const int32_t wanted = std::min(bufferSize, m_size - m_decoded);
     auto* out = static_cast<char*>(buffer);
     int32_t total = 0;
-    while (total < bufferSize) {
+    while (total < wanted) {
         int section = 0;
-        const long bytes = ov_read(&m_vorbisFile, out + total, bufferSize - total, 0, 2, 1, &section);
+        const long bytes = ov_read(&m_vorbisFile, out + total, wanted - total, 0, 2, 1, &section);
         if (bytes <= 0) break;
         total += static_cast<int32_t>(bytes);
     }
+    m_decoded += total;
     return total;
 }
 
 void OggSoundFile::reset()
 {
-    if (m_opened) ov_pcm_seek(&m_vorbisFile, 0);
+    if (!m_opened) return;
+    ov_pcm_seek(&m_vorbisFile, 0);
+    m_decoded = 0;
 }
 
 // The callbacks run inside the C decoder: no exception may leave them.

@@ -26,4 +26,6 @@ public:
 private:
     OggVorbis_File m_vorbisFile;
     bool m_opened{false};
+    // Bytes read since the start, never more than m_size.
+    int32_t m_decoded{0};
 };

@@ -23,7 +23,7 @@ public:
     // the file cannot be opened or is of another format.
     static SoundFilePtr loadSoundFile(const std::string& fileName);
 
-    // Bytes written into the buffer, at most bufferSize.
+    // Bytes written into the buffer: at most bufferSize, and never past getSize bytes from the start.
     virtual int32_t read(void* buffer, int32_t bufferSize) { (void)buffer, (void)bufferSize; return -1; }
     // Back to the first sample.
     virtual void reset() {}

@@ -99,6 +99,38 @@ TEST_F(SoundFileTest, ReadsFromTheStartAgainAfterAReset)
     EXPECT_EQ(file->read(rest.data(), int32_t(rest.size())), 0);
 }
 
+// The file with its last page declaring `frames` frames in all and no end of stream, as a damaged or cut file
+// can: the decoder then gives every frame it finds, past the length the pages declare.
+std::string withLastPageDeclaring(std::string file, int64_t frames)
+{
+    const size_t last = file.rfind("OggS");
+    auto* header = reinterpret_cast<unsigned char*>(file.data() + last);
+    header[5] &= ~0x04;
+    for (int i = 0; i < 8; ++i)
+        header[6 + i] = static_cast<unsigned char>(frames >> (8 * i));
+    const long headerLength = 27 + header[26];
+    ogg_page page{header, headerLength, header + headerLength, static_cast<long>(file.size() - last) - headerLength};
+    ogg_page_checksum_set(&page);
+    return file;
+}
+
+TEST_F(SoundFileTest, NeverReadsPastTheLengthTheFileDeclares)
+{
+    m_temp.write("work/long.ogg",
+                 withLastPageDeclaring(oggwriter::encode(oggwriter::tone(440, 20'000, 1, 44100), 1, 44100), 8'000));
+    const SoundFilePtr file = SoundFile::loadSoundFile("/long.ogg");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->getSize(), 16'000);
+    std::vector<char> samples(100'000);
+    for (int pass = 0; pass < 2; ++pass) {
+        int32_t total = 0;
+        for (int32_t bytes; (bytes = file->read(samples.data() + total, 4'096)) > 0;)
+            total += bytes;
+        EXPECT_EQ(total, 16'000) << "pass " << pass;
+        file->reset();
+    }
+}
+
 TEST_F(SoundFileTest, TheSeekCallbackRefusesUnknownOriginsAndPlacesOutsideTheFile)
 {
     m_temp.write("work/bytes.bin", std::string(100, 'x'));
