@@ -209,15 +209,7 @@ StyleAttributes UIWidget::styleAttributesOf(const MWMLNode& styleNode)
             if (attribute.pass == StylePass::Text) attributes.holds |= StyleAttributes::TextKeys;
             return;
         }
-        // The tags that passes read besides their keys, none of them a key.
-        if (tag.starts_with('@') || tag.starts_with('&'))
-            attributes.holds |= StyleAttributes::LuaFields;
-        else if (tag == "image-smooth")
-            attributes.holds |= StyleAttributes::ImageSmooth;
-        else if (tag == "font")
-            attributes.holds |= StyleAttributes::Font;
-        else if (tag.starts_with("ttf-") || tag == "stroke")
-            attributes.holds |= StyleAttributes::TrueType;
+        attributes.holds |= StyleAttributes::kindOfTag(tag);
     });
     return attributes;
 }

@@ -54,6 +54,17 @@ struct StyleAttributes
     uint8_t holds{0};
 
     bool has(uint8_t kinds) const { return (holds & kinds) != 0; }
+
+    // Which of the tags that passes read besides their keys this one is (0 for none): the one test of each, for the
+    // list's flags and for the passes that pick those tags out.
+    static constexpr uint8_t kindOfTag(std::string_view tag)
+    {
+        if (tag.starts_with('@') || tag.starts_with('&')) return LuaFields;
+        if (tag == "image-smooth") return ImageSmooth;
+        if (tag == "font") return Font;
+        if (tag.starts_with("ttf-") || tag == "stroke") return TrueType;
+        return 0;
+    }
 };
 
 // The readers of the passes by their keys; a key listed twice keeps its first reader.

@@ -38,7 +38,7 @@ struct TrueTypeStyle
     void read(const MWMLNodePtr& attribute)
     {
         const std::string_view tag = attribute->tagView();
-        if (!tag.starts_with("ttf-") && tag != "stroke") return;
+        if (StyleAttributes::kindOfTag(tag) != StyleAttributes::TrueType) return;
         if (tag == "ttf-font-size")
             size = attribute->value<int32_t>();
         else if (tag == "ttf-font") {

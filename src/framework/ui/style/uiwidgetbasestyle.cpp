@@ -23,7 +23,7 @@ void UIWidget::applyLuaFieldAttributes(const StyleAttributes& attributes)
     for (const StyleAttribute& entry : attributes.list) {
         const MWMLNodePtr& attribute = entry.node;
         const std::string_view marked = attribute->tagView();
-        if (marked.empty() || (marked.front() != '@' && marked.front() != '&')) continue;
+        if (StyleAttributes::kindOfTag(marked) != StyleAttributes::LuaFields) continue;
         // Functions are set once, by the widget's first style; values at every application.
         const bool function = marked.front() == '@';
         if (function && !hasProperty(PropFirstOnStyle)) continue;
